@@ -1,0 +1,44 @@
+// File operations that keep data safe: atomic replacement, renames that never overwrite,
+// exact copies, plain names for untrusted input and free names in a directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mimkelv {
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// The size in bytes of a regular file, or -1 when it cannot be read.
+std::int64_t FileSize(const std::string& path);
+
+// Creates one directory; false when it could not be made (an existing one included).
+bool MakeDirectory(const std::string& path);
+
+// Writes content to a new file beside path, then renames it over path.
+bool WriteFileAtomic(const std::string& path, std::string_view content);
+
+// A fresh name for a work file in dir ("<dir>/.<stem>.<random>.part"); nothing is created.
+std::string TempSiblingPath(const std::string& target_path);
+
+// Renames from to to; fails (and changes nothing) when to exists. Across file systems it
+// copies, checks the copy's size and then removes the source.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Renames from over to (to may exist); used to put a finished replacement in place.
+bool ReplaceFile(const std::string& from, const std::string& to);
+
+// An exact byte copy; never overwrites an existing target. The copy appears complete or not at all.
+bool CopyFileExact(const std::string& from, const std::string& to);
+
+bool RemoveFile(const std::string& path);
+
+// A plain file name from an untrusted one: directory parts of either separator, control
+// characters and leading/trailing blanks and dots are removed, ".." gives empty text.
+std::string SafeFileName(std::string_view name);
+
+// name itself when no file of that name is in dir, else "stem(2).ext", "stem(3).ext", ...
+std::string FreeFileName(const std::string& dir, const std::string& name);
+
+}  // namespace mimkelv

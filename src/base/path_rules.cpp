@@ -1,0 +1,35 @@
+#include "base/path_rules.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace mimkelv {
+
+SplitResult SplitPath(const std::string& path) {
+  if (path.size() < 2) return {"", path};
+  const auto pos = path.rfind('/', path.size() - 2);
+  if (pos == std::string::npos) return {"", path};
+  std::string dir = path.substr(0, pos);
+  if (dir.empty()) dir = "/";
+  return {dir, path.substr(pos + 1)};
+}
+
+std::string DirPrefix(const std::string& dir) {
+  if (!dir.empty() && dir.back() == '/') return dir;
+  return dir + "/";
+}
+
+std::string ShortPath(const std::string& path) {
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec)) return path;
+  return {};
+}
+
+std::string ParentDir(const std::string& path) {
+  const auto pos = path.rfind('/');
+  if (pos == std::string::npos) return {};
+  if (pos == 0) return "/";
+  return path.substr(0, pos);
+}
+
+}  // namespace mimkelv

@@ -1,0 +1,64 @@
+#include "base/text.h"
+
+namespace mimkelv {
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string ToLowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
+
+bool EndsWith(std::string_view s, std::string_view suffix) { return s.ends_with(suffix); }
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+std::size_t CharCount(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) {
+    if (!IsContinuation(c)) ++n;
+  }
+  return n;
+}
+
+std::string LastChars(std::string_view s, std::size_t n) {
+  std::size_t start = s.size();
+  std::size_t taken = 0;
+  while (start > 0 && taken < n) {
+    --start;
+    while (start > 0 && IsContinuation(static_cast<unsigned char>(s[start]))) --start;
+    ++taken;
+  }
+  return std::string(s.substr(start));
+}
+
+std::string FirstChars(std::string_view s, std::size_t n) {
+  std::size_t end = 0;
+  std::size_t taken = 0;
+  while (end < s.size() && taken < n) {
+    ++end;
+    while (end < s.size() && IsContinuation(static_cast<unsigned char>(s[end]))) ++end;
+    ++taken;
+  }
+  return std::string(s.substr(0, end));
+}
+
+}  // namespace mimkelv

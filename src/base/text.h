@@ -1,0 +1,24 @@
+// Small text helpers: ASCII case folding, prefix and suffix tests, character counts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mimkelv {
+
+std::string ToLowerAscii(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+bool EndsWithNoCase(std::string_view s, std::string_view suffix);
+
+// The last n characters of s (all of s when it is shorter), counted in UTF-8 code points.
+std::string LastChars(std::string_view s, std::size_t n);
+
+// The first n characters of s, counted in UTF-8 code points.
+std::string FirstChars(std::string_view s, std::size_t n);
+
+// The number of UTF-8 code points in s (a stray byte counts as one).
+std::size_t CharCount(std::string_view s);
+
+}  // namespace mimkelv

@@ -1,0 +1,64 @@
+#include "platform/qt/qt_picture_loader.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <cstdlib>
+
+#include "base/file_ops.h"
+
+namespace mimkelv {
+
+std::optional<PictureSize> QtPictureLoader::NaturalSize(const std::string& path) {
+  QImageReader reader(QString::fromStdString(path));
+  reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  if (size.isValid()) return PictureSize{size.width(), size.height()};
+  const QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  return PictureSize{image.width(), image.height()};
+}
+
+std::optional<Picture> QtPictureLoader::ScaledCopy(const std::string& path, int width,
+                                                   int height) {
+  if (width == 0 || height == 0) return std::nullopt;
+  QImageReader reader(QString::fromStdString(path));
+  reader.setDecideFormatFromContent(true);
+  QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  image = image.scaled(std::abs(width), std::abs(height), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation)
+              .mirrored(width < 0, height < 0)
+              .convertToFormat(QImage::Format_ARGB32);
+  Picture out{image.width(), image.height(), {}};
+  out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    out.pixels.insert(out.pixels.end(), line, line + image.width());
+  }
+  return out;
+}
+
+bool QtPictureLoader::WriteBmp24(const Picture& picture, const std::string& path) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
+    return false;
+  }
+  QImage image(picture.width, picture.height, QImage::Format_RGB888);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      image.setPixel(x, y, picture.pixels[static_cast<std::size_t>(y) * picture.width + x]);
+    }
+  }
+  const std::string tmp = TempSiblingPath(path);
+  if (!image.save(QString::fromStdString(tmp), "BMP")) {
+    RemoveFile(tmp);
+    return false;
+  }
+  if (!ReplaceFile(tmp, path)) {
+    RemoveFile(tmp);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mimkelv
