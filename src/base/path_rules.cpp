@@ -19,6 +19,10 @@ std::string DirPrefix(const std::string& dir) {
   return dir + "/";
 }
 
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return dir.empty() ? name : DirPrefix(dir) + name;
+}
+
 std::string ShortPath(const std::string& path) {
   std::error_code ec;
   if (!path.empty() && std::filesystem::exists(path, ec)) return path;

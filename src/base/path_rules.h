@@ -18,6 +18,9 @@ SplitResult SplitPath(const std::string& path);
 // The directory followed by "/", unless it already ends in one (a root such as "/").
 std::string DirPrefix(const std::string& dir);
 
+// dir and name joined by DirPrefix; a name alone when dir is empty.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
 // The short form of an existing path: here the path itself when it exists, else empty text.
 std::string ShortPath(const std::string& path);
 

@@ -1,0 +1,26 @@
+// The values shared by every subsystem for the whole run; one instance, passed by reference.
+#pragma once
+
+#include <string>
+
+namespace mimkelv {
+
+struct AppState {
+  std::string AppDir;
+  std::string AppParentDir;
+  std::string TempDir;
+  std::string WinDir;
+  std::string UserName;
+  int Edition = 2;
+  std::string FavoritesListPath;
+  std::string SelectedDir;
+  std::string SelectedName;
+  std::string WorkDir;
+  std::string ArchivePassword;
+  int NoCommandFile = 0;
+  int ViewContentsOnly = 0;
+  // The command tail as the program received it (some steps test for "?" or a leading "&").
+  std::string CommandTail;
+};
+
+}  // namespace mimkelv

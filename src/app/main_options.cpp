@@ -1,0 +1,158 @@
+#include "app/main_options.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "app/app_texts.h"
+#include "app/editions.h"
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+
+namespace mimkelv {
+namespace {
+
+void ChangeDirectory(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::current_path(dir, ec);
+}
+
+}  // namespace
+
+const MainOptionColours& OptionColours(int i) {
+  static const std::array<MainOptionColours, 7> colours = {{
+      {{0, 0, 0}, {0, 0, 0}},
+      {{0, 192, 0}, {0, 255, 0}},
+      {{255, 0, 0}, {255, 192, 192}},
+      {{0, 192, 192}, {0, 255, 255}},
+      {{255, 255, 0}, {255, 255, 192}},
+      {{192, 192, 192}, {255, 255, 255}},
+      {{192, 192, 192}, {255, 255, 255}},
+  }};
+  return colours[(i >= 1 && i <= 6) ? i : 0];
+}
+
+std::string OptName(int i) { return "Opt(" + std::to_string(i) + ")"; }
+std::string AptName(int i) { return "apt(" + std::to_string(i) + ")"; }
+
+std::string MainDispatcher::SelectedPath() const {
+  return JoinPath(state_.SelectedDir, state_.SelectedName);
+}
+
+void MainDispatcher::RunMainOption(int i) {
+  view_.SetChecked("Option1", true);
+  view_.SetVisible("Frame2", false);
+  view_.SetWidth("Opti(5)", 3200);
+
+  switch (i) {
+    case 1: {
+      ChangeDirectory(state_.AppParentDir);
+      if (StartsWith(view_.Text(AptName(1)), "Selec")) {
+        const ChooserSetup setup = ChooserSetupFor(state_.Edition, state_.AppDir);
+        if (setup.create_dir_first) MakeDirectory(setup.dir);
+        routes_.OpenChooser(setup);
+        return;
+      }
+      const std::string k = ToLowerAscii(LastChars(view_.Text(AptName(1)), 4));
+      if (k == ".zip" || k == ".htx") {
+        state_.WorkDir = state_.TempDir;
+        routes_.OpenArchiveStep();
+      } else if (k == "pics" || k == ".pic") {
+        routes_.OpenPicsFile(SelectedPath());
+        ResetMainOptions();
+      } else {
+        routes_.StartDecode(SelectedPath());
+      }
+      return;
+    }
+    case 2:
+      if (state_.Edition == 2) {
+        view_.SetVisible("Frame2", true);
+        for (const char* name : {"Option2(0)", "Option2(1)", "Option2(2)", "Option2(4)"}) {
+          view_.SetVisible(name, true);
+        }
+      }
+      for (int k = 1; k <= 4; ++k) view_.SetChecked("Opti(" + std::to_string(k) + ")", false);
+      if (StartsWith(view_.Text(AptName(2)), "Virus")) {
+        routes_.VirusCheckSelectedFile();
+        return;
+      }
+      OpenCreatePanel();
+      return;
+    case 3:
+      if (StartsWith(view_.Text(AptName(3)), "View")) routes_.ShowArchiveListing();
+      return;
+    case 4:
+      view_.ShowAboutBox();
+      return;
+    case 5:
+      program_.ExitProgram();
+      return;
+    case 6:
+      view_.ShowOtherProgramsInfo();
+      return;
+    default:
+      return;
+  }
+}
+
+void MainDispatcher::OpenCreatePanel() {
+  view_.SetVisible("Frame1", true);
+  view_.SetText("Label4", texts::kStepOneText);
+  view_.SetText("Command1", texts::kNextCaption);
+  const std::string dir = NewFilesDir(state_.AppDir);
+  MakeDirectory(dir);
+  view_.SetPath("Drive1", state_.AppParentDir);
+  view_.SetPath("Dir1", dir);
+  ChangeDirectory(dir);
+  view_.Move("Dir1", 120, 700);
+  view_.Move("Drive1", 120, 1720);
+  view_.Move("Command1", 2760, 960);
+  view_.Move("Command2", 2760, 1680);
+  view_.SetVisible("Picture4", true);
+  view_.SetStarFieldRunning(false);
+}
+
+void MainDispatcher::ResetMainOptions() {
+  view_.SetText(AptName(1), EditionTable(state_.Edition).option1_caption);
+  view_.SetText(AptName(2), EditionTable(state_.Edition).option2_caption);
+  view_.SetVisible(OptName(3), false);
+  view_.SetVisible(AptName(3), false);
+  view_.SetText("Label3", "");
+}
+
+bool MainDispatcher::ShowSelectedFile() {
+  if (FileSize(SelectedPath()) <= 0) return false;
+  view_.SetText(AptName(1), texts::kOption1FilePrefix + state_.SelectedName);
+  view_.SetText(AptName(2), texts::kOption2FilePrefix + state_.SelectedName);
+  view_.SetText(AptName(3), texts::kOption3Caption);
+  const std::string ext = ToLowerAscii(LastChars(state_.SelectedName, 3));
+  const bool archive = ext == "zip" || ext == "htx";
+  view_.SetVisible(OptName(3), archive);
+  view_.SetVisible(AptName(3), archive);
+  return true;
+}
+
+void MainDispatcher::RestoreOptionColours() {
+  for (int k = 1; k <= 6; ++k) view_.SetForeColor(AptName(k), OptionColours(k).normal);
+}
+
+void MainDispatcher::HoverHighlight(int i) {
+  RestoreOptionColours();
+  if (i >= 1 && i <= 6) view_.SetForeColor(AptName(i), OptionColours(i).highlight);
+}
+
+void MainDispatcher::CancelEncodingFrame() {
+  view_.SetChecked("Option4", false);
+  view_.SetVisible("Frame2", false);
+  view_.SetVisible("Frame1", false);
+  view_.SetVisible("Picture4", false);
+}
+
+void MainDispatcher::ToggleXpSizing() {
+  view_.SetChecked("xpth", !view_.Checked("xpth"));
+  view_.ApplyWindowSize();
+}
+
+}  // namespace mimkelv

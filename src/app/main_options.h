@@ -1,0 +1,55 @@
+// The dispatcher of the main window: every top-level action goes through RunMainOption.
+#pragma once
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_routes.h"
+#include "app/main_view.h"
+#include "platform/program_control.h"
+#include "platform/rgb.h"
+
+namespace mimkelv {
+
+struct MainOptionColours {
+  Rgb normal;
+  Rgb highlight;
+};
+
+// Colours of the six main options, indexed 1 to 6 (index 0 unused).
+const MainOptionColours& OptionColours(int i);
+
+// Control names of option i: its button Opt(i) and its label apt(i).
+std::string OptName(int i);
+std::string AptName(int i);
+
+class MainDispatcher {
+ public:
+  MainDispatcher(AppState& state, MainView& view, MainRoutes& routes, ProgramControl& program)
+      : state_(state), view_(view), routes_(routes), program_(program) {}
+
+  void RunMainOption(int i);
+  // The option panel back in its no-file state.
+  void ResetMainOptions();
+  // Puts the option panel into its file-selected state for SelectedDir and SelectedName when
+  // the file exists and is not empty; returns whether it did.
+  bool ShowSelectedFile();
+  // The mouse over option i: every label its button's colour, label i its highlight colour.
+  void HoverHighlight(int i);
+  // The mouse over the panel, the window or Label8: every label its button's colour.
+  void RestoreOptionColours();
+  // The encoding frame's "Cancel" (Option4).
+  void CancelEncodingFrame();
+  void ToggleXpSizing();
+
+ private:
+  std::string SelectedPath() const;
+  void OpenCreatePanel();
+
+  AppState& state_;
+  MainView& view_;
+  MainRoutes& routes_;
+  ProgramControl& program_;
+};
+
+}  // namespace mimkelv

@@ -1,0 +1,186 @@
+#include "app/main_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_ops.h"
+#include "fakes/fake_main_view.h"
+#include "fakes/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::TempDir;
+
+class MainOptionsTest : public ::testing::Test {
+ protected:
+  MainOptionsTest() : cwd_(std::filesystem::current_path()) {
+    state_.AppDir = tmp_.File("app");
+    state_.AppParentDir = tmp_.path();
+    state_.TempDir = tmp_.File("app/temp");
+    std::filesystem::create_directories(state_.TempDir);
+    for (const char* n : {"Picture4", "Frame1", "Frame2", "Opt(3)", "apt(3)"}) {
+      view_.SetVisible(n, false);
+    }
+    dispatcher_.ResetMainOptions();
+  }
+  ~MainOptionsTest() override { std::filesystem::current_path(cwd_); }
+
+  void Select(const std::string& name) {
+    state_.SelectedDir = tmp_.path();
+    state_.SelectedName = name;
+    testing::WriteFile(tmp_.File(name), "content");
+    ASSERT_TRUE(dispatcher_.ShowSelectedFile());
+  }
+
+  TempDir tmp_;
+  std::filesystem::path cwd_;
+  AppState state_;
+  testing::FakeMainView view_;
+  testing::RecordingRoutes routes_;
+  testing::FakeProgramControl program_;
+  MainDispatcher dispatcher_{state_, view_, routes_, program_};
+};
+
+TEST_F(MainOptionsTest, OptionOneWithoutFileOpensTheChooser) {
+  dispatcher_.RunMainOption(1);
+  ASSERT_EQ(routes_.calls, (std::vector<std::string>{"OpenChooser"}));
+  EXPECT_EQ(routes_.chooser.caption, "Select a file to decode");
+  EXPECT_EQ(routes_.chooser.dir, state_.AppDir + "/New ZIP or HTX files");
+  EXPECT_EQ(routes_.chooser.pattern, "*.*");
+  EXPECT_TRUE(routes_.chooser.show_images);
+  EXPECT_EQ(routes_.chooser.panel_background, (Rgb{255, 192, 128}));
+  EXPECT_TRUE(IsDirectory(routes_.chooser.dir));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(state_.AppParentDir));
+  EXPECT_TRUE(view_.Checked("Option1"));
+  EXPECT_FALSE(view_.Visible("Frame2"));
+  EXPECT_EQ(view_.Get("Opti(5)").width, 3200);
+  dispatcher_.RunMainOption(1);  // the folder exists now; still opens
+  EXPECT_EQ(routes_.calls.size(), 2u);
+}
+
+TEST_F(MainOptionsTest, OptionOneRoutesByTheLastFourCharacters) {
+  struct Case {
+    std::string name, call;
+  } cases[] = {
+      {"a.zip", "OpenArchiveStep"},  {"B.HTX", "OpenArchiveStep"},
+      {"x.pics", "OpenPicsFile"},    {"xpics", "OpenPicsFile"},
+      {"y.PIC", "OpenPicsFile"},     {"m.mim", "StartDecode"},
+      {"t.txt", "StartDecode"},      {"ab", "StartDecode"},
+  };
+  for (const auto& c : cases) {
+    routes_.calls.clear();
+    state_.WorkDir = "unchanged";
+    Select(c.name);
+    dispatcher_.RunMainOption(1);
+    ASSERT_EQ(routes_.calls.size(), 1u) << c.name;
+    const std::string path = tmp_.File(c.name);
+    if (c.call == "OpenArchiveStep") {
+      EXPECT_EQ(routes_.calls[0], "OpenArchiveStep") << c.name;
+      EXPECT_EQ(state_.WorkDir, state_.TempDir) << c.name;
+    } else {
+      EXPECT_EQ(routes_.calls[0], c.call + " " + path) << c.name;
+      EXPECT_EQ(state_.WorkDir, "unchanged") << c.name;
+    }
+    if (c.call == "OpenPicsFile") {
+      EXPECT_EQ(view_.Text("apt(1)"), "Select/Open/View a file") << "panel back to no file";
+      EXPECT_EQ(view_.Text("Label3"), "");
+    }
+  }
+}
+
+TEST_F(MainOptionsTest, OptionTwoWithFileIsTheVirusCheck) {
+  Select("m.mim");
+  dispatcher_.RunMainOption(2);
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"VirusCheckSelectedFile"}));
+  EXPECT_FALSE(view_.Visible("Picture4"));
+  EXPECT_TRUE(view_.star_running);
+}
+
+TEST_F(MainOptionsTest, OptionTwoWithoutFileOpensTheCreatePanel) {
+  view_.SetChecked("Opti(1)", true);
+  dispatcher_.RunMainOption(2);
+  EXPECT_TRUE(routes_.calls.empty());
+  EXPECT_TRUE(view_.Visible("Picture4"));
+  EXPECT_TRUE(view_.Visible("Frame1"));
+  EXPECT_TRUE(view_.Visible("Frame2"));
+  EXPECT_TRUE(view_.Visible("Option2(4)"));
+  EXPECT_FALSE(view_.Checked("Opti(1)"));
+  EXPECT_FALSE(view_.star_running);
+  EXPECT_EQ(view_.Text("Label4"), "Step One - Select a directory to create the new ZIP file in");
+  EXPECT_EQ(view_.Text("Command1"), "&Next >");
+  const std::string dir = state_.AppDir + "/New ZIP or HTX files";
+  EXPECT_EQ(view_.Get("Dir1").path, dir);
+  EXPECT_EQ(view_.Get("Drive1").path, state_.AppParentDir);
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
+  EXPECT_EQ(view_.Left("Command2"), 2760);
+  EXPECT_EQ(view_.Top("Command2"), 1680);
+  EXPECT_EQ(view_.Top("Drive1"), 1720);
+
+  dispatcher_.CancelEncodingFrame();
+  EXPECT_FALSE(view_.Visible("Picture4"));
+  EXPECT_FALSE(view_.Visible("Frame1"));
+  EXPECT_FALSE(view_.Visible("Frame2"));
+  EXPECT_FALSE(view_.star_running) << "the animation stays stopped";
+}
+
+TEST_F(MainOptionsTest, OptionThreeOnlyWhenCaptionedView) {
+  dispatcher_.RunMainOption(3);
+  view_.SetText("apt(3)", "view contents");
+  dispatcher_.RunMainOption(3);
+  EXPECT_TRUE(routes_.calls.empty());
+  Select("a.zip");
+  dispatcher_.RunMainOption(3);
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"ShowArchiveListing"}));
+}
+
+TEST_F(MainOptionsTest, TheSameOptionTwiceRunsTwice) {
+  Select("m.mim");
+  dispatcher_.RunMainOption(1);
+  dispatcher_.RunMainOption(1);
+  EXPECT_EQ(routes_.calls.size(), 2u);
+  dispatcher_.RunMainOption(4);
+  dispatcher_.RunMainOption(4);
+  EXPECT_EQ(view_.about_shown, 2);
+  dispatcher_.RunMainOption(6);
+  EXPECT_EQ(view_.info_shown, 1);
+  dispatcher_.RunMainOption(5);
+  EXPECT_EQ(program_.exited, 1);
+}
+
+TEST_F(MainOptionsTest, HoverColours) {
+  dispatcher_.HoverHighlight(2);
+  for (int i = 1; i <= 6; ++i) {
+    const Rgb expect = i == 2 ? OptionColours(i).highlight : OptionColours(i).normal;
+    EXPECT_EQ(view_.Get(AptName(i)).fore, expect) << i;
+  }
+  EXPECT_EQ(view_.Get("apt(2)").fore, (Rgb{255, 192, 192}));
+  dispatcher_.HoverHighlight(5);
+  EXPECT_EQ(view_.Get("apt(2)").fore, (Rgb{255, 0, 0}));
+  EXPECT_EQ(view_.Get("apt(5)").fore, (Rgb{255, 255, 255}));
+  dispatcher_.RestoreOptionColours();
+  EXPECT_EQ(view_.Get("apt(5)").fore, (Rgb{192, 192, 192}));
+}
+
+TEST_F(MainOptionsTest, ResetMainOptions) {
+  Select("a.htx");
+  EXPECT_TRUE(view_.Visible("apt(3)"));
+  view_.SetText("Label3", "/x/a.htx");
+  dispatcher_.ResetMainOptions();
+  EXPECT_EQ(view_.Text("apt(1)"), "Select/Open/View a file");
+  EXPECT_EQ(view_.Text("apt(2)"), "Create compressed or encoded file");
+  EXPECT_FALSE(view_.Visible("apt(3)"));
+  EXPECT_FALSE(view_.Visible("Opt(3)"));
+  EXPECT_EQ(view_.Text("Label3"), "");
+}
+
+TEST_F(MainOptionsTest, XpToggleAppliesTheSize) {
+  dispatcher_.ToggleXpSizing();
+  dispatcher_.ToggleXpSizing();
+  EXPECT_EQ(view_.heights, (std::vector<int>{3450, 3300}));
+}
+
+}  // namespace
+}  // namespace mimkelv

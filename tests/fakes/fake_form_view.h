@@ -1,0 +1,55 @@
+// A window of named controls kept in maps, for logic tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/form_view.h"
+
+namespace mimkelv::testing {
+
+struct FakeControl {
+  std::string text;
+  bool visible = true;
+  bool checked = false;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  Rgb fore{};
+  Rgb back{};
+  std::string path;
+};
+
+class FakeFormView : public virtual FormView {
+ public:
+  std::string Text(std::string_view n) const override { return Get(n).text; }
+  void SetText(std::string_view n, const std::string& t) override { At(n).text = t; }
+  bool Visible(std::string_view n) const override { return Get(n).visible; }
+  void SetVisible(std::string_view n, bool v) override { At(n).visible = v; }
+  bool Checked(std::string_view n) const override { return Get(n).checked; }
+  void SetChecked(std::string_view n, bool c) override { At(n).checked = c; }
+  int Left(std::string_view n) const override { return Get(n).left; }
+  int Top(std::string_view n) const override { return Get(n).top; }
+  void Move(std::string_view n, int l, int t) override {
+    At(n).left = l;
+    At(n).top = t;
+  }
+  void SetWidth(std::string_view n, int w) override { At(n).width = w; }
+  void SetForeColor(std::string_view n, Rgb c) override { At(n).fore = c; }
+  void SetBackColor(std::string_view n, Rgb c) override { At(n).back = c; }
+  void SetPath(std::string_view n, const std::string& p) override { At(n).path = p; }
+  void SetFocus(std::string_view n) override { focus = std::string(n); }
+
+  FakeControl& At(std::string_view n) { return controls[std::string(n)]; }
+  const FakeControl& Get(std::string_view n) const {
+    static const FakeControl none;
+    const auto it = controls.find(std::string(n));
+    return it == controls.end() ? none : it->second;
+  }
+
+  std::map<std::string, FakeControl> controls;
+  std::string focus;
+};
+
+}  // namespace mimkelv::testing

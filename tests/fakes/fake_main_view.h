@@ -1,0 +1,44 @@
+// The main window and the subsystem routes as recorded fakes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/main_routes.h"
+#include "app/main_view.h"
+#include "fakes/fake_form_view.h"
+
+namespace mimkelv::testing {
+
+class FakeMainView : public MainView, public FakeFormView {
+ public:
+  void ApplyWindowSize() override { heights.push_back(MainWindowHeightTwips(Checked("xpth"))); }
+  void CenterOnScreen() override { ++centred; }
+  void SetStarFieldRunning(bool r) override { star_running = r; }
+  void ShowAboutBox() override { ++about_shown; }
+  void ShowOtherProgramsInfo() override { ++info_shown; }
+
+  std::vector<int> heights;
+  int centred = 0;
+  bool star_running = true;
+  int about_shown = 0;
+  int info_shown = 0;
+};
+
+class RecordingRoutes : public MainRoutes {
+ public:
+  void OpenChooser(const ChooserSetup& s) override {
+    calls.push_back("OpenChooser");
+    chooser = s;
+  }
+  void StartDecode(const std::string& p) override { calls.push_back("StartDecode " + p); }
+  void OpenArchiveStep() override { calls.push_back("OpenArchiveStep"); }
+  void OpenPicsFile(const std::string& p) override { calls.push_back("OpenPicsFile " + p); }
+  void VirusCheckSelectedFile() override { calls.push_back("VirusCheckSelectedFile"); }
+  void ShowArchiveListing() override { calls.push_back("ShowArchiveListing"); }
+
+  std::vector<std::string> calls;
+  ChooserSetup chooser;
+};
+
+}  // namespace mimkelv::testing
