@@ -1,0 +1,302 @@
+#include "decenc/base64.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MIMKELV_X86 1
+#endif
+
+namespace mimkelv::decenc {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::uint8_t kInvalid = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (auto& v : t) v = kInvalid;
+  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+  return t;
+}
+constexpr auto kDecode = MakeDecodeTable();
+
+// Two output characters per 12 input bits.
+struct PairTable {
+  std::array<std::uint16_t, 4096> pairs{};
+  PairTable() {
+    for (int i = 0; i < 4096; ++i) {
+      const char hi = kAlphabet[i >> 6];
+      const char lo = kAlphabet[i & 63];
+      std::memcpy(&pairs[i], &hi, 1);
+      std::memcpy(reinterpret_cast<char*>(&pairs[i]) + 1, &lo, 1);
+    }
+  }
+};
+const PairTable& Pairs() {
+  static const PairTable table;
+  return table;
+}
+
+constexpr std::size_t kStageSize = 1 << 16;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::size_t Base64DecodeQuadsScalar(const char* in, std::size_t n, std::uint8_t* out,
+                                    std::size_t* consumed) {
+  std::size_t i = 0;
+  std::uint8_t* o = out;
+  while (i + 4 <= n) {
+    const std::uint32_t a = kDecode[static_cast<unsigned char>(in[i])];
+    const std::uint32_t b = kDecode[static_cast<unsigned char>(in[i + 1])];
+    const std::uint32_t c = kDecode[static_cast<unsigned char>(in[i + 2])];
+    const std::uint32_t d = kDecode[static_cast<unsigned char>(in[i + 3])];
+    if ((a | b | c | d) & 0x80) break;
+    const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+    o[0] = static_cast<std::uint8_t>(v >> 16);
+    o[1] = static_cast<std::uint8_t>(v >> 8);
+    o[2] = static_cast<std::uint8_t>(v);
+    o += 3;
+    i += 4;
+  }
+  *consumed = i;
+  return static_cast<std::size_t>(o - out);
+}
+
+#ifdef MIMKELV_X86
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// 32 characters to 24 bytes per step: nibble lookups validate and translate, two
+// multiply-adds pack the 6-bit values.
+__attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n,
+                                                                  std::uint8_t* out,
+                                                                  std::size_t* consumed) {
+  const __m256i lut_lo = _mm256_setr_epi8(
+      0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B,
+      0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
+      0x1B, 0x1A);
+  const __m256i lut_hi = _mm256_setr_epi8(
+      0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+      0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+      0x10, 0x10);
+  const __m256i lut_roll = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0,
+                                            0, 0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0,
+                                            0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i slash = _mm256_set1_epi8(0x2F);
+  const __m256i merge1 = _mm256_set1_epi32(0x01400140);
+  const __m256i merge2 = _mm256_set1_epi32(0x00011000);
+  const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
+                                        1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  std::size_t i = 0;
+  std::uint8_t* o = out;
+  while (i + 32 <= n) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i hi_n = _mm256_and_si256(_mm256_srli_epi32(s, 4), nibble);
+    const __m256i lo_n = _mm256_and_si256(s, nibble);
+    const __m256i hi = _mm256_shuffle_epi8(lut_hi, hi_n);
+    const __m256i lo = _mm256_shuffle_epi8(lut_lo, lo_n);
+    if (!_mm256_testz_si256(lo, hi)) break;
+    const __m256i eq_slash = _mm256_cmpeq_epi8(s, slash);
+    const __m256i roll = _mm256_shuffle_epi8(lut_roll, _mm256_add_epi8(eq_slash, hi_n));
+    const __m256i values = _mm256_add_epi8(s, roll);
+    const __m256i m1 = _mm256_maddubs_epi16(values, merge1);
+    const __m256i m2 = _mm256_madd_epi16(m1, merge2);
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack), lanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), packed);
+    o += 24;
+    i += 32;
+  }
+  std::size_t rest = 0;
+  const std::size_t tail = Base64DecodeQuadsScalar(in + i, n - i, o, &rest);
+  *consumed = i + rest;
+  return static_cast<std::size_t>(o - out) + tail;
+}
+#else
+bool CpuHasAvx2() { return false; }
+std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
+                                  std::size_t* consumed) {
+  return Base64DecodeQuadsScalar(in, n, out, consumed);
+}
+#endif
+
+std::size_t Base64DecodeQuads(const char* in, std::size_t n, std::uint8_t* out,
+                              std::size_t* consumed) {
+  if (CpuHasAvx2()) return Base64DecodeQuadsAvx2(in, n, out, consumed);
+  return Base64DecodeQuadsScalar(in, n, out, consumed);
+}
+
+std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) {
+  const auto& pairs = Pairs().pairs;
+  char* o = out;
+  std::size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+    std::memcpy(o, &pairs[v >> 12], 2);
+    std::memcpy(o + 2, &pairs[v & 0xFFF], 2);
+    o += 4;
+  }
+  if (n - i == 1) {
+    const std::uint32_t v = std::uint32_t{in[i]} << 16;
+    *o++ = kAlphabet[v >> 18];
+    *o++ = kAlphabet[(v >> 12) & 63];
+    *o++ = '=';
+    *o++ = '=';
+  } else if (n - i == 2) {
+    const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8);
+    *o++ = kAlphabet[v >> 18];
+    *o++ = kAlphabet[(v >> 12) & 63];
+    *o++ = kAlphabet[(v >> 6) & 63];
+    *o++ = '=';
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+Base64Decoder::Base64Decoder() : stage_(kStageSize), out_(kStageSize / 4 * 3 + 64) {}
+
+bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
+  if (status_ != DecodeStatus::kOk) return false;
+  const char* p = data;
+  const char* end = data + size;
+  while (p < end) {
+    // Copy one line (without its line break) into the stage; the kernel sees clean runs.
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* line_end = nl ? nl : end;
+    while (p < line_end) {
+      std::size_t take = static_cast<std::size_t>(line_end - p);
+      if (take > stage_.size() - staged_) take = stage_.size() - staged_;
+      std::memcpy(stage_.data() + staged_, p, take);
+      staged_ += take;
+      p += take;
+      if (staged_ == stage_.size() && !Process(sink)) return false;
+    }
+    if (nl) {
+      // A CR before the LF is white space; drop it here so runs stay clean.
+      if (staged_ > 0 && stage_[staged_ - 1] == '\r') --staged_;
+      p = nl + 1;
+    }
+  }
+  return Process(sink);
+}
+
+bool Base64Decoder::Process(ByteSink& sink) {
+  const char* s = stage_.data();
+  std::size_t pos = 0;
+  std::size_t produced = 0;
+  std::uint8_t* out = out_.data();
+  while (pos < staged_) {
+    if (quad_size_ == 0 && !padded_) {
+      std::size_t used = 0;
+      produced += Base64DecodeQuads(s + pos, staged_ - pos, out + produced, &used);
+      pos += used;
+      if (pos == staged_) break;
+    }
+    const char c = s[pos++];
+    if (IsBlank(c)) continue;
+    const std::uint8_t v = kDecode[static_cast<unsigned char>(c)];
+    if (padded_) {
+      if (c == '=') continue;
+      status_ = DecodeStatus::kDamaged;
+      break;
+    }
+    if (v != kInvalid) {
+      quad_[quad_size_++] = v;
+      if (quad_size_ == 4) {
+        out[produced++] = static_cast<std::uint8_t>((quad_[0] << 2) | (quad_[1] >> 4));
+        out[produced++] = static_cast<std::uint8_t>((quad_[1] << 4) | (quad_[2] >> 2));
+        out[produced++] = static_cast<std::uint8_t>((quad_[2] << 6) | quad_[3]);
+        quad_size_ = 0;
+      }
+      continue;
+    }
+    if (c == '=' && quad_size_ >= 2) {
+      out[produced++] = static_cast<std::uint8_t>((quad_[0] << 2) | (quad_[1] >> 4));
+      if (quad_size_ == 3) out[produced++] = static_cast<std::uint8_t>((quad_[1] << 4) | (quad_[2] >> 2));
+      quad_size_ = 0;
+      padded_ = true;
+      continue;
+    }
+    status_ = DecodeStatus::kDamaged;
+    break;
+  }
+  staged_ = 0;
+  if (produced > 0 && !sink.Write(out, produced)) status_ = DecodeStatus::kWriteError;
+  return status_ == DecodeStatus::kOk;
+}
+
+DecodeStatus Base64Decoder::Finish(ByteSink& sink) {
+  if (status_ != DecodeStatus::kOk) return status_;
+  if (staged_ > 0 && !Process(sink)) return status_;
+  if (quad_size_ == 1) {
+    status_ = DecodeStatus::kTruncated;
+  } else if (quad_size_ > 1) {
+    std::uint8_t tail[2];
+    std::size_t n = 0;
+    tail[n++] = static_cast<std::uint8_t>((quad_[0] << 2) | (quad_[1] >> 4));
+    if (quad_size_ == 3) tail[n++] = static_cast<std::uint8_t>((quad_[1] << 4) | (quad_[2] >> 2));
+    quad_size_ = 0;
+    if (!sink.Write(tail, n)) status_ = DecodeStatus::kWriteError;
+  }
+  return status_;
+}
+
+Base64Encoder::Base64Encoder(std::size_t line_length, std::string eol)
+    : group_bytes_((line_length < 4 ? 4 : line_length) / 4 * 3), eol_(std::move(eol)) {
+  carry_.reserve(group_bytes_);
+}
+
+bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, ByteSink& sink) {
+  const std::size_t line_chars = group_bytes_ / 3 * 4 + eol_.size();
+  constexpr std::size_t kBatch = 2048;
+  if (out_.size() < kBatch * line_chars) out_.resize(kBatch * line_chars);
+  while (groups > 0) {
+    const std::size_t now = groups < kBatch ? groups : kBatch;
+    char* o = out_.data();
+    for (std::size_t g = 0; g < now; ++g) {
+      o += Base64EncodeBlock(data, group_bytes_, o);
+      std::memcpy(o, eol_.data(), eol_.size());
+      o += eol_.size();
+      data += group_bytes_;
+    }
+    if (!sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()),
+                    static_cast<std::size_t>(o - out_.data())))
+      return false;
+    groups -= now;
+  }
+  return true;
+}
+
+bool Base64Encoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink) {
+  if (!carry_.empty()) {
+    const std::size_t take = std::min(size, group_bytes_ - carry_.size());
+    carry_.insert(carry_.end(), data, data + take);
+    data += take;
+    size -= take;
+    if (carry_.size() < group_bytes_) return true;
+    if (!EmitGroups(carry_.data(), 1, sink)) return false;
+    carry_.clear();
+  }
+  const std::size_t groups = size / group_bytes_;
+  if (!EmitGroups(data, groups, sink)) return false;
+  carry_.assign(data + groups * group_bytes_, data + size);
+  return true;
+}
+
+bool Base64Encoder::Finish(ByteSink& sink) {
+  if (carry_.empty()) return true;
+  std::string out(carry_.size() / 3 * 4 + 4, '\0');
+  out.resize(Base64EncodeBlock(carry_.data(), carry_.size(), out.data()));
+  out += eol_;
+  carry_.clear();
+  return sink.Write(reinterpret_cast<const std::uint8_t*>(out.data()), out.size());
+}
+
+}  // namespace mimkelv::decenc

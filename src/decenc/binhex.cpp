@@ -1,0 +1,287 @@
+#include "decenc/binhex.h"
+
+#include <array>
+#include <cstring>
+
+namespace mimkelv::decenc {
+namespace {
+
+constexpr char kChars[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
+static_assert(sizeof(kChars) == 65);
+constexpr std::uint8_t kInvalid = 0xFF;
+constexpr std::uint8_t kSkip = 0xFE;
+constexpr std::uint8_t kColon = 0xFD;
+constexpr std::uint8_t kRunMarker = 0x90;
+
+constexpr std::array<std::uint8_t, 256> MakeTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (auto& v : t) v = kInvalid;
+  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kChars[i])] = static_cast<std::uint8_t>(i);
+  t[' '] = t['\t'] = t['\r'] = t['\n'] = kSkip;
+  t[':'] = kColon;
+  return t;
+}
+constexpr auto kTable = MakeTable();
+
+constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
+  std::array<std::uint16_t, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    std::uint16_t c = static_cast<std::uint16_t>(i << 8);
+    for (int k = 0; k < 8; ++k) c = static_cast<std::uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+    t[i] = c;
+  }
+  return t;
+}
+constexpr auto kCrcTable = MakeCrcTable();
+
+constexpr std::size_t kOutSize = 1 << 16;
+
+std::uint32_t Be32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+}  // namespace
+
+std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    crc = static_cast<std::uint16_t>((crc << 8) ^ kCrcTable[((crc >> 8) ^ data[i]) & 0xFF]);
+  return crc;
+}
+
+BinHexDecoder::BinHexDecoder() : out_(kOutSize) {}
+
+bool BinHexDecoder::Flush(ByteSink& sink) {
+  if (used_ > 0 && !sink.Write(out_.data(), used_)) {
+    status_ = DecodeStatus::kWriteError;
+    return false;
+  }
+  used_ = 0;
+  return true;
+}
+
+void BinHexDecoder::Byte(std::uint8_t b) {
+  switch (stage_) {
+    case Stage::kNameLength:
+      crc_ = BinHexCrc(0, &b, 1);
+      header_bytes_.assign(1, b);
+      // name, version, type, creator, flags, data and resource lengths
+      header_need_ = std::size_t{1} + b + 1 + 4 + 4 + 2 + 4 + 4;
+      stage_ = Stage::kHeader;
+      return;
+    case Stage::kHeader:
+      crc_ = BinHexCrc(crc_, &b, 1);
+      header_bytes_.push_back(b);
+      if (header_bytes_.size() == header_need_) {
+        const std::size_t n = header_bytes_[0];
+        header_.name.assign(reinterpret_cast<const char*>(header_bytes_.data()) + 1, n);
+        const std::uint8_t* lengths = header_bytes_.data() + 1 + n + 1 + 4 + 4 + 2;
+        header_.data_length = Be32(lengths);
+        header_.resource_length = Be32(lengths + 4);
+        stage_ = Stage::kHeaderCrc;
+        crc_count_ = 0;
+      }
+      return;
+    case Stage::kHeaderCrc:
+    case Stage::kDataCrc:
+    case Stage::kResourceCrc: {
+      crc_bytes_[crc_count_++] = b;
+      if (crc_count_ < 2) return;
+      crc_count_ = 0;
+      const std::uint16_t stored = static_cast<std::uint16_t>((crc_bytes_[0] << 8) | crc_bytes_[1]);
+      if (stored != crc_) {
+        status_ = DecodeStatus::kBadCrc;
+        return;
+      }
+      crc_ = 0;
+      if (stage_ == Stage::kHeaderCrc) {
+        stage_ = Stage::kData;
+        remaining_ = header_.data_length;
+        if (remaining_ == 0) stage_ = Stage::kDataCrc;
+      } else if (stage_ == Stage::kDataCrc) {
+        stage_ = Stage::kResource;
+        remaining_ = header_.resource_length;
+        if (remaining_ == 0) stage_ = Stage::kResourceCrc;
+      } else {
+        stage_ = Stage::kDone;
+      }
+      return;
+    }
+    case Stage::kData:
+      crc_ = static_cast<std::uint16_t>((crc_ << 8) ^ kCrcTable[((crc_ >> 8) ^ b) & 0xFF]);
+      out_[used_++] = b;
+      if (--remaining_ == 0) stage_ = Stage::kDataCrc;
+      return;
+    case Stage::kResource:
+      crc_ = static_cast<std::uint16_t>((crc_ << 8) ^ kCrcTable[((crc_ >> 8) ^ b) & 0xFF]);
+      if (--remaining_ == 0) stage_ = Stage::kResourceCrc;
+      return;
+    case Stage::kDone:
+      return;  // padding after the last CRC
+  }
+}
+
+void BinHexDecoder::Expanded(std::uint8_t b) {
+  if (run_marker_) {
+    run_marker_ = false;
+    if (b == 0) {
+      last_ = kRunMarker;
+      Byte(kRunMarker);
+      return;
+    }
+    // The marker's count includes the byte already written.
+    for (int i = 1; i < b && status_ == DecodeStatus::kOk; ++i) Byte(last_);
+    return;
+  }
+  if (b == kRunMarker) {
+    run_marker_ = true;
+    return;
+  }
+  last_ = b;
+  Byte(b);
+}
+
+bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
+  if (status_ != DecodeStatus::kOk) return false;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (closed_) break;
+    const std::uint8_t v = kTable[static_cast<unsigned char>(data[i])];
+    if (!in_data_) {
+      if (v == kColon) in_data_ = true;
+      continue;
+    }
+    if (v < 64) {
+      bits_ = (bits_ << 6) | v;
+      bit_count_ += 6;
+      if (bit_count_ >= 8) {
+        bit_count_ -= 8;
+        // A run expands to at most 254 bytes; keep room for it.
+        if (used_ + 256 > out_.size() && !Flush(sink)) return false;
+        Expanded(static_cast<std::uint8_t>(bits_ >> bit_count_));
+        if (status_ != DecodeStatus::kOk) return false;
+      }
+    } else if (v == kColon) {
+      closed_ = true;
+    } else if (v != kSkip) {
+      status_ = DecodeStatus::kDamaged;
+      return false;
+    }
+  }
+  return Flush(sink);
+}
+
+DecodeStatus BinHexDecoder::Finish(ByteSink& sink) {
+  if (status_ != DecodeStatus::kOk) return status_;
+  if (!Flush(sink)) return status_;
+  if (stage_ != Stage::kDone) status_ = DecodeStatus::kTruncated;
+  return status_;
+}
+
+BinHexEncoder::BinHexEncoder(std::string eol) : eol_(std::move(eol)), out_(1 << 16) {}
+
+bool BinHexEncoder::Flush(ByteSink& sink) {
+  const bool ok = used_ == 0 || sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()), used_);
+  used_ = 0;
+  return ok;
+}
+
+void BinHexEncoder::Char(char c) {
+  out_[used_++] = c;
+  if (++column_ == 64) {
+    for (char e : eol_) out_[used_++] = e;
+    column_ = 0;
+  }
+}
+
+void BinHexEncoder::Coded(std::uint8_t b) {
+  bits_ = (bits_ << 8) | b;
+  bit_count_ += 8;
+  while (bit_count_ >= 6) {
+    bit_count_ -= 6;
+    Char(kChars[(bits_ >> bit_count_) & 63]);
+  }
+}
+
+void BinHexEncoder::EndRun() {
+  if (run_byte_ < 0) return;
+  const auto b = static_cast<std::uint8_t>(run_byte_);
+  if (run_length_ >= 3) {
+    Coded(b);
+    Coded(kRunMarker);
+    Coded(static_cast<std::uint8_t>(run_length_));
+  } else {
+    for (int i = 0; i < run_length_; ++i) Coded(b);
+  }
+  run_byte_ = -1;
+  run_length_ = 0;
+}
+
+void BinHexEncoder::Raw(std::uint8_t b) {
+  if (b == kRunMarker) {
+    // The marker itself is written escaped, never as a run.
+    EndRun();
+    Coded(kRunMarker);
+    Coded(0);
+    return;
+  }
+  if (b == run_byte_ && run_length_ < 255) {
+    ++run_length_;
+    return;
+  }
+  EndRun();
+  run_byte_ = b;
+  run_length_ = 1;
+}
+
+void BinHexEncoder::Crc(ByteSink&) {
+  const std::uint16_t crc = crc_;
+  Raw(static_cast<std::uint8_t>(crc >> 8));
+  Raw(static_cast<std::uint8_t>(crc));
+  crc_ = 0;
+}
+
+bool BinHexEncoder::Begin(const std::string& name, std::uint32_t data_length, ByteSink& sink) {
+  const std::string intro = "(This file must be converted with BinHex 4.0)" + eol_ + eol_ + ":";
+  std::memcpy(out_.data(), intro.data(), intro.size());
+  used_ = intro.size();
+  column_ = 1;
+  // Macintosh names hold at most 63 bytes.
+  const std::string mac_name = name.substr(0, 63);
+  std::vector<std::uint8_t> h;
+  h.push_back(static_cast<std::uint8_t>(mac_name.size()));
+  h.insert(h.end(), mac_name.begin(), mac_name.end());
+  h.push_back(0);  // version
+  for (char c : std::string("????????")) h.push_back(static_cast<std::uint8_t>(c));  // type, creator
+  h.push_back(0);
+  h.push_back(0);  // flags
+  for (int shift = 24; shift >= 0; shift -= 8) h.push_back(static_cast<std::uint8_t>(data_length >> shift));
+  for (int i = 0; i < 4; ++i) h.push_back(0);  // no resource fork
+  crc_ = BinHexCrc(0, h.data(), h.size());
+  for (std::uint8_t b : h) Raw(b);
+  Crc(sink);
+  remaining_ = data_length;
+  return Flush(sink);
+}
+
+bool BinHexEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink) {
+  if (size > remaining_) size = static_cast<std::size_t>(remaining_);
+  remaining_ -= size;
+  crc_ = BinHexCrc(crc_, data, size);
+  for (std::size_t i = 0; i < size; ++i) {
+    // Worst case per byte: a run flush of 2 coded bytes, 4 characters and line ends.
+    if (used_ + 64 > out_.size() && !Flush(sink)) return false;
+    Raw(data[i]);
+  }
+  return Flush(sink);
+}
+
+bool BinHexEncoder::Finish(ByteSink& sink) {
+  Crc(sink);  // data fork
+  Crc(sink);  // empty resource fork
+  EndRun();
+  if (bit_count_ > 0) Char(kChars[(bits_ << (6 - bit_count_)) & 63]);
+  out_[used_++] = ':';
+  for (char e : eol_) out_[used_++] = e;
+  return Flush(sink);
+}
+
+}  // namespace mimkelv::decenc

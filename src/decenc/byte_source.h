@@ -1,0 +1,41 @@
+// Random-access input for the scanner and the decoders: a file, or bytes in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mimkelv::decenc {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to size bytes at offset; 0 at the end, -1 on a read error.
+  virtual long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  std::int64_t size() const;
+  long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+ private:
+  int fd_ = -1;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace mimkelv::decenc

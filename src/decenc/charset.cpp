@@ -1,0 +1,136 @@
+#include "decenc/charset.h"
+
+#include <cstdint>
+
+#include "base/text.h"
+
+namespace mimkelv::decenc {
+namespace {
+
+// Windows-1252 0x80..0x9F; zero marks the five unassigned positions (kept as Latin-1).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::uint32_t Latin9(unsigned char c) {
+  switch (c) {
+    case 0xA4: return 0x20AC;
+    case 0xA6: return 0x0160;
+    case 0xA8: return 0x0161;
+    case 0xB4: return 0x017D;
+    case 0xB8: return 0x017E;
+    case 0xBC: return 0x0152;
+    case 0xBD: return 0x0153;
+    case 0xBE: return 0x0178;
+    default: return c;
+  }
+}
+
+std::uint32_t Cp1252(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80] != 0) return kCp1252High[c - 0x80];
+  return c;
+}
+
+template <typename Map>
+std::string SingleByte(std::string_view bytes, Map map) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) AppendUtf8(out, map(c));
+  return out;
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  std::uint32_t cp;
+  if ((c & 0xE0) == 0xC0) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+std::string NormalCharset(std::string_view charset) {
+  std::string c = ToLowerAscii(charset);
+  // RFC 2231 allows a language after "*" in encoded words.
+  const auto star = c.find('*');
+  if (star != std::string::npos) c.resize(star);
+  return c;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = Utf8SequenceLength(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string GuessToUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return SingleByte(bytes, Cp1252);
+}
+
+std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
+  const std::string c = NormalCharset(charset);
+  if (c == "utf-8" || c == "utf8" || c == "us-ascii" || c == "ascii") {
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    // Mislabelled text: keep valid sequences, read stray bytes as Windows-1252.
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t n = Utf8SequenceLength(bytes, i);
+      if (n == 0) {
+        AppendUtf8(out, Cp1252(static_cast<unsigned char>(bytes[i])));
+        ++i;
+      } else {
+        out.append(bytes.substr(i, n));
+        i += n;
+      }
+    }
+    return out;
+  }
+  if (c == "iso-8859-1" || c == "iso8859-1" || c == "latin1" || c == "l1" || c == "iso_8859-1")
+    return SingleByte(bytes, [](unsigned char b) { return std::uint32_t{b}; });
+  if (c == "iso-8859-15" || c == "iso8859-15" || c == "latin-9" || c == "latin9")
+    return SingleByte(bytes, Latin9);
+  if (c == "windows-1252" || c == "cp1252" || c == "x-cp1252")
+    return SingleByte(bytes, Cp1252);
+  return GuessToUtf8(bytes);
+}
+
+}  // namespace mimkelv::decenc

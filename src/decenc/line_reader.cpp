@@ -1,0 +1,84 @@
+#include "decenc/line_reader.h"
+
+#include <cstring>
+
+namespace mimkelv::decenc {
+
+LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
+    : source_(source), buffer_(buffer_size < 2 * kKeptChars ? 2 * kKeptChars : buffer_size) {}
+
+bool LineReader::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    buffer_offset_ += begin_;
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) return false;
+  const long long n = source_.ReadAt(buffer_offset_ + end_, buffer_.data() + end_, buffer_.size() - end_);
+  if (n <= 0) {
+    eof_ = true;
+    if (n < 0) error_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool LineReader::Next(Line* line) {
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no line break
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const std::size_t avail = end_ - begin_;
+    const char* nl = static_cast<const char*>(std::memchr(start + scanned, '\n', avail - scanned));
+    if (nl) {
+      std::size_t len = static_cast<std::size_t>(nl - start);
+      line->offset = buffer_offset_ + begin_;
+      line->next_offset = line->offset + len + 1;
+      line->eol = 1;
+      if (len > 0 && start[len - 1] == '\r') {
+        --len;
+        line->eol = 2;
+      }
+      line->text = std::string_view(start, len);
+      begin_ += static_cast<std::size_t>(nl - start) + 1;
+      return true;
+    }
+    scanned = avail;
+    if (Fill()) continue;
+    if (eof_) {
+      if (begin_ == end_) return false;
+      line->offset = buffer_offset_ + begin_;
+      line->next_offset = buffer_offset_ + end_;
+      line->eol = 0;
+      line->text = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = end_;
+      return true;
+    }
+    // One line fills the whole buffer: keep its start and skip to its end.
+    cut_.assign(buffer_.data() + begin_, kKeptChars);
+    line->offset = buffer_offset_ + begin_;
+    begin_ = end_;
+    for (;;) {
+      if (!Fill()) {
+        line->next_offset = buffer_offset_ + end_;
+        line->eol = 0;
+        break;
+      }
+      const char* found = static_cast<const char*>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_));
+      if (found) {
+        const auto idx = static_cast<std::size_t>(found - buffer_.data());
+        line->next_offset = buffer_offset_ + idx + 1;
+        line->eol = (idx > 0 && buffer_[idx - 1] == '\r') ? 2 : 1;
+        begin_ = idx + 1;
+        break;
+      }
+      begin_ = end_;
+    }
+    line->text = cut_;
+    return true;
+  }
+}
+
+}  // namespace mimkelv::decenc

@@ -1,0 +1,40 @@
+// Lines of a source with their byte offsets. A line longer than the buffer is returned cut
+// to its first kKeptChars characters, so memory stays bounded whatever the input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decenc/byte_source.h"
+
+namespace mimkelv::decenc {
+
+struct Line {
+  std::string_view text;         // without CR LF / LF
+  std::uint64_t offset = 0;      // of the first character
+  std::uint64_t next_offset = 0; // of the line that follows
+  unsigned eol = 0;              // bytes of the line break: 2, 1 or 0 at the end
+};
+
+class LineReader {
+ public:
+  static constexpr std::size_t kKeptChars = 4096;
+  explicit LineReader(ByteSource& source, std::size_t buffer_size = 1 << 20);
+  bool Next(Line* line);
+  bool error() const { return error_; }
+
+ private:
+  bool Fill();
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
+  bool eof_ = false;
+  bool error_ = false;
+  std::string cut_;
+};
+
+}  // namespace mimkelv::decenc

@@ -1,0 +1,438 @@
+#include "decenc/scanner.h"
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "base/text.h"
+#include "decenc/binhex.h"
+#include "decenc/charset.h"
+#include "decenc/line_reader.h"
+#include "decenc/mime_headers.h"
+#include "decenc/names.h"
+#include "decenc/uu.h"
+
+namespace mimkelv::decenc {
+namespace {
+
+constexpr std::size_t kMaxFields = 1000;
+constexpr int kBinHexSearchLines = 20;
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return TrimRight(s);
+}
+
+bool IsHeaderLine(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] > ' ' && t[i] < 127 && t[i] != ':') ++i;
+  return i > 0 && i < t.size() && t[i] == ':';
+}
+
+// "begin 644 name" or "begin-base64 644 name".
+bool ParseBeginLine(std::string_view t, bool* base64, std::string* name) {
+  std::string_view rest;
+  if (StartsWith(t, "begin ")) {
+    *base64 = false;
+    rest = t.substr(6);
+  } else if (StartsWith(t, "begin-base64 ")) {
+    *base64 = true;
+    rest = t.substr(13);
+  } else {
+    return false;
+  }
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  std::size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '7') ++digits;
+  if (digits < 3 || digits > 4) return false;
+  if (digits < rest.size() && rest[digits] != ' ') return false;
+  *name = std::string(Trim(rest.substr(digits)));
+  return true;
+}
+
+// How well a data line fits an alphabet: its count character against its length.
+int UuFit(std::string_view t, UuAlphabet alphabet) {
+  const auto& table = UuDecodeTable(alphabet);
+  const std::uint8_t count = table[static_cast<unsigned char>(t[0])];
+  if (count == kUuInvalid) return 0;
+  for (unsigned char c : t.substr(1))
+    if (table[c] == kUuInvalid) return 0;
+  const std::size_t needed = (count + 2u) / 3u * 4u;
+  const std::size_t have = t.size() - 1;
+  if (have == needed || have == needed + 1) return 3;
+  if (alphabet == UuAlphabet::kUue && have < needed) return 2;  // stripped trailing blanks
+  return 1;
+}
+
+Encoding GuessUuEncoding(std::string_view t) {
+  t = TrimRight(t);
+  if (t.empty()) return Encoding::kUue;
+  return UuFit(t, UuAlphabet::kXxe) > UuFit(t, UuAlphabet::kUue) ? Encoding::kXxe : Encoding::kUue;
+}
+
+bool IsIdentityEncoding(const std::string& cte) {
+  return cte.empty() || cte == "7bit" || cte == "8bit" || cte == "binary";
+}
+
+bool IsUuEncoding(const std::string& cte) {
+  return cte == "x-uuencode" || cte == "x-uue" || cte == "uuencode" || cte == "x-uu";
+}
+
+class Scanner {
+ public:
+  void Feed(const Line& line);
+  std::vector<Attachment> Finish();
+
+ private:
+  enum class Mode { kHeaders, kBody };
+  enum class Body { kAttachment, kText, kIgnore };
+  enum class BlockType { kUu, kBase64, kBinHexIntro, kBinHex };
+  struct Block {
+    BlockType type;
+    int index = -1;
+    bool awaiting_first = true;
+    bool in_part = false;  // opened by an x-uuencode part, before any "begin" line
+    int lines = 0;
+    std::unique_ptr<BinHexDecoder> peek;
+  };
+
+  bool Boundary(const Line& line);
+  void HeaderLine(const Line& line);
+  void EndHeaders(std::uint64_t body_start);
+  void BodyLine(const Line& line);
+  void BlockLine(const Line& line);
+  void TextLine(const Line& line);
+  void CloseBlock();
+  void CloseLeaf();
+  int Add(Attachment a);
+
+  std::vector<Attachment> out_;
+  std::vector<std::string> boundaries_;  // "--" + boundary, outermost first
+  std::vector<bool> digest_;
+  Mode mode_ = Mode::kHeaders;
+  bool first_line_ = true;
+  bool digest_part_ = false;
+  std::size_t message_depth_ = 0;
+  std::vector<std::pair<std::string, std::string>> fields_;
+  std::size_t header_bytes_ = 0;
+  Body body_ = Body::kText;
+  int leaf_ = -1;
+  unsigned last_eol_ = 0;
+  std::optional<Block> block_;
+};
+
+int Scanner::Add(Attachment a) {
+  if (out_.size() >= kMaxAttachments) return -1;
+  out_.push_back(std::move(a));
+  return static_cast<int>(out_.size()) - 1;
+}
+
+void Scanner::Feed(const Line& line) {
+  if (!boundaries_.empty() && line.text.size() >= 2 && line.text[0] == '-' && line.text[1] == '-' &&
+      Boundary(line))
+    return;
+  if (mode_ == Mode::kHeaders) {
+    HeaderLine(line);
+  } else {
+    BodyLine(line);
+  }
+  first_line_ = false;
+}
+
+bool Scanner::Boundary(const Line& line) {
+  const std::string_view t = TrimRight(line.text);
+  for (std::size_t k = boundaries_.size(); k-- > 0;) {
+    const std::string& b = boundaries_[k];
+    if (!StartsWith(t, b)) continue;
+    const std::string_view rest = t.substr(b.size());
+    if (!rest.empty() && rest != "--") continue;
+    CloseBlock();
+    CloseLeaf();
+    boundaries_.resize(k + 1);
+    digest_.resize(k + 1);
+    if (rest == "--") {
+      boundaries_.pop_back();
+      digest_.pop_back();
+      mode_ = Mode::kBody;
+      body_ = Body::kText;  // the epilogue
+    } else {
+      mode_ = Mode::kHeaders;
+      fields_.clear();
+      header_bytes_ = 0;
+      digest_part_ = digest_[k];
+    }
+    first_line_ = false;
+    return true;
+  }
+  return false;
+}
+
+void Scanner::HeaderLine(const Line& line) {
+  const std::string_view t = line.text;
+  if (t.empty()) {
+    EndHeaders(line.next_offset);
+    return;
+  }
+  if ((t[0] == ' ' || t[0] == '\t') && !fields_.empty()) {
+    if (header_bytes_ + t.size() <= kMaxHeaderBytes) {
+      fields_.back().second.append(t);
+      header_bytes_ += t.size();
+    }
+    return;
+  }
+  if (IsHeaderLine(t)) {
+    if (fields_.size() < kMaxFields && header_bytes_ + t.size() <= kMaxHeaderBytes) {
+      const auto colon = t.find(':');
+      fields_.emplace_back(ToLowerAscii(t.substr(0, colon)), std::string(t.substr(colon + 1)));
+      header_bytes_ += t.size();
+    }
+    return;
+  }
+  if (first_line_ && StartsWith(t, "From ")) return;  // mailbox separator
+  // Not a header: the headers end here and this line is the first of the body.
+  EndHeaders(line.offset);
+  BodyLine(line);
+}
+
+void Scanner::EndHeaders(std::uint64_t body_start) {
+  std::string content_type, disposition, cte;
+  for (const auto& [name, value] : fields_) {
+    if (name == "content-type" && content_type.empty()) content_type = value;
+    if (name == "content-disposition" && disposition.empty()) disposition = value;
+    if (name == "content-transfer-encoding" && cte.empty()) cte = ToLowerAscii(Trim(value));
+  }
+  fields_.clear();
+  header_bytes_ = 0;
+  HeaderValue ct = ParseHeaderValue(content_type);
+  if (ct.value.empty() || ct.value.find('/') == std::string::npos)
+    ct.value = digest_part_ ? "message/rfc822" : "text/plain";
+  digest_part_ = false;
+  const HeaderValue cd = ParseHeaderValue(disposition);
+  mode_ = Mode::kBody;
+  leaf_ = -1;
+  if (StartsWith(ct.value, "multipart/")) {
+    const std::string boundary = ct.Param("boundary");
+    if (!boundary.empty() && boundaries_.size() < kMaxNesting) {
+      boundaries_.push_back("--" + boundary);
+      digest_.push_back(ct.value == "multipart/digest");
+      body_ = Body::kText;  // the preamble
+      return;
+    }
+  }
+  if ((ct.value == "message/rfc822" || ct.value == "message/global") && IsIdentityEncoding(cte) &&
+      message_depth_ < kMaxNesting) {
+    ++message_depth_;
+    mode_ = Mode::kHeaders;  // the enclosed message's own headers follow
+    return;
+  }
+  std::string name = cd.Param("filename");
+  if (name.empty()) name = ct.Param("name");
+  const bool attachment = !name.empty() || cd.value == "attachment" || !StartsWith(ct.value, "text/");
+  if (!attachment) {
+    body_ = IsIdentityEncoding(cte) ? Body::kText : Body::kIgnore;
+    return;
+  }
+  Attachment a;
+  a.declared_name = name;
+  a.content_type = ct.value;
+  a.begin = a.end = body_start;
+  if (cte == "base64") {
+    a.encoding = Encoding::kBase64;
+  } else if (cte == "quoted-printable") {
+    a.encoding = Encoding::kQuotedPrintable;
+  } else if (IsUuEncoding(cte)) {
+    a.encoding = Encoding::kUue;
+    a.terminated = false;
+  }
+  const int index = Add(std::move(a));
+  if (index < 0) {
+    body_ = Body::kIgnore;
+    return;
+  }
+  if (out_[index].encoding == Encoding::kUue) {
+    body_ = Body::kText;
+    block_ = Block{BlockType::kUu, index, true, true, 0, nullptr};
+    return;
+  }
+  body_ = Body::kAttachment;
+  leaf_ = index;
+}
+
+void Scanner::CloseLeaf() {
+  if (leaf_ < 0) return;
+  // The line break before a boundary belongs to the boundary.
+  Attachment& a = out_[leaf_];
+  if (a.end - a.begin >= last_eol_) a.end -= last_eol_;
+  leaf_ = -1;
+}
+
+void Scanner::CloseBlock() {
+  if (!block_) return;
+  if (block_->index >= 0) {
+    Attachment& a = out_[block_->index];
+    if (block_->type == BlockType::kBinHex && block_->peek && block_->peek->header_done())
+      a.declared_name = GuessToUtf8(block_->peek->header().name);
+    if (block_->type != BlockType::kBinHex) a.terminated = a.terminated && !block_->awaiting_first;
+  }
+  block_.reset();
+}
+
+void Scanner::BodyLine(const Line& line) {
+  switch (body_) {
+    case Body::kAttachment:
+      out_[leaf_].end = line.next_offset;
+      last_eol_ = line.eol;
+      return;
+    case Body::kText:
+      if (block_) {
+        BlockLine(line);
+      } else {
+        TextLine(line);
+      }
+      return;
+    case Body::kIgnore:
+      return;
+  }
+}
+
+void Scanner::TextLine(const Line& line) {
+  const std::string_view t = line.text;
+  if (t.size() < 6) return;
+  bool base64 = false;
+  std::string name;
+  if (t[0] == 'b' && ParseBeginLine(t, &base64, &name)) {
+    Attachment a;
+    a.encoding = base64 ? Encoding::kUueBase64 : Encoding::kUue;
+    a.declared_name = GuessToUtf8(name);
+    a.begin = a.end = line.next_offset;
+    a.terminated = false;
+    const int index = Add(std::move(a));
+    if (index >= 0) block_ = Block{base64 ? BlockType::kBase64 : BlockType::kUu, index, true, false, 0, nullptr};
+    return;
+  }
+  if (t[0] == '(' && StartsWith(t, "(This file must be converted"))
+    block_ = Block{BlockType::kBinHexIntro, -1, true, false, 0, nullptr};
+}
+
+void Scanner::BlockLine(const Line& line) {
+  Block& b = *block_;
+  const std::string_view t = line.text;
+  switch (b.type) {
+    case BlockType::kBinHexIntro: {
+      if (!t.empty() && t[0] == ':') {
+        Attachment a;
+        a.encoding = Encoding::kBinHex;
+        a.begin = line.offset;
+        a.end = line.next_offset;
+        b.index = Add(std::move(a));
+        if (b.index < 0) {
+          block_.reset();
+          return;
+        }
+        b.type = BlockType::kBinHex;
+        b.peek = std::make_unique<BinHexDecoder>();
+        NullSink sink;
+        b.peek->Feed(t.data(), t.size(), sink);
+        if (t.find(':', 1) != std::string_view::npos) CloseBlock();
+      } else if (++b.lines > kBinHexSearchLines) {
+        block_.reset();
+      }
+      return;
+    }
+    case BlockType::kBinHex: {
+      out_[b.index].end = line.next_offset;
+      if (!b.peek->header_done() && b.peek->status() == DecodeStatus::kOk) {
+        NullSink sink;
+        b.peek->Feed(t.data(), t.size(), sink);
+      }
+      if (t.find(':') != std::string_view::npos) CloseBlock();
+      return;
+    }
+    case BlockType::kBase64: {
+      Attachment& a = out_[b.index];
+      if (TrimRight(t) == "====") {
+        a.end = line.offset;
+        a.terminated = true;
+        b.awaiting_first = false;
+        CloseBlock();
+        return;
+      }
+      b.awaiting_first = false;
+      a.end = line.next_offset;
+      return;
+    }
+    case BlockType::kUu: {
+      Attachment& a = out_[b.index];
+      const std::string_view tt = TrimRight(t);
+      bool base64 = false;
+      std::string name;
+      if (b.awaiting_first && tt.empty()) {
+        a.begin = a.end = line.next_offset;  // blank lines before the data
+        return;
+      }
+      if (tt == "end") {
+        a.end = line.offset;
+        a.terminated = true;
+        b.awaiting_first = false;
+        CloseBlock();
+        return;
+      }
+      if (t.size() >= 6 && t[0] == 'b' && ParseBeginLine(t, &base64, &name)) {
+        if (b.in_part && b.awaiting_first) {
+          // The part's own "begin" line; the MIME name, when there is one, wins.
+          if (a.declared_name.empty()) a.declared_name = GuessToUtf8(name);
+          if (base64) a.encoding = Encoding::kUueBase64;
+          if (base64) b.type = BlockType::kBase64;
+          a.begin = a.end = line.next_offset;
+          b.in_part = false;
+          return;
+        }
+        // A new block begins: the open one was cut off.
+        CloseBlock();
+        TextLine(line);
+        return;
+      }
+      if (b.awaiting_first) {
+        a.encoding = GuessUuEncoding(t);
+        b.awaiting_first = false;
+      }
+      a.end = line.next_offset;
+      return;
+    }
+  }
+}
+
+std::vector<Attachment> Scanner::Finish() {
+  CloseBlock();
+  int made = 0;
+  for (Attachment& a : out_) {
+    ++made;
+    a.name = PlainName(a.declared_name);
+    if (a.name.empty()) a.name = MadeName(made, a.content_type);
+  }
+  return std::move(out_);
+}
+
+}  // namespace
+
+std::optional<std::vector<Attachment>> Scan(ByteSource& source) {
+  LineReader reader(source);
+  Scanner scanner;
+  Line line;
+  while (reader.Next(&line)) scanner.Feed(line);
+  if (reader.error()) return std::nullopt;
+  return scanner.Finish();
+}
+
+std::optional<std::vector<Attachment>> ScanFile(const std::string& path) {
+  FileSource source(path);
+  if (!source.ok()) return std::nullopt;
+  return Scan(source);
+}
+
+}  // namespace mimkelv::decenc

@@ -1,0 +1,210 @@
+#include "decenc/uu.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mimkelv::decenc {
+namespace {
+
+constexpr char kUueChars[] = "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
+constexpr char kXxeChars[] = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+static_assert(sizeof(kUueChars) == 65 && sizeof(kXxeChars) == 65);
+
+constexpr std::array<std::uint8_t, 256> MakeTable(const char* chars, bool blank_is_zero) {
+  std::array<std::uint8_t, 256> t{};
+  for (auto& v : t) v = kUuInvalid;
+  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(chars[i])] = static_cast<std::uint8_t>(i);
+  if (blank_is_zero) t[' '] = 0;
+  return t;
+}
+constexpr auto kUueTable = MakeTable(kUueChars, true);
+constexpr auto kXxeTable = MakeTable(kXxeChars, false);
+
+constexpr std::size_t kOutSize = 1 << 16;
+constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kLineBytes = 45;
+
+}  // namespace
+
+const std::array<std::uint8_t, 256>& UuDecodeTable(UuAlphabet alphabet) {
+  return alphabet == UuAlphabet::kUue ? kUueTable : kXxeTable;
+}
+
+const char* UuEncodeChars(UuAlphabet alphabet) {
+  return alphabet == UuAlphabet::kUue ? kUueChars : kXxeChars;
+}
+
+UuDecoder::UuDecoder(UuAlphabet alphabet)
+    : alphabet_(alphabet), table_(UuDecodeTable(alphabet)), out_(kOutSize) {}
+
+bool UuDecoder::Line(std::string_view line) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) {
+    // Web mail turns a blank zero-length line into an empty one.
+    ended_ = true;
+    return true;
+  }
+  const std::uint8_t count = table_[static_cast<unsigned char>(line[0])];
+  if (count == kUuInvalid) {
+    status_ = DecodeStatus::kDamaged;
+    return false;
+  }
+  if (ended_) {
+    // Data after the zero-length line: lines were lost or mixed up.
+    if (count == 0) return true;
+    status_ = DecodeStatus::kDamaged;
+    return false;
+  }
+  if (count == 0) {
+    ended_ = true;
+    return true;
+  }
+  const std::size_t needed = (count + 2u) / 3u * 4u;
+  std::string_view body = line.substr(1);
+  char padded[96];
+  if (body.size() < needed) {
+    // Stripped trailing blanks encode zero bits (UUE only: XXE has no blank in its alphabet).
+    if (alphabet_ != UuAlphabet::kUue) {
+      status_ = DecodeStatus::kDamaged;
+      return false;
+    }
+    std::memcpy(padded, body.data(), body.size());
+    std::memset(padded + body.size(), ' ', needed - body.size());
+    body = std::string_view(padded, needed);
+  }
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(body.data());
+  std::uint8_t tmp[66];
+  std::size_t o = 0;
+  std::uint8_t bad = 0;
+  for (std::size_t i = 0; i < needed; i += 4) {
+    const std::uint8_t a = table_[s[i]], b = table_[s[i + 1]], c = table_[s[i + 2]],
+                       d = table_[s[i + 3]];
+    bad |= static_cast<std::uint8_t>(a | b | c | d);
+    tmp[o++] = static_cast<std::uint8_t>((a << 2) | (b >> 4));
+    tmp[o++] = static_cast<std::uint8_t>((b << 4) | (c >> 2));
+    tmp[o++] = static_cast<std::uint8_t>((c << 6) | d);
+  }
+  if (bad & 0x80) {
+    status_ = DecodeStatus::kDamaged;
+    return false;
+  }
+  std::memcpy(out_.data() + used_, tmp, count);
+  used_ += count;
+  return true;
+}
+
+bool UuDecoder::Flush(ByteSink& sink) {
+  if (used_ > 0 && !sink.Write(out_.data(), used_)) {
+    status_ = DecodeStatus::kWriteError;
+    return false;
+  }
+  used_ = 0;
+  return true;
+}
+
+bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
+  if (status_ != DecodeStatus::kOk) return false;
+  const char* p = data;
+  const char* end = data + size;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!nl) {
+      carry_.append(p, static_cast<std::size_t>(end - p));
+      if (carry_.size() > kMaxLine) {
+        status_ = DecodeStatus::kDamaged;
+        return false;
+      }
+      break;
+    }
+    if (used_ + 64 > out_.size() && !Flush(sink)) return false;
+    bool ok;
+    if (!carry_.empty()) {
+      carry_.append(p, static_cast<std::size_t>(nl - p));
+      ok = carry_.size() <= kMaxLine && Line(carry_);
+      if (carry_.size() > kMaxLine) status_ = DecodeStatus::kDamaged;
+      carry_.clear();
+    } else {
+      const auto len = static_cast<std::size_t>(nl - p);
+      ok = len <= kMaxLine && Line(std::string_view(p, len));
+      if (len > kMaxLine) status_ = DecodeStatus::kDamaged;
+    }
+    if (!ok) return false;
+    p = nl + 1;
+  }
+  return Flush(sink);
+}
+
+DecodeStatus UuDecoder::Finish(ByteSink& sink, bool terminated) {
+  if (status_ != DecodeStatus::kOk) return status_;
+  if (!Flush(sink)) return status_;
+  if (!carry_.empty()) {
+    const bool ok = Line(carry_);
+    carry_.clear();
+    if (!ok) return status_;
+  }
+  if (!Flush(sink)) return status_;
+  // Without the "end" line, only a block that reached its zero-length line is complete.
+  if (!terminated && !ended_) status_ = DecodeStatus::kTruncated;
+  return status_;
+}
+
+UuEncoder::UuEncoder(UuAlphabet alphabet, std::string eol)
+    : chars_(UuEncodeChars(alphabet)), eol_(std::move(eol)), out_(1 << 16) {}
+
+void UuEncoder::EncodeLine(const std::uint8_t* data, std::size_t n) {
+  char* o = out_.data() + used_;
+  *o++ = chars_[n];
+  std::uint8_t last[3];
+  for (std::size_t i = 0; i < n; i += 3) {
+    const std::uint8_t* g = data + i;
+    if (n - i < 3) {
+      last[0] = data[i];
+      last[1] = i + 1 < n ? data[i + 1] : 0;
+      last[2] = 0;
+      g = last;
+    }
+    *o++ = chars_[g[0] >> 2];
+    *o++ = chars_[((g[0] << 4) | (g[1] >> 4)) & 63];
+    *o++ = chars_[((g[1] << 2) | (g[2] >> 6)) & 63];
+    *o++ = chars_[g[2] & 63];
+  }
+  std::memcpy(o, eol_.data(), eol_.size());
+  o += eol_.size();
+  used_ = static_cast<std::size_t>(o - out_.data());
+}
+
+bool UuEncoder::Flush(ByteSink& sink) {
+  const bool ok = used_ == 0 || sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()), used_);
+  used_ = 0;
+  return ok;
+}
+
+bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink) {
+  const std::size_t line_room = 1 + 60 + eol_.size();
+  if (!carry_.empty()) {
+    const std::size_t take = std::min(size, kLineBytes - carry_.size());
+    carry_.insert(carry_.end(), data, data + take);
+    data += take;
+    size -= take;
+    if (carry_.size() < kLineBytes) return true;
+    EncodeLine(carry_.data(), kLineBytes);
+    carry_.clear();
+  }
+  while (size >= kLineBytes) {
+    if (used_ + line_room > out_.size() && !Flush(sink)) return false;
+    EncodeLine(data, kLineBytes);
+    data += kLineBytes;
+    size -= kLineBytes;
+  }
+  carry_.assign(data, data + size);
+  return Flush(sink);
+}
+
+bool UuEncoder::Finish(ByteSink& sink) {
+  if (!carry_.empty()) EncodeLine(carry_.data(), carry_.size());
+  carry_.clear();
+  EncodeLine(nullptr, 0);
+  return Flush(sink);
+}
+
+}  // namespace mimkelv::decenc

@@ -1,0 +1,62 @@
+// UUE and XXE: the same line format over two alphabets. Each line starts with a character
+// giving its byte count; "begin"/"end" framing is written and found by the callers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decenc/byte_sink.h"
+#include "decenc/status.h"
+
+namespace mimkelv::decenc {
+
+enum class UuAlphabet { kUue, kXxe };
+
+inline constexpr std::uint8_t kUuInvalid = 0xFF;
+// Character to 6-bit value (kUuInvalid outside the alphabet).
+const std::array<std::uint8_t, 256>& UuDecodeTable(UuAlphabet alphabet);
+// 6-bit value to character; UUE writes "`" for zero.
+const char* UuEncodeChars(UuAlphabet alphabet);
+
+// Decodes the data lines of one block, line by line.
+class UuDecoder {
+ public:
+  explicit UuDecoder(UuAlphabet alphabet);
+  bool Feed(const char* data, std::size_t size, ByteSink& sink);
+  // terminated: the block's "end" line was seen.
+  DecodeStatus Finish(ByteSink& sink, bool terminated);
+
+ private:
+  bool Line(std::string_view line);
+  bool Flush(ByteSink& sink);
+  UuAlphabet alphabet_;
+  const std::array<std::uint8_t, 256>& table_;
+  std::string carry_;
+  std::vector<std::uint8_t> out_;
+  std::size_t used_ = 0;
+  bool ended_ = false;  // the zero-length line was seen
+  DecodeStatus status_ = DecodeStatus::kOk;
+};
+
+// Writes data lines of 45 bytes and, at Finish, the last short line and the zero-length line.
+class UuEncoder {
+ public:
+  UuEncoder(UuAlphabet alphabet, std::string eol);
+  bool Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink);
+  bool Finish(ByteSink& sink);
+
+ private:
+  void EncodeLine(const std::uint8_t* data, std::size_t n);
+  bool Flush(ByteSink& sink);
+  const char* chars_;
+  std::string eol_;
+  std::vector<std::uint8_t> carry_;
+  std::vector<char> out_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace mimkelv::decenc

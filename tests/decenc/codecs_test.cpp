@@ -1,0 +1,257 @@
+// The kernels and streaming decoders, fed in pieces of every size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decenc/base64.h"
+#include "decenc/binhex.h"
+#include "decenc/quoted_printable.h"
+#include "decenc/uu.h"
+#include "decenc/test_util.h"
+#include <cstring>
+
+namespace mimkelv::decenc {
+namespace {
+
+using testing::RandomBytes;
+
+template <typename Decoder, typename Finish>
+std::pair<DecodeStatus, std::string> FeedInPieces(Decoder& d, const std::string& text, std::size_t piece,
+                                                  Finish finish) {
+  StringSink sink;
+  for (std::size_t i = 0; i < text.size(); i += piece)
+    if (!d.Feed(text.data() + i, std::min(piece, text.size() - i), sink)) break;
+  const DecodeStatus s = finish(d, sink);
+  return {s, sink.bytes};
+}
+
+std::pair<DecodeStatus, std::string> Base64(const std::string& text, std::size_t piece = 1 << 20) {
+  Base64Decoder d;
+  return FeedInPieces(d, text, piece, [](Base64Decoder& x, StringSink& s) { return x.Finish(s); });
+}
+
+std::string EncodeBase64(const std::string& bytes, std::size_t line = 76) {
+  Base64Encoder e(line, "\r\n");
+  StringSink sink;
+  e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
+  e.Finish(sink);
+  return sink.bytes;
+}
+
+TEST(Base64Kernel, Avx2AndScalarGiveTheSameBytesAndStopAtTheSamePlace) {
+  if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::string text;
+  {
+    const std::string bytes = RandomBytes(3 * 4000, 7);
+    text.resize(bytes.size() / 3 * 4);
+    Base64EncodeBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text.data());
+  }
+  for (std::size_t bad : {std::size_t{0}, std::size_t{5}, std::size_t{31}, std::size_t{32}, std::size_t{999},
+                          text.size() - 1, text.size()}) {
+    std::string t = text;
+    if (bad < t.size()) t[bad] = '<';
+    std::vector<std::uint8_t> a(t.size() + 64), b(t.size() + 64);
+    std::size_t used_a = 0, used_b = 0;
+    const std::size_t na = Base64DecodeQuadsScalar(t.data(), t.size(), a.data(), &used_a);
+    const std::size_t nb = Base64DecodeQuadsAvx2(t.data(), t.size(), b.data(), &used_b);
+    ASSERT_EQ(used_a, used_b) << bad;
+    ASSERT_EQ(na, nb);
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), na));
+    EXPECT_EQ(used_a, bad < t.size() ? bad / 4 * 4 : t.size());
+  }
+}
+
+TEST(Base64Kernel, EveryCharacterIsJudgedLikeTheScalarPath) {
+  if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (int c = 0; c < 256; ++c) {
+    std::string t(64, 'A');
+    t[37] = static_cast<char>(c);
+    std::vector<std::uint8_t> a(128), b(128);
+    std::size_t used_a = 0, used_b = 0;
+    Base64DecodeQuadsScalar(t.data(), t.size(), a.data(), &used_a);
+    Base64DecodeQuadsAvx2(t.data(), t.size(), b.data(), &used_b);
+    ASSERT_EQ(used_a, used_b) << c;
+    EXPECT_EQ(a, b) << c;
+  }
+}
+
+TEST(Base64Decoder, RoundTripsOverSizesAndPieces) {
+  for (std::size_t size : {0, 1, 2, 3, 44, 45, 46, 57, 58, 1000, 100000}) {
+    const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
+    const std::string text = EncodeBase64(bytes);
+    for (std::size_t piece : {1, 3, 77, 4096, 1 << 20}) {
+      const auto [status, out] = Base64(text, piece);
+      EXPECT_EQ(status, DecodeStatus::kOk) << size << " " << piece;
+      EXPECT_EQ(out, bytes) << size << " " << piece;
+    }
+  }
+}
+
+struct Base64Case {
+  const char* text;
+  DecodeStatus status;
+  const char* bytes;
+};
+
+TEST(Base64Decoder, WhiteSpacePaddingAndDamage) {
+  const Base64Case cases[] = {
+      {"aGVsbG8=", DecodeStatus::kOk, "hello"},
+      {"aGVsbG8", DecodeStatus::kOk, "hello"},  // missing final padding
+      {"aGVs\r\nbG8=\r\n", DecodeStatus::kOk, "hello"},
+      {"aG Vs\tbG\n8=", DecodeStatus::kOk, "hello"},
+      {"aGVsbA==\r\n", DecodeStatus::kOk, "hell"},
+      {"aGVsbA", DecodeStatus::kOk, "hell"},
+      {"aGVsbG8=<BR>", DecodeStatus::kDamaged, ""},
+      {"aGVs<BR>\nbG8=", DecodeStatus::kDamaged, ""},
+      {"aGVsbG8=aGVs", DecodeStatus::kDamaged, ""},  // data after the padding
+      {"aGVsb", DecodeStatus::kTruncated, ""},      // a lone sixth of a group
+      {"a=", DecodeStatus::kDamaged, ""},
+      {"aGVs-bG8", DecodeStatus::kDamaged, ""},
+  };
+  for (const auto& c : cases) {
+    const auto [status, out] = Base64(c.text);
+    EXPECT_EQ(status, c.status) << c.text;
+    if (c.status == DecodeStatus::kOk) {
+      EXPECT_EQ(out, c.bytes) << c.text;
+    }
+  }
+}
+
+TEST(Base64Encoder, WritesFullLinesOf76WithCrLf) {
+  const std::string text = EncodeBase64(RandomBytes(57 * 3 + 1, 1));
+  std::size_t lines = 0, pos = 0;
+  while (pos < text.size()) {
+    const auto eol = text.find("\r\n", pos);
+    ASSERT_NE(eol, std::string::npos);
+    if (lines < 3) {
+      EXPECT_EQ(eol - pos, 76u);
+    }
+    pos = eol + 2;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4u);
+  EXPECT_EQ(text.substr(text.size() - 4), "==\r\n");  // one byte in the last group
+}
+
+std::pair<DecodeStatus, std::string> Qp(const std::string& text, std::size_t piece = 1 << 20) {
+  QuotedPrintableDecoder d;
+  return FeedInPieces(d, text, piece, [](QuotedPrintableDecoder& x, StringSink& s) { return x.Finish(s); });
+}
+
+TEST(QuotedPrintable, ExactBytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"caf=C3=A9\r\n", "caf\xC3\xA9\r\n"},
+      {"caf=c3=a9\n", "caf\xC3\xA9\n"},           // lower-case hex
+      {"soft=\r\nbreak\r\n", "softbreak\r\n"},    // soft break, CR LF kept on hard breaks
+      {"soft=\nbreak\n", "softbreak\n"},
+      {"soft= \t\r\nbreak", "softbreak"},         // blanks after the soft-break "="
+      {"trail   \r\nx", "trail\r\nx"},            // trailing blanks dropped
+      {"trail \t\nx", "trail\nx"},
+      {"in  side", "in  side"},
+      {"=3D=20=09", "= \t"},
+      {"a=\r\n", "a"},                            // a final soft break
+      {"bad=ZZ", "bad=ZZ"},                       // a stray "=" stays
+      {"bad=A", "bad=A"},
+      {"end=", "end"},
+      {"lone\rcr", "lone\rcr"},
+      {"tail  ", "tail"},
+  };
+  for (const auto& [in, want] : cases) {
+    for (std::size_t piece : {1, 2, 1 << 20}) {
+      const auto [status, out] = Qp(in, piece);
+      EXPECT_EQ(status, DecodeStatus::kOk);
+      EXPECT_EQ(out, want) << in << " piece " << piece;
+    }
+  }
+}
+
+std::pair<DecodeStatus, std::string> Uu(const std::string& text, UuAlphabet alphabet, bool terminated = true,
+                                        std::size_t piece = 1 << 20) {
+  UuDecoder d(alphabet);
+  return FeedInPieces(d, text, piece,
+                      [&](UuDecoder& x, StringSink& s) { return x.Finish(s, terminated); });
+}
+
+std::string EncodeUu(const std::string& bytes, UuAlphabet alphabet, const std::string& eol = "\n") {
+  UuEncoder e(alphabet, eol);
+  StringSink sink;
+  e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
+  e.Finish(sink);
+  return sink.bytes;
+}
+
+TEST(Uu, RoundTripsInBothAlphabets) {
+  for (UuAlphabet alphabet : {UuAlphabet::kUue, UuAlphabet::kXxe}) {
+    for (std::size_t size : {0, 1, 2, 3, 44, 45, 46, 57, 58, 10000}) {
+      const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 3);
+      for (const char* eol : {"\n", "\r\n"}) {
+        const auto [status, out] = Uu(EncodeUu(bytes, alphabet, eol), alphabet, true, 7);
+        EXPECT_EQ(status, DecodeStatus::kOk);
+        EXPECT_EQ(out, bytes) << size;
+      }
+    }
+  }
+}
+
+TEST(Uu, StrippedAndPaddedBlanksAndDamage) {
+  // "#86)C" is "abc"; a line of three zero bytes is "#" + four blanks.
+  EXPECT_EQ(Uu("#86)C\n`\n", UuAlphabet::kUue).second, "abc");
+  EXPECT_EQ(Uu("#\n`\n", UuAlphabet::kUue).second, std::string(3, '\0'));       // blanks stripped
+  EXPECT_EQ(Uu("#86)C      \n`\n", UuAlphabet::kUue).second, "abc");             // blanks added
+  EXPECT_EQ(Uu("#86)C\n\n", UuAlphabet::kUue).first, DecodeStatus::kOk);         // empty zero line
+  EXPECT_EQ(Uu("#86)c\n`\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);   // "c" is not UUE
+  EXPECT_EQ(Uu("#86)C<BR>\n`\n", UuAlphabet::kUue).second, "abc");               // text after the data
+  EXPECT_EQ(Uu("#86)C\n", UuAlphabet::kUue, false).first, DecodeStatus::kTruncated);
+  EXPECT_EQ(Uu("#86)C\n`\n#86)C\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);
+  EXPECT_EQ(Uu("-O+\n+\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);    // XXE has no blanks
+  EXPECT_EQ(Uu("#86)C\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);
+}
+
+std::string EncodeBinHex(const std::string& name, const std::string& bytes) {
+  BinHexEncoder e("\r\n");
+  StringSink sink;
+  e.Begin(name, static_cast<std::uint32_t>(bytes.size()), sink);
+  e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
+  e.Finish(sink);
+  return sink.bytes;
+}
+
+std::pair<DecodeStatus, std::string> BinHex(const std::string& text, std::string* name = nullptr,
+                                            std::size_t piece = 1 << 20) {
+  BinHexDecoder d;
+  auto r = FeedInPieces(d, text, piece, [](BinHexDecoder& x, StringSink& s) { return x.Finish(s); });
+  if (name) *name = d.header().name;
+  return r;
+}
+
+TEST(BinHex, CrcOfTheCheckString) {
+  const std::string check = "123456789";
+  EXPECT_EQ(BinHexCrc(0, reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x31C3);
+}
+
+TEST(BinHex, RoundTripsWithRunsAndMarkerBytes) {
+  std::string runs = std::string(1000, 'x') + std::string(300, '\x90') + "ab\x90\x90" + std::string(3, 'c');
+  for (const std::string& bytes : {std::string(), std::string("a"), runs, RandomBytes(10000, 5)}) {
+    std::string name;
+    const auto [status, out] = BinHex(EncodeBinHex("file.bin", bytes), &name, 5);
+    EXPECT_EQ(status, DecodeStatus::kOk);
+    EXPECT_EQ(out, bytes);
+    EXPECT_EQ(name, "file.bin");
+  }
+}
+
+TEST(BinHex, AWrongCrcOrACutIsAFailure) {
+  const std::string good = EncodeBinHex("a.txt", "hello, world, hello, world");
+  // Flip one data character (after the header) to another alphabet character.
+  std::string bad = good;
+  const auto pos = bad.rfind(':') - 5;
+  bad[pos] = bad[pos] == 'a' ? 'b' : 'a';
+  EXPECT_EQ(BinHex(bad).first, DecodeStatus::kBadCrc);
+  EXPECT_EQ(BinHex(good.substr(0, good.size() - 12)).first, DecodeStatus::kTruncated);
+  std::string foreign = good;
+  foreign[foreign.find(':') + 3] = 'o';  // "o" is not in the alphabet
+  EXPECT_EQ(BinHex(foreign).first, DecodeStatus::kDamaged);
+}
+
+}  // namespace
+}  // namespace mimkelv::decenc
