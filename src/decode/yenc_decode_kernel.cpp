@@ -1,0 +1,85 @@
+#include "decode/yenc_decode_kernel.h"
+
+namespace mimkelv {
+
+namespace {
+
+inline bool IsBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool at_end,
+                                     std::uint8_t* out, YencDecodeState& state) {
+  YencDecodeStep step;
+  if (state.ended) return step;
+  std::size_t i = 0;
+  std::size_t o = 0;
+  bool line_start = state.line_start;
+  while (i < n) {
+    const std::uint8_t c = in[i];
+    if (IsBreak(c)) {
+      ++i;
+      line_start = true;
+      continue;
+    }
+    if (c == ' ') {
+      if (i + 2 >= n && !at_end) break;
+      if (i + 2 < n && in[i + 1] == ' ' && IsBreak(in[i + 2])) {
+        i += 3;
+        line_start = true;
+        continue;
+      }
+      out[o++] = 246;
+      ++i;
+      line_start = false;
+      continue;
+    }
+    if (c == '=') {
+      if (i + 3 >= n && !at_end) break;
+      if (i + 1 >= n) {  // a lone "=" ends the file: nothing to escape
+        ++i;
+        continue;
+      }
+      const std::uint8_t e = in[i + 1];
+      if (e == 'y' && i + 3 < n && in[i + 2] == 'e' && in[i + 3] == 'n') {
+        state.ended = true;
+        break;
+      }
+      out[o++] = static_cast<std::uint8_t>(e - 106);
+      i += 2;
+      line_start = IsBreak(e);
+      continue;
+    }
+    if (c == '.' && state.newsreader && line_start) {
+      if (i + 1 >= n && !at_end) break;
+      out[o++] = 4;
+      i += (i + 1 < n && in[i + 1] == '.') ? 2 : 1;
+      line_start = false;
+      continue;
+    }
+    out[o++] = static_cast<std::uint8_t>(c - 42);
+    ++i;
+    line_start = false;
+  }
+  state.line_start = line_start;
+  step.consumed = i;
+  step.written = o;
+  return step;
+}
+
+#ifndef MIMKELV_YENC_AVX512
+bool YencDecodeHasAvx512() { return false; }
+YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
+                                     std::uint8_t* out, YencDecodeState& state) {
+  return YencDecodeBlockScalar(in, n, at_end, out, state);
+}
+#endif
+
+YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_end,
+                               std::uint8_t* out, YencDecodeState& state) {
+  static const bool avx512 = YencDecodeHasAvx512();
+  return avx512 ? YencDecodeBlockAvx512(in, n, at_end, out, state)
+                : YencDecodeBlockScalar(in, n, at_end, out, state);
+}
+
+}  // namespace mimkelv

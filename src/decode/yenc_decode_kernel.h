@@ -1,0 +1,42 @@
+// The yEnc data kernel: turns yEnc text back into bytes, buffer to buffer, in any blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mimkelv {
+
+// Carried from one call to the next.
+struct YencDecodeState {
+  bool newsreader = false;  // undo the doubling of a "." at a line start
+  bool line_start = true;   // the byte before the next one is a line break (or data starts here)
+  bool ended = false;       // "=yen" was met; nothing after it is data
+};
+
+struct YencDecodeStep {
+  std::size_t consumed = 0;  // input bytes used; the rest must be offered again
+  std::size_t written = 0;   // output bytes
+};
+
+// Decodes in[0, n) into out (room for n bytes). Without at_end, up to three bytes at the end may
+// stay unconsumed because their meaning depends on the bytes that follow; with at_end everything
+// up to "=yen" (or the end) is used. The bytes are those of one pass over the whole input:
+//   CR or LF                     a line break, dropped
+//   blank blank, line break      dropped (padding added in transit)
+//   "=" "yen"                    the end of the data
+//   "=" e                        e - 106
+//   "." "." at a line start      4 once, in the newsreader variant
+//   any other byte c             c - 42
+// Picks the fastest kernel this processor runs; every kernel gives the same bytes.
+YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_end,
+                               std::uint8_t* out, YencDecodeState& state);
+
+// The kernels one by one, for tests and benchmarks.
+YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool at_end,
+                                     std::uint8_t* out, YencDecodeState& state);
+// False when this build or this processor has no AVX-512 VBMI2 kernel.
+bool YencDecodeHasAvx512();
+YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
+                                     std::uint8_t* out, YencDecodeState& state);
+
+}  // namespace mimkelv

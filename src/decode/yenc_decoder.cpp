@@ -1,0 +1,161 @@
+#include "decode/yenc_decoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "decode/yenc_decode_kernel.h"
+#include "decode/yenc_header.h"
+#include "decode/yenc_output_name.h"
+
+namespace mimkelv {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+std::string InDir(const std::string& dir, const std::string& name) {
+  return dir.empty() ? name : DirPrefix(dir) + name;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Streams the data from data_start into out_fd; false on a read or write error.
+bool DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
+                  const YencProgress& progress, std::uint64_t& written) {
+  if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) return false;
+  const std::uint64_t total =
+      header.file_size > header.data_start ? header.file_size - header.data_start : 0;
+  std::vector<std::uint8_t> in(kBlock);
+  std::vector<std::uint8_t> out(kBlock);
+  YencDecodeState state;
+  state.newsreader = newsreader;
+  std::size_t have = 0;
+  std::uint64_t done = 0;
+  bool eof = false;
+  while (!state.ended) {
+    while (!eof && have < in.size()) {
+      const ssize_t r = ::read(in_fd, in.data() + have, in.size() - have);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return false;
+      if (r == 0) eof = true;
+      have += static_cast<std::size_t>(r);
+    }
+    const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, out.data(), state);
+    if (!WriteAll(out_fd, out.data(), step.written)) return false;
+    written += step.written;
+    done += step.consumed;
+    if (progress) progress(done < total ? done : total, total);
+    if (eof) break;  // the last block is used whole
+    std::memmove(in.data(), in.data() + step.consumed, have - step.consumed);
+    have -= step.consumed;
+  }
+  if (progress && state.ended) progress(total, total);
+  return true;
+}
+
+}  // namespace
+
+bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail) {
+  return newsreader_mark || (!command_tail.empty() && command_tail.front() == '&');
+}
+
+YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_view command_tail,
+                                const YencProgress& progress) {
+  YencDecodeResult result;
+  const YencHeader header = ScanYencHeader(posting_path);
+  result.posting_size = header.file_size;
+  if (!header.readable) return result;
+  if (!header.found) {
+    result.status = YencDecodeStatus::kNoYencData;
+    return result;
+  }
+  result.target_name = header.target_name;
+  result.newsreader = UseNewsreaderVariant(header.newsreader, command_tail);
+  result.status = YencDecodeStatus::kOutputFailed;
+
+  // The name comes from the posting: keep a plain name and stay in the posting's directory.
+  const std::string dir = SplitPath(posting_path).dir;
+  std::string name = SafeFileName(header.target_name);
+  const bool made = name.empty();
+  if (made) name = kYencMadeName;
+  if (result.newsreader) {
+    name = NewsreaderOutputName(dir, name);
+  } else if (made || IsDirectory(InDir(dir, name)) ||
+             SameFile(InDir(dir, name), posting_path)) {
+    // Replacing is for the posting's own target, never for the posting itself or a folder.
+    name = FreeFileName(dir, name);
+  }
+  const std::string target = InDir(dir, name);
+
+  Fd in(::open(posting_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    result.status = YencDecodeStatus::kInputUnreadable;
+    return result;
+  }
+  const std::string tmp = TempSiblingPath(target);
+  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) return result;
+  std::uint64_t written = 0;
+  bool ok = DecodeStream(in.get(), out.get(), header, result.newsreader, progress, written);
+  ok = out.Close() && ok;
+  if (ok) {
+    if (!result.newsreader) {
+      ok = ReplaceFile(tmp, target);
+    } else if (!FileExists(target)) {
+      ok = RenameNoReplace(tmp, target);
+    } else {
+      ok = IsFreeOrEmptyFile(target) && ReplaceFile(tmp, target);
+    }
+  }
+  if (!ok) {
+    RemoveFile(tmp);
+    return result;
+  }
+  result.status = YencDecodeStatus::kWritten;
+  result.output_path = target;
+  result.bytes_written = written;
+  return result;
+}
+
+}  // namespace mimkelv

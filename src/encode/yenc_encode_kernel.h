@@ -1,0 +1,33 @@
+// The yEnc data kernel: turns raw bytes into escaped, line-broken yEnc text, buffer to buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mimkelv {
+
+// Characters on a data line before it is ended; an escape pair may push a line to 129.
+inline constexpr unsigned kYencLineLength = 128;
+
+// Carried from one call to the next so that a stream may be encoded in any blocks.
+struct YencEncodeState {
+  unsigned column = 0;  // characters already on the current data line
+};
+
+// Room the output of one call may need for n input bytes (includes the vector kernels' slack).
+constexpr std::size_t YencEncodeBound(std::size_t n) { return 2 * n + n / 32 + 256; }
+
+// Encodes n bytes into out (at least YencEncodeBound(n) bytes) and returns the bytes written.
+// Picks the fastest kernel this processor runs; every kernel writes the same bytes.
+std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                            YencEncodeState& state);
+
+// The kernels one by one, for tests and benchmarks.
+std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                  YencEncodeState& state);
+// False when this build or this processor has no AVX-512 VBMI2 kernel.
+bool YencEncodeHasAvx512();
+std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                  YencEncodeState& state);
+
+}  // namespace mimkelv

@@ -1,0 +1,147 @@
+#include "encode/yenc_encoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+#include "encode/yenc_encode_kernel.h"
+
+namespace mimkelv {
+
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 20;
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool WriteText(int fd, std::string_view text) {
+  return WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// Reads up to n bytes; -1 on a read error.
+ssize_t ReadSome(int fd, std::uint8_t* buf, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, buf + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b;
+  return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::string YencOutputPath(const std::string& input_path) {
+  const auto split = SplitPath(input_path);
+  const std::string dir = split.dir.empty() ? std::string() : DirPrefix(split.dir);
+  if (CharCount(split.name) < 3) return dir + split.name + ".ync";
+  const std::size_t tail = LastChars(split.name, 3).size();
+  return dir + split.name.substr(0, split.name.size() - tail) + "ync";
+}
+
+std::string YencHeaderLine(std::uint64_t size, std::string_view name) {
+  std::string line = "=ybegin line=128 size=" + std::to_string(size) + " name=";
+  line += name;
+  return line;
+}
+
+std::string YencTrailerLine(std::uint64_t size) { return "=yend size=" + std::to_string(size); }
+
+YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::string& output_path) {
+  YencEncodeResult result;
+  result.output_path = output_path;
+  const std::string name = SplitPath(input_path).name;
+
+  Fd in(::open(input_path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  bool readable = in.get() >= 0 && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode);
+  if (readable && SameFile(st, output_path)) {
+    result.status = YencEncodeStatus::kSameFile;
+    return result;
+  }
+  const std::uint64_t size = readable ? static_cast<std::uint64_t>(st.st_size) : 0;
+  result.input_size = size;
+
+  const std::string tmp = TempSiblingPath(output_path);
+  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) return result;
+
+  bool ok = WriteText(out.get(), "\r\n\r\n" + YencHeaderLine(size, name) + "\r\n");
+  bool complete = true;
+  if (readable) {
+    std::vector<std::uint8_t> buf(kReadBlock);
+    std::vector<std::uint8_t> text(YencEncodeBound(kReadBlock));
+    YencEncodeState state;
+    std::uint64_t total = 0;
+    while (ok) {
+      const ssize_t got = ReadSome(in.get(), buf.data(), buf.size());
+      if (got < 0) {
+        complete = false;
+        break;
+      }
+      if (got == 0) break;
+      total += static_cast<std::uint64_t>(got);
+      const std::size_t len =
+          YencEncodeBlock(buf.data(), static_cast<std::size_t>(got), text.data(), state);
+      ok = WriteAll(out.get(), text.data(), len);
+    }
+    if (total != size) complete = false;
+    ok = ok && WriteText(out.get(), "\r\n");
+  }
+  ok = ok && WriteText(out.get(), YencTrailerLine(size) + "\r\n");
+  ok = out.Close() && ok;
+  if (!ok || !complete) {
+    RemoveFile(tmp);
+    result.status = ok ? YencEncodeStatus::kInputChanged : YencEncodeStatus::kOutputFailed;
+    return result;
+  }
+  if (!ReplaceFile(tmp, output_path)) {
+    RemoveFile(tmp);
+    return result;
+  }
+  result.status = readable ? YencEncodeStatus::kWritten : YencEncodeStatus::kInputUnreadable;
+  return result;
+}
+
+}  // namespace mimkelv
