@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "base/file_ops.h"
@@ -16,6 +17,8 @@ namespace {
 // The names of the last GetNumFilesToDecode, for the GetEncodedFile calls that follow it.
 std::mutex g_mutex;
 std::vector<std::string> g_names;
+// Names GetUniqueFileName handed out since then: two attachments of one name get two names.
+std::set<std::string> g_handed_out;
 
 void FitBuffer(std::string& buffer) {
   if (buffer.size() >= kNameBufferSize) buffer = decenc::PlainName(buffer);
@@ -46,6 +49,7 @@ int GetNumFilesToDecode(const std::string& path) {
   const auto found = decenc::ScanFile(path);
   std::lock_guard<std::mutex> lock(g_mutex);
   g_names.clear();
+  g_handed_out.clear();
   if (!found) return 0;
   for (const auto& a : *found) g_names.push_back(a.name);
   return static_cast<int>(g_names.size());
@@ -65,8 +69,17 @@ int GetEncodedFile(std::string& buffer, int index) {
 int GetUniqueFileName(std::string& buffer) {
   std::string name = decenc::PlainName(buffer);
   if (name.empty()) name = decenc::MadeName(1, "");
-  buffer = FreeFileName(".", name);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const auto dot = name.rfind('.');
+  const bool has_ext = dot != std::string::npos && dot > 0;
+  const std::string stem = has_ext ? name.substr(0, dot) : name;
+  const std::string ext = has_ext ? name.substr(dot) : std::string();
+  std::string candidate = name;
+  for (int i = 2; FileExists(candidate) || g_handed_out.count(candidate) > 0; ++i)
+    candidate = stem + "(" + std::to_string(i) + ")" + ext;
+  buffer = candidate;
   FitBuffer(buffer);
+  g_handed_out.insert(buffer);
   return 1;
 }
 

@@ -1,0 +1,182 @@
+// What the scanner finds in MIME structures and plain texts, and the names it gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decenc/charset.h"
+#include "decenc/test_util.h"
+
+namespace mimkelv::decenc {
+namespace {
+
+using testing::DecodeAll;
+
+// Line ends written as "\n" in the cases; each case runs with LF and with CR LF.
+std::string WithCrLf(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+struct Expect {
+  std::string name;
+  std::string bytes;  // decoded bytes, written with "\n" line ends like the case
+  DecodeStatus status = DecodeStatus::kOk;
+};
+
+struct StructureCase {
+  const char* title;
+  std::string text;
+  std::vector<Expect> expect;
+  bool bytes_keep_line_ends = false;  // the decoded bytes follow the message's line ends
+};
+
+const std::string kHello64 = "aGVsbG8gd29ybGQ=";  // "hello world"
+
+std::vector<StructureCase> StructureCases() {
+  return {
+      {"single part base64",
+       "From: a@b\nContent-Type: image/gif; name=\"a.gif\"\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n",
+       {{"a.gif", "hello world"}}},
+      {"multipart with preamble, epilogue and a text body that is not an attachment",
+       "Content-Type: multipart/mixed; boundary=\"=_b(1)+'x,/:?\"\n\npreamble\n--=_b(1)+'x,/:?\n"
+       "Content-Type: text/plain\n\nbody text\n--=_b(1)+'x,/:?\n"
+       "Content-Type: application/octet-stream\nContent-Disposition: attachment; filename=x.bin\n"
+       "Content-Transfer-Encoding: base64\n\n" + kHello64 + "\n--=_b(1)+'x,/:?--\nepilogue\n",
+       {{"x.bin", "hello world"}}},
+      {"nested multipart and folded headers",
+       "Content-Type: multipart/mixed;\n boundary=outer\n\n--outer\nContent-Type: multipart/alternative;\n"
+       "\tboundary=\"inner\"\n\n--inner\nContent-Type: text/plain\n\nplain\n--inner\nContent-Type: text/html\n\n"
+       "<p>html</p>\n--inner--\n--outer\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n"
+       "Content-Disposition: attachment;\n filename=\"pic.png\"\n\n" + kHello64 + "\n--outer--\n",
+       {{"pic.png", "hello world"}}},
+      {"message/rfc822 with its own attachment",
+       "Content-Type: multipart/mixed; boundary=b1\n\n--b1\nContent-Type: message/rfc822\n\n"
+       "Subject: inner\nContent-Type: multipart/mixed; boundary=b2\n\n--b2\nContent-Type: text/plain\n\nhi\n"
+       "--b2\nContent-Type: application/pdf; name=doc.pdf\nContent-Transfer-Encoding: base64\n\n" + kHello64 +
+           "\n--b2--\n--b1--\n",
+       {{"doc.pdf", "hello world"}}},
+      {"missing closing boundary decodes what is there",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; name=a.zip\n"
+       "Content-Transfer-Encoding: base64\n\n" + kHello64 + "\n",
+       {{"a.zip", "hello world"}}},
+      {"quoted-printable, 8bit and unnamed non-text parts",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; name=\"n.txt\"\n"
+       "Content-Transfer-Encoding: quoted-printable\n\nline one  \nsoft=\nbreak =3D\n--b\n"
+       "Content-Type: text/csv\nContent-Disposition: attachment; filename=t.csv\nContent-Transfer-Encoding: 8bit\n\n"
+       "a,b\n1,2\n--b\nContent-Type: image/jpeg\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n--b--\n",
+       {{"n.txt", "line one\nsoftbreak ="}, {"t.csv", "a,b\n1,2"}, {"attachment3.jpg", "hello world"}},
+       true},  // the line break before a boundary belongs to the boundary
+      {"x-uuencode part and a uuencoded block inside a text part",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nSee:\nbegin 644 in.txt\n"
+       "#86)C\n`\nend\nbye\n--b\nContent-Type: application/octet-stream; name=\"p.bin\"\n"
+       "Content-Transfer-Encoding: x-uuencode\n\nbegin 600 other.bin\n#86)C\n`\nend\n--b--\n",
+       {{"in.txt", "abc"}, {"p.bin", "abc"}}},
+      {"damaged base64 fails only its own attachment",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; name=a.gif\n"
+       "Content-Transfer-Encoding: base64\n\naGVs<BR>\nbG8=\n--b\nContent-Type: image/gif; name=b.gif\n"
+       "Content-Transfer-Encoding: base64\n\n" + kHello64 + "\n--b--\n",
+       {{"a.gif", "", DecodeStatus::kDamaged}, {"b.gif", "hello world"}}},
+      {"several uuencoded files among prose, XXE told apart",
+       "Hi,\nbegin 644 one.txt\n#86)C\n`\nend\nand\nbegin 644 two.txt\n%9V]O9\"$`\n`\nend\n"
+       "begin 644 three.xxe\n-ME++\n+\nend\n",
+       {{"one.txt", "abc"}, {"two.txt", "good!"}, {"three.xxe", "a"}}},
+      {"begin-base64",
+       "text\nbegin-base64 644 b.txt\n" + kHello64 + "\n====\n",
+       {{"b.txt", "hello world"}}},
+      {"uuencode without its end line is truncated",
+       "begin 644 cut.txt\n#86)C\n#86)C\n",
+       {{"cut.txt", "", DecodeStatus::kTruncated}}},
+      {"a plain letter has nothing", "Subject: hi\n\nJust text.\n", {}},
+  };
+}
+
+TEST(Scanner, MimeStructures) {
+  for (const auto& c : StructureCases()) {
+    for (bool crlf : {false, true}) {
+      const auto found = DecodeAll(crlf ? WithCrLf(c.text) : c.text);
+      ASSERT_EQ(found.size(), c.expect.size()) << c.title << (crlf ? " (CR LF)" : " (LF)");
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].attachment.name, c.expect[i].name) << c.title;
+        EXPECT_EQ(found[i].status, c.expect[i].status) << c.title << " " << c.expect[i].name;
+        if (c.expect[i].status == DecodeStatus::kOk) {
+          const std::string want = crlf && c.bytes_keep_line_ends ? WithCrLf(c.expect[i].bytes) : c.expect[i].bytes;
+          EXPECT_EQ(found[i].bytes, want) << c.title << " " << c.expect[i].name << (crlf ? " (CR LF)" : "");
+        }
+      }
+    }
+  }
+}
+
+std::string NameOf(const std::string& headers) {
+  const auto found = DecodeAll(headers + "\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n");
+  return found.size() == 1 ? found[0].attachment.name : "<" + std::to_string(found.size()) + " found>";
+}
+
+TEST(Scanner, DeclaredNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Content-Type: image/jpeg; name=plain.jpg", "plain.jpg"},
+      {"Content-Type: image/jpeg; name=\"quoted name.jpg\"", "quoted name.jpg"},
+      {"Content-Type: image/jpeg; name=\"ctype.jpg\"\nContent-Disposition: attachment; filename=\"disp.jpg\"",
+       "disp.jpg"},
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*=UTF-8''caf%C3%A9.jpg",
+       "caf\xC3\xA9.jpg"},
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*=iso-8859-1'fr'caf%E9.jpg",
+       "caf\xC3\xA9.jpg"},
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment;\n filename*0*=UTF-8''long%20;\n"
+       " filename*1=\"name \";\n filename*2*=%E2%82%AC.jpg",
+       "long name \xE2\x82\xAC.jpg"},
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*1=\"two.jpg\"; filename*0=\"part\"",
+       "parttwo.jpg"},
+      {"Content-Type: image/jpeg; name=\"=?UTF-8?B?Y2Fmw6k=?= =?UTF-8?B?LmpwZw==?=\"", "caf\xC3\xA9.jpg"},
+      {"Content-Type: image/jpeg; name=\"=?iso-8859-15?Q?=A4uro_sign.jpg?=\"", "\xE2\x82\xACuro sign.jpg"},
+      {"Content-Type: image/jpeg; name=\"=?windows-1252?q?=80_?= and =?utf-8?q?x.jpg?=\"",
+       "\xE2\x82\xAC  and x.jpg"},
+      {"Content-Type: image/jpeg; name=\"caf\xE9.jpg\"", "caf\xC3\xA9.jpg"},       // raw 8-bit, Windows-1252
+      {"Content-Type: image/jpeg; name=\"caf\xC3\xA9.jpg\"", "caf\xC3\xA9.jpg"},   // raw 8-bit, valid UTF-8
+      {"Content-Type: image/jpeg; name=\"a;b.jpg\"", "a_b.jpg"},
+      {"Content-Type: image/jpeg", "attachment1.jpg"},
+      {"Content-Type: application/x-unknown", "attachment1.bin"},
+  };
+  for (const auto& [headers, want] : cases) EXPECT_EQ(NameOf(headers), want) << headers;
+}
+
+TEST(Scanner, HostileNamesBecomePlainNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"../../x", "x"},
+      {"/etc/passwd", "passwd"},
+      {"C:\\\\x\\\\y.exe", "y.exe"},
+      {"..", "attachment1.gif"},
+      {" . evil.gif . ", "evil.gif"},
+      {"a\\tb\\x01.gif", "atbx01.gif"},  // backslash escapes inside the quoted string
+      {"=?UTF-8?Q?..=2F..=2Fetc=2Fpasswd?=", "passwd"},
+      {"=?UTF-8?B?L2V0Yy9zaGFkb3c=?=", "shadow"},
+      {"=?UTF-8?Q?bad=0Aline=0D.gif?=", "badline.gif"},
+  };
+  for (const auto& [declared, want] : cases)
+    EXPECT_EQ(NameOf(std::string("Content-Type: image/gif; name=\"") + declared + "\""), want) << declared;
+  // A uuencoded block names its file on its begin line.
+  const auto found = DecodeAll("begin 644 ../../../home/u/.bashrc\n#86)C\n`\nend\n");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].attachment.name, "bashrc");
+}
+
+TEST(Scanner, LongNamesAreCutBeforeTheExtension) {
+  const std::string stem(300, 'n');
+  const std::string name = NameOf("Content-Type: image/gif; name=\"" + stem + ".gif\"");
+  EXPECT_EQ(name.size(), 255u);
+  EXPECT_EQ(name.substr(name.size() - 4), ".gif");
+  std::string euros_declared(121, 'x');
+  for (int i = 0; i < 60; ++i) euros_declared += "\xE2\x82\xAC";
+  const std::string euros = NameOf("Content-Type: image/gif; name=\"" + euros_declared + ".gif\"");
+  EXPECT_LE(euros.size(), 255u);
+  EXPECT_TRUE(IsValidUtf8(euros));  // not cut inside a character
+  EXPECT_EQ(euros.substr(euros.size() - 4), ".gif");
+}
+
+}  // namespace
+}  // namespace mimkelv::decenc
