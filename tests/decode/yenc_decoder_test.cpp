@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "decode/file_size_limit.h"
 #include "decode/yenc_header.h"
 #include "decode/yenc_output_name.h"
 #include "support/temp_dir.h"
@@ -184,15 +183,15 @@ TEST(YencDecoderTest, PlainVariantReplacesTheTargetOnlyWhenComplete) {
 TEST(YencDecoderTest, FailedWriteLeavesTheOldTargetAlone) {
   TempDir t;
   WriteFile(t.File("pic.jpg"), "old picture");
-  WriteFile(t.File("post.txt"), Posting("", "pic.jpg", Enc("new")));
-  std::filesystem::permissions(t.path(), std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
-  const bool can_still_write = ::access(t.path().c_str(), W_OK) == 0;  // root ignores modes
-  const auto r = DecodeYencFile(t.File("post.txt"), "");
-  std::filesystem::permissions(t.path(), std::filesystem::perms::owner_all);
-  if (can_still_write) GTEST_SKIP() << "running with rights that ignore folder modes";
+  WriteFile(t.File("post.txt"), Posting("", "pic.jpg", Enc(std::string(50000, 'x'))));
+  YencDecodeResult r;
+  {
+    testing::FileSizeLimit limit(10000);
+    r = DecodeYencFile(t.File("post.txt"), "");
+  }
   EXPECT_EQ(r.status, YencDecodeStatus::kOutputFailed);
   EXPECT_EQ(ReadFile(t.File("pic.jpg")), "old picture");
+  EXPECT_EQ(DirEntries(t.path()), (std::vector<std::string>{"pic.jpg", "post.txt"}));
 }
 
 TEST(YencDecoderTest, PostingNamingItselfIsKept) {

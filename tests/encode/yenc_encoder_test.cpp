@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "decode/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -127,6 +128,22 @@ TEST(YencEncoderTest, NeverReplacesTheInputItself) {
   const auto r = YencEncodeToFile(t.File("cat.ync"), YencOutputPath(t.File("cat.ync")));
   EXPECT_EQ(r.status, YencEncodeStatus::kSameFile);
   EXPECT_EQ(ReadFile(t.File("cat.ync")), "keep me");
+}
+
+TEST(YencEncoderTest, FailedWriteLeavesTheOldOutputAlone) {
+  TempDir t;
+  WriteFile(t.File("a.bin"), std::string(50000, 'x'));
+  WriteFile(t.File("a.ync"), "old");
+  YencEncodeResult r;
+  {
+    testing::FileSizeLimit limit(10000);
+    r = YencEncodeToFile(t.File("a.bin"), t.File("a.ync"));
+  }
+  EXPECT_EQ(r.status, YencEncodeStatus::kOutputFailed);
+  EXPECT_EQ(ReadFile(t.File("a.ync")), "old");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(t.path())) ++entries;
+  EXPECT_EQ(entries, 2);
 }
 
 TEST(YencEncoderTest, MissingOutputDirectoryFailsCleanly) {
