@@ -1,0 +1,73 @@
+// The main window swit: the option panel Picture1 with the six main options over the star field,
+// the status line, the decoded-files panel Picture2, the create panel Picture4 and the menus.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "app/app_state.h"
+#include "app/main_options.h"
+#include "app/main_routes.h"
+#include "app/main_view.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_form_view.h"
+#include "platform/shell.h"
+
+class QLabel;
+class QMenu;
+
+namespace mimkelv {
+
+class AboutBox;
+class OtherProgramsWindow;
+class StarPanel;
+
+class MainWindow : public QMainWindow, public MainView, public QtFormView {
+  Q_OBJECT
+
+ public:
+  MainWindow(AppState& state, Dialogs& dialogs, Shell& shell, MainRoutes& routes);
+  ~MainWindow() override;
+
+  void SetDispatcher(MainDispatcher* dispatcher) { dispatcher_ = dispatcher; }
+  // Shows the window with its splash picture over the top-left corner for 3 seconds.
+  void ShowWithSplash();
+
+  // MainView
+  void ApplyWindowSize() override;
+  void CenterOnScreen() override;
+  void SetStarFieldRunning(bool running) override;
+  void ShowAboutBox() override;
+  void ShowOtherProgramsInfo() override;
+
+  StarPanel* OptionPanel() const { return picture1_; }
+  AboutBox* About() const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void BuildOptionPanel();
+  void BuildCreatePanel();
+  void BuildMenus();
+  void Run(int option);
+  QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
+
+  AppState& state_;
+  Dialogs& dialogs_;
+  Shell& shell_;
+  MainRoutes& routes_;
+  MainDispatcher* dispatcher_ = nullptr;
+
+  QWidget* form_ = nullptr;
+  StarPanel* picture1_ = nullptr;
+  QLabel* picture3_ = nullptr;
+  QLabel* image1_ = nullptr;
+  QLabel* image2_ = nullptr;
+  QPointer<AboutBox> about_;
+  QPointer<OtherProgramsWindow> info_;
+};
+
+}  // namespace mimkelv

@@ -1,0 +1,152 @@
+#include "platform/qt/qt_form_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+
+#include "platform/qt/twips.h"
+
+namespace mimkelv {
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// A menu's visibility and caption belong to the action that shows it in its parent menu.
+QObject* ActionOf(QObject* o) {
+  if (auto* menu = qobject_cast<QMenu*>(o)) return menu->menuAction();
+  return o;
+}
+
+}  // namespace
+
+QObject* QtFormView::Find(std::string_view name) const {
+  const QString n = Q(name);
+  if (root_->objectName() == n) return root_;
+  return root_->findChild<QObject*>(n);
+}
+
+QWidget* QtFormView::FindWidget(std::string_view name) const {
+  return qobject_cast<QWidget*>(Find(name));
+}
+
+std::string QtFormView::Text(std::string_view name) const {
+  QObject* o = ActionOf(Find(name));
+  if (!o) return {};
+  if (o == root_) return root_->windowTitle().toStdString();
+  if (auto* w = qobject_cast<QLabel*>(o)) return w->text().toStdString();
+  if (auto* w = qobject_cast<QAbstractButton*>(o)) return w->text().toStdString();
+  if (auto* w = qobject_cast<QLineEdit*>(o)) return w->text().toStdString();
+  if (auto* w = qobject_cast<QGroupBox*>(o)) return w->title().toStdString();
+  if (auto* a = qobject_cast<QAction*>(o)) return a->text().toStdString();
+  return o->property("text").toString().toStdString();
+}
+
+void QtFormView::SetText(std::string_view name, const std::string& text) {
+  QObject* o = ActionOf(Find(name));
+  if (!o) return;
+  const QString t = QString::fromStdString(text);
+  if (o == root_) {
+    root_->setWindowTitle(t);
+  } else if (auto* w = qobject_cast<QLabel*>(o)) {
+    w->setText(t);
+  } else if (auto* w = qobject_cast<QAbstractButton*>(o)) {
+    w->setText(t);
+  } else if (auto* w = qobject_cast<QLineEdit*>(o)) {
+    w->setText(t);
+  } else if (auto* w = qobject_cast<QGroupBox*>(o)) {
+    w->setTitle(t);
+  } else if (auto* a = qobject_cast<QAction*>(o)) {
+    a->setText(t);
+  } else {
+    o->setProperty("text", t);
+  }
+}
+
+bool QtFormView::Visible(std::string_view name) const {
+  QObject* o = ActionOf(Find(name));
+  if (auto* a = qobject_cast<QAction*>(o)) return a->isVisible();
+  if (auto* w = qobject_cast<QWidget*>(o)) return !w->isHidden();
+  return false;
+}
+
+void QtFormView::SetVisible(std::string_view name, bool visible) {
+  QObject* o = ActionOf(Find(name));
+  if (auto* a = qobject_cast<QAction*>(o)) {
+    a->setVisible(visible);
+  } else if (auto* w = qobject_cast<QWidget*>(o)) {
+    w->setVisible(visible);
+    if (visible) w->raise();
+  }
+}
+
+bool QtFormView::Checked(std::string_view name) const {
+  QObject* o = Find(name);
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->isChecked();
+  if (auto* a = qobject_cast<QAction*>(o)) return a->isChecked();
+  return false;
+}
+
+void QtFormView::SetChecked(std::string_view name, bool checked) {
+  QObject* o = Find(name);
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+    // An exclusive option button cannot be cleared while it is exclusive.
+    const bool exclusive = b->autoExclusive();
+    if (!checked && exclusive) b->setAutoExclusive(false);
+    b->setChecked(checked);
+    if (!checked && exclusive) b->setAutoExclusive(true);
+  } else if (auto* a = qobject_cast<QAction*>(o)) {
+    a->setChecked(checked);
+  }
+}
+
+int QtFormView::Left(std::string_view name) const {
+  QWidget* w = FindWidget(name);
+  return w ? Twips(w->x()) : 0;
+}
+
+int QtFormView::Top(std::string_view name) const {
+  QWidget* w = FindWidget(name);
+  return w ? Twips(w->y()) : 0;
+}
+
+void QtFormView::Move(std::string_view name, int left, int top) {
+  if (QWidget* w = FindWidget(name)) w->move(Px(left), Px(top));
+}
+
+void QtFormView::SetWidth(std::string_view name, int width) {
+  if (QWidget* w = FindWidget(name)) w->resize(Px(width), w->height());
+}
+
+void QtFormView::SetForeColor(std::string_view name, Rgb c) {
+  QWidget* w = FindWidget(name);
+  if (!w) return;
+  QPalette p = w->palette();
+  const QColor colour(c.r, c.g, c.b);
+  p.setColor(QPalette::WindowText, colour);
+  p.setColor(QPalette::ButtonText, colour);
+  p.setColor(QPalette::Text, colour);
+  w->setPalette(p);
+}
+
+void QtFormView::SetBackColor(std::string_view name, Rgb c) {
+  QWidget* w = FindWidget(name);
+  if (!w) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void QtFormView::SetPath(std::string_view name, const std::string& path) {
+  if (QObject* o = Find(name)) o->setProperty("path", QString::fromStdString(path));
+}
+
+void QtFormView::SetFocus(std::string_view name) {
+  if (QWidget* w = FindWidget(name)) w->setFocus();
+}
+
+}  // namespace mimkelv

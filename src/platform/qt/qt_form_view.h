@@ -1,0 +1,40 @@
+// FormView over a Qt window: controls are found by their object names below the root widget.
+// Labels, buttons, line edits, group boxes, menus and menu items (QAction) are understood;
+// the root's own name stands for its caption. Lists take a path through their "path" property.
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+
+#include "platform/form_view.h"
+
+namespace mimkelv {
+
+class QtFormView : public virtual FormView {
+ public:
+  explicit QtFormView(QWidget* root) : root_(root) {}
+
+  std::string Text(std::string_view name) const override;
+  void SetText(std::string_view name, const std::string& text) override;
+  bool Visible(std::string_view name) const override;
+  void SetVisible(std::string_view name, bool visible) override;
+  bool Checked(std::string_view name) const override;
+  void SetChecked(std::string_view name, bool checked) override;
+  int Left(std::string_view name) const override;
+  int Top(std::string_view name) const override;
+  void Move(std::string_view name, int left, int top) override;
+  void SetWidth(std::string_view name, int width) override;
+  void SetForeColor(std::string_view name, Rgb colour) override;
+  void SetBackColor(std::string_view name, Rgb colour) override;
+  void SetPath(std::string_view name, const std::string& path) override;
+  void SetFocus(std::string_view name) override;
+
+ protected:
+  QObject* Find(std::string_view name) const;
+  QWidget* FindWidget(std::string_view name) const;
+
+ private:
+  QWidget* root_;
+};
+
+}  // namespace mimkelv
