@@ -1,0 +1,30 @@
+// mimkelv-cli encode (--uue | --mime | --binhex | --xxe) [-o OUT] FILE: the encoded file beside
+// FILE (cat.jpg gives cat.UUE, cat.MME, cat.HQX, cat.XXE) or at OUT; prints its path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace mimkelv::cli {
+
+// An output format of encode: its option, its output extension and the function that writes
+// it (false with a reason on failure). Never replaces an existing output.
+struct EncodeFormat {
+  std::string option;     // "--uue"
+  std::string extension;  // "UUE"
+  bool (*encode)(const std::string& input, const std::string& output, std::string* error);
+};
+
+// The library's four formats, and any added with AddEncodeFormat (the yEnc encoder).
+const std::vector<EncodeFormat>& EncodeFormats();
+void AddEncodeFormat(EncodeFormat format);
+
+// The input path up to and including the first "." of its file name, then the extension;
+// a name without a "." (a leading one does not count) gets "." and the extension.
+std::string EncodedOutputPath(const std::string& input, const std::string& extension);
+
+Command EncodeCommand();
+
+}  // namespace mimkelv::cli

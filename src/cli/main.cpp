@@ -1,0 +1,12 @@
+// mimkelv-cli: the decoding, encoding and archive engines for scripts and servers.
+#include <iostream>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  mimkelv::cli::CommandIo io{std::cout, std::cerr};
+  const int code = mimkelv::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
+  std::cout.flush();
+  return code;
+}

@@ -1,0 +1,143 @@
+// mimkelv-cli decode and encode, run in-process: outputs, exit codes and error lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/encode_command.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv::cli {
+namespace {
+
+using mimkelv::testing::ReadFile;
+using mimkelv::testing::TempDir;
+using mimkelv::testing::WriteFile;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result Cli(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CommandIo io{out, err};
+  const int code = RunCli(args, io);
+  return {code, out.str(), err.str()};
+}
+
+const char kMail[] =
+    "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; name=\"../pic.gif\"\n"
+    "Content-Transfer-Encoding: base64\n\naGVsbG8=\n--b\nContent-Type: text/plain\n\nbegin 644 note.txt\n"
+    "#86)C\n`\nend\n--b--\n";
+
+TEST(CliDecode, WritesIntoDirAndPrintsFullPaths) {
+  TempDir dir;
+  WriteFile(dir.File("mail.mim"), kMail);
+  std::filesystem::create_directory(dir.File("out"));
+  const Result r = Cli({"decode", "-d", dir.File("out"), dir.File("mail.mim")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, dir.File("out/pic.gif") + "\n" + dir.File("out/note.txt") + "\n");
+  EXPECT_EQ(ReadFile(dir.File("out/pic.gif")), "hello");
+  EXPECT_EQ(ReadFile(dir.File("out/note.txt")), "abc");
+  EXPECT_EQ(ReadFile(dir.File("mail.mim")), kMail);  // the input is never changed
+}
+
+TEST(CliDecode, DefaultsToTheFilesDirectoryAndNeverOverwrites) {
+  TempDir dir;
+  WriteFile(dir.File("mail.mim"), kMail);
+  WriteFile(dir.File("pic.gif"), "mine");
+  const Result r = Cli({"decode", dir.File("mail.mim")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("pic.gif")), "mine");
+  EXPECT_EQ(ReadFile(dir.File("pic(2).gif")), "hello");
+  EXPECT_NE(r.out.find(dir.File("pic(2).gif") + "\n"), std::string::npos);
+}
+
+TEST(CliDecode, ExitCodes) {
+  TempDir dir;
+  WriteFile(dir.File("mail.mim"), kMail);
+  WriteFile(dir.File("letter.txt"), "Nothing encoded here.\n");
+  WriteFile(dir.File("damaged.mim"),
+            "Content-Type: image/gif; name=x.gif\nContent-Transfer-Encoding: base64\n\naGVs<BR>bG8=\n");
+  const Result some_none = Cli({"decode", "-d", dir.path(), dir.File("mail.mim"), dir.File("letter.txt")});
+  EXPECT_EQ(some_none.code, 1);
+  EXPECT_EQ(some_none.err, dir.File("letter.txt") + ": no encoded file found\n");
+  const Result damaged = Cli({"decode", dir.File("damaged.mim")});
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_NE(damaged.err.find(dir.File("damaged.mim") + ": x.gif: damaged"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.gif")));
+  EXPECT_EQ(Cli({"decode", dir.File("missing.mim")}).code, 2);
+  EXPECT_EQ(Cli({"decode"}).code, 2);
+  EXPECT_EQ(Cli({"decode", "-d"}).code, 2);
+  EXPECT_EQ(Cli({"decode", "-d", dir.File("no-such-dir"), dir.File("mail.mim")}).code, 2);
+  EXPECT_EQ(Cli({"decode", "-x", dir.File("mail.mim")}).code, 2);
+  EXPECT_EQ(Cli({}).code, 2);
+  EXPECT_EQ(Cli({"frobnicate"}).code, 2);
+}
+
+TEST(CliEncode, OutputNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/m/cat.jpg", "/m/cat.UUE"},         {"/m/archive.tar.gz", "/m/archive.UUE"},
+      {"/m/noext", "/m/noext.UUE"},         {"/a.b/cat", "/a.b/cat.UUE"},
+      {"/m/.bashrc", "/m/.bashrc.UUE"},     {"cat.jpg", "cat.UUE"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(EncodedOutputPath(in, "UUE"), want) << in;
+}
+
+TEST(CliEncode, EveryFormatWritesBesideTheInputAndDecodesBack) {
+  TempDir dir;
+  const std::string bytes("some\0binary\x90\x90\x90\x90\xff data", 25);
+  WriteFile(dir.File("cat.jpg"), bytes);
+  for (const char* option : {"--uue", "--mime", "--binhex", "--xxe"}) {
+    const Result r = Cli({"encode", option, dir.File("cat.jpg")});
+    ASSERT_EQ(r.code, 0) << option << r.err;
+    const std::string encoded = r.out.substr(0, r.out.size() - 1);
+    TempDir out;
+    const Result d = Cli({"decode", "-d", out.path(), encoded});
+    EXPECT_EQ(d.code, 0) << option << d.err;
+    EXPECT_EQ(ReadFile(out.File("cat.jpg")), bytes) << option;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.File("cat.MME")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("cat.HQX")));
+}
+
+TEST(CliEncode, OutOptionUsageErrorsAndNoOverwrite) {
+  TempDir dir;
+  WriteFile(dir.File("a.txt"), "text");
+  const Result r = Cli({"encode", "--mime", "-o", dir.File("x.eml"), dir.File("a.txt")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, dir.File("x.eml") + "\n");
+  WriteFile(dir.File("a.UUE"), "keep");
+  const Result exists = Cli({"encode", "--uue", dir.File("a.txt")});
+  EXPECT_EQ(exists.code, 2);
+  EXPECT_EQ(exists.err, dir.File("a.UUE") + ": the output file exists\n");
+  EXPECT_EQ(ReadFile(dir.File("a.UUE")), "keep");
+  EXPECT_EQ(Cli({"encode", dir.File("a.txt")}).code, 2);
+  EXPECT_EQ(Cli({"encode", "--uue", "--xxe", dir.File("a.txt")}).code, 2);
+  EXPECT_EQ(Cli({"encode", "--uue"}).code, 2);
+  EXPECT_EQ(Cli({"encode", "--uue", dir.File("missing")}).code, 2);
+  EXPECT_EQ(Cli({"encode", "--yenc", dir.File("a.txt")}).code, 2);  // until its encoder is added
+}
+
+bool FakeEncode(const std::string&, const std::string& output, std::string*) {
+  WriteFile(output, "fake");
+  return true;
+}
+
+TEST(CliEncode, AnAddedFormatIsOfferedAndUsed) {
+  AddEncodeFormat({"--fake", "FAK", FakeEncode});
+  TempDir dir;
+  WriteFile(dir.File("a.txt"), "text");
+  const Result r = Cli({"encode", "--fake", dir.File("a.txt")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ReadFile(dir.File("a.FAK")), "fake");
+  EXPECT_NE(Cli({"--help"}).out.find("--fake"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mimkelv::cli
