@@ -16,7 +16,8 @@ inline constexpr char kSubtitle[] = "mail and news attachment decoder";
 
 // Create panel.
 inline constexpr char kOpti1Caption[] = "Create a regular ZIP file";
-inline constexpr char kOpti2Caption[] = "Create a PICS or HTX file of pictures and/or html documents";
+inline constexpr char kOpti2Caption[] =
+    "Create a PICS or HTX file of pictures and/or html documents";
 inline constexpr char kOpti4Caption[] = "Cancel";
 inline constexpr char kOpti5Caption[] = "Create an encoded file (mim,etc.)";
 inline constexpr char kOption2_0Caption[] = "Create a UUE encoded file";
@@ -24,7 +25,8 @@ inline constexpr char kOption2_1Caption[] = "Create a MIME encoded file";
 inline constexpr char kOption2_2Caption[] = "Create an XXEncoded file";
 inline constexpr char kOption2_4Caption[] = "Create a yEncoded file";
 inline constexpr char kOption4CancelCaption[] = "Cancel";
-inline constexpr char kStepOneText[] = "Step One - Select a directory to create the new ZIP file in";
+inline constexpr char kStepOneText[] =
+    "Step One - Select a directory to create the new ZIP file in";
 inline constexpr char kNextCaption[] = "&Next >";
 inline constexpr char kCancelCaption[] = "Cancel";
 inline constexpr char kZipHeading[] = "Creating a new regular ZIP file";

@@ -15,13 +15,13 @@ inline constexpr int kEdition = 2;
 struct EditionTexts {
   int edition = 0;
   std::string window_caption;
-  std::string title;             // the title labels Label7(0) and Label7(1)
-  bool pro_title = false;        // Label15(0) and Label15(1) shown instead of Label7
-  std::optional<int> label7_0_left;  // Label7(0) moved to this left
-  int title_shift_left = 0;      // both title labels moved this far to the left
+  std::string title;                    // the title labels Label7(0) and Label7(1)
+  bool pro_title = false;               // Label15(0) and Label15(1) shown instead of Label7
+  std::optional<int> label7_0_left;     // Label7(0) moved to this left
+  int title_shift_left = 0;             // both title labels moved this far to the left
   std::optional<std::string> subtitle;  // Label8; nullopt keeps the design text
-  std::string option1_caption;   // apt(1) without a file
-  std::string option2_caption;   // apt(2) without a file
+  std::string option1_caption;          // apt(1) without a file
+  std::string option2_caption;          // apt(2) without a file
   std::string menu_ope;
   std::string menu_crzip;
   std::string menu_abzip;
@@ -39,10 +39,10 @@ struct EditionTexts {
 // Set-up of the file chooser that main option 1 opens without a selected file.
 struct ChooserSetup {
   bool create_dir_first = false;
-  std::string dir;          // the directory list's path
-  std::string pattern;      // the file list's pattern
-  int dir_height_extra = 100;  // the directory list is this much taller than the file list
-  bool show_images = false;    // Image1 and Image2
+  std::string dir;                      // the directory list's path
+  std::string pattern;                  // the file list's pattern
+  int dir_height_extra = 100;           // the directory list is this much taller than the file list
+  bool show_images = false;             // Image1 and Image2
   std::optional<Rgb> panel_background;  // Picture1 and Picture2
   std::vector<std::string> lines_shown;
   std::string caption;

@@ -21,8 +21,8 @@ void AskHowToUse(Dialogs& dialogs, Shell& shell, int edition) {
 }
 
 void ShowDecodedFilesHelp(Dialogs& dialogs) {
-  for (const char* text : {texts::kDecodedHelp1, texts::kDecodedHelp2, texts::kDecodedHelp3,
-                           texts::kDecodedHelp4}) {
+  for (const char* text :
+       {texts::kDecodedHelp1, texts::kDecodedHelp2, texts::kDecodedHelp3, texts::kDecodedHelp4}) {
     dialogs.Message(text);
   }
 }

@@ -42,8 +42,8 @@ std::string TempSiblingPath(const std::string& target_path) {
   static std::atomic<unsigned> counter{0};
   const auto split = SplitPath(target_path);
   std::random_device rd;
-  const auto tag = std::to_string(rd() ^ static_cast<unsigned>(::getpid())) + "-" +
-                   std::to_string(counter++);
+  const auto tag =
+      std::to_string(rd() ^ static_cast<unsigned>(::getpid())) + "-" + std::to_string(counter++);
   const std::string dir = split.dir.empty() ? std::string() : DirPrefix(split.dir);
   return dir + "." + split.name + "." + tag + ".part";
 }

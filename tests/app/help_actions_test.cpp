@@ -19,10 +19,10 @@ TEST(HelpActionsTest, IntroductionIsTwoMessagesExceptInTheYencEdition) {
   testing::FakeDialogs d;
   ShowIntroduction(d, 2);
   ASSERT_EQ(d.messages.size(), 2u);
-  EXPECT_EQ(d.messages[0].text.rfind(
-                "    This program is a MIME/UUE/ZIP/BIN HEX 4.0/XXE/Quoted Printable file decoder.",
-                0),
-            0u);
+  EXPECT_EQ(
+      d.messages[0].text.rfind(
+          "    This program is a MIME/UUE/ZIP/BIN HEX 4.0/XXE/Quoted Printable file decoder.", 0),
+      0u);
   EXPECT_EQ(d.messages[1].text.rfind(
                 "    This program also has a useful help file with frequently asked questions", 0),
             0u);
@@ -54,9 +54,9 @@ TEST(HelpActionsTest, DecodedFilesHelpIsFourMessagesInOrder) {
             "   Sometimes files can get made that are misnamed, or are of file types that your "
             "computer does not recognize, or are files that are used by programs that you do not "
             "have.");
-  EXPECT_EQ(d.messages[2].text.rfind("   Other files typically misnamed come out as 3dgenerator.",
-                                     0),
-            0u);
+  EXPECT_EQ(
+      d.messages[2].text.rfind("   Other files typically misnamed come out as 3dgenerator.", 0),
+      0u);
   EXPECT_EQ(d.messages[3].text.rfind("   If the file is named properly, meaning it looks like a "
                                      "regular filename with a period (.) and 3 letters after it",
                                      0),

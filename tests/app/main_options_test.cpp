@@ -65,10 +65,9 @@ TEST_F(MainOptionsTest, OptionOneRoutesByTheLastFourCharacters) {
   struct Case {
     std::string name, call;
   } cases[] = {
-      {"a.zip", "OpenArchiveStep"},  {"B.HTX", "OpenArchiveStep"},
-      {"x.pics", "OpenPicsFile"},    {"xpics", "OpenPicsFile"},
-      {"y.PIC", "OpenPicsFile"},     {"m.mim", "StartDecode"},
-      {"t.txt", "StartDecode"},      {"ab", "StartDecode"},
+      {"a.zip", "OpenArchiveStep"}, {"B.HTX", "OpenArchiveStep"}, {"x.pics", "OpenPicsFile"},
+      {"xpics", "OpenPicsFile"},    {"y.PIC", "OpenPicsFile"},    {"m.mim", "StartDecode"},
+      {"t.txt", "StartDecode"},     {"ab", "StartDecode"},
   };
   for (const auto& c : cases) {
     routes_.calls.clear();

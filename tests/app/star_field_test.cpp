@@ -65,8 +65,7 @@ TEST(StarFieldTest, CoordinateMoves) {
   };
   for (const auto& c : cases) {
     int v = c.v;
-    EXPECT_EQ(StarField::MoveCoordinate(v, c.threshold, c.low, c.high, c.bound, c.divisor),
-              c.moves)
+    EXPECT_EQ(StarField::MoveCoordinate(v, c.threshold, c.low, c.high, c.bound, c.divisor), c.moves)
         << c.v;
     EXPECT_EQ(v, c.after) << c.v;
   }
@@ -82,7 +81,8 @@ TEST(StarFieldTest, FirstTicksFromTheStart) {
   field.Tick(random, canvas);
   // Every point erased at 0,0, moved off the panel, and skipped there.
   ASSERT_EQ(canvas.ops.size(), 30u);
-  for (const auto& op : canvas.ops) EXPECT_EQ(op, (std::pair<bool, std::pair<int, int>>{false, {0, 0}}));
+  for (const auto& op : canvas.ops)
+    EXPECT_EQ(op, (std::pair<bool, std::pair<int, int>>{false, {0, 0}}));
   for (const auto& p : field.points()) {
     EXPECT_EQ(p.y, -41);
     EXPECT_EQ(p.x, -60);
@@ -112,8 +112,8 @@ TEST(StarFieldTest, VerticalRestartsDrawRandomNumbersBeforeHorizontalOnes) {
   StarField field(kMainStarField);
   auto& pts = field.points();
   for (auto& p : pts) p = {1000, 2000, true};  // move on quietly
-  pts[0] = {3700, 500, true};                    // beyond the right bound: horizontal restart
-  pts[1] = {1000, -5, true};                     // above the top: vertical restart
+  pts[0] = {3700, 500, true};                  // beyond the right bound: horizontal restart
+  pts[1] = {1000, -5, true};                   // above the top: vertical restart
   GridCanvas canvas;
   field.Tick(Sequence({0.1, 0.2, 0.3, 0.4}), canvas);
   EXPECT_EQ(pts[1].y, 261);

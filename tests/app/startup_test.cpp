@@ -69,8 +69,7 @@ TEST_F(StartupTest, SetsDirectoriesAndMakesSettingsFiles) {
   EXPECT_EQ(view_.Text("Label7(0)"), "MIM Kelvora 2003 ");
   EXPECT_EQ(view_.Left("Label7(0)"), 30);
   EXPECT_EQ(view_.Text("abzip"), "About MIM Kelvora 2003...");
-  EXPECT_EQ(view_.Text("Opti(2)"),
-            "Create a PICS or HTX file of pictures and/or html documents");
+  EXPECT_EQ(view_.Text("Opti(2)"), "Create a PICS or HTX file of pictures and/or html documents");
   EXPECT_FALSE(view_.Visible("Opti(5)"));
   EXPECT_EQ(view_.centred, 1);
 }
@@ -193,8 +192,7 @@ TEST_F(StartupTest, ViewSwitchListsWhateverTheExtension) {
 TEST_F(StartupTest, BothSwitches) {
   Start("/un /vi " + MakeFile("x/a.zip"));
   EXPECT_EQ(state_.ViewContentsOnly, 1);
-  EXPECT_EQ(routes_.calls,
-            (std::vector<std::string>{"OpenArchiveStep", "ShowArchiveListing"}));
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"OpenArchiveStep", "ShowArchiveListing"}));
 }
 
 TEST_F(StartupTest, FileNameLineShowsPathsUpTo55Characters) {

@@ -54,9 +54,17 @@ TEST(FileOpsTest, SafeFileNames) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"cat.jpg", "cat.jpg"},         {"../../x", "x"},          {"/etc/passwd", "passwd"},
-      {"C:\\x\\y.exe", "y.exe"},      {"..", ""},                {"a\x01" "b\n.txt", "ab.txt"},
-      {"  .hidden. ", "hidden"},      {"", ""},                  {"dir/", ""},
+      {"cat.jpg", "cat.jpg"},
+      {"../../x", "x"},
+      {"/etc/passwd", "passwd"},
+      {"C:\\x\\y.exe", "y.exe"},
+      {"..", ""},
+      {"a\x01"
+       "b\n.txt",
+       "ab.txt"},
+      {"  .hidden. ", "hidden"},
+      {"", ""},
+      {"dir/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.in), c.out) << c.in;
 }

@@ -15,9 +15,8 @@ TEST(FieldTest, ReadsLikeACommaSeparatedReader) {
   struct Case {
     std::string line, field;
   } cases[] = {
-      {"a$", "a$"},          {"  a$", "a$"},         {"a$,b", "a$"},
-      {"\"x, y\",z", "x, y"}, {"\"open", "open"},     {"", ""},
-      {"a$ ", "a$ "},
+      {"a$", "a$"},       {"  a$", "a$"}, {"a$,b", "a$"}, {"\"x, y\",z", "x, y"},
+      {"\"open", "open"}, {"", ""},       {"a$ ", "a$ "},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstField(c.line), c.field) << c.line;
   EXPECT_EQ(SplitFields("\"a,b\", c,d"), (std::vector<std::string>{"a,b", "c", "d"}));

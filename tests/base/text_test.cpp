@@ -18,7 +18,11 @@ TEST(TextTest, CountsCodePointsNotBytes) {
   EXPECT_EQ(CharCount("\xC3\xA4\xC3\xB6"), 2u);  // two umlauts
   EXPECT_EQ(LastChars("ab\xC3\xA4z", 2), "\xC3\xA4z");
   EXPECT_EQ(LastChars("ab", 4), "ab");
-  EXPECT_EQ(FirstChars("\xC3\xA4" "bc", 2), "\xC3\xA4" "b");
+  EXPECT_EQ(FirstChars("\xC3\xA4"
+                       "bc",
+                       2),
+            "\xC3\xA4"
+            "b");
 }
 
 }  // namespace

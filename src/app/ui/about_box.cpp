@@ -49,8 +49,8 @@ AboutBox::AboutBox(const EditionTexts& edition, Shell& shell, QWidget* parent)
   const QString name = QString::fromStdString(edition.about_title);
   // The two title labels are offset by 10 twips across and 8 down.
   Text(stars_, "Label1(1)", name, TwipsRect(0, 240, 5925, 600), QColor(192, 192, 0), title);
-  auto* front = Text(stars_, "Label1(0)", name, TwipsRect(0, 240, 5925, 600),
-                     QColor(255, 255, 0), title);
+  auto* front =
+      Text(stars_, "Label1(0)", name, TwipsRect(0, 240, 5925, 600), QColor(255, 255, 0), title);
   front->move(front->x() + 1, front->y() + 1);
 
   QFont body = font();

@@ -5,7 +5,8 @@
 
 namespace mimkelv {
 
-Application::Application() : dialogs_(QString::fromStdString(EditionTable(kEdition).window_caption)) {
+Application::Application()
+    : dialogs_(QString::fromStdString(EditionTable(kEdition).window_caption)) {
   window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes_);
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes_, program_);
   window_->SetDispatcher(dispatcher_.get());

@@ -68,7 +68,8 @@ QPixmap PicturesIcon(QSize size) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 160, 0));
     QPolygonF hill;
-    hill << QPointF(r.left() + 1, r.bottom()) << QPointF(r.center().x() - 2, r.top() + r.height() * 0.45)
+    hill << QPointF(r.left() + 1, r.bottom())
+         << QPointF(r.center().x() - 2, r.top() + r.height() * 0.45)
          << QPointF(r.right() - 1, r.bottom());
     p.drawPolygon(hill);
     p.setBrush(QColor(255, 255, 0));

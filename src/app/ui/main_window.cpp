@@ -179,9 +179,9 @@ void MainWindow::BuildOptionPanel() {
     button->installEventFilter(this);
     connect(button, &QRadioButton::clicked, this, [this, i] { Run(i); });
 
-    auto* label = MakeLabel(picture1_, AptName(i).c_str(), place.caption,
-                            TwipsRect(place.label_left, place.label_top,
-                                      3615 - place.label_left, 255));
+    auto* label =
+        MakeLabel(picture1_, AptName(i).c_str(), place.caption,
+                  TwipsRect(place.label_left, place.label_top, 3615 - place.label_left, 255));
     QFont f = option_font;
     if (i == 1) {
       f.setPointSizeF(9.75);
@@ -232,7 +232,8 @@ void MainWindow::BuildCreatePanel() {
 
   // Controls a step does not use wait out of view, beyond the panel's right edge.
   constexpr int kAway = 5000;
-  auto* heading = MakeLabel(picture4, "Label2", texts::kZipHeading, TwipsRect(kAway, 30, 3400, 240));
+  auto* heading =
+      MakeLabel(picture4, "Label2", texts::kZipHeading, TwipsRect(kAway, 30, 3400, 240));
   QFont hf = heading->font();
   hf.setBold(true);
   hf.setItalic(true);
@@ -305,8 +306,8 @@ void MainWindow::BuildMenus() {
     m->setObjectName(name);
     return m;
   };
-  auto add_item = [this](QMenu* menu, const char* name, const QString& text,
-                         QKeySequence key, auto&& action) {
+  auto add_item = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key,
+                         auto&& action) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
@@ -334,8 +335,8 @@ void MainWindow::BuildMenus() {
 
   QMenu* xp = add_menu("xpmen", texts::kMenuXp);
   // The menu inverts the check mark itself; the size follows it.
-  QAction* xpth = add_item(xp, "xpth", texts::kMenuXpSizing, QKeySequence(),
-                           [this] { ApplyWindowSize(); });
+  QAction* xpth =
+      add_item(xp, "xpth", texts::kMenuXpSizing, QKeySequence(), [this] { ApplyWindowSize(); });
   xpth->setCheckable(true);
 
   QMenu* help = add_menu("hel", texts::kMenuHelp);

@@ -92,7 +92,6 @@ void StarPanel::Step() {
 void StarPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, stars_);
-
 }
 
 }  // namespace mimkelv

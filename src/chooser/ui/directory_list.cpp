@@ -12,9 +12,8 @@ constexpr int kPathRole = Qt::UserRole + 1;
 }  // namespace
 
 DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
-  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    setPath(item->data(kPathRole).toString());
-  });
+  connect(this, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { setPath(item->data(kPathRole).toString()); });
 }
 
 void DirectoryList::setPath(const QString& path) {
@@ -32,7 +31,7 @@ void DirectoryList::Refresh() {
   if (path_.isEmpty()) return;
   QFileIconProvider icons;
   QStringList chain;
-  for (QDir d(path_);; ) {
+  for (QDir d(path_);;) {
     chain.prepend(d.absolutePath());
     if (d.isRoot() || !d.cdUp()) break;
   }

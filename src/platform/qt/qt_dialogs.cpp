@@ -17,41 +17,64 @@ void QtDialogs::Message(const std::string& text, const std::string& title) {
   box.exec();
 }
 
-Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons buttons,
-                      Icon icon, Answer default_button) {
+Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                      Answer default_button) {
   QMessageBox::StandardButtons set;
   switch (buttons) {
-    case Buttons::kOk: set = QMessageBox::Ok; break;
-    case Buttons::kOkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::kYesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::kOk:
+      set = QMessageBox::Ok;
+      break;
+    case Buttons::kOkCancel:
+      set = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case Buttons::kYesNo:
+      set = QMessageBox::Yes | QMessageBox::No;
+      break;
     case Buttons::kYesNoCancel:
       set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
       break;
   }
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
-    case Icon::kNone: break;
-    case Icon::kInformation: qicon = QMessageBox::Information; break;
-    case Icon::kQuestion: qicon = QMessageBox::Question; break;
-    case Icon::kExclamation: qicon = QMessageBox::Warning; break;
-    case Icon::kCritical: qicon = QMessageBox::Critical; break;
+    case Icon::kNone:
+      break;
+    case Icon::kInformation:
+      qicon = QMessageBox::Information;
+      break;
+    case Icon::kQuestion:
+      qicon = QMessageBox::Question;
+      break;
+    case Icon::kExclamation:
+      qicon = QMessageBox::Warning;
+      break;
+    case Icon::kCritical:
+      qicon = QMessageBox::Critical;
+      break;
   }
   QMessageBox box(qicon, TitleOr(title), QString::fromStdString(text), set, parent_);
   const auto to_q = [](Answer a) {
     switch (a) {
-      case Answer::kOk: return QMessageBox::Ok;
-      case Answer::kCancel: return QMessageBox::Cancel;
-      case Answer::kYes: return QMessageBox::Yes;
-      case Answer::kNo: return QMessageBox::No;
+      case Answer::kOk:
+        return QMessageBox::Ok;
+      case Answer::kCancel:
+        return QMessageBox::Cancel;
+      case Answer::kYes:
+        return QMessageBox::Yes;
+      case Answer::kNo:
+        return QMessageBox::No;
     }
     return QMessageBox::Ok;
   };
   box.setDefaultButton(to_q(default_button));
   switch (box.exec()) {
-    case QMessageBox::Yes: return Answer::kYes;
-    case QMessageBox::No: return Answer::kNo;
-    case QMessageBox::Ok: return Answer::kOk;
-    default: return Answer::kCancel;
+    case QMessageBox::Yes:
+      return Answer::kYes;
+    case QMessageBox::No:
+      return Answer::kNo;
+    case QMessageBox::Ok:
+      return Answer::kOk;
+    default:
+      return Answer::kCancel;
   }
 }
 

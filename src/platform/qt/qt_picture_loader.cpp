@@ -18,15 +18,15 @@ std::optional<PictureSize> QtPictureLoader::NaturalSize(const std::string& path)
   return PictureSize{image.width(), image.height()};
 }
 
-std::optional<Picture> QtPictureLoader::ScaledCopy(const std::string& path, int width,
-                                                   int height) {
+std::optional<Picture> QtPictureLoader::ScaledCopy(const std::string& path, int width, int height) {
   if (width == 0 || height == 0) return std::nullopt;
   QImageReader reader(QString::fromStdString(path));
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
-  image = image.scaled(std::abs(width), std::abs(height), Qt::IgnoreAspectRatio,
-                       Qt::SmoothTransformation)
+  image = image
+              .scaled(std::abs(width), std::abs(height), Qt::IgnoreAspectRatio,
+                      Qt::SmoothTransformation)
               .mirrored(width < 0, height < 0)
               .convertToFormat(QImage::Format_ARGB32);
   Picture out{image.width(), image.height(), {}};

@@ -2,15 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QExposeEvent>
-#include <QWindow>
 #include <QDirIterator>
+#include <QExposeEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include "app/editions.h"
 #include "app/ui/about_box.h"

@@ -52,8 +52,8 @@ class MainWindowTest : public ::testing::Test {
     return Child<QLabel>(name)->palette().color(QPalette::WindowText);
   }
   void MoveOver(QWidget* w) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
   }
 
@@ -75,14 +75,12 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlaces) {
     const char* name;
     int left, top;
   } cases[] = {
-      {"Picture1", 240, 240}, {"Picture2", 360, 360}, {"Picture4", 240, 240},
-      {"Frame1", 90, 0},      {"Frame2", 120, 120},   {"Label5", 0, 30},
-      {"Label3", 0, 0},       {"Image2", 120, 1440},  {"Image1", 3090, 1440},
-      {"Opt(1)", 120, 720},   {"apt(1)", 390, 720},   {"Opt(2)", 240, 1005},
-      {"apt(2)", 525, 1035},  {"Opt(3)", 645, 1320},  {"apt(3)", 900, 1335},
-      {"Opt(4)", 120, 1800},  {"apt(4)", 390, 1830},  {"Opt(5)", 2520, 1800},
-      {"apt(5)", 2790, 1830}, {"Opt(6)", 645, 1560},  {"apt(6)", 900, 1590},
-      {"Label7(0)", 30, 240},
+      {"Picture1", 240, 240}, {"Picture2", 360, 360}, {"Picture4", 240, 240}, {"Frame1", 90, 0},
+      {"Frame2", 120, 120},   {"Label5", 0, 30},      {"Label3", 0, 0},       {"Image2", 120, 1440},
+      {"Image1", 3090, 1440}, {"Opt(1)", 120, 720},   {"apt(1)", 390, 720},   {"Opt(2)", 240, 1005},
+      {"apt(2)", 525, 1035},  {"Opt(3)", 645, 1320},  {"apt(3)", 900, 1335},  {"Opt(4)", 120, 1800},
+      {"apt(4)", 390, 1830},  {"Opt(5)", 2520, 1800}, {"apt(5)", 2790, 1830}, {"Opt(6)", 645, 1560},
+      {"apt(6)", 900, 1590},  {"Label7(0)", 30, 240},
   };
   for (const auto& c : cases) {
     QWidget* w = Child(c.name);
@@ -108,8 +106,7 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlaces) {
   EXPECT_EQ(LabelColour("apt(2)"), QColor(255, 0, 0));
   EXPECT_EQ(Child<QLabel>("apt(1)")->font().pointSizeF(), 9.75);
   EXPECT_TRUE(Child<QLabel>("apt(1)")->font().bold());
-  EXPECT_EQ(Child<QRadioButton>("Opt(4)")->palette().color(QPalette::Window),
-            QColor(255, 255, 0));
+  EXPECT_EQ(Child<QRadioButton>("Opt(4)")->palette().color(QPalette::Window), QColor(255, 255, 0));
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators) {
@@ -229,8 +226,7 @@ TEST_F(MainWindowTest, FileFromTheCommandLineSelectsIt) {
   EXPECT_EQ(Child<QLabel>("Label3")->text().toStdString(), tmp_.File("x/a.zip"));
   QTest::mouseClick(Child("apt(3)"), Qt::LeftButton);
   QTest::mouseClick(Child("apt(1)"), Qt::LeftButton);
-  EXPECT_EQ(routes_.calls,
-            (std::vector<std::string>{"ShowArchiveListing", "OpenArchiveStep"}));
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"ShowArchiveListing", "OpenArchiveStep"}));
   EXPECT_EQ(state_.WorkDir, state_.TempDir);
 }
 
