@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rgb.h"
 
@@ -29,6 +30,11 @@ class FormView {
   // The path shown by a drive, directory or file list.
   virtual void SetPath(std::string_view name, const std::string& path) = 0;
   virtual void SetFocus(std::string_view name) = 0;
+  virtual void SetEnabled(std::string_view name, bool enabled) = 0;
+  // List boxes: their entries in order.
+  virtual std::vector<std::string> Items(std::string_view name) const = 0;
+  virtual void AddItem(std::string_view name, const std::string& text) = 0;
+  virtual void ClearItems(std::string_view name) = 0;
 };
 
 }  // namespace mimkelv

@@ -19,6 +19,8 @@ struct FakeControl {
   Rgb fore{};
   Rgb back{};
   std::string path;
+  bool enabled = true;
+  std::vector<std::string> items;
 };
 
 class FakeFormView : public virtual FormView {
@@ -40,6 +42,10 @@ class FakeFormView : public virtual FormView {
   void SetBackColor(std::string_view n, Rgb c) override { At(n).back = c; }
   void SetPath(std::string_view n, const std::string& p) override { At(n).path = p; }
   void SetFocus(std::string_view n) override { focus = std::string(n); }
+  void SetEnabled(std::string_view n, bool e) override { At(n).enabled = e; }
+  std::vector<std::string> Items(std::string_view n) const override { return Get(n).items; }
+  void AddItem(std::string_view n, const std::string& t) override { At(n).items.push_back(t); }
+  void ClearItems(std::string_view n) override { At(n).items.clear(); }
 
   FakeControl& At(std::string_view n) { return controls[std::string(n)]; }
   const FakeControl& Get(std::string_view n) const {

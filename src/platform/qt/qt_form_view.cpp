@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +149,44 @@ void QtFormView::SetPath(std::string_view name, const std::string& path) {
 
 void QtFormView::SetFocus(std::string_view name) {
   if (QWidget* w = FindWidget(name)) w->setFocus();
+}
+
+void QtFormView::SetEnabled(std::string_view name, bool enabled) {
+  QObject* o = ActionOf(Find(name));
+  if (auto* a = qobject_cast<QAction*>(o)) {
+    a->setEnabled(enabled);
+  } else if (auto* w = qobject_cast<QWidget*>(o)) {
+    w->setEnabled(enabled);
+  }
+}
+
+std::vector<std::string> QtFormView::Items(std::string_view name) const {
+  std::vector<std::string> items;
+  QObject* o = Find(name);
+  if (auto* list = qobject_cast<QListWidget*>(o)) {
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+  } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+    for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
+  }
+  return items;
+}
+
+void QtFormView::AddItem(std::string_view name, const std::string& text) {
+  QObject* o = Find(name);
+  if (auto* list = qobject_cast<QListWidget*>(o)) {
+    list->addItem(QString::fromStdString(text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+    combo->addItem(QString::fromStdString(text));
+  }
+}
+
+void QtFormView::ClearItems(std::string_view name) {
+  QObject* o = Find(name);
+  if (auto* list = qobject_cast<QListWidget*>(o)) {
+    list->clear();
+  } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+    combo->clear();
+  }
 }
 
 }  // namespace mimkelv

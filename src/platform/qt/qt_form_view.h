@@ -28,6 +28,10 @@ class QtFormView : public virtual FormView {
   void SetBackColor(std::string_view name, Rgb colour) override;
   void SetPath(std::string_view name, const std::string& path) override;
   void SetFocus(std::string_view name) override;
+  void SetEnabled(std::string_view name, bool enabled) override;
+  std::vector<std::string> Items(std::string_view name) const override;
+  void AddItem(std::string_view name, const std::string& text) override;
+  void ClearItems(std::string_view name) override;
 
  protected:
   QObject* Find(std::string_view name) const;
