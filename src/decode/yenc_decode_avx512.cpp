@@ -1,16 +1,24 @@
-// The AVX-512 VBMI2 decoder: 64 bytes per step. Line breaks and escape characters are removed by
-// one compress; the rare cases (blank pairs before a break, "=y", "==", ".." at a line start in
-// the newsreader variant) go to the scalar kernel for that stretch.
+// The AVX-512 VBMI2 decoder: 64 bytes a step. Line breaks and escape characters are squeezed out
+// by one compress; an "=" in a step's last place carries into the next step. The rare cases
+// (blank pairs, "=y", "==", ".." at a line start in the newsreader variant) go to the scalar
+// kernel for that stretch.
 #include <immintrin.h>
 
 #include "decode/yenc_decode_kernel.h"
 
 namespace mimkelv {
 
+namespace {
+
+inline std::uint64_t Bit(bool b) { return static_cast<std::uint64_t>(b); }
+inline bool IsBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
 bool YencDecodeHasAvx512() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512vbmi2");
+         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
 }
 
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
@@ -26,47 +34,67 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
   const __m512i minus42 = _mm512_set1_epi8(42);
   const __m512i minus64 = _mm512_set1_epi8(64);
   const bool newsreader = state.newsreader;
+  const bool first_line_start = state.line_start;
+  auto line_start_at = [&](std::size_t k) { return k == 0 ? first_line_start : IsBreak(in[k - 1]); };
 
   std::size_t i = 0;
   std::size_t o = 0;
-  // A step reads 66 bytes and a scalar token started in it looks at most 3 bytes ahead.
-  while (i + 67 <= n) {
-    const __m512i v = _mm512_loadu_si512(in + i);
-    const __m512i v1 = _mm512_loadu_si512(in + i + 1);
-    const __m512i v2 = _mm512_loadu_si512(in + i + 2);
-    const std::uint64_t eqs = _mm512_cmpeq_epi8_mask(v, eq);
-    const std::uint64_t breaks = _mm512_cmpeq_epi8_mask(v, cr) | _mm512_cmpeq_epi8_mask(v, lf);
-    const std::uint64_t breaks2 =
-        _mm512_cmpeq_epi8_mask(v2, cr) | _mm512_cmpeq_epi8_mask(v2, lf);
-    std::uint64_t hazard = (_mm512_cmpeq_epi8_mask(v, blank) &
-                            _mm512_cmpeq_epi8_mask(v1, blank) & breaks2) |
-                           (eqs & _mm512_cmpeq_epi8_mask(v1, why)) | (eqs & (eqs << 1));
+  std::uint64_t carry = 0;  // the previous step ended in an "=": this step's first byte is escaped
+
+  // Two blanks in a row (whatever follows), "=y", "==" and, for the newsreader variant, ".." at a
+  // line start: rare, and left to the scalar kernel.
+  auto hazards = [&](std::size_t at, __m512i v, __m512i v1, std::uint64_t eqs,
+                     std::uint64_t breaks) {
+    std::uint64_t h = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, blank), v1, blank) |
+                      _mm512_mask_cmpeq_epi8_mask(eqs, v1, why) |
+                      _mm512_mask_cmpeq_epi8_mask(eqs, v1, eq);
     if (newsreader) {
-      const std::uint64_t starts = (breaks << 1) | (state.line_start ? 1 : 0);
-      hazard |= starts & _mm512_cmpeq_epi8_mask(v, dot) & _mm512_cmpeq_epi8_mask(v1, dot);
+      const std::uint64_t starts = (breaks << 1) | Bit(line_start_at(at));
+      h |= _mm512_mask_cmpeq_epi8_mask(starts & _mm512_cmpeq_epi8_mask(v, dot), v1, dot);
     }
-    if (hazard != 0) {
-      const std::size_t end = i + 67 + 64 <= n ? i + 67 + 64 : n;
-      const YencDecodeStep s =
-          YencDecodeBlockScalar(in + i, end - i, at_end && end == n, out + o, state);
-      i += s.consumed;
-      o += s.written;
-      if (state.ended) break;
-      continue;
-    }
-    // An "=" in the last place escapes the next step's first byte: leave it to that step.
-    const std::uint64_t last_eq = eqs >> 63;
-    const std::uint64_t escaped = eqs << 1;
-    std::uint64_t keep = ~(eqs | (breaks & ~escaped));
-    keep &= ~(last_eq << 63);
+    return h;
+  };
+  // Squeezes out line breaks and escape characters and writes the rest.
+  auto emit = [&](__m512i v, std::uint64_t eqs, std::uint64_t breaks) {
+    const std::uint64_t escaped = (eqs << 1) | carry;
+    const std::uint64_t keep = ~(eqs | (breaks & ~escaped));
     __m512i value = _mm512_sub_epi8(v, minus42);
     value = _mm512_mask_sub_epi8(value, escaped, value, minus64);
     _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keep, value));
     o += static_cast<std::size_t>(__builtin_popcountll(keep));
-    i += 64 - last_eq;
-    state.line_start = in[i - 1] == '\r' || in[i - 1] == '\n';
+    carry = eqs >> 63;
+  };
+  auto breaks_of = [&](__m512i v) -> std::uint64_t {
+    return _mm512_cmpeq_epi8_mask(v, cr) | _mm512_cmpeq_epi8_mask(v, lf);
+  };
+  // Returns false when decoding has ended.
+  auto run_scalar = [&]() {
+    i -= carry;  // let the scalar kernel see the "=" again
+    carry = 0;
+    state.line_start = line_start_at(i);
+    const std::size_t end = n - i > 130 ? i + 130 : n;
+    const YencDecodeStep s =
+        YencDecodeBlockScalar(in + i, end - i, at_end && end == n, out + o, state);
+    i += s.consumed;
+    o += s.written;
+    return !state.ended;
+  };
+
+  while (!state.ended && i + 65 <= n) {
+    const __m512i v = _mm512_loadu_si512(in + i);
+    const __m512i v1 = _mm512_loadu_si512(in + i + 1);
+    const std::uint64_t eqs = _mm512_cmpeq_epi8_mask(v, eq);
+    const std::uint64_t breaks = breaks_of(v);
+    if (hazards(i, v, v1, eqs, breaks) != 0) {
+      if (!run_scalar()) break;
+      continue;
+    }
+    emit(v, eqs, breaks);
+    i += 64;
   }
   if (!state.ended) {
+    i -= carry;  // an "=" whose partner is still to come
+    state.line_start = line_start_at(i);
     const YencDecodeStep s = YencDecodeBlockScalar(in + i, n - i, at_end, out + o, state);
     i += s.consumed;
     o += s.written;

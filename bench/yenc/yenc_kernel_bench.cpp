@@ -1,0 +1,89 @@
+// In-memory speed of the yEnc kernels, side by side with memcpy over the same sizes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "decode/yenc_decode_kernel.h"
+#include "encode/yenc_encode_kernel.h"
+
+namespace mimkelv {
+namespace {
+
+constexpr std::size_t kSize = 1 << 20;
+
+const std::vector<std::uint8_t>& RandomData() {
+  static const std::vector<std::uint8_t> data = [] {
+    std::mt19937 rng(42);
+    std::vector<std::uint8_t> v(kSize);
+    for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+    return v;
+  }();
+  return data;
+}
+
+const std::vector<std::uint8_t>& EncodedData() {
+  static const std::vector<std::uint8_t> text = [] {
+    std::vector<std::uint8_t> t(YencEncodeBound(kSize));
+    YencEncodeState state;
+    t.resize(YencEncodeBlockScalar(RandomData().data(), kSize, t.data(), state));
+    return t;
+  }();
+  return text;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  const auto& in = RandomData();
+  std::vector<std::uint8_t> out(kSize);
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), kSize);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Memcpy);
+
+template <auto Kernel>
+void BM_Encode(benchmark::State& state) {
+  if (Kernel == &YencEncodeBlockAvx512 && !YencEncodeHasAvx512()) {
+    state.SkipWithError("no AVX-512 VBMI2");
+    return;
+  }
+  const auto& in = RandomData();
+  std::vector<std::uint8_t> out(YencEncodeBound(kSize));
+  for (auto _ : state) {
+    YencEncodeState st;
+    benchmark::DoNotOptimize(Kernel(in.data(), kSize, out.data(), st));
+    benchmark::ClobberMemory();
+  }
+  // Counted in input bytes, as a file's size is.
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Encode<&YencEncodeBlockScalar>)->Name("BM_EncodeScalar");
+BENCHMARK(BM_Encode<&YencEncodeBlockAvx512>)->Name("BM_EncodeAvx512");
+
+template <auto Kernel>
+void BM_Decode(benchmark::State& state) {
+  if (Kernel == &YencDecodeBlockAvx512 && !YencDecodeHasAvx512()) {
+    state.SkipWithError("no AVX-512 VBMI2");
+    return;
+  }
+  const auto& in = EncodedData();
+  std::vector<std::uint8_t> out(in.size());
+  for (auto _ : state) {
+    YencDecodeState st;
+    benchmark::DoNotOptimize(Kernel(in.data(), in.size(), true, out.data(), st));
+    benchmark::ClobberMemory();
+  }
+  // Counted in encoded bytes read, as a posting's size is.
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(BM_Decode<&YencDecodeBlockScalar>)->Name("BM_DecodeScalar");
+BENCHMARK(BM_Decode<&YencDecodeBlockAvx512>)->Name("BM_DecodeAvx512");
+
+}  // namespace
+}  // namespace mimkelv
+
+BENCHMARK_MAIN();
