@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chooser/chooser_setup.h"
 #include "platform/rgb.h"
 
 namespace mimkelv {
@@ -36,19 +37,9 @@ struct EditionTexts {
   std::string about_version;
 };
 
-// Set-up of the file chooser that main option 1 opens without a selected file.
-struct ChooserSetup {
-  bool create_dir_first = false;
-  std::string dir;                      // the directory list's path
-  std::string pattern;                  // the file list's pattern
-  int dir_height_extra = 100;           // the directory list is this much taller than the file list
-  bool show_images = false;             // Image1 and Image2
-  std::optional<Rgb> panel_background;  // Picture1 and Picture2
-  std::vector<std::string> lines_shown;
-  std::string caption;
-};
 
 const EditionTexts& EditionTable(int edition);
+// The chooser as main option 1 opens it without a selected file.
 ChooserSetup ChooserSetupFor(int edition, const std::string& app_dir);
 
 // The folder for new archives and books inside the application folder.

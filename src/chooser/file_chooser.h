@@ -1,0 +1,87 @@
+// What "Select" and "Cancel" of the file chooser cmdg do, mode by mode.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/dialogs.h"
+#include "platform/form_view.h"
+#include "platform/shell.h"
+
+namespace mimkelv {
+
+// The chooser window as its logic sees it.
+class ChooserView : public virtual FormView {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual std::string DirectoryPath() const = 0;  // the directory list's path as shown
+  virtual std::string Pattern() const = 0;
+  // The file list: the names selected, in list order, and the name at the selection cursor.
+  virtual std::vector<std::string> SelectedNames() const = 0;
+  virtual std::optional<std::string> CursorName() const = 0;
+  virtual void DeselectAllFiles() = 0;
+  virtual void ClearLinkFinderResults() = 0;
+  virtual void HideWindow() = 0;
+  virtual void CloseWindow() = 0;
+};
+
+// The main window, as the chooser hands its results to it.
+class ChooserHost {
+ public:
+  virtual ~ChooserHost() = default;
+  virtual FormView& MainForm() = 0;
+  // The option panel into its file-selected state; false (and nothing changed) for an empty file.
+  virtual bool ShowSelectedFile() = 0;
+  virtual void ResetMainOptions() = 0;
+  virtual void ShowMainWindow() = 0;
+};
+
+// What the chooser hands on to other subsystems; each does nothing until its subsystem answers.
+class ChooserRoutes {
+ public:
+  virtual ~ChooserRoutes() = default;
+  virtual void ReadPicsFile(const std::string& /*path*/) {}
+  virtual void AddChosenFiles(const std::vector<std::string>& /*names*/,
+                              const std::string& /*dir*/) {}
+  virtual void ScanPageLinks(const std::string& /*path*/) {}
+  virtual void EncodeWithLibrary(const std::string& /*path*/, int /*kind*/) {}
+  virtual void YencEncodeFile(const std::string& /*path*/) {}
+};
+
+class FileChooserLogic {
+ public:
+  FileChooserLogic(AppState& state, ChooserView& view, ChooserHost& host, ChooserRoutes& routes,
+                   Dialogs& dialogs, Shell& shell)
+      : state_(state), view_(view), host_(host), routes_(routes), dialogs_(dialogs),
+        shell_(shell) {}
+
+  // "Select" (and a double-click on the file list).
+  void ChooserSelect();
+  void Cancel();
+
+ private:
+  std::string Prefix() const;
+  void OpenRoute();
+  void AntiVirusRoute();
+  void CopyRoute();
+  void EncodeRoute(bool yenc);
+  void RemovePatternFilesFromTemp();
+
+  AppState& state_;
+  ChooserView& view_;
+  ChooserHost& host_;
+  ChooserRoutes& routes_;
+  Dialogs& dialogs_;
+  Shell& shell_;
+};
+
+// The list "Files chosens thus far" and the main window's lists and labels that the copy route
+// fills (object names).
+inline constexpr char kChosenSoFarList[] = "FilesChosen";
+
+// Whether a file name matches a list pattern such as "*.htm;*.html" (without regard to case).
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+}  // namespace mimkelv

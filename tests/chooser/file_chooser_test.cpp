@@ -1,0 +1,253 @@
+#include "chooser/file_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text_files.h"
+#include "chooser/chooser_modes.h"
+#include "chooser/recent_directories.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+class FakeChooser : public ChooserView, public testing::FakeFormView {
+ public:
+  std::string Caption() const override { return caption; }
+  std::string DirectoryPath() const override { return dir; }
+  std::string Pattern() const override { return pattern; }
+  std::vector<std::string> SelectedNames() const override { return selected; }
+  std::optional<std::string> CursorName() const override { return cursor; }
+  void DeselectAllFiles() override { selected.clear(); }
+  void ClearLinkFinderResults() override { ++link_finder_cleared; }
+  void HideWindow() override { hidden = true; }
+  void CloseWindow() override { closed = true; }
+
+  std::string caption, dir, pattern = "*.*";
+  std::vector<std::string> selected;
+  std::optional<std::string> cursor;
+  int link_finder_cleared = 0;
+  bool hidden = false, closed = false;
+};
+
+class FakeHost : public ChooserHost {
+ public:
+  FormView& MainForm() override { return main; }
+  bool ShowSelectedFile() override {
+    ++shown;
+    return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
+  }
+  void ResetMainOptions() override { ++resets; }
+  void ShowMainWindow() override { ++main_shown; }
+  testing::FakeFormView main;
+  AppState* state = nullptr;
+  int shown = 0, resets = 0, main_shown = 0;
+};
+
+class RecordingChooserRoutes : public ChooserRoutes {
+ public:
+  void ReadPicsFile(const std::string& p) override { calls.push_back("pics " + p); }
+  void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) override {
+    calls.push_back("add " + std::to_string(names.size()) + " " + dir);
+  }
+  void ScanPageLinks(const std::string& p) override { calls.push_back("scan " + p); }
+  void EncodeWithLibrary(const std::string& p, int kind) override {
+    calls.push_back("encode " + std::to_string(kind) + " " + p);
+  }
+  void YencEncodeFile(const std::string& p) override { calls.push_back("yenc " + p); }
+  std::vector<std::string> calls;
+};
+
+class FileChooserTest : public ::testing::Test {
+ protected:
+  FileChooserTest() {
+    state_.AppDir = app_.path();
+    state_.TempDir = app_.File("temp");
+    std::filesystem::create_directories(state_.TempDir);
+    host_.state = &state_;
+    view_.dir = files_.path();
+  }
+  std::string Make(const std::string& name, const std::string& content = "data") {
+    WriteFile(files_.File(name), content);
+    return files_.File(name);
+  }
+
+  TempDir app_, files_;
+  AppState state_;
+  FakeChooser view_;
+  FakeHost host_;
+  RecordingChooserRoutes routes_;
+  testing::FakeDialogs dialogs_;
+  testing::FakeShell shell_;
+  FileChooserLogic logic_{state_, view_, host_, routes_, dialogs_, shell_};
+};
+
+TEST_F(FileChooserTest, RoutesByCaption) {
+  struct Case {
+    std::string caption, call;
+  } cases[] = {
+      {kCaptionAddToZip, "add 2 "},
+      {kCaptionUue, "encode 1 "},
+      {kCaptionMime, "encode 2 "},
+      {kCaptionBinHex, "encode 3 "},
+      {kCaptionXxe, "encode 4 "},
+      {kCaptionYenc, "yenc "},
+      {"Select a file to Decode", ""},  // unknown: only the directory is recorded
+  };
+  Make("a.bin");
+  Make("b.bin");
+  for (const auto& c : cases) {
+    routes_.calls.clear();
+    view_.caption = c.caption;
+    view_.selected = {"a.bin", "b.bin"};
+    view_.cursor = "a.bin";
+    logic_.ChooserSelect();
+    if (c.call.empty()) {
+      EXPECT_TRUE(routes_.calls.empty()) << c.caption;
+      EXPECT_FALSE(view_.closed);
+    } else {
+      ASSERT_EQ(routes_.calls.size(), 1u) << c.caption;
+      const std::string arg = c.call == "add 2 " ? files_.path() : files_.File("a.bin");
+      EXPECT_EQ(routes_.calls[0], c.call + arg) << c.caption;
+    }
+    EXPECT_EQ(ReadRecentDirectories(app_.path()).front(), files_.path()) << c.caption;
+  }
+  EXPECT_EQ(view_.link_finder_cleared, 7);
+}
+
+TEST_F(FileChooserTest, OpenRouteSelectsTheFile) {
+  view_.caption = kCaptionDecode;
+  Make("m.mim");
+  view_.cursor = "m.mim";
+  state_.ArchivePassword = "secret";
+  logic_.ChooserSelect();
+  EXPECT_EQ(state_.SelectedDir, files_.path());
+  EXPECT_EQ(state_.SelectedName, "m.mim");
+  EXPECT_EQ(state_.ArchivePassword, "");
+  EXPECT_EQ(host_.main.Text("Label3"), files_.File("m.mim"));
+  EXPECT_EQ(host_.shown, 1);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(view_.closed);
+}
+
+TEST_F(FileChooserTest, OpenRouteMessages) {
+  view_.caption = kCaptionOpenViewDecode;
+  logic_.ChooserSelect();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "  No file was selected, if you do not wish to select a file, click on the Cancel "
+            "button.");
+  EXPECT_FALSE(view_.closed);
+
+  Make("empty.mim", "");
+  view_.cursor = "empty.mim";
+  logic_.ChooserSelect();
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[1].text, "This file has no contents");
+  EXPECT_EQ(host_.resets, 1);
+  EXPECT_TRUE(view_.closed);
+}
+
+TEST_F(FileChooserTest, PicsFilesGoToTheViewerWithoutTouchingTheMainWindow) {
+  view_.caption = kCaptionDecode;
+  WriteFile(state_.TempDir + "/old.jpg", "x");
+  std::filesystem::create_directories(state_.TempDir + "/keep-dir");
+  for (const std::string name : {"ALBUM.PICS", "x.pics"}) {
+    Make(name);
+    view_.cursor = name;
+    logic_.ChooserSelect();
+    EXPECT_EQ(routes_.calls.back(), "pics " + files_.File(name));
+    EXPECT_TRUE(view_.hidden);
+    EXPECT_EQ(host_.main.Text("Label3"), "");
+    EXPECT_EQ(host_.shown, 0);
+  }
+  EXPECT_FALSE(FileExists(state_.TempDir + "/old.jpg"));
+  EXPECT_TRUE(IsDirectory(state_.TempDir + "/keep-dir"));
+
+  Make(".pics");  // five characters: the ordinary way
+  view_.cursor = ".pics";
+  logic_.ChooserSelect();
+  EXPECT_EQ(routes_.calls.size(), 2u);
+  EXPECT_EQ(host_.shown, 1);
+}
+
+TEST_F(FileChooserTest, AntiVirusRouteStoresTheProgramAndScansTheSelectedFile) {
+  view_.caption = kCaptionAntiVirus;
+  logic_.ChooserSelect();
+  EXPECT_EQ(dialogs_.messages.back().text, "You did not select a program name.");
+  state_.SelectedDir = files_.path();
+  state_.SelectedName = "a b.zip";
+  Make("a b.zip");
+  view_.dir = "/usr/bin";
+  view_.cursor = "scan tool";
+  shell_.start_result = false;
+  logic_.ChooserSelect();
+  EXPECT_EQ(ReadFile(app_.File("antivir.dat")), "/usr/bin/scan tool\r\n");
+  ASSERT_EQ(shell_.started.size(), 1u);
+  EXPECT_EQ(shell_.started[0].program, "/usr/bin/scan tool");
+  EXPECT_EQ(shell_.started[0].args, (std::vector<std::string>{files_.File("a b.zip")}));
+  EXPECT_EQ(dialogs_.messages.back().text,
+            "The anti-virus program could not be started: /usr/bin/scan tool");
+  EXPECT_TRUE(view_.closed);
+}
+
+TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
+  view_.caption = kCaptionCopyZip;
+  view_.selected = {"a.txt"};
+  logic_.ChooserSelect();
+  EXPECT_EQ(host_.main.Items("List1"), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(host_.main.Items("List2"), (std::vector<std::string>{files_.File("a.txt")}));
+  EXPECT_EQ(host_.main.Text("Label12"), "1 files");
+  EXPECT_EQ(host_.main.Text("Label4"), "Step Four - Copy files into the zip file and compress them.");
+  EXPECT_EQ(view_.Text("Cancel"), "Done");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "This file was just added to the list.\nYou have selected a total of 1 files to "
+            "compress so far.\nClick the Done button when done adding files to the list.");
+  EXPECT_TRUE(view_.selected.empty());
+  EXPECT_FALSE(view_.closed);
+
+  // Three names whose last is already chosen: the others are added, the labels stay.
+  host_.main.SetText("Label12", "unchanged");
+  view_.SetText("Cancel", "Cancel");
+  view_.selected = {"b.txt", "c.txt", "a.txt"};
+  logic_.ChooserSelect();
+  EXPECT_EQ(host_.main.Items("List1"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(host_.main.Text("Label12"), "unchanged");
+  EXPECT_EQ(view_.Text("Cancel"), "Cancel");
+  EXPECT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(std::count_if(routes_.calls.begin(), routes_.calls.end(),
+                          [](auto& c) { return c.rfind("scan ", 0) == 0; }),
+            3);
+}
+
+TEST_F(FileChooserTest, CancelShowsTheMainWindow) {
+  view_.caption = kCaptionCopyHtx;
+  logic_.Cancel();
+  EXPECT_TRUE(host_.main.Checked("Option1"));
+  EXPECT_EQ(host_.main_shown, 1);
+  EXPECT_EQ(host_.main.focus, "Command1");
+  EXPECT_TRUE(view_.closed);
+}
+
+TEST(PatternTest, Cases) {
+  EXPECT_TRUE(MatchesPattern("a.HTM", "*.htm;*.html"));
+  EXPECT_TRUE(MatchesPattern("b.html", "*.htm;*.html"));
+  EXPECT_FALSE(MatchesPattern("c.txt", "*.htm;*.html"));
+  EXPECT_TRUE(MatchesPattern("noext", "*.*"));
+  EXPECT_TRUE(MatchesPattern("x.zip", "*.zip;*.htx"));
+  EXPECT_FALSE(MatchesPattern("x.zipx", "*.zip"));
+}
+
+}  // namespace
+}  // namespace mimkelv
