@@ -21,6 +21,8 @@ struct AppState {
   int ViewContentsOnly = 0;
   // The command tail as the program received it (some steps test for "?" or a leading "&").
   std::string CommandTail;
+  // 1 when the last summary listing found a password-protected item.
+  int ArchiveEncrypted = 0;
 };
 
 }  // namespace mimkelv

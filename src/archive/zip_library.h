@@ -1,0 +1,111 @@
+// The one unit that talks to the ZIP library: counting and listing items, extracting named items
+// into a directory, adding or replacing files and deleting named items, each with an optional
+// password. Results are codes; ZipErrorText describes each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mimkelv {
+
+enum class ZipCode {
+  kOk = 0,
+  kNoArchive,       // the archive file is missing or cannot be opened
+  kNotAnArchive,    // the file is not a readable ZIP archive
+  kNoSuchItem,
+  kPasswordNeeded,  // an encrypted item and no password
+  kWrongPassword,
+  kUnsupported,     // a compression or encryption method the library does not offer
+  kDamaged,         // read error or checksum mismatch inside an item
+  kUnsafeName,      // an item name that gives no plain file name
+  kTargetExists,    // the file to write already exists
+  kWriteFailed,
+  kReadFailed,      // a file to add cannot be read
+  kNothingToDo,     // an empty item list
+};
+
+// The description that follows "ZIP error: ".
+std::string ZipErrorText(ZipCode code);
+
+// Attribute flags of an item.
+inline constexpr std::uint32_t kZipAttrReadOnly = 1u << 0;
+inline constexpr std::uint32_t kZipAttrHidden = 1u << 1;
+inline constexpr std::uint32_t kZipAttrSystem = 1u << 2;
+inline constexpr std::uint32_t kZipAttrVolume = 1u << 3;
+inline constexpr std::uint32_t kZipAttrDirectory = 1u << 4;
+inline constexpr std::uint32_t kZipAttrArchive = 1u << 5;
+inline constexpr std::uint32_t kZipAttrEncrypted = 1u << 15;
+
+struct ZipItemInfo {
+  std::uint64_t uncompressed_size = 0;
+  std::uint64_t compressed_size = 0;
+  int method = 0;         // 0 stored, 8 deflated, ...
+  std::string date_time;  // "MM/DD/YY HH:MM"
+  std::string name;       // as stored (UTF-8)
+  std::uint32_t attributes = 0;
+};
+
+// An archive opened for reading. Count, NextItem and ItemByIndex read the central directory
+// only; Extract reads item data.
+class ZipReader {
+ public:
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+
+  // nullptr with *code set when the archive cannot be opened.
+  static std::unique_ptr<ZipReader> Open(const std::string& path, ZipCode* code);
+
+  std::int64_t Count() const;
+  // The next item in archive order (the first on the first call).
+  ZipCode NextItem(ZipItemInfo* info);
+  ZipCode ItemByIndex(std::int64_t index, ZipItemInfo* info) const;
+
+  // Writes item index into dir under the plain file name of its stored name (directory parts
+  // dropped). Never replaces an existing file; a failed item leaves nothing behind. Directory
+  // items write nothing. *written receives the path of the file written.
+  ZipCode ExtractIndex(std::int64_t index, const std::string& dir, const std::string& password,
+                       std::string* written = nullptr) const;
+  // The first item whose stored name equals name, else the first that equals it without regard
+  // to case; -1 when none.
+  std::int64_t Find(const std::string& name) const;
+
+ private:
+  struct Impl;
+  explicit ZipReader(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  std::int64_t next_ = 0;
+};
+
+// The plain file name an item is extracted under; empty when the name gives none (".", "..",
+// control characters, an empty last part).
+std::string ZipItemFileName(const std::string& item_name);
+
+// Number of items, or -1 when the archive cannot be read.
+std::int64_t ZipCount(const std::string& archive);
+
+// Extracts the named items (stored names) into dir. Stops at the first failure.
+ZipCode ZipExtract(const std::string& archive, const std::vector<std::string>& names,
+                   const std::string& dir, const std::string& password);
+
+struct ZipAddOptions {
+  bool store_paths = false;  // keep each file's directory path (without the leading "/")
+  std::string password;      // not empty: AES-256 (WinZip AE-2)
+  int level = 5;
+};
+
+// Adds the files to the archive (created when missing), each replacing an item whose name
+// equals its stored name without regard to case. The archive is rewritten atomically.
+ZipCode ZipAdd(const std::string& archive, const std::vector<std::string>& files,
+               const ZipAddOptions& options);
+
+// Deletes the named items; every name must be present. An archive left without items stays
+// as an empty archive.
+ZipCode ZipDelete(const std::string& archive, const std::vector<std::string>& names);
+
+// The name stored for a file added without or with its directory path.
+std::string ZipStoredName(const std::string& file_path, bool store_paths);
+
+}  // namespace mimkelv
