@@ -80,17 +80,23 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
     return !state.ended;
   };
 
-  while (!state.ended && i + 65 <= n) {
-    const __m512i v = _mm512_loadu_si512(in + i);
-    const __m512i v1 = _mm512_loadu_si512(in + i + 1);
-    const std::uint64_t eqs = _mm512_cmpeq_epi8_mask(v, eq);
-    const std::uint64_t breaks = breaks_of(v);
-    if (hazards(i, v, v1, eqs, breaks) != 0) {
-      if (!run_scalar()) break;
-      continue;
+  // The vector loop holds no call, so that its constants stay in registers; a hazard leaves it
+  // for one scalar stretch.
+  while (!state.ended) {
+    bool hazard = false;
+    while (i + 65 <= n) {
+      const __m512i v = _mm512_loadu_si512(in + i);
+      const __m512i v1 = _mm512_loadu_si512(in + i + 1);
+      const std::uint64_t eqs = _mm512_cmpeq_epi8_mask(v, eq);
+      const std::uint64_t breaks = breaks_of(v);
+      if (hazards(i, v, v1, eqs, breaks) != 0) {
+        hazard = true;
+        break;
+      }
+      emit(v, eqs, breaks);
+      i += 64;
     }
-    emit(v, eqs, breaks);
-    i += 64;
+    if (!hazard || !run_scalar()) break;
   }
   if (!state.ended) {
     i -= carry;  // an "=" whose partner is still to come
