@@ -34,6 +34,18 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
 }
 constexpr auto kCrcTable = MakeCrcTable();
 
+// kSlices[k][x]: the CRC of byte x followed by k zero bytes; eight bytes per step.
+struct CrcSlices {
+  std::uint16_t t[8][256];
+  constexpr CrcSlices() : t{} {
+    for (int x = 0; x < 256; ++x) t[0][x] = kCrcTable[x];
+    for (int k = 1; k < 8; ++k)
+      for (int x = 0; x < 256; ++x)
+        t[k][x] = static_cast<std::uint16_t>((t[k - 1][x] << 8) ^ kCrcTable[t[k - 1][x] >> 8]);
+  }
+};
+constexpr CrcSlices kSlices;
+
 constexpr std::size_t kOutSize = 1 << 16;
 
 std::uint32_t Be32(const std::uint8_t* p) {
@@ -43,14 +55,30 @@ std::uint32_t Be32(const std::uint8_t* p) {
 }  // namespace
 
 std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i)
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const std::uint8_t* p = data + i;
+    crc = static_cast<std::uint16_t>(
+        kSlices.t[7][p[0] ^ (crc >> 8)] ^ kSlices.t[6][p[1] ^ (crc & 0xFF)] ^ kSlices.t[5][p[2]] ^
+        kSlices.t[4][p[3]] ^ kSlices.t[3][p[4]] ^ kSlices.t[2][p[5]] ^ kSlices.t[1][p[6]] ^
+        kSlices.t[0][p[7]]);
+  }
+  for (; i < size; ++i)
     crc = static_cast<std::uint16_t>((crc << 8) ^ kCrcTable[((crc >> 8) ^ data[i]) & 0xFF]);
   return crc;
 }
 
 BinHexDecoder::BinHexDecoder() : out_(kOutSize) {}
 
+void BinHexDecoder::SyncCrc() {
+  // Data-fork bytes are all that out_ holds; their CRC is taken in bulk.
+  if (crc_from_ < used_) crc_ = BinHexCrc(crc_, out_.data() + crc_from_, used_ - crc_from_);
+  crc_from_ = used_;
+}
+
 bool BinHexDecoder::Flush(ByteSink& sink) {
+  SyncCrc();
+  crc_from_ = 0;
   if (used_ > 0 && !sink.Write(out_.data(), used_)) {
     status_ = DecodeStatus::kWriteError;
     return false;
@@ -107,9 +135,11 @@ void BinHexDecoder::Byte(std::uint8_t b) {
       return;
     }
     case Stage::kData:
-      crc_ = static_cast<std::uint16_t>((crc_ << 8) ^ kCrcTable[((crc_ >> 8) ^ b) & 0xFF]);
       out_[used_++] = b;
-      if (--remaining_ == 0) stage_ = Stage::kDataCrc;
+      if (--remaining_ == 0) {
+        SyncCrc();
+        stage_ = Stage::kDataCrc;
+      }
       return;
     case Stage::kResource:
       crc_ = static_cast<std::uint16_t>((crc_ << 8) ^ kCrcTable[((crc_ >> 8) ^ b) & 0xFF]);
@@ -142,9 +172,35 @@ void BinHexDecoder::Expanded(std::uint8_t b) {
 
 bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
     if (closed_) break;
-    const std::uint8_t v = kTable[static_cast<unsigned char>(data[i])];
+    // Inside the data fork, whole groups of four characters without a run marker go straight out.
+    if (stage_ == Stage::kData && bit_count_ == 0 && !run_marker_ && in_data_) {
+      while (i + 4 <= size && remaining_ >= 3) {
+        const std::uint32_t a = kTable[in[i]], b = kTable[in[i + 1]], c = kTable[in[i + 2]],
+                            d = kTable[in[i + 3]];
+        if ((a | b | c | d) >= 64) break;
+        const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+        const auto b0 = static_cast<std::uint8_t>(v >> 16), b1 = static_cast<std::uint8_t>(v >> 8),
+                   b2 = static_cast<std::uint8_t>(v);
+        if (b0 == kRunMarker || b1 == kRunMarker || b2 == kRunMarker) break;
+        if (used_ + 3 > out_.size() && !Flush(sink)) return false;
+        out_[used_] = b0;
+        out_[used_ + 1] = b1;
+        out_[used_ + 2] = b2;
+        used_ += 3;
+        last_ = b2;
+        remaining_ -= 3;
+        i += 4;
+      }
+      if (remaining_ == 0 && stage_ == Stage::kData) {
+        SyncCrc();
+        stage_ = Stage::kDataCrc;
+      }
+      if (i >= size) break;
+    }
+    const std::uint8_t v = kTable[in[i]];
     if (!in_data_) {
       if (v == kColon) in_data_ = true;
       continue;

@@ -38,6 +38,7 @@ class BinHexDecoder {
   void Byte(std::uint8_t b);        // after run-length expansion
   void Expanded(std::uint8_t b);    // after 6-bit decoding
   bool Flush(ByteSink& sink);
+  void SyncCrc();
   Stage stage_ = Stage::kNameLength;
   bool in_data_ = false;
   bool closed_ = false;
@@ -54,6 +55,7 @@ class BinHexDecoder {
   BinHexHeader header_;
   std::vector<std::uint8_t> out_;
   std::size_t used_ = 0;
+  std::size_t crc_from_ = 0;  // out_ bytes not yet in crc_
   DecodeStatus status_ = DecodeStatus::kOk;
 };
 

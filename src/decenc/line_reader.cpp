@@ -81,4 +81,39 @@ bool LineReader::Next(Line* line) {
   }
 }
 
+bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* gap_eol) {
+  *gap_eol = 0;
+  *gap_end = buffer_offset_ + begin_;
+  if (begin_ == end_ && !Fill()) return false;
+  if (buffer_[begin_] == c) return Next(line);
+  const std::size_t line_start = begin_;  // a true line start until bytes are discarded
+  bool retained = false;
+  std::size_t from = begin_ + 1;
+  for (;;) {
+    while (from < end_) {
+      const char* hit = static_cast<const char*>(std::memchr(buffer_.data() + from, c, end_ - from));
+      if (!hit) break;
+      const auto idx = static_cast<std::size_t>(hit - buffer_.data());
+      if (buffer_[idx - 1] == '\n') {
+        const bool cr_known = retained || idx >= line_start + 2;
+        *gap_eol = (cr_known && idx >= 2 && buffer_[idx - 2] == '\r') ? 2 : 1;
+        *gap_end = buffer_offset_ + idx;
+        begin_ = idx;
+        return Next(line);
+      }
+      from = idx + 1;
+    }
+    // Keep two bytes: a line break may straddle the refill.
+    if (end_ - begin_ >= 2) begin_ = end_ - 2;
+    const std::size_t kept = end_ - begin_;
+    retained = kept >= 2;
+    if (!Fill()) {
+      *gap_end = buffer_offset_ + end_;
+      begin_ = end_;
+      return false;
+    }
+    from = begin_ + (kept > 0 ? kept : 1);
+  }
+}
+
 }  // namespace mimkelv::decenc

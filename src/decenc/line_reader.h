@@ -23,6 +23,10 @@ class LineReader {
   static constexpr std::size_t kKeptChars = 4096;
   explicit LineReader(ByteSource& source, std::size_t buffer_size = 1 << 20);
   bool Next(Line* line);
+  // Skips whole lines up to the next one whose first character is c and returns that one as
+  // Next does; false at the end. *gap_end is where the skipped lines end and *gap_eol the line
+  // break of the last of them (0 when none was skipped or the end was reached).
+  bool SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* gap_eol);
   bool error() const { return error_; }
 
  private:

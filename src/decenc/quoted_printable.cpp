@@ -52,13 +52,46 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
   std::size_t i = 0;
   while (i < size) {
     // Room for the longest single step: held blanks plus a few bytes.
-    if (used_ + blanks_.size() + eq_blanks_.size() + 8 > out_.size()) {
+    if (used_ + blanks_.size() + eq_blanks_.size() + 16 > out_.size()) {
       if (!Flush(sink)) return false;
       if (blanks_.size() + eq_blanks_.size() + 8 > out_.size()) out_.resize(blanks_.size() + eq_blanks_.size() + 8);
     }
-    const char c = data[i];
     switch (state_) {
       case State::kText: {
+        if (blanks_.empty()) {
+          // The common case in one tight loop: text, blanks inside a line, "=XX".
+          const std::size_t stop = std::min(size, i + (out_.size() - used_ - 8));
+          std::uint8_t* o = out_.data() + used_;
+          while (i < stop) {
+            const auto ch = static_cast<unsigned char>(data[i]);
+            if (!kSpecial[ch]) {
+              *o++ = ch;
+              ++i;
+            } else if (ch == ' ' || ch == '\t') {
+              // Blanks followed by more of the line (text or "=") are kept; only blanks that may
+              // be trailing go to the slow path.
+              std::size_t j = i + 1;
+              while (j < stop && (data[j] == ' ' || data[j] == '\t')) ++j;
+              if (j >= stop || data[j] == '\r' || data[j] == '\n') break;
+              std::memcpy(o, data + i, j - i);
+              o += j - i;
+              i = j;
+            } else if (ch == '=' && i + 2 < size && HexValue(data[i + 1]) >= 0 && HexValue(data[i + 2]) >= 0) {
+              *o++ = static_cast<std::uint8_t>(HexValue(data[i + 1]) * 16 + HexValue(data[i + 2]));
+              i += 3;
+            } else if (ch == '\r' && i + 1 < size && data[i + 1] == '\n') {
+              *o++ = '\r';
+              *o++ = '\n';
+              i += 2;
+            } else {
+              break;
+            }
+          }
+          used_ = static_cast<std::size_t>(o - out_.data());
+          if (i >= size) break;
+          if (i >= stop) continue;  // flush first
+        }
+        const char c = data[i];
         if (!kSpecial[static_cast<unsigned char>(c)]) {
           PutBlanks();
           // Copy the plain run at once.
@@ -71,6 +104,17 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
           continue;
         }
         if (IsBlank(c)) {
+          // Blanks followed by text on the same line are kept at once; only blanks that
+          // may be trailing wait.
+          std::size_t j = i;
+          while (j < size && IsBlank(data[j]) && j - i < 64) ++j;
+          if (blanks_.empty() && j < size && j - i < 64 && data[j] != '\r' && data[j] != '\n' &&
+              data[j] != '=') {
+            std::memcpy(out_.data() + used_, data + i, j - i);
+            used_ += j - i;
+            i = j;
+            continue;
+          }
           if (blanks_.size() >= kMaxHeldBlanks) PutBlanks();
           blanks_.push_back(c);
         } else if (c == '\r') {
@@ -80,12 +124,18 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
           Put('\n');
         } else {  // '='
           PutBlanks();
+          if (i + 2 < size && HexValue(data[i + 1]) >= 0 && HexValue(data[i + 2]) >= 0) {
+            Put(static_cast<char>(HexValue(data[i + 1]) * 16 + HexValue(data[i + 2])));
+            i += 3;
+            continue;
+          }
           state_ = State::kEq;
         }
         ++i;
         break;
       }
-      case State::kCr:
+      case State::kCr: {
+        const char c = data[i];
         if (c == '\n') {
           blanks_.clear();
           Put('\r');
@@ -97,7 +147,9 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
         }
         state_ = State::kText;
         break;
-      case State::kEq:
+      }
+      case State::kEq: {
+        const char c = data[i];
         if (HexValue(c) >= 0) {
           hex_ = c;
           state_ = State::kEqHex;
@@ -117,7 +169,9 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
           state_ = State::kText;
         }
         break;
-      case State::kEqHex:
+      }
+      case State::kEqHex: {
+        const char c = data[i];
         if (HexValue(c) >= 0) {
           Put(static_cast<char>(HexValue(hex_) * 16 + HexValue(c)));
           ++i;
@@ -127,7 +181,9 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
         }
         state_ = State::kText;
         break;
-      case State::kEqBlank:
+      }
+      case State::kEqBlank: {
+        const char c = data[i];
         if (IsBlank(c) && eq_blanks_.size() < kMaxHeldBlanks) {
           eq_blanks_.push_back(c);
           ++i;
@@ -145,7 +201,9 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
           state_ = State::kText;
         }
         break;
-      case State::kEqCr:
+      }
+      case State::kEqCr: {
+        const char c = data[i];
         if (c == '\n') {
           eq_blanks_.clear();
           ++i;
@@ -157,6 +215,7 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
         }
         state_ = State::kText;
         break;
+      }
     }
   }
   return Flush(sink);

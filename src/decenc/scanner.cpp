@@ -87,6 +87,16 @@ class Scanner {
  public:
   void Feed(const Line& line);
   std::vector<Attachment> Finish();
+  // Inside a body that is decoded as a whole, only lines that begin with "-" can matter.
+  bool WantsSkip() const {
+    return mode_ == Mode::kBody && (body_ == Body::kAttachment || body_ == Body::kIgnore) && !block_;
+  }
+  void Skipped(std::uint64_t gap_end, unsigned gap_eol) {
+    if (body_ == Body::kAttachment && leaf_ >= 0 && gap_end > out_[leaf_].end) {
+      out_[leaf_].end = gap_end;
+      last_eol_ = gap_eol;
+    }
+  }
 
  private:
   enum class Mode { kHeaders, kBody };
@@ -424,7 +434,19 @@ std::optional<std::vector<Attachment>> Scan(ByteSource& source) {
   LineReader reader(source);
   Scanner scanner;
   Line line;
-  while (reader.Next(&line)) scanner.Feed(line);
+  for (;;) {
+    bool got;
+    if (scanner.WantsSkip()) {
+      std::uint64_t gap_end = 0;
+      unsigned gap_eol = 0;
+      got = reader.SkipTo('-', &line, &gap_end, &gap_eol);
+      scanner.Skipped(gap_end, gap_eol);
+    } else {
+      got = reader.Next(&line);
+    }
+    if (!got) break;
+    scanner.Feed(line);
+  }
   if (reader.error()) return std::nullopt;
   return scanner.Finish();
 }
