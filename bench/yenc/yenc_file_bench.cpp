@@ -17,8 +17,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: yenc_file_bench encode INPUT OUTPUT | decode POSTING | memory FILE ROUNDS\n");
+  std::fprintf(
+      stderr, "usage: yenc_file_bench encode INPUT OUTPUT | decode POSTING | memory FILE ROUNDS\n");
   return 2;
 }
 
@@ -65,7 +65,8 @@ int Memory(const char* path, int rounds) {
   std::vector<std::uint8_t> check(text_len);
   mimkelv::YencDecodeState st;
   const auto plain = mimkelv::YencDecodeBlockScalar(text.data(), text_len, true, check.data(), st);
-  if (plain.written != back_len || !std::equal(back.begin(), back.begin() + back_len, check.begin()))
+  if (plain.written != back_len ||
+      !std::equal(back.begin(), back.begin() + back_len, check.begin()))
     return 1;
   std::printf("encode %.1f\ndecode %.1f\n", enc, dec);
   return 0;

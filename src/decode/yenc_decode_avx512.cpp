@@ -35,7 +35,9 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
   const __m512i minus64 = _mm512_set1_epi8(64);
   const bool newsreader = state.newsreader;
   const bool first_line_start = state.line_start;
-  auto line_start_at = [&](std::size_t k) { return k == 0 ? first_line_start : IsBreak(in[k - 1]); };
+  auto line_start_at = [&](std::size_t k) {
+    return k == 0 ? first_line_start : IsBreak(in[k - 1]);
+  };
 
   std::size_t i = 0;
   std::size_t o = 0;

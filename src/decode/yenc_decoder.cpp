@@ -121,8 +121,7 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   if (made) name = kYencMadeName;
   if (result.newsreader) {
     name = NewsreaderOutputName(dir, name);
-  } else if (made || IsDirectory(InDir(dir, name)) ||
-             SameFile(InDir(dir, name), posting_path)) {
+  } else if (made || IsDirectory(InDir(dir, name)) || SameFile(InDir(dir, name), posting_path)) {
     // Replacing is for the posting's own target, never for the posting itself or a folder.
     name = FreeFileName(dir, name);
   }

@@ -14,17 +14,17 @@ namespace mimkelv {
 using YencProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 enum class YencDecodeStatus {
-  kWritten,           // output_path holds the decoded file
-  kInputUnreadable,   // the posting could not be opened or read
-  kNoYencData,        // no line begins "=ybegi": the posting is left alone
-  kOutputFailed,      // the output could not be written; no existing file was changed
+  kWritten,          // output_path holds the decoded file
+  kInputUnreadable,  // the posting could not be opened or read
+  kNoYencData,       // no line begins "=ybegi": the posting is left alone
+  kOutputFailed,     // the output could not be written; no existing file was changed
 };
 
 struct YencDecodeResult {
   YencDecodeStatus status = YencDecodeStatus::kInputUnreadable;
-  std::string output_path;        // the decoded file when status is kWritten
-  std::string target_name;        // the name the posting gives, as written
-  bool newsreader = false;        // which variant decoded
+  std::string output_path;  // the decoded file when status is kWritten
+  std::string target_name;  // the name the posting gives, as written
+  bool newsreader = false;  // which variant decoded
   std::uint64_t posting_size = 0;
   std::uint64_t bytes_written = 0;
 };

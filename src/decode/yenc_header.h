@@ -7,9 +7,9 @@
 namespace mimkelv {
 
 struct YencHeader {
-  bool found = false;        // a line beginning "=ybegi" was seen
-  std::string target_name;   // the text after the last "=" of that line, as written
-  bool newsreader = false;   // the headers name a program that doubles line-start dots
+  bool found = false;            // a line beginning "=ybegi" was seen
+  std::string target_name;       // the text after the last "=" of that line, as written
+  bool newsreader = false;       // the headers name a program that doubles line-start dots
   std::uint64_t data_start = 0;  // offset of the first data byte
   std::uint64_t file_size = 0;
   bool readable = false;

@@ -16,9 +16,7 @@ std::string InDir(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-bool IsFreeOrEmptyFile(const std::string& path) {
-  return !FileExists(path) || FileSize(path) == 0;
-}
+bool IsFreeOrEmptyFile(const std::string& path) { return !FileExists(path) || FileSize(path) == 0; }
 
 std::string NewsreaderOutputName(const std::string& dir, const std::string& name) {
   std::string candidate = name;

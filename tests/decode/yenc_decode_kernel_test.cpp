@@ -31,8 +31,8 @@ std::string DecodeInBlocks(Kernel kernel, const std::string& text, bool newsread
     pos += take;
     const bool at_end = pos == text.size();
     std::vector<std::uint8_t> buf(pending.size() + 1);
-    const auto step = kernel(reinterpret_cast<const std::uint8_t*>(pending.data()),
-                             pending.size(), at_end, buf.data(), state);
+    const auto step = kernel(reinterpret_cast<const std::uint8_t*>(pending.data()), pending.size(),
+                             at_end, buf.data(), state);
     out.append(reinterpret_cast<const char*>(buf.data()), step.written);
     pending.erase(0, step.consumed);
     if (at_end) break;
@@ -72,24 +72,25 @@ TEST_P(YencDecodeTokenTest, DecodesInOneBlockAndSplitAnywhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, YencDecodeTokenTest,
-    ::testing::Values(
-        TokenCase{"crlfDropped", "\r\n", false, ""},
-        TokenCase{"loneLfIsABreak", "\n", false, ""},
-        TokenCase{"loneCrIsABreak", "\r", false, ""},
-        TokenCase{"twoBlanksBeforeCrLfDropped", "  \r\n", false, ""},
-        TokenCase{"twoBlanksBeforeLfDropped", "  \n", false, ""},
-        TokenCase{"oneBlankIsData", " \r\n", false, "\xF6"},
-        TokenCase{"threeBlanksKeepOne", "   \r\n", false, "\xF6"},
-        TokenCase{"blanksInsideALine", "  k", false, "\xF6\xF6" "A"},
-        TokenCase{"escapes", "=@=J=M=}", false, std::string("\xD6\xE0\xE3\x13", 4)},
-        TokenCase{"escapedLineBreakIsData", "=\r", false, "\xA3"},
-        TokenCase{"doubleEquals", "==k", false, "\xD3" "A"},
-        TokenCase{"equalsYNotEnd", "=yk", false, "\x0F" "A"},
-        TokenCase{"dotsPlain", "\r\n..k", false, "\x04\x04" "A"},
-        TokenCase{"dotsNewsreader", "\r\n..k", true, "\x04" "A"},
-        TokenCase{"dotsNewsreaderAfterLf", "\n..k", true, "\x04" "A"},
-        TokenCase{"dotsNewsreaderMidLine", "k..", true, "A\x04\x04"},
-        TokenCase{"singleDotNewsreader", "\r\n.k", true, "\x04" "A"}),
+    // Each text is followed by filler, so a case may end in the middle of a token.
+    ::testing::Values(TokenCase{"crlfDropped", "\r\n", false, ""},
+                      TokenCase{"loneLfIsABreak", "\n", false, ""},
+                      TokenCase{"loneCrIsABreak", "\r", false, ""},
+                      TokenCase{"twoBlanksBeforeCrLfDropped", "  \r\n", false, ""},
+                      TokenCase{"twoBlanksBeforeLfDropped", "  \n", false, ""},
+                      TokenCase{"oneBlankIsData", " \r\n", false, "\xF6"},
+                      TokenCase{"threeBlanksKeepOne", "   \r\n", false, "\xF6"},
+                      TokenCase{"blanksInsideALine", "  ", false, "\xF6\xF6"},
+                      TokenCase{"escapes", "=@=J=M=}", false, std::string("\xD6\xE0\xE3\x13", 4)},
+                      TokenCase{"escapedLineBreakIsData", "=\r", false, "\xA3"},
+                      TokenCase{"doubleEquals", "==", false, "\xD3"},
+                      TokenCase{"equalsYNotEnd", "=y", false, "\x0F"},
+                      TokenCase{"dotsPlain", "\r\n..", false, "\x04\x04"},
+                      TokenCase{"dotsNewsreader", "\r\n..", true, "\x04"},
+                      TokenCase{"dotsNewsreaderAfterLf", "\n..", true, "\x04"},
+                      TokenCase{"dotsNewsreaderAfterCr", "\r..", true, "\x04"},
+                      TokenCase{"dotsNewsreaderMidLine", "..", true, "\x04\x04"},
+                      TokenCase{"singleDotNewsreader", "\r\n.", true, "\x04"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(YencDecodeKernelTest, EndMarkStopsMidBlock) {

@@ -64,7 +64,8 @@ TEST_P(YencVariantTest, DoubledLineStartDotsFollowTheVariant) {
   const auto r = DecodeYencFile(t.File("post.txt"), c.command_tail);
   ASSERT_EQ(r.status, YencDecodeStatus::kWritten);
   EXPECT_EQ(r.newsreader, c.newsreader);
-  EXPECT_EQ(ReadFile(t.File("out.bin")), c.newsreader ? "\x04" "A\x04" "A" : "\x04\x04" "A\x04\x04" "A");
+  // "k" decodes to "A" (octal 101).
+  EXPECT_EQ(ReadFile(t.File("out.bin")), c.newsreader ? "\4\101\4\101" : "\4\4\101\4\4\101");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,11 +91,11 @@ TEST_P(YencLineEndTest, DataStartsAfterTheRealLineEnds) {
   const std::string eol = GetParam().eol;
   TempDir t;
   const std::string data = "hello, world\x01\xD6\xE0";
-  const std::string body = Enc(data.substr(0, 5)) + eol + Enc(data.substr(5)) + "  " + eol +
-                           Enc("") + " ";
+  const std::string body =
+      Enc(data.substr(0, 5)) + eol + Enc(data.substr(5)) + "  " + eol + Enc("") + " ";
   WriteFile(t.File("post.txt"), "From: x" + eol + "=ybegin line=128 size=15 name=o.bin" + eol +
-                                    "=ypart begin=1 end=15" + eol + body + eol +
-                                    "=yend size=15" + eol);
+                                    "=ypart begin=1 end=15" + eol + body + eol + "=yend size=15" +
+                                    eol);
   const auto r = DecodeYencFile(t.File("post.txt"), "");
   ASSERT_EQ(r.status, YencDecodeStatus::kWritten);
   // The trailing pair of blanks is dropped, the single blank at the end is data.
@@ -134,7 +135,8 @@ TEST(YencDecoderTest, NewsreaderVariantNeverOverwritesANonEmptyFile) {
   WriteFile(t.File("pic.jpg"), "keep 1");
   WriteFile(t.File("pic-a.jpg"), "keep 2");
   WriteFile(t.File("pic-a-a.jpg"), "");
-  WriteFile(t.File("post.txt"), Posting("X-Newsreader: Forte Agent 2.0\r\n", "pic.jpg", Enc("new")));
+  WriteFile(t.File("post.txt"),
+            Posting("X-Newsreader: Forte Agent 2.0\r\n", "pic.jpg", Enc("new")));
   const auto r = DecodeYencFile(t.File("post.txt"), "");
   ASSERT_EQ(r.status, YencDecodeStatus::kWritten);
   EXPECT_EQ(r.output_path, t.File("pic-a-a.jpg"));
@@ -161,14 +163,14 @@ TEST_P(NewsreaderNameTest, ProbesDashANames) {
   EXPECT_EQ(NewsreaderOutputName(t.path(), GetParam().name), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NewsreaderNameTest,
-    ::testing::Values(ProbeCase{{}, "pic.jpg", "pic.jpg"},
-                      ProbeCase{{"pic.jpg"}, "pic.jpg", "pic-a.jpg"},
-                      ProbeCase{{"pic.jpg", "pic-a.jpg"}, "pic.jpg", "pic-a-a.jpg"},
-                      ProbeCase{{"movie.mpeg"}, "movie.mpeg", "movie-a.mpeg"},
-                      ProbeCase{{"README"}, "README", "README-a"},
-                      ProbeCase{{"a.tar.gz"}, "a.tar.gz", "a.tar-a.gz"}));
+INSTANTIATE_TEST_SUITE_P(Table, NewsreaderNameTest,
+                         ::testing::Values(ProbeCase{{}, "pic.jpg", "pic.jpg"},
+                                           ProbeCase{{"pic.jpg"}, "pic.jpg", "pic-a.jpg"},
+                                           ProbeCase{
+                                               {"pic.jpg", "pic-a.jpg"}, "pic.jpg", "pic-a-a.jpg"},
+                                           ProbeCase{{"movie.mpeg"}, "movie.mpeg", "movie-a.mpeg"},
+                                           ProbeCase{{"README"}, "README", "README-a"},
+                                           ProbeCase{{"a.tar.gz"}, "a.tar.gz", "a.tar-a.gz"}));
 
 TEST(YencDecoderTest, PlainVariantReplacesTheTargetOnlyWhenComplete) {
   TempDir t;
@@ -231,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"backslashes", "..\\..\\evil.bin", "evil.bin"},
                       HostileCase{"dotDot", "..", kYencMadeName},
                       HostileCase{"blanks", "   ", kYencMadeName},
-                      HostileCase{"controls", "a\x01\x1b" "b.bin", "ab.bin"},
+                      HostileCase{"controls", "a\1\33b.bin", "ab.bin"},
                       // A final "=" does not count: the name is what follows the one before.
                       HostileCase{"emptyName", "", "9 name="}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -242,8 +244,7 @@ TEST(YencDecoderTest, PostingWithoutBeginLineIsLeftAlone) {
   const auto r = DecodeYencFile(t.File("post.txt"), "");
   EXPECT_EQ(r.status, YencDecodeStatus::kNoYencData);
   EXPECT_EQ(DirEntries(t.path()), std::vector<std::string>{"post.txt"});
-  EXPECT_EQ(DecodeYencFile(t.File("missing.txt"), "").status,
-            YencDecodeStatus::kInputUnreadable);
+  EXPECT_EQ(DecodeYencFile(t.File("missing.txt"), "").status, YencDecodeStatus::kInputUnreadable);
 }
 
 TEST(YencDecoderTest, ProgressRunsToTheEnd) {
@@ -251,9 +252,9 @@ TEST(YencDecoderTest, ProgressRunsToTheEnd) {
   const std::string body = std::string(3u << 20, 'k');
   WriteFile(t.File("post.txt"), Posting("", "o.bin", body));
   std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  const auto r = DecodeYencFile(t.File("post.txt"), "", [&](std::uint64_t done, std::uint64_t total) {
-    calls.emplace_back(done, total);
-  });
+  const auto r = DecodeYencFile(
+      t.File("post.txt"), "",
+      [&](std::uint64_t done, std::uint64_t total) { calls.emplace_back(done, total); });
   ASSERT_EQ(r.status, YencDecodeStatus::kWritten);
   EXPECT_EQ(r.bytes_written, body.size());
   ASSERT_GE(calls.size(), 3u);

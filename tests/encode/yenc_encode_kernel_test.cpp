@@ -9,8 +9,7 @@
 namespace mimkelv {
 namespace {
 
-using Kernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*,
-                               YencEncodeState&);
+using Kernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, YencEncodeState&);
 
 // Bytes whose encodings need an escape, plus ordinary ones, in the given share.
 std::vector<std::uint8_t> Data(std::size_t n, unsigned critical_percent, unsigned seed) {
@@ -59,8 +58,8 @@ TEST(YencEncodeKernelTest, ScalarKeepsLinesOf128OrEscapedPairsOf129) {
 TEST(YencEncodeKernelTest, EveryKernelAndEveryBlockingGivesTheSameBytes) {
   if (!YencEncodeHasAvx512()) GTEST_SKIP() << "no AVX-512 VBMI2 on this processor";
   for (unsigned percent : {0u, 2u, 30u, 100u}) {
-    for (std::size_t n : {0ul, 1ul, 31ul, 32ul, 33ul, 63ul, 64ul, 127ul, 128ul, 129ul, 4097ul,
-                          100003ul}) {
+    for (std::size_t n :
+         {0ul, 1ul, 31ul, 32ul, 33ul, 63ul, 64ul, 127ul, 128ul, 129ul, 4097ul, 100003ul}) {
       const auto in = Data(n, percent, static_cast<unsigned>(n + percent));
       const auto expected = EncodeInBlocks(YencEncodeBlockScalar, in, nullptr);
       std::mt19937 cuts(static_cast<unsigned>(n));

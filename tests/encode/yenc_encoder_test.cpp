@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"byte224", std::string(1, '\xE0'), "=J"},
         EdgeCase{"byte227", std::string(1, '\xE3'), "=M"},
         EdgeCase{"byte19", std::string(1, '\x13'), "=}"},
-        EdgeCase{"byte0", std::string(1, '\0'), "*"},
-        EdgeCase{"oneByte", "A", "k"},
+        EdgeCase{"byte0", std::string(1, '\0'), "*"}, EdgeCase{"oneByte", "A", "k"},
         EdgeCase{"empty", "", ""},
         // A full line is ended at once, so the closing line end gives an empty line.
         EdgeCase{"plain128", std::string(128, '\x01'), std::string(128, '+') + "\r\n"},
@@ -79,15 +78,15 @@ TEST_P(YencOutputPathTest, ReplacesLastThreeCharacters) {
   EXPECT_EQ(YencOutputPath(GetParam().input), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, YencOutputPathTest,
-                         ::testing::Values(NameCase{"/mail/cat.jpg", "/mail/cat.ync"},
-                                           NameCase{"/mail/my.dir/cat.jpg", "/mail/my.dir/cat.ync"},
-                                           NameCase{"/mail/my.dir/README", "/mail/my.dir/REAync"},
-                                           NameCase{"/mail/archive.tar.gz", "/mail/archive.tarync"},
-                                           NameCase{"/mail/caf\xC3\xA9.j\xC3\xA9g", "/mail/caf\xC3\xA9.ync"},
-                                           // Too short to lose three: the output stays beside it.
-                                           NameCase{"/mail/ab", "/mail/ab.ync"},
-                                           NameCase{"cat.jpg", "cat.ync"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, YencOutputPathTest,
+    ::testing::Values(NameCase{"/mail/cat.jpg", "/mail/cat.ync"},
+                      NameCase{"/mail/my.dir/cat.jpg", "/mail/my.dir/cat.ync"},
+                      NameCase{"/mail/my.dir/README", "/mail/my.dir/REAync"},
+                      NameCase{"/mail/archive.tar.gz", "/mail/archive.tarync"},
+                      NameCase{"/mail/caf\xC3\xA9.j\xC3\xA9g", "/mail/caf\xC3\xA9.ync"},
+                      // Too short to lose three: the output stays beside it.
+                      NameCase{"/mail/ab", "/mail/ab.ync"}, NameCase{"cat.jpg", "cat.ync"}));
 
 TEST(YencEncoderTest, FileInDottedDirectoryIsEncodedBesideIt) {
   TempDir t;
@@ -113,8 +112,7 @@ TEST(YencEncoderTest, ReplacesOldOutputAndLeavesNoWorkFile) {
   TempDir t;
   WriteFile(t.File("a.bin"), "A");
   WriteFile(t.File("a.ync"), "old content");
-  ASSERT_EQ(YencEncodeToFile(t.File("a.bin"), t.File("a.ync")).status,
-            YencEncodeStatus::kWritten);
+  ASSERT_EQ(YencEncodeToFile(t.File("a.bin"), t.File("a.ync")).status, YencEncodeStatus::kWritten);
   EXPECT_EQ(ReadFile(t.File("a.ync")), Framed("a.bin", 1, "k"));
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(t.path())) ++entries;

@@ -31,9 +31,15 @@ std::string Data(std::size_t n, Kind kind, unsigned seed) {
   for (auto& c : s) {
     const unsigned r = rng();
     switch (kind) {
-      case Kind::kRandom: c = static_cast<char>(r); break;
-      case Kind::kCritical: c = static_cast<char>(kCritical[r % 4]); break;
-      case Kind::kLineBytes: c = static_cast<char>(kLine[r % 8]); break;
+      case Kind::kRandom:
+        c = static_cast<char>(r);
+        break;
+      case Kind::kCritical:
+        c = static_cast<char>(kCritical[r % 4]);
+        break;
+      case Kind::kLineBytes:
+        c = static_cast<char>(kLine[r % 8]);
+        break;
     }
   }
   return s;
@@ -83,8 +89,8 @@ std::string YencodeDir() {
   if (const char* env = std::getenv("MIMKELV_YENCODE_DIR")) candidates.push_back(env);
   candidates.push_back(std::string(MIMKELV_SOURCE_DIR) + "/bench/yenc");
   for (const auto& dir : candidates) {
-    const std::string cmd = "NODE_PATH='" + dir +
-                            "/node_modules' node -e 'require(\"yencode\")' >/dev/null 2>&1";
+    const std::string cmd =
+        "NODE_PATH='" + dir + "/node_modules' node -e 'require(\"yencode\")' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) == 0) return dir;
   }
   return {};
