@@ -7,11 +7,11 @@ namespace mimkelv {
 
 enum class ChooserMode {
   kUnknown,
-  kOpen,       // the three open/decode captions
+  kOpen,  // the three open/decode captions
   kAddToZip,
   kAntiVirus,
-  kCopy,       // new ZIP file or new HTX file
-  kEncode,     // the library encodings, kinds 1 to 4
+  kCopy,    // new ZIP file or new HTX file
+  kEncode,  // the library encodings, kinds 1 to 4
   kYenc,
 };
 

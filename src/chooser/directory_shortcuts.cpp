@@ -10,6 +10,7 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "base/text_files.h"
+#include "chooser/chooser_texts.h"
 
 namespace mimkelv {
 namespace {
@@ -72,6 +73,24 @@ bool MakeDirectoryShortcut(const std::string& app_dir, const std::string& dir,
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return WriteLinesCrLf(DirPrefix(folder) + name + ".hyp", {dir + kSeparator + name});
+}
+
+bool AskAndMakeDirectoryShortcut(Dialogs& dialogs, const std::string& app_dir,
+                                 const std::string& dir) {
+  namespace t = chooser_texts;
+  const auto name = dialogs.Input(t::kShortcutPromptPrefix + dir + t::kShortcutPromptSuffix,
+                                  t::kShortcutTitle, "", false);
+  if (!name) return false;
+  if (name->empty()) {
+    dialogs.Message(t::kShortcutNameMissing);
+    return false;
+  }
+  if (!ValidShortcutName(*name)) {
+    dialogs.Message(t::kShortcutNameInvalid);
+    return false;
+  }
+  MakeDirectoryShortcut(app_dir, dir, *name);
+  return true;
 }
 
 }  // namespace mimkelv

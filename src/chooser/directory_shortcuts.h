@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
+
 namespace mimkelv {
 
 inline constexpr char kShortcutFolderName[] = "favorite directories";
@@ -32,5 +34,10 @@ bool ValidShortcutName(const std::string& name);
 // Writes (or replaces) the shortcut file for dir under name; creates the folder when missing.
 bool MakeDirectoryShortcut(const std::string& app_dir, const std::string& dir,
                            const std::string& name);
+
+// "Make link": asks for the name to show for dir and writes the shortcut. Returns true when the
+// window is done (a shortcut was written, or writing failed silently); false keeps it open.
+bool AskAndMakeDirectoryShortcut(Dialogs& dialogs, const std::string& app_dir,
+                                 const std::string& dir);
 
 }  // namespace mimkelv

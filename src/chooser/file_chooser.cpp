@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "chooser/chooser_modes.h"
-#include "chooser/chooser_texts.h"
-#include "chooser/recent_directories.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "base/text_files.h"
+#include "chooser/chooser_modes.h"
+#include "chooser/chooser_texts.h"
+#include "chooser/recent_directories.h"
 
 namespace mimkelv {
 namespace {
@@ -61,15 +61,26 @@ void FileChooserLogic::ChooserSelect() {
   view_.ClearLinkFinderResults();
   RecordRecentDirectory(state_.AppDir, view_.DirectoryPath());
   switch (ModeFromCaption(view_.Caption())) {
-    case ChooserMode::kOpen: OpenRoute(); break;
-    case ChooserMode::kAntiVirus: AntiVirusRoute(); break;
-    case ChooserMode::kCopy: CopyRoute(); break;
+    case ChooserMode::kOpen:
+      OpenRoute();
+      break;
+    case ChooserMode::kAntiVirus:
+      AntiVirusRoute();
+      break;
+    case ChooserMode::kCopy:
+      CopyRoute();
+      break;
     case ChooserMode::kAddToZip:
       routes_.AddChosenFiles(view_.SelectedNames(), view_.DirectoryPath());
       break;
-    case ChooserMode::kEncode: EncodeRoute(false); break;
-    case ChooserMode::kYenc: EncodeRoute(true); break;
-    case ChooserMode::kUnknown: break;
+    case ChooserMode::kEncode:
+      EncodeRoute(false);
+      break;
+    case ChooserMode::kYenc:
+      EncodeRoute(true);
+      break;
+    case ChooserMode::kUnknown:
+      break;
   }
 }
 

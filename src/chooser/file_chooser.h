@@ -54,7 +54,11 @@ class FileChooserLogic {
  public:
   FileChooserLogic(AppState& state, ChooserView& view, ChooserHost& host, ChooserRoutes& routes,
                    Dialogs& dialogs, Shell& shell)
-      : state_(state), view_(view), host_(host), routes_(routes), dialogs_(dialogs),
+      : state_(state),
+        view_(view),
+        host_(host),
+        routes_(routes),
+        dialogs_(dialogs),
         shell_(shell) {}
 
   // "Select" (and a double-click on the file list).
@@ -79,7 +83,7 @@ class FileChooserLogic {
 
 // The list "Files chosens thus far" and the main window's lists and labels that the copy route
 // fills (object names).
-inline constexpr char kChosenSoFarList[] = "FilesChosen";
+inline constexpr char kChosenSoFarList[] = "List2";
 
 // Whether a file name matches a list pattern such as "*.htm;*.html" (without regard to case).
 bool MatchesPattern(const std::string& name, const std::string& pattern);

@@ -73,3 +73,31 @@ TEST(DirectoryShortcutsTest, MakingAShortcut) {
 
 }  // namespace
 }  // namespace mimkelv
+
+#include "fakes/fake_dialogs.h"
+
+namespace mimkelv {
+namespace {
+
+TEST(MakeLinkTest, AsksForANameAndRefusesEmptyOrInvalidOnes) {
+  TempDir app;
+  testing::FakeDialogs d;
+  d.typed = {std::string(), std::string("a/b"), std::nullopt, std::string("Mail")};
+  EXPECT_FALSE(AskAndMakeDirectoryShortcut(d, app.path(), "/tmp"));
+  EXPECT_EQ(d.messages.back().text,
+            "   You must type in a screen name for the shortcut to this directory before it can "
+            "add it.");
+  EXPECT_FALSE(AskAndMakeDirectoryShortcut(d, app.path(), "/tmp"));
+  EXPECT_EQ(d.messages.size(), 2u);
+  EXPECT_FALSE(AskAndMakeDirectoryShortcut(d, app.path(), "/tmp")) << "cancelled";
+  EXPECT_FALSE(std::filesystem::exists(ShortcutFolder(app.path())));
+  EXPECT_TRUE(AskAndMakeDirectoryShortcut(d, app.path(), "/tmp"));
+  EXPECT_EQ(ReadFile(ShortcutFolder(app.path()) + "/Mail.hyp"), "/tmp\\^Mail\r\n");
+  EXPECT_EQ(d.inputs[0].text,
+            "   Enter a Name to show for a shortcut to this directory, /tmp, in the list of "
+            "Favorite directories.");
+  EXPECT_EQ(d.inputs[0].title, "Enter name for the shortcut");
+}
+
+}  // namespace
+}  // namespace mimkelv

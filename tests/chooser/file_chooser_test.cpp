@@ -96,12 +96,8 @@ TEST_F(FileChooserTest, RoutesByCaption) {
   struct Case {
     std::string caption, call;
   } cases[] = {
-      {kCaptionAddToZip, "add 2 "},
-      {kCaptionUue, "encode 1 "},
-      {kCaptionMime, "encode 2 "},
-      {kCaptionBinHex, "encode 3 "},
-      {kCaptionXxe, "encode 4 "},
-      {kCaptionYenc, "yenc "},
+      {kCaptionAddToZip, "add 2 "},    {kCaptionUue, "encode 1 "}, {kCaptionMime, "encode 2 "},
+      {kCaptionBinHex, "encode 3 "},   {kCaptionXxe, "encode 4 "}, {kCaptionYenc, "yenc "},
       {"Select a file to Decode", ""},  // unknown: only the directory is recorded
   };
   Make("a.bin");
@@ -208,7 +204,8 @@ TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
   EXPECT_EQ(host_.main.Items("List1"), (std::vector<std::string>{"a.txt"}));
   EXPECT_EQ(host_.main.Items("List2"), (std::vector<std::string>{files_.File("a.txt")}));
   EXPECT_EQ(host_.main.Text("Label12"), "1 files");
-  EXPECT_EQ(host_.main.Text("Label4"), "Step Four - Copy files into the zip file and compress them.");
+  EXPECT_EQ(host_.main.Text("Label4"),
+            "Step Four - Copy files into the zip file and compress them.");
   EXPECT_EQ(view_.Text("Cancel"), "Done");
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text,

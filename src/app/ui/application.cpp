@@ -2,13 +2,15 @@
 
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
+#include "chooser/ui/file_chooser_window.h"
 
 namespace mimkelv {
 
 Application::Application()
     : dialogs_(QString::fromStdString(EditionTable(kEdition).window_caption)) {
-  window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes_);
-  dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes_, program_);
+  MainRoutes& routes = *this;
+  window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes);
+  dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
   dialogs_.SetParent(window_.get());
   program_.SetMainWindowCloser([this] { window_->close(); });
@@ -24,10 +26,30 @@ Application::~Application() {
 }
 
 HelpWindow* Application::help() const { return help_.data(); }
+FileChooserWindow* Application::chooser() const { return chooser_.data(); }
 
 void Application::Start(const StartupInput& input) {
-  RunStartup(input, state_, *window_, *dispatcher_, routes_);
+  RunStartup(input, state_, *window_, *dispatcher_, *this);
   window_->ShowWithSplash();
+}
+
+void Application::OpenChooser(const ChooserSetup& setup) {
+  if (!chooser_) {
+    chooser_ =
+        new FileChooserWindow(state_, *this, chooser_routes_, dialogs_, shell_, window_.get());
+    chooser_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  chooser_->Open(setup);
+}
+
+FormView& Application::MainForm() { return *window_; }
+bool Application::ShowSelectedFile() { return dispatcher_->ShowSelectedFile(); }
+void Application::ResetMainOptions() { dispatcher_->ResetMainOptions(); }
+
+void Application::ShowMainWindow() {
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
 }
 
 }  // namespace mimkelv

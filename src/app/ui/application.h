@@ -1,4 +1,5 @@
-// The program as one object: shared state, the Qt ports, the routes and the main window.
+// The program as one object: shared state, the Qt ports, the routes between the subsystems and
+// the windows.
 #pragma once
 
 #include <QPointer>
@@ -9,38 +10,51 @@
 #include "app/main_options.h"
 #include "app/main_routes.h"
 #include "app/startup.h"
+#include "chooser/chooser_setup.h"
+#include "chooser/file_chooser.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
 
 namespace mimkelv {
 
+class FileChooserWindow;
 class HelpWindow;
 class MainWindow;
 
-class Application {
+class Application : private MainRoutes, private ChooserHost {
  public:
   Application();
-  ~Application();
+  ~Application() override;
 
   // Runs the start-up steps on the command tail, then shows the main window.
   void Start(const StartupInput& input);
+  // The one file chooser, made on first use, prepared by a caller and shown.
+  void OpenChooser(const ChooserSetup& setup) override;
 
   AppState& state() { return state_; }
   MainWindow& window() { return *window_; }
   MainDispatcher& dispatcher() { return *dispatcher_; }
   QtShell& shell() { return shell_; }
   HelpWindow* help() const;
+  FileChooserWindow* chooser() const;
 
  private:
+  // ChooserHost
+  FormView& MainForm() override;
+  bool ShowSelectedFile() override;
+  void ResetMainOptions() override;
+  void ShowMainWindow() override;
+
   AppState state_;
   QtDialogs dialogs_;
   QtShell shell_;
   QtProgramControl program_;
-  MainRoutes routes_;
+  ChooserRoutes chooser_routes_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MainDispatcher> dispatcher_;
   QPointer<HelpWindow> help_;
+  QPointer<FileChooserWindow> chooser_;
 };
 
 }  // namespace mimkelv

@@ -12,8 +12,12 @@ constexpr int kPathRole = Qt::UserRole + 1;
 }  // namespace
 
 DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
-  connect(this, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { setPath(item->data(kPathRole).toString()); });
+  // Entered after the click is handled: the refresh deletes the clicked item.
+  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const QString target = item->data(kPathRole).toString();
+    QMetaObject::invokeMethod(
+        this, [this, target] { setPath(target); }, Qt::QueuedConnection);
+  });
 }
 
 void DirectoryList::setPath(const QString& path) {

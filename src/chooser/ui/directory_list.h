@@ -1,5 +1,5 @@
 // A directory list: the folders from the root down to the current one, then the current one's
-// sub-folders. A double-click opens a folder; every change of "path" is announced.
+// sub-folders. A single click enters a folder; every change of "path" is announced.
 #pragma once
 
 #include <QListWidget>

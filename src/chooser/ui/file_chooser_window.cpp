@@ -1,0 +1,444 @@
+#include "chooser/ui/file_chooser_window.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStorageInfo>
+
+#include "app/app_dir.h"
+#include "app/system_info.h"
+#include "chooser/chooser_modes.h"
+#include "chooser/chooser_texts.h"
+#include "chooser/directory_shortcuts.h"
+#include "chooser/recent_directories.h"
+#include "chooser/ui/directory_link_window.h"
+#include "chooser/ui/directory_list.h"
+#include "chooser/ui/drive_list.h"
+#include "platform/qt/twips.h"
+
+namespace mimkelv {
+namespace {
+
+namespace t = chooser_texts;
+
+constexpr int kFileListHeight = 3855;
+constexpr int kDirListHeight = 1935;
+constexpr int kWideTabWidth = 5610;
+constexpr int kTabHeight = 465;
+constexpr int kChooserTabEnd = 2475;
+constexpr int kMergeTabEnd = 5580;
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect r) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setGeometry(r);
+  l->setWordWrap(true);
+  return l;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRect r) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setGeometry(r);
+  return b;
+}
+
+QListWidget* List(QWidget* parent, const char* name, QRect r, bool multi) {
+  auto* l = new QListWidget(parent);
+  l->setObjectName(name);
+  l->setGeometry(r);
+  if (multi) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  return l;
+}
+
+QPixmap TabPicture(QSize size, const QStringList& captions, const QList<int>& stops) {
+  QPixmap pm(size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  int left = 0;
+  for (int i = 0; i < captions.size(); ++i) {
+    const int right = i < stops.size() ? Px(stops[i]) : size.width();
+    const QRectF r(left + 1, 3, right - left - 3, size.height() - 4);
+    p.setPen(QPen(QColor(96, 96, 96), 1));
+    p.setBrush(QColor(232, 232, 232));
+    p.drawRoundedRect(r, 5, 5);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter, captions[i]);
+    left = right;
+  }
+  return pm;
+}
+
+}  // namespace
+
+FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, ChooserRoutes& routes,
+                                     Dialogs& dialogs, Shell& shell, QWidget* parent)
+    : QDialog(parent), QtFormView(this), state_(state), dialogs_(dialogs) {
+  setObjectName("cmdg");
+  setModal(false);
+  setFixedSize(Px(7335), Px(5760));
+  logic_ = std::make_unique<FileChooserLogic>(state, *this, host, routes, dialogs, shell);
+
+  BuildChooserPage();
+  BuildMergePage();
+  BuildRecentPage();
+  BuildTabs();
+
+  // Load: the merge page at the top left (over the chooser page only when its tab is chosen),
+  // the yEnc merge hidden in this edition, the shortcuts, the window centred.
+  merge_page_->move(0, 0);
+  merge_page_->hide();
+  chooser_page_->move(Px(10), Px(470));
+  if (state_.Edition == 2) findChild<QPushButton*>("Command10")->hide();
+  state_.UserName = ReadUserName();
+  LoadShortcuts(false);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect area = s->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+}
+
+FileChooserWindow::~FileChooserWindow() = default;
+
+void FileChooserWindow::BuildChooserPage() {
+  chooser_page_ = new QWidget(this);
+  chooser_page_->setObjectName("Picture1");
+  chooser_page_->setGeometry(TwipsRect(10, 470, 7305, 5280));
+  chooser_page_->setAutoFillBackground(true);
+
+  dir1_ = new DirectoryList(chooser_page_);
+  dir1_->setObjectName("Dir1");
+  dir1_->setGeometry(TwipsRect(120, 60, 2415, kDirListHeight));
+  drive1_ = new DriveList(chooser_page_);
+  drive1_->setObjectName("Drive1");
+  drive1_->setGeometry(TwipsRect(120, 4020, 2415, 315));
+  chosen_label_ = Label(chooser_page_, "Label2", t::kFilesChosen, TwipsRect(120, 2040, 2415, 240));
+  chosen_ = List(chooser_page_, "List2", TwipsRect(120, 2280, 2415, 1620), false);
+  chosen_label_->hide();
+  chosen_->hide();
+
+  file1_ = List(chooser_page_, "File1", TwipsRect(2640, 60, 2295, kFileListHeight), true);
+  file1_->viewport()->installEventFilter(this);
+  auto* select = Button(chooser_page_, "Select", t::kSelect, TwipsRect(2640, 4020, 2295, 375));
+
+  // The link-finder panel lies behind the shortcut panel.
+  link_panel_ = new QWidget(chooser_page_);
+  link_panel_->setObjectName("Picture3");
+  link_panel_->setGeometry(TwipsRect(5040, 60, 2175, 3855));
+  auto* html_only = new QRadioButton(t::kShowHtmlOnly, link_panel_);
+  html_only->setObjectName("Option1");
+  html_only->setGeometry(TwipsRect(0, 0, 2175, 255));
+  html_only->setChecked(true);
+  auto* all_files = new QRadioButton(t::kShowAllFiles, link_panel_);
+  all_files->setObjectName("Option2");
+  all_files->setGeometry(TwipsRect(0, 255, 2175, 255));
+  Label(link_panel_, "Label3", t::kValidImages, TwipsRect(0, 540, 2175, 240));
+  List(link_panel_, "List3", TwipsRect(0, 780, 2175, 855), false);
+  Button(link_panel_, "Command3", t::kAddValidImages, TwipsRect(0, 1650, 2175, 315))
+      ->setEnabled(false);
+  Label(link_panel_, "Label4", t::kValidPages, TwipsRect(0, 2010, 2175, 240));
+  List(link_panel_, "List4", TwipsRect(0, 2250, 2175, 855), false);
+  Button(link_panel_, "Command4", t::kAddValidPages, TwipsRect(0, 3120, 2175, 315))
+      ->setEnabled(false);
+  Button(link_panel_, "Command5", t::kSpiderHunt, TwipsRect(0, 3450, 1455, 315))->setEnabled(false);
+  Button(link_panel_, "Command6", "?", TwipsRect(1500, 3450, 675, 315));
+  connect(html_only, &QRadioButton::clicked, this, [this] { SetPattern("*.htm;*.html"); });
+  connect(all_files, &QRadioButton::clicked, this, [this] { SetPattern("*.*"); });
+
+  shortcut_panel_ = new QWidget(chooser_page_);
+  shortcut_panel_->setObjectName("Picture2");
+  shortcut_panel_->setGeometry(TwipsRect(5040, 60, 2175, 3855));
+  shortcut_panel_->setAutoFillBackground(true);
+  Label(shortcut_panel_, "Label1", t::kShortcutsHeading, TwipsRect(0, 0, 2175, 720));
+  shortcut_names_ = List(shortcut_panel_, "List1", TwipsRect(0, 750, 2175, 2580), true);
+  add_shortcut_ = Label(shortcut_panel_, "Label6", t::kAddShortcut, TwipsRect(0, 3390, 2175, 465));
+  QFont link = add_shortcut_->font();
+  link.setUnderline(true);
+  add_shortcut_->setFont(link);
+  add_shortcut_->setCursor(Qt::PointingHandCursor);
+  add_shortcut_->installEventFilter(this);
+  auto* cancel = Button(chooser_page_, "Cancel", t::kCancel, TwipsRect(5040, 4020, 2175, 375));
+
+  connect(drive1_, &DriveList::driveChanged, this, [this](const QString& root) {
+    dir1_->setPath(root);
+    drive2_->setPath(root);
+  });
+  connect(dir1_, &DirectoryList::pathChanged, this, [this](const QString& path) {
+    RefreshFiles();
+    drive1_->setPath(path);
+    dir2_->setPath(path);
+  });
+  connect(file1_, &QListWidget::itemDoubleClicked, this, [this] { logic_->ChooserSelect(); });
+  connect(select, &QPushButton::clicked, this, [this] { logic_->ChooserSelect(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { logic_->Cancel(); });
+  connect(shortcut_names_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int row = shortcut_names_->row(item);
+    if (row >= 0 && row < static_cast<int>(shortcut_dirs_.size())) GoTo(shortcut_dirs_[row]);
+  });
+}
+
+void FileChooserWindow::BuildMergePage() {
+  merge_page_ = new QWidget(this);
+  merge_page_->setObjectName("Picture4");
+  merge_page_->setGeometry(TwipsRect(0, 470, 7335, 5290));
+  merge_page_->setAutoFillBackground(true);
+  Label(merge_page_, "Label7", "Directories:", TwipsRect(120, 0, 2415, 240));
+  dir2_ = new DirectoryList(merge_page_);
+  dir2_->setObjectName("Dir2");
+  dir2_->setGeometry(TwipsRect(120, 240, 2415, 2160));
+  Label(merge_page_, "Label8", "Drives:", TwipsRect(120, 2460, 2415, 240));
+  drive2_ = new DriveList(merge_page_);
+  drive2_->setObjectName("Drive2");
+  drive2_->setGeometry(TwipsRect(120, 2700, 2415, 315));
+  Label(merge_page_, "Label9", "Files:", TwipsRect(120, 3060, 2415, 240));
+  file2_ = List(merge_page_, "File2", TwipsRect(120, 3300, 2415, 1860), true);
+  Label(merge_page_, "Label10", "Chosen files:", TwipsRect(2760, 0, 2295, 240));
+  List(merge_page_, "List7", TwipsRect(2760, 240, 2295, 4920), false);
+  struct B {
+    const char* name;
+    const char* caption;
+    int top;
+  } buttons[] = {
+      {"Command7", "<- Add file to the above list", 240},
+      {"Command9", "Merge and decode chosen files (UUE / MIME)", 960},
+      {"Command10", "Merge and decode chosen files (yEnc encoded)", 1680},
+      {"Command8", "Clear list of chosen files     (no file deleting)", 2400},
+      {"Command12", "Help and explanations for these merge options", 3120},
+      {"Command13", "Cancel", 4560},
+  };
+  for (const B& b : buttons) {
+    auto* button = Button(merge_page_, b.name, b.caption, TwipsRect(5160, b.top, 2055, 600));
+    button->setStyleSheet("text-align: center;");
+  }
+  connect(drive2_, &DriveList::driveChanged, this, [this](const QString& root) {
+    // Both directory lists move to that drive (its current directory: here, its root).
+    dir2_->setPath(root);
+    dir1_->setPath(root);
+    drive1_->setPath(root);
+  });
+  connect(dir2_, &DirectoryList::pathChanged, this, [this](const QString& path) {
+    file2_->clear();
+    const QDir d(path);
+    for (const QString& f : d.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+      file2_->addItem(f);
+    }
+    findChild<QListWidget*>("List7")->clear();
+  });
+}
+
+void FileChooserWindow::BuildRecentPage() {
+  recent_page_ = new QWidget(this);
+  recent_page_->setObjectName("Picture5");
+  recent_page_->setGeometry(TwipsRect(10, 470, 7305, 5280));
+  Label(recent_page_, "Label11", t::kRecentHint, TwipsRect(120, 60, 7000, 255));
+  recent_ = List(recent_page_, "List8", TwipsRect(120, 360, 7000, 3960), false);
+  clear_recent_ = new QRadioButton(t::kClearRecent, recent_page_);
+  clear_recent_->setObjectName("Option3");
+  clear_recent_->setGeometry(TwipsRect(120, 4440, 3600, 315));
+  clear_recent_->setEnabled(false);
+  auto* cancel = Button(recent_page_, "Command14", t::kCancel, TwipsRect(5040, 4440, 2175, 375));
+  recent_page_->hide();
+  connect(recent_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const std::string dir = item->text().toStdString();
+    QMetaObject::invokeMethod(
+        this,
+        [this, dir] {
+          GoTo(dir);
+          ShowChooserPage();
+        },
+        Qt::QueuedConnection);
+  });
+  connect(clear_recent_, &QRadioButton::clicked, this, [this] { ClearRecent(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FileChooserWindow::BuildTabs() {
+  wide_tab_ = new QLabel(this);
+  wide_tab_->setObjectName("Image1");
+  wide_tab_->setGeometry(TwipsRect(0, 0, kWideTabWidth, kTabHeight));
+  wide_tab_->setPixmap(
+      TabPicture(wide_tab_->size(), {"Choose a file", "Merge split postings"}, {kChooserTabEnd}));
+  recent_tab_ = new QLabel(this);
+  recent_tab_->setObjectName("Image2");
+  recent_tab_->setGeometry(TwipsRect(kMergeTabEnd, 0, 1725, kTabHeight));
+  recent_tab_->setPixmap(TabPicture(recent_tab_->size(), {"Recent directories"}, {}));
+  for (QLabel* tab : {wide_tab_, recent_tab_}) {
+    tab->installEventFilter(this);
+    tab->setCursor(Qt::PointingHandCursor);
+    tab->hide();
+  }
+}
+
+void FileChooserWindow::Open(const ChooserSetup& setup) {
+  setWindowTitle(QString::fromStdString(setup.caption));
+  const bool copy = ModeFromCaption(setup.caption) == ChooserMode::kCopy;
+  chosen_label_->setVisible(copy || setup.show_chosen_list);
+  chosen_->setVisible(copy || setup.show_chosen_list);
+  dir1_->resize(
+      dir1_->width(),
+      Px(setup.dir_height_extra > 0 ? kFileListHeight + setup.dir_height_extra : kDirListHeight));
+  wide_tab_->setVisible(setup.show_images);
+  recent_tab_->setVisible(setup.show_images);
+  if (setup.panel_background) {
+    for (QWidget* panel : {chooser_page_, shortcut_panel_}) {
+      QPalette p = panel->palette();
+      p.setColor(QPalette::Window, QColor(setup.panel_background->r, setup.panel_background->g,
+                                          setup.panel_background->b));
+      panel->setPalette(p);
+    }
+  }
+  shortcut_panel_->setVisible(!setup.hide_shortcuts);
+  pattern_ = setup.pattern;
+  if (!setup.dir.empty()) dir1_->setPath(QString::fromStdString(setup.dir));
+  if (dir1_->path().isEmpty()) dir1_->setPath(QDir::currentPath());
+  if (setup.dir_to_drive_root) dir1_->setPath(QStorageInfo(dir1_->path()).rootPath());
+  drive1_->setPath(dir1_->path());
+  RefreshFiles();
+  ShowChooserPage();
+  show();
+  raise();
+  activateWindow();
+}
+
+std::string FileChooserWindow::Caption() const { return windowTitle().toStdString(); }
+
+std::string FileChooserWindow::DirectoryPath() const { return dir1_->path().toStdString(); }
+
+std::vector<std::string> FileChooserWindow::SelectedNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < file1_->count(); ++i) {
+    if (file1_->item(i)->isSelected()) names.push_back(file1_->item(i)->text().toStdString());
+  }
+  return names;
+}
+
+std::optional<std::string> FileChooserWindow::CursorName() const {
+  const QListWidgetItem* item = file1_->currentItem();
+  if (!item || !item->isSelected()) return std::nullopt;
+  return item->text().toStdString();
+}
+
+void FileChooserWindow::DeselectAllFiles() { file1_->clearSelection(); }
+
+void FileChooserWindow::ClearLinkFinderResults() {
+  for (const char* list : {"List3", "List4"}) findChild<QListWidget*>(list)->clear();
+  for (const char* button : {"Command3", "Command4", "Command5"}) {
+    findChild<QPushButton*>(button)->setEnabled(false);
+  }
+}
+
+void FileChooserWindow::SetPattern(const std::string& pattern) {
+  pattern_ = pattern;
+  RefreshFiles();
+}
+
+void FileChooserWindow::RefreshFiles() {
+  file1_->clear();
+  const QDir d(dir1_->path());
+  for (const QString& f : d.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    if (MatchesPattern(f.toStdString(), pattern_)) file1_->addItem(f);
+  }
+}
+
+void FileChooserWindow::GoTo(const std::string& dir) {
+  const QString d = QString::fromStdString(dir);
+  if (!QDir(d).exists()) return;
+  drive1_->setPath(d);
+  dir1_->setPath(d);
+}
+
+void FileChooserWindow::LoadShortcuts(bool hyp_only) {
+  shortcut_names_->clear();
+  shortcut_dirs_.clear();
+  for (const auto& s : LoadDirectoryShortcuts(state_.AppDir, HomeDir(), hyp_only)) {
+    shortcut_names_->addItem(QString::fromStdString(s.name));
+    shortcut_dirs_.push_back(s.dir);
+  }
+}
+
+void FileChooserWindow::ShowChooserPage() {
+  recent_page_->hide();
+  merge_page_->hide();
+  chooser_page_->show();
+}
+
+void FileChooserWindow::ShowMergePage() {
+  recent_page_->hide();
+  chooser_page_->show();
+  merge_page_->show();
+  merge_page_->raise();
+}
+
+void FileChooserWindow::ShowRecentPage() {
+  chooser_page_->hide();
+  merge_page_->hide();
+  recent_->clear();
+  for (const auto& dir : ReadRecentDirectories(state_.AppDir)) {
+    recent_->addItem(QString::fromStdString(dir));
+  }
+  clear_recent_->setEnabled(recent_->count() > 0);
+  recent_page_->show();
+}
+
+void FileChooserWindow::ClearRecent() {
+  clear_recent_->setAutoExclusive(false);
+  clear_recent_->setChecked(false);
+  clear_recent_->setAutoExclusive(true);
+  if (recent_->count() == 0) return;
+  ClearRecentDirectories(state_.AppDir);
+  recent_->clear();
+  clear_recent_->setEnabled(false);
+}
+
+void FileChooserWindow::AddShortcut() {
+  auto* window = new DirectoryLinkWindow(
+      dialogs_, state_.AppDir, DirectoryPath(), [this] { LoadShortcuts(true); }, this);
+  window->show();
+}
+
+bool FileChooserWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == add_shortcut_) {
+    QPalette p = add_shortcut_->palette();
+    if (e->type() == QEvent::MouseButtonPress) {
+      p.setColor(QPalette::WindowText, Qt::white);
+      add_shortcut_->setPalette(p);
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+      p.setColor(QPalette::WindowText, Qt::black);
+      add_shortcut_->setPalette(p);
+      AddShortcut();
+      return true;
+    }
+  }
+  if (e->type() == QEvent::MouseButtonPress && (watched == wide_tab_ || watched == recent_tab_)) {
+    if (watched == recent_tab_) {
+      ShowRecentPage();
+    } else {
+      const int x = Twips(static_cast<QMouseEvent*>(e)->position().toPoint().x());
+      if (x < kChooserTabEnd) {
+        ShowChooserPage();
+      } else if (x < kMergeTabEnd) {
+        ShowMergePage();
+      }
+    }
+    return true;
+  }
+  if (watched == file1_->viewport() && e->type() == QEvent::MouseButtonPress &&
+      RereadsOnPress(Caption())) {
+    // These modes read the directory again on a press and keep the entry chosen before.
+    const int row = file1_->currentRow();
+    RefreshFiles();
+    if (row >= 0 && row < file1_->count()) file1_->setCurrentRow(row);
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+}  // namespace mimkelv

@@ -1,0 +1,167 @@
+#include "chooser/ui/file_chooser_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+
+#include "base/path_rules.h"
+#include "base/text_files.h"
+#include "chooser/chooser_modes.h"
+#include "chooser/directory_shortcuts.h"
+#include "chooser/recent_directories.h"
+#include "chooser/ui/directory_list.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_shell.h"
+#include "platform/qt/twips.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+class Host : public ChooserHost {
+ public:
+  FormView& MainForm() override { return main; }
+  bool ShowSelectedFile() override { return ++shown > 0; }
+  void ResetMainOptions() override {}
+  void ShowMainWindow() override {}
+  testing::FakeFormView main;
+  int shown = 0;
+};
+
+class FileChooserWindowTest : public ::testing::Test {
+ protected:
+  FileChooserWindowTest() {
+    state_.AppDir = app_.path();
+    state_.TempDir = app_.File("temp");
+    state_.Edition = 2;
+    for (const char* f : {"b.mim", "a.htm", "c.HTML", "d.txt"}) WriteFile(files_.File(f), "x");
+    std::filesystem::create_directories(files_.File("sub"));
+  }
+  template <typename T = QWidget>
+  T* Child(const char* name) {
+    T* w = window_.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QStringList Files() {
+    QStringList names;
+    auto* list = Child<QListWidget>("File1");
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    return names;
+  }
+
+  testing::QtAppGuard qt_;
+  TempDir app_, files_;
+  AppState state_;
+  Host host_;
+  ChooserRoutes routes_;
+  testing::FakeDialogs dialogs_;
+  testing::FakeShell shell_;
+  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_};
+};
+
+TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
+  ChooserSetup setup;
+  setup.caption = kCaptionDecode;
+  setup.dir = files_.path();
+  setup.dir_height_extra = 100;
+  setup.show_images = true;
+  setup.panel_background = Rgb{255, 192, 128};
+  window_.Open(setup);
+  EXPECT_EQ(window_.windowTitle(), "Select a file to decode");
+  EXPECT_EQ(window_.size(), QSize(Px(7335), Px(5760)));
+  EXPECT_EQ(Files(), (QStringList{"a.htm", "b.mim", "c.HTML", "d.txt"}));
+  EXPECT_EQ(Child("Dir1")->height(), Child("File1")->height() + Px(100));
+  EXPECT_FALSE(Child("Image1")->isHidden());
+  EXPECT_EQ(Child("Picture1")->palette().color(QPalette::Window), QColor(255, 192, 128));
+  EXPECT_TRUE(Child("List2")->isHidden());
+  EXPECT_TRUE(Child("Command10")->isHidden()) << "no yEnc merge in this edition";
+  EXPECT_TRUE(Child("Picture4")->isHidden());
+
+  setup.caption = kCaptionCopyHtx;
+  setup.pattern = "*.htm;*.html";
+  setup.dir_height_extra = 0;
+  setup.hide_shortcuts = true;
+  window_.Open(setup);
+  EXPECT_EQ(Files(), (QStringList{"a.htm", "c.HTML"}));
+  EXPECT_FALSE(Child("List2")->isHidden());
+  EXPECT_TRUE(Child("Picture2")->isHidden());
+  QTest::mouseClick(Child<QRadioButton>("Option2"), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(Files().size(), 4);
+}
+
+TEST_F(FileChooserWindowTest, SelectingAFileHandsItToTheMainWindow) {
+  ChooserSetup setup;
+  setup.caption = kCaptionDecode;
+  setup.dir = files_.path();
+  window_.Open(setup);
+  auto* list = Child<QListWidget>("File1");
+  list->setCurrentRow(1);
+  QTest::mouseClick(Child("Select"), Qt::LeftButton);
+  EXPECT_EQ(state_.SelectedName, "b.mim");
+  EXPECT_EQ(state_.SelectedDir, files_.path());
+  EXPECT_EQ(host_.main.Text("Label3"), files_.File("b.mim"));
+  EXPECT_EQ(host_.shown, 1);
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(ReadRecentDirectories(app_.path()).front(), files_.path());
+}
+
+TEST_F(FileChooserWindowTest, TabsAndTheRecentDirectoriesPage) {
+  WriteLinesCrLf(RecentDirectoriesPath(app_.path()), {files_.File("sub")});
+  ChooserSetup setup;
+  setup.caption = kCaptionDecode;
+  setup.dir = files_.path();
+  setup.show_images = true;
+  window_.Open(setup);
+  auto* tab = Child<QLabel>("Image1");
+  QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(Px(3000), 10));
+  EXPECT_FALSE(Child("Picture4")->isHidden()) << "merge page over the chooser page";
+  QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(Px(1000), 10));
+  EXPECT_TRUE(Child("Picture4")->isHidden());
+
+  QTest::mouseClick(Child<QLabel>("Image2"), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(Child("Picture1")->isHidden());
+  auto* recent = Child<QListWidget>("List8");
+  ASSERT_EQ(recent->count(), 1);
+  EXPECT_TRUE(Child("Option3")->isEnabled());
+  QTest::mouseClick(recent->viewport(), Qt::LeftButton, {},
+                    recent->visualItemRect(recent->item(0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(Child<DirectoryList>("Dir1")->path().toStdString(), files_.File("sub"));
+  EXPECT_FALSE(Child("Picture1")->isHidden());
+
+  QTest::mouseClick(Child<QLabel>("Image2"), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseClick(Child<QRadioButton>("Option3"), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(recent->count(), 0);
+  EXPECT_FALSE(Child("Option3")->isEnabled());
+  EXPECT_FALSE(Child<QRadioButton>("Option3")->isChecked());
+  EXPECT_FALSE(std::filesystem::exists(RecentDirectoriesPath(app_.path())));
+}
+
+TEST_F(FileChooserWindowTest, ShortcutsLeadToTheirDirectories) {
+  MakeDirectoryShortcut(app_.path(), files_.File("sub"), "Sub folder");
+  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_);
+  ChooserSetup setup;
+  setup.caption = kCaptionDecode;
+  setup.dir = files_.path();
+  window.Open(setup);
+  auto* names = window.findChild<QListWidget*>("List1");
+  ASSERT_EQ(names->count(), 1);
+  EXPECT_EQ(names->item(0)->text(), "Sub folder");
+  QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                    names->visualItemRect(names->item(0)).center());
+  EXPECT_EQ(window.findChild<DirectoryList*>("Dir1")->path().toStdString(), files_.File("sub"));
+}
+
+}  // namespace
+}  // namespace mimkelv
