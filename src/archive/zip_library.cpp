@@ -291,7 +291,15 @@ ZipCode ZipExtract(const std::string& archive, const std::vector<std::string>& n
 
 ZipCode ZipAdd(const std::string& archive, const std::vector<std::string>& files,
                const ZipAddOptions& options) {
-  if (files.empty()) return ZipCode::kNothingToDo;
+  std::vector<ZipAddEntry> entries;
+  entries.reserve(files.size());
+  for (const std::string& f : files) entries.push_back({f, ZipStoredName(f, options.store_paths)});
+  return ZipAddEntries(archive, entries, options);
+}
+
+ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>& entries,
+                      const ZipAddOptions& options) {
+  if (entries.empty()) return ZipCode::kNothingToDo;
   int err = 0;
   zip_t* za = zip_open(archive.c_str(), ZIP_CREATE, &err);
   if (!za) return FromLibzip(err);
@@ -306,7 +314,8 @@ ZipCode ZipAdd(const std::string& archive, const std::vector<std::string>& files
   const auto self = std::filesystem::weakly_canonical(archive, ec);
   ZipCode result = ZipCode::kOk;
   int added = 0;
-  for (const std::string& file : files) {
+  for (const ZipAddEntry& entry : entries) {
+    const std::string& file = entry.path;
     // A file that cannot be read now would only fail the whole archive when it is written.
     if (!IsDirectory(file) && std::ifstream(file, std::ios::binary).good()) {
       std::error_code ec2;
@@ -315,7 +324,7 @@ ZipCode ZipAdd(const std::string& archive, const std::vector<std::string>& files
       result = ZipCode::kReadFailed;
       continue;
     }
-    const std::string name = ZipStoredName(file, options.store_paths);
+    const std::string& name = entry.name;
     if (name.empty()) continue;
     zip_source_t* src = zip_source_file(za, file.c_str(), 0, -1);
     if (!src) {

@@ -101,6 +101,15 @@ struct ZipAddOptions {
 ZipCode ZipAdd(const std::string& archive, const std::vector<std::string>& files,
                const ZipAddOptions& options);
 
+// A file and the item name it is stored under.
+struct ZipAddEntry {
+  std::string path;
+  std::string name;
+};
+// As ZipAdd, with the stored names given.
+ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>& entries,
+                      const ZipAddOptions& options);
+
 // Deletes the named items; every name must be present. An archive left without items stays
 // as an empty archive.
 ZipCode ZipDelete(const std::string& archive, const std::vector<std::string>& names);

@@ -55,7 +55,7 @@ inline bool MakeZipWithNames(const std::string& archive,
   script += "z.close()\n";
   TempDir tmp;
   WriteFile(tmp.File("make.py"), script);
-  return std::system(("python3 " + Quote(tmp.File("make.py")) + " " + Quote(archive)).c_str()) ==
+  return std::system(("cd / && python3 " + Quote(tmp.File("make.py")) + " " + Quote(archive)).c_str()) ==
          0;
 }
 

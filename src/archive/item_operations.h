@@ -1,0 +1,70 @@
+// Changing or unpacking the archive ArchivePath: extracting every item into WorkDir, removing
+// the selected item, and the four ways of adding files. Failures are shown as "ZIP error: "
+// messages; every operation uses the items' real names and the password ArchivePassword.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/archive_listing.h"
+#include "platform/dialogs.h"
+
+namespace mimkelv {
+
+// ArchiveRows: every row of the archive, in archive order, one of them selected.
+struct ArchiveRowList {
+  std::vector<ArchiveRow> rows;
+  int selected = -1;
+  const ArchiveRow* Selected() const {
+    return selected >= 0 && selected < static_cast<int>(rows.size()) ? &rows[selected] : nullptr;
+  }
+};
+
+// The main window's progress strip.
+class ProgressStrip {
+ public:
+  virtual ~ProgressStrip() = default;
+  // fraction of the strip revealed (0..1) and the percentage label ("33%").
+  virtual void ShowProgress(double fraction, const std::string& percent_text) = 0;
+  virtual void HideProgress() = 0;
+};
+
+// The working copy of an item: its plain name directly in WorkDir; empty for unsafe names.
+std::string WorkingCopyPath(const AppState& state, const std::string& item_name);
+
+// Extracts each row's item into WorkDir (replacing an older working copy), moving the progress
+// strip; items that cannot be extracted just have no working copy; unsafe names are refused
+// with one message. Leaves WorkDir current.
+void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
+                     Dialogs& dialogs);
+
+// Deletes the selected row's item, then lists the archive again into relist. The working copy
+// stays. Returns whether the item was deleted.
+bool RemoveSelectedItems(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
+                         Dialogs& dialogs);
+
+// Packs every wizard path, without directory paths unless keep_paths, into ArchivePath.
+bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizard_file_names,
+                    const std::vector<std::string>& wizard_file_paths, bool keep_paths,
+                    Dialogs& dialogs);
+
+// Packs the picture-book files when the clean-up list is not empty.
+bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
+                         const std::vector<std::string>& pack_list, Dialogs& dialogs);
+
+// Packs the chooser's selected files (names in chooser_dir) without paths, copies them into
+// WorkDir as working copies, lists the archive again and makes the archive's directory current.
+// Returns whether anything was added.
+bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
+                    const std::vector<std::string>& selected_names, ListingView& relist,
+                    Dialogs& dialogs);
+
+// Packs the working copy of the selected row back under the item's own name.
+bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
+                     Dialogs& dialogs);
+
+// "ZIP error: " and the description of code.
+std::string ZipErrorMessage(ZipCode code);
+
+}  // namespace mimkelv
