@@ -1,0 +1,253 @@
+#include "encode/merge.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+#include "encode/merge_texts.h"
+
+namespace mimkelv {
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+// An output written to a work file beside its target and renamed over it when complete.
+class AtomicOutput {
+ public:
+  explicit AtomicOutput(std::string target)
+      : target_(std::move(target)),
+        tmp_(TempSiblingPath(target_)),
+        out_(tmp_, std::ios::binary | std::ios::trunc) {}
+  ~AtomicOutput() {
+    if (!done_) RemoveFile(tmp_);
+  }
+  std::ofstream& stream() { return out_; }
+  bool ok() const { return static_cast<bool>(out_); }
+  bool Commit() {
+    out_.close();
+    if (!out_ || !ReplaceFile(tmp_, target_)) return false;
+    done_ = true;
+    return true;
+  }
+
+ private:
+  std::string target_, tmp_;
+  std::ofstream out_;
+  bool done_ = false;
+};
+
+bool OutputChosen(const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& n) { return n == merge_texts::kOutputName; });
+}
+
+// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line).
+void CopyLinesCrLf(const std::string& path, std::ofstream& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  std::vector<char> buf(kBlock);
+  std::string pending;  // the unfinished last line of a block
+  bool after_cr = false;
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buf[i];
+      if (c != '\r' && c != '\n') {
+        after_cr = false;
+        continue;
+      }
+      if (c == '\n' && after_cr) {  // the LF of a CR LF pair
+        after_cr = false;
+        start = i + 1;
+        continue;
+      }
+      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+      pending.clear();
+      out.write(buf.data() + start, static_cast<std::streamsize>(i - start));
+      out.write("\r\n", 2);
+      after_cr = c == '\r';
+      start = i + 1;
+    }
+    pending.append(buf.data() + start, got - start);
+  }
+  if (!pending.empty()) {
+    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+    out.write("\r\n", 2);
+  }
+}
+
+// Reads a file line by line with each line's real length including its line end.
+template <typename F>
+void ForEachLine(const std::string& path, F&& f) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (in) {
+    line.clear();
+    std::int64_t ending = 0;
+    int c;
+    while ((c = in.get()) != EOF) {
+      if (c == '\n') {
+        ending = 1;
+        break;
+      }
+      if (c == '\r') {
+        ending = 1;
+        if (in.peek() == '\n') {
+          in.get();
+          ending = 2;
+        }
+        break;
+      }
+      line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && line.empty()) return;
+    if (!f(line, static_cast<std::int64_t>(line.size()) + ending)) return;
+  }
+}
+
+// Copies [from, end) of a file, stopping before the first "=yend" when stop_at_yend is set.
+bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
+                  std::ofstream& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (from > 0 && ::lseek(fd, from, SEEK_SET) < 0) {
+    ::close(fd);
+    return false;
+  }
+  static constexpr char kMark[] = "=yend";
+  constexpr std::size_t kMarkLen = sizeof(kMark) - 1;
+  std::vector<char> buf(kBlock + kMarkLen);
+  std::size_t carry = 0;  // bytes kept from the last block that may begin the mark
+  for (;;) {
+    const ssize_t got = ::read(fd, buf.data() + carry, kBlock);
+    if (got < 0) break;
+    const std::size_t have = carry + static_cast<std::size_t>(got);
+    if (stop_at_yend) {
+      const char* found = std::search(buf.data(), buf.data() + have, kMark, kMark + kMarkLen);
+      if (found != buf.data() + have) {
+        out.write(buf.data(), found - buf.data());
+        break;
+      }
+    }
+    if (got == 0) {
+      out.write(buf.data(), static_cast<std::streamsize>(have));
+      break;
+    }
+    const std::size_t keep = stop_at_yend ? std::min(have, kMarkLen - 1) : 0;
+    out.write(buf.data(), static_cast<std::streamsize>(have - keep));
+    std::memmove(buf.data(), buf.data() + have - keep, keep);
+    carry = keep;
+  }
+  ::close(fd);
+  return true;
+}
+
+MergeResult Finish(AtomicOutput& output, const std::string& path) {
+  if (!output.ok() || !output.Commit()) return {MergeStatus::kWriteFailed, path, "", 0};
+  return {MergeStatus::kMerged, path, "", FileSize(path)};
+}
+
+}  // namespace
+
+std::string MergedPath(const std::string& dir) { return DirPrefix(dir) + merge_texts::kOutputName; }
+
+MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>& names,
+                         const MergeProgress& progress) {
+  const std::string path = MergedPath(dir);
+  if (names.size() < 2) return {MergeStatus::kNotEnoughFiles, path, "", 0};
+  if (OutputChosen(names)) return {MergeStatus::kOutputChosen, path, "", 0};
+  AtomicOutput output(path);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (progress) progress(i, names.size());
+    CopyLinesCrLf(DirPrefix(dir) + names[i], output.stream());
+  }
+  return Finish(output, path);
+}
+
+std::optional<std::string> YencPartNumber(const std::string& path) {
+  std::optional<std::string> number;
+  std::string before;
+  ForEachLine(path, [&](const std::string& line, std::int64_t) {
+    if (line.size() > 10 && ToLowerAscii(line.substr(0, 10)) == "=ypart beg") {
+      // "=ybegin part=12 total=20 ...": the digits from the 14th character to the next blank.
+      std::string digits;
+      if (before.size() > 13) {
+        const auto space = before.find(' ', 12);
+        digits = before.substr(13, space == std::string::npos ? std::string::npos : space - 13);
+      }
+      number = digits;
+      return false;  // one entry per file keeps the numbers paired with the files
+    }
+    before = line;
+    return true;
+  });
+  return number;
+}
+
+std::int64_t FindYencDataStart(const std::string& path) {
+  std::int64_t total = 0;
+  bool after_begin = false;
+  ForEachLine(path, [&](const std::string& line, std::int64_t length) {
+    if (after_begin) {
+      if (StartsWith(line, "=ypart")) total += length;
+      return false;
+    }
+    total += length;
+    if (line.size() > 7 && StartsWith(line, "=ybegi")) after_begin = true;
+    return true;
+  });
+  return total;
+}
+
+std::vector<std::string> OrderYencParts(const std::vector<std::string>& names,
+                                        const std::vector<std::string>& part_numbers) {
+  std::vector<std::string> ordered;
+  const std::size_t n = names.size();
+  for (std::size_t k = 1; k <= n; ++k) {
+    for (std::size_t i = 0; i < n && i < part_numbers.size(); ++i) {
+      long value = 0;
+      const auto& s = part_numbers[i];
+      const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+      if (r.ec == std::errc() && r.ptr == s.data() + s.size() && value == static_cast<long>(k)) {
+        ordered.push_back(names[i]);
+        break;
+      }
+    }
+  }
+  return ordered;
+}
+
+MergeResult MergeYenc(const std::string& dir, const std::vector<std::string>& names,
+                      const MergeProgress& progress) {
+  const std::string path = MergedPath(dir);
+  if (names.size() < 2) return {MergeStatus::kNotEnoughFiles, path, "", 0};
+  if (OutputChosen(names)) return {MergeStatus::kOutputChosen, path, "", 0};
+  std::vector<std::string> numbers;
+  for (const auto& name : names) {
+    const auto number = YencPartNumber(DirPrefix(dir) + name);
+    if (!number) return {MergeStatus::kNotMultipart, path, name, 0};
+    numbers.push_back(*number);
+  }
+  const std::vector<std::string> ordered = OrderYencParts(names, numbers);
+  if (ordered.empty()) return {MergeStatus::kNoPartKept, path, "", 0};
+  AtomicOutput output(path);
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (progress) progress(i, ordered.size());
+    const std::string part = DirPrefix(dir) + ordered[i];
+    const std::int64_t from = i == 0 ? 0 : FindYencDataStart(part);
+    CopyYencSpan(part, from, i + 1 < ordered.size(), output.stream());
+  }
+  return Finish(output, path);
+}
+
+}  // namespace mimkelv

@@ -1,0 +1,52 @@
+// Joining the parts of split postings into "merged.txt" in the parts' directory: UUE and MIME
+// parts line by line in the order chosen, yEnc parts by the part numbers in their headers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mimkelv {
+
+enum class MergeStatus {
+  kMerged,
+  kNotEnoughFiles,  // fewer than two chosen
+  kOutputChosen,    // "merged.txt" itself is on the list
+  kNotMultipart,    // a yEnc part without a "=ypart" line (its name in MergeResult::file)
+  kNoPartKept,      // no chosen yEnc part is numbered 1 to n
+  kWriteFailed,
+};
+
+struct MergeResult {
+  MergeStatus status = MergeStatus::kMerged;
+  std::string output;  // the merged file's path
+  std::string file;    // the part that stopped the merge
+  std::int64_t size = 0;
+};
+
+// Called with (i, n) before part i of n is copied.
+using MergeProgress = std::function<void(std::size_t i, std::size_t n)>;
+
+std::string MergedPath(const std::string& dir);
+
+MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>& names,
+                         const MergeProgress& progress = {});
+
+// The part number of one yEnc part file: the digits after "=ybegin part=" on the header line
+// before its first "=ypart" line; nullopt when the file has no "=ypart" line.
+std::optional<std::string> YencPartNumber(const std::string& path);
+
+// The bytes before a yEnc part's first data byte: its lines up to and including "=ybegin" (and
+// a "=ypart" line right after it), with the line ends the file really has.
+std::int64_t FindYencDataStart(const std::string& path);
+
+// The chosen files ordered by part number 1 to n; files outside 1..n are left out.
+std::vector<std::string> OrderYencParts(const std::vector<std::string>& names,
+                                        const std::vector<std::string>& part_numbers);
+
+MergeResult MergeYenc(const std::string& dir, const std::vector<std::string>& names,
+                      const MergeProgress& progress = {});
+
+}  // namespace mimkelv
