@@ -47,8 +47,9 @@ BENCHMARK(BM_Memcpy);
 
 template <auto Kernel>
 void BM_Encode(benchmark::State& state) {
-  if (Kernel == &YencEncodeBlockAvx512 && !YencEncodeHasAvx512()) {
-    state.SkipWithError("no AVX-512 VBMI2");
+  if ((Kernel == &YencEncodeBlockAvx512 && !YencEncodeHasAvx512()) ||
+      (Kernel == &YencEncodeBlockAvx2 && !YencEncodeHasAvx2())) {
+    state.SkipWithError("kernel not supported on this processor");
     return;
   }
   const auto& in = RandomData();
@@ -62,12 +63,14 @@ void BM_Encode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_Encode<&YencEncodeBlockScalar>)->Name("BM_EncodeScalar");
+BENCHMARK(BM_Encode<&YencEncodeBlockAvx2>)->Name("BM_EncodeAvx2");
 BENCHMARK(BM_Encode<&YencEncodeBlockAvx512>)->Name("BM_EncodeAvx512");
 
 template <auto Kernel>
 void BM_Decode(benchmark::State& state) {
-  if (Kernel == &YencDecodeBlockAvx512 && !YencDecodeHasAvx512()) {
-    state.SkipWithError("no AVX-512 VBMI2");
+  if ((Kernel == &YencDecodeBlockAvx512 && !YencDecodeHasAvx512()) ||
+      (Kernel == &YencDecodeBlockAvx2 && !YencDecodeHasAvx2())) {
+    state.SkipWithError("kernel not supported on this processor");
     return;
   }
   const auto& in = EncodedData();
@@ -81,6 +84,7 @@ void BM_Decode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 BENCHMARK(BM_Decode<&YencDecodeBlockScalar>)->Name("BM_DecodeScalar");
+BENCHMARK(BM_Decode<&YencDecodeBlockAvx2>)->Name("BM_DecodeAvx2");
 BENCHMARK(BM_Decode<&YencDecodeBlockAvx512>)->Name("BM_DecodeAvx512");
 
 }  // namespace

@@ -67,7 +67,12 @@ YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool
   return step;
 }
 
-#ifndef MIMKELV_YENC_AVX512
+#ifndef MIMKELV_YENC_X86
+bool YencDecodeHasAvx2() { return false; }
+YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
+                                   std::uint8_t* out, YencDecodeState& state) {
+  return YencDecodeBlockScalar(in, n, at_end, out, state);
+}
 bool YencDecodeHasAvx512() { return false; }
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
                                      std::uint8_t* out, YencDecodeState& state) {
@@ -77,9 +82,12 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
 
 YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_end,
                                std::uint8_t* out, YencDecodeState& state) {
-  static const bool avx512 = YencDecodeHasAvx512();
-  return avx512 ? YencDecodeBlockAvx512(in, n, at_end, out, state)
-                : YencDecodeBlockScalar(in, n, at_end, out, state);
+  using Kernel =
+      YencDecodeStep (*)(const std::uint8_t*, std::size_t, bool, std::uint8_t*, YencDecodeState&);
+  static const Kernel kernel = YencDecodeHasAvx512() ? YencDecodeBlockAvx512
+                               : YencDecodeHasAvx2() ? YencDecodeBlockAvx2
+                                                     : YencDecodeBlockScalar;
+  return kernel(in, n, at_end, out, state);
 }
 
 }  // namespace mimkelv

@@ -34,6 +34,10 @@ YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_en
 // The kernels one by one, for tests and benchmarks.
 YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool at_end,
                                      std::uint8_t* out, YencDecodeState& state);
+// False when this build or this processor has no AVX2 kernel.
+bool YencDecodeHasAvx2();
+YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
+                                   std::uint8_t* out, YencDecodeState& state);
 // False when this build or this processor has no AVX-512 VBMI2 kernel.
 bool YencDecodeHasAvx512();
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,

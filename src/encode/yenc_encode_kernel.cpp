@@ -26,7 +26,12 @@ std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::ui
   return static_cast<std::size_t>(o - out);
 }
 
-#ifndef MIMKELV_YENC_AVX512
+#ifndef MIMKELV_YENC_X86
+bool YencEncodeHasAvx2() { return false; }
+std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                YencEncodeState& state) {
+  return YencEncodeBlockScalar(in, n, out, state);
+}
 bool YencEncodeHasAvx512() { return false; }
 std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state) {
@@ -36,9 +41,11 @@ std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::ui
 
 std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                             YencEncodeState& state) {
-  static const bool avx512 = YencEncodeHasAvx512();
-  return avx512 ? YencEncodeBlockAvx512(in, n, out, state)
-                : YencEncodeBlockScalar(in, n, out, state);
+  using Kernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, YencEncodeState&);
+  static const Kernel kernel = YencEncodeHasAvx512() ? YencEncodeBlockAvx512
+                               : YencEncodeHasAvx2() ? YencEncodeBlockAvx2
+                                                     : YencEncodeBlockScalar;
+  return kernel(in, n, out, state);
 }
 
 }  // namespace mimkelv

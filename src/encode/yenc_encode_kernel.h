@@ -25,6 +25,10 @@ std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t*
 // The kernels one by one, for tests and benchmarks.
 std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state);
+// False when this build or this processor has no AVX2 kernel.
+bool YencEncodeHasAvx2();
+std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                YencEncodeState& state);
 // False when this build or this processor has no AVX-512 VBMI2 kernel.
 bool YencEncodeHasAvx512();
 std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,

@@ -42,6 +42,7 @@ std::string DecodeInBlocks(Kernel kernel, const std::string& text, bool newsread
 
 std::vector<Kernel> Kernels() {
   std::vector<Kernel> k = {YencDecodeBlockScalar};
+  if (YencDecodeHasAvx2()) k.push_back(YencDecodeBlockAvx2);
   if (YencDecodeHasAvx512()) k.push_back(YencDecodeBlockAvx512);
   return k;
 }

@@ -56,17 +56,22 @@ TEST(YencEncodeKernelTest, ScalarKeepsLinesOf128OrEscapedPairsOf129) {
 }
 
 TEST(YencEncodeKernelTest, EveryKernelAndEveryBlockingGivesTheSameBytes) {
-  if (!YencEncodeHasAvx512()) GTEST_SKIP() << "no AVX-512 VBMI2 on this processor";
+  std::vector<Kernel> kernels;
+  if (YencEncodeHasAvx2()) kernels.push_back(YencEncodeBlockAvx2);
+  if (YencEncodeHasAvx512()) kernels.push_back(YencEncodeBlockAvx512);
+  if (kernels.empty()) GTEST_SKIP() << "no vector kernel on this processor";
   for (unsigned percent : {0u, 2u, 30u, 100u}) {
     for (std::size_t n :
          {0ul, 1ul, 31ul, 32ul, 33ul, 63ul, 64ul, 127ul, 128ul, 129ul, 4097ul, 100003ul}) {
       const auto in = Data(n, percent, static_cast<unsigned>(n + percent));
       const auto expected = EncodeInBlocks(YencEncodeBlockScalar, in, nullptr);
-      std::mt19937 cuts(static_cast<unsigned>(n));
-      EXPECT_EQ(EncodeInBlocks(YencEncodeBlockAvx512, in, nullptr), expected)
-          << percent << "% critical, " << n << " bytes";
-      EXPECT_EQ(EncodeInBlocks(YencEncodeBlockAvx512, in, &cuts), expected)
-          << percent << "% critical, " << n << " bytes in blocks";
+      for (std::size_t k = 0; k < kernels.size(); ++k) {
+        std::mt19937 cuts(static_cast<unsigned>(n));
+        EXPECT_EQ(EncodeInBlocks(kernels[k], in, nullptr), expected)
+            << "kernel " << k << ", " << percent << "% critical, " << n << " bytes";
+        EXPECT_EQ(EncodeInBlocks(kernels[k], in, &cuts), expected)
+            << "kernel " << k << ", " << percent << "% critical, " << n << " bytes in blocks";
+      }
     }
   }
 }
@@ -74,7 +79,7 @@ TEST(YencEncodeKernelTest, EveryKernelAndEveryBlockingGivesTheSameBytes) {
 TEST(YencEncodeKernelTest, BoundHoldsForTheWorstInput) {
   // Every byte escaped and the column starting just short of a break.
   const std::vector<std::uint8_t> in(1000, 19);
-  for (auto kernel : {YencEncodeBlockScalar, YencEncodeBlock}) {
+  for (auto kernel : {YencEncodeBlockScalar, YencEncodeBlockAvx2, YencEncodeBlock}) {
     YencEncodeState state{127};
     std::vector<std::uint8_t> out(YencEncodeBound(in.size()));
     EXPECT_LE(kernel(in.data(), in.size(), out.data(), state) + 64, out.size());
