@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/zip_library.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv::testing {
@@ -57,6 +58,17 @@ inline bool MakeZipWithNames(const std::string& archive,
   WriteFile(tmp.File("make.py"), script);
   return std::system(("cd / && python3 " + Quote(tmp.File("make.py")) + " " + Quote(archive)).c_str()) ==
          0;
+}
+
+// The stored names of an archive's items, in archive order.
+inline std::vector<std::string> ZipNames(const std::string& archive) {
+  std::vector<std::string> names;
+  ZipCode code;
+  auto reader = ZipReader::Open(archive, &code);
+  if (!reader) return names;
+  ZipItemInfo info;
+  while (reader->NextItem(&info) == ZipCode::kOk) names.push_back(info.name);
+  return names;
 }
 
 }  // namespace mimkelv::testing
