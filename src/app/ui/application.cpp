@@ -21,6 +21,8 @@ Application::Application()
 }
 
 Application::~Application() {
+  delete chooser_.data();
+  progress_.reset();
   dispatcher_.reset();
   window_.reset();
 }
@@ -35,8 +37,9 @@ void Application::Start(const StartupInput& input) {
 
 void Application::OpenChooser(const ChooserSetup& setup) {
   if (!chooser_) {
-    chooser_ =
-        new FileChooserWindow(state_, *this, chooser_routes_, dialogs_, shell_, window_.get());
+    if (!progress_) progress_ = std::make_unique<QtProgressPanel>(window_.get());
+    chooser_ = new FileChooserWindow(state_, *this, chooser_routes_, dialogs_, shell_, program_,
+                                     *progress_, window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }
   chooser_->Open(setup);

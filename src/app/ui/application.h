@@ -14,6 +14,7 @@
 #include "chooser/file_chooser.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"
+#include "platform/qt/qt_progress_panel.h"
 #include "platform/qt/qt_shell.h"
 
 namespace mimkelv {
@@ -50,6 +51,7 @@ class Application : private MainRoutes, private ChooserHost {
   QtDialogs dialogs_;
   QtShell shell_;
   QtProgramControl program_;
+  std::unique_ptr<QtProgressPanel> progress_;
   ChooserRoutes chooser_routes_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MainDispatcher> dispatcher_;

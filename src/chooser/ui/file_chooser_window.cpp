@@ -1,5 +1,6 @@
 #include "chooser/ui/file_chooser_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -79,12 +80,14 @@ QPixmap TabPicture(QSize size, const QStringList& captions, const QList<int>& st
 }  // namespace
 
 FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, ChooserRoutes& routes,
-                                     Dialogs& dialogs, Shell& shell, QWidget* parent)
+                                     Dialogs& dialogs, Shell& shell, ProgramControl& program,
+                                     ProgressPanel& progress, QWidget* parent)
     : QDialog(parent), QtFormView(this), state_(state), dialogs_(dialogs) {
   setObjectName("cmdg");
   setModal(false);
   setFixedSize(Px(7335), Px(5760));
   logic_ = std::make_unique<FileChooserLogic>(state, *this, host, routes, dialogs, shell);
+  merge_ = std::make_unique<MergePageLogic>(state, *this, *this, host, dialogs, program, progress);
 
   BuildChooserPage();
   BuildMergePage();
@@ -200,7 +203,7 @@ void FileChooserWindow::BuildMergePage() {
   Label(merge_page_, "Label9", "Files:", TwipsRect(120, 3060, 2415, 240));
   file2_ = List(merge_page_, "File2", TwipsRect(120, 3300, 2415, 1860), true);
   Label(merge_page_, "Label10", "Chosen files:", TwipsRect(2760, 0, 2295, 240));
-  List(merge_page_, "List7", TwipsRect(2760, 240, 2295, 4920), false);
+  list7_ = List(merge_page_, "List7", TwipsRect(2760, 240, 2295, 4920), false);
   struct B {
     const char* name;
     const char* caption;
@@ -213,10 +216,17 @@ void FileChooserWindow::BuildMergePage() {
       {"Command12", "Help and explanations for these merge options", 3120},
       {"Command13", "Cancel", 4560},
   };
-  for (const B& b : buttons) {
-    auto* button = Button(merge_page_, b.name, b.caption, TwipsRect(5160, b.top, 2055, 600));
-    button->setStyleSheet("text-align: center;");
-  }
+  for (const B& b : buttons)
+    Button(merge_page_, b.name, b.caption, TwipsRect(5160, b.top, 2055, 600));
+  auto on = [this](const char* name, auto&& action) {
+    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, action);
+  };
+  on("Command7", [this] { merge_->AddFiles(); });
+  on("Command8", [this] { merge_->ClearList(); });
+  on("Command9", [this] { merge_->MergeUueMimeParts(); });
+  on("Command10", [this] { merge_->MergeYencParts(); });
+  on("Command12", [this] { merge_->ShowHelp(); });
+  on("Command13", [this] { merge_->Cancel(); });
   connect(drive2_, &DriveList::driveChanged, this, [this](const QString& root) {
     // Both directory lists move to that drive (its current directory: here, its root).
     dir2_->setPath(root);
@@ -229,7 +239,7 @@ void FileChooserWindow::BuildMergePage() {
     for (const QString& f : d.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
       file2_->addItem(f);
     }
-    findChild<QListWidget*>("List7")->clear();
+    list7_->clear();
   });
 }
 
@@ -331,6 +341,40 @@ void FileChooserWindow::ClearLinkFinderResults() {
   for (const char* list : {"List3", "List4"}) findChild<QListWidget*>(list)->clear();
   for (const char* button : {"Command3", "Command4", "Command5"}) {
     findChild<QPushButton*>(button)->setEnabled(false);
+  }
+}
+
+std::string FileChooserWindow::MergeDirectory() const { return dir2_->path().toStdString(); }
+
+std::vector<std::string> FileChooserWindow::SelectedPartFiles() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < file2_->count(); ++i) {
+    if (file2_->item(i)->isSelected()) names.push_back(file2_->item(i)->text().toStdString());
+  }
+  return names;
+}
+
+bool FileChooserWindow::HasCurrentPartFile() const {
+  return file2_->currentItem() != nullptr && !file2_->selectedItems().isEmpty();
+}
+
+std::vector<std::string> FileChooserWindow::ChosenFiles() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < list7_->count(); ++i) names.push_back(list7_->item(i)->text().toStdString());
+  return names;
+}
+
+void FileChooserWindow::AddChosenFile(const std::string& name) {
+  list7_->addItem(QString::fromStdString(name));
+}
+
+void FileChooserWindow::ClearChosenFiles() { list7_->clear(); }
+
+void FileChooserWindow::SetWaitCursor(bool wait) {
+  if (wait) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
   }
 }
 

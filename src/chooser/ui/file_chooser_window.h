@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "chooser/chooser_setup.h"
 #include "chooser/file_chooser.h"
+#include "chooser/merge_page.h"
 #include "platform/qt/qt_form_view.h"
 
 class QLabel;
@@ -21,17 +22,22 @@ namespace mimkelv {
 class DirectoryList;
 class DriveList;
 
-class FileChooserWindow : public QDialog, public ChooserView, public QtFormView {
+class FileChooserWindow : public QDialog,
+                          public ChooserView,
+                          public MergePageView,
+                          public QtFormView {
   Q_OBJECT
 
  public:
   FileChooserWindow(AppState& state, ChooserHost& host, ChooserRoutes& routes, Dialogs& dialogs,
-                    Shell& shell, QWidget* parent = nullptr);
+                    Shell& shell, ProgramControl& program, ProgressPanel& progress,
+                    QWidget* parent = nullptr);
   ~FileChooserWindow() override;
 
   // Sets the caption (the mode) and the set-up of a caller, then shows the window.
   void Open(const ChooserSetup& setup);
   FileChooserLogic& logic() { return *logic_; }
+  MergePageLogic& merge() { return *merge_; }
 
   // ChooserView
   std::string Caption() const override;
@@ -43,6 +49,15 @@ class FileChooserWindow : public QDialog, public ChooserView, public QtFormView 
   void ClearLinkFinderResults() override;
   void HideWindow() override { hide(); }
   void CloseWindow() override { close(); }
+
+  // MergePageView
+  std::string MergeDirectory() const override;
+  std::vector<std::string> SelectedPartFiles() const override;
+  bool HasCurrentPartFile() const override;
+  std::vector<std::string> ChosenFiles() const override;
+  void AddChosenFile(const std::string& name) override;
+  void ClearChosenFiles() override;
+  void SetWaitCursor(bool wait) override;
 
   void SetPattern(const std::string& pattern);
   void RefreshFiles();
@@ -66,6 +81,7 @@ class FileChooserWindow : public QDialog, public ChooserView, public QtFormView 
   AppState& state_;
   Dialogs& dialogs_;
   std::unique_ptr<FileChooserLogic> logic_;
+  std::unique_ptr<MergePageLogic> merge_;
   std::string pattern_ = "*.*";
   std::vector<std::string> shortcut_dirs_;
 
@@ -84,6 +100,7 @@ class FileChooserWindow : public QDialog, public ChooserView, public QtFormView 
   DirectoryList* dir2_ = nullptr;
   DriveList* drive2_ = nullptr;
   QListWidget* file2_ = nullptr;
+  QListWidget* list7_ = nullptr;
   QListWidget* recent_ = nullptr;
   QRadioButton* clear_recent_ = nullptr;
   QLabel* wide_tab_ = nullptr;

@@ -38,6 +38,13 @@ class Host : public ChooserHost {
   int shown = 0;
 };
 
+class NoProgress : public ProgressPanel {
+ public:
+  void Show(bool) override {}
+  void SetBar(int, int) override {}
+  void Hide() override {}
+};
+
 class FileChooserWindowTest : public ::testing::Test {
  protected:
   FileChooserWindowTest() {
@@ -67,7 +74,9 @@ class FileChooserWindowTest : public ::testing::Test {
   ChooserRoutes routes_;
   testing::FakeDialogs dialogs_;
   testing::FakeShell shell_;
-  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_};
+  testing::FakeProgramControl program_;
+  NoProgress progress_;
+  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_, program_, progress_};
 };
 
 TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
@@ -150,7 +159,7 @@ TEST_F(FileChooserWindowTest, TabsAndTheRecentDirectoriesPage) {
 
 TEST_F(FileChooserWindowTest, ShortcutsLeadToTheirDirectories) {
   MakeDirectoryShortcut(app_.path(), files_.File("sub"), "Sub folder");
-  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_);
+  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_, program_, progress_);
   ChooserSetup setup;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();

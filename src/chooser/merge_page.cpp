@@ -1,0 +1,108 @@
+#include "chooser/merge_page.h"
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "encode/merge_texts.h"
+
+namespace mimkelv {
+namespace {
+
+namespace t = merge_texts;
+
+// The directory as the main window keeps it: without a trailing "/" unless it is the root.
+std::string PlainDir(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+}  // namespace
+
+void MergePageLogic::AddFiles() {
+  if (!page_.HasCurrentPartFile()) {
+    dialogs_.Message(t::kSelectFirst);
+    return;
+  }
+  for (const auto& name : page_.SelectedPartFiles()) page_.AddChosenFile(name);
+}
+
+void MergePageLogic::MergeUueMimeParts() {
+  const auto names = page_.ChosenFiles();
+  if (names.size() < 2) {
+    dialogs_.Message(t::kNotEnoughFiles);
+    return;
+  }
+  page_.SetWaitCursor(true);
+  progress_.Show(false);
+  const MergeResult r =
+      MergeUueMime(page_.MergeDirectory(), names, [this](std::size_t i, std::size_t n) {
+        progress_.SetBar(0, n > 1 ? static_cast<int>(100 * i / (n - 1)) : 100);
+      });
+  progress_.Hide();
+  page_.SetWaitCursor(false);
+  Finish(r);
+}
+
+void MergePageLogic::MergeYencParts() {
+  const auto names = page_.ChosenFiles();
+  if (names.size() < 2) {
+    dialogs_.Message(t::kNotEnoughFiles);
+    return;
+  }
+  page_.SetWaitCursor(true);
+  const MergeResult r = MergeYenc(page_.MergeDirectory(), names);
+  page_.SetWaitCursor(false);
+  Finish(r);
+  if (r.status == MergeStatus::kMerged) host_.ShowMainWindow();
+}
+
+void MergePageLogic::Finish(const MergeResult& r) {
+  switch (r.status) {
+    case MergeStatus::kMerged:
+      HandOverMerged(page_.MergeDirectory());
+      return;
+    case MergeStatus::kNotEnoughFiles:
+      dialogs_.Message(t::kNotEnoughFiles);
+      return;
+    case MergeStatus::kOutputChosen:
+      dialogs_.Message(t::kOutputChosen);
+      return;
+    case MergeStatus::kNoPartKept:
+      dialogs_.Message(t::kNoPartKept);
+      return;
+    case MergeStatus::kWriteFailed:
+      dialogs_.Message(t::kWriteFailed);
+      return;
+    case MergeStatus::kNotMultipart:
+      dialogs_.Message(r.file + t::kNotMultipartSuffix);
+      program_.EndProgramNow();
+      return;
+  }
+}
+
+void MergePageLogic::HandOverMerged(const std::string& merge_dir) {
+  state_.SelectedDir = PlainDir(merge_dir);
+  state_.WorkDir = state_.SelectedDir;
+  state_.SelectedName = t::kOutputName;
+  FormView& main = host_.MainForm();
+  main.SetText("Label3", MergedPath(merge_dir));
+  if (!host_.ShowSelectedFile()) {
+    dialogs_.Message(t::kNoContents);
+    main.SetText("Label3", "");
+    program_.EndProgramNow();
+    return;
+  }
+  chooser_.CloseWindow();
+}
+
+void MergePageLogic::ShowHelp() {
+  for (const char* text : {t::kHelp1, t::kHelp2, t::kHelp3}) dialogs_.Message(text);
+}
+
+void MergePageLogic::Cancel() {
+  host_.MainForm().SetChecked("Option1", true);
+  host_.ShowMainWindow();
+  host_.MainForm().SetFocus("Command1");
+  chooser_.CloseWindow();
+}
+
+}  // namespace mimkelv

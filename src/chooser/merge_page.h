@@ -1,0 +1,64 @@
+// The merge page of the file chooser: the list of chosen part files, the two merges and the
+// hand-over of "merged.txt" to the main window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "chooser/file_chooser.h"
+#include "encode/merge.h"
+#include "platform/dialogs.h"
+#include "platform/program_control.h"
+#include "platform/progress_panel.h"
+
+namespace mimkelv {
+
+// The merge page's own lists, as the logic sees them.
+class MergePageView {
+ public:
+  virtual ~MergePageView() = default;
+  virtual std::string MergeDirectory() const = 0;                  // Dir2's path
+  virtual std::vector<std::string> SelectedPartFiles() const = 0;  // File2, in list order
+  virtual bool HasCurrentPartFile() const = 0;
+  virtual std::vector<std::string> ChosenFiles() const = 0;  // List7
+  virtual void AddChosenFile(const std::string& name) = 0;
+  virtual void ClearChosenFiles() = 0;
+  virtual void SetWaitCursor(bool wait) = 0;
+};
+
+class MergePageLogic {
+ public:
+  MergePageLogic(AppState& state, MergePageView& page, ChooserView& chooser, ChooserHost& host,
+                 Dialogs& dialogs, ProgramControl& program, ProgressPanel& progress)
+      : state_(state),
+        page_(page),
+        chooser_(chooser),
+        host_(host),
+        dialogs_(dialogs),
+        program_(program),
+        progress_(progress) {}
+
+  void AddFiles();
+  void ClearList() { page_.ClearChosenFiles(); }
+  void MergeUueMimeParts();
+  void MergeYencParts();
+  void ShowHelp();
+  void Cancel();
+
+  // The merged file becomes the main window's selected file.
+  void HandOverMerged(const std::string& merge_dir);
+
+ private:
+  void Finish(const MergeResult& result);
+
+  AppState& state_;
+  MergePageView& page_;
+  ChooserView& chooser_;
+  ChooserHost& host_;
+  Dialogs& dialogs_;
+  ProgramControl& program_;
+  ProgressPanel& progress_;
+};
+
+}  // namespace mimkelv

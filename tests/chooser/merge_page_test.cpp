@@ -1,0 +1,146 @@
+#include "chooser/merge_page.h"
+
+#include <gtest/gtest.h>
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+class Page : public MergePageView {
+ public:
+  std::string MergeDirectory() const override { return dir; }
+  std::vector<std::string> SelectedPartFiles() const override { return selected; }
+  bool HasCurrentPartFile() const override { return !selected.empty(); }
+  std::vector<std::string> ChosenFiles() const override { return chosen; }
+  void AddChosenFile(const std::string& n) override { chosen.push_back(n); }
+  void ClearChosenFiles() override { chosen.clear(); }
+  void SetWaitCursor(bool w) override { waits += w; }
+  std::string dir;
+  std::vector<std::string> selected, chosen;
+  int waits = 0;
+};
+
+class Chooser : public ChooserView, public testing::FakeFormView {
+ public:
+  std::string Caption() const override { return {}; }
+  std::string DirectoryPath() const override { return {}; }
+  std::string Pattern() const override { return "*.*"; }
+  std::vector<std::string> SelectedNames() const override { return {}; }
+  std::optional<std::string> CursorName() const override { return {}; }
+  void DeselectAllFiles() override {}
+  void ClearLinkFinderResults() override {}
+  void HideWindow() override {}
+  void CloseWindow() override { closed = true; }
+  bool closed = false;
+};
+
+class Host : public ChooserHost {
+ public:
+  FormView& MainForm() override { return main; }
+  bool ShowSelectedFile() override {
+    return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
+  }
+  void ResetMainOptions() override {}
+  void ShowMainWindow() override { ++shown; }
+  testing::FakeFormView main;
+  AppState* state = nullptr;
+  int shown = 0;
+};
+
+class Progress : public ProgressPanel {
+ public:
+  void Show(bool both) override { shown = true, with_file_bar = both; }
+  void SetBar(int bar, int percent) override { steps.push_back(bar * 1000 + percent); }
+  void Hide() override { shown = false; }
+  bool shown = false, with_file_bar = true;
+  std::vector<int> steps;
+};
+
+class MergePageTest : public ::testing::Test {
+ protected:
+  MergePageTest() {
+    host_.state = &state_;
+    page_.dir = dir_.path() + "/";
+  }
+  TempDir dir_;
+  AppState state_;
+  Page page_;
+  Chooser chooser_;
+  Host host_;
+  testing::FakeDialogs dialogs_;
+  testing::FakeProgramControl program_;
+  Progress progress_;
+  MergePageLogic logic_{state_, page_, chooser_, host_, dialogs_, program_, progress_};
+};
+
+TEST_F(MergePageTest, AddingNeedsASelectedFileAndKeepsDuplicates) {
+  logic_.AddFiles();
+  EXPECT_EQ(dialogs_.messages.back().text.rfind("You must first select a file", 0), 0u);
+  page_.selected = {"a", "b"};
+  logic_.AddFiles();
+  page_.selected = {"a"};
+  logic_.AddFiles();
+  EXPECT_EQ(page_.chosen, (std::vector<std::string>{"a", "b", "a"}));
+  logic_.ClearList();
+  EXPECT_TRUE(page_.chosen.empty());
+}
+
+TEST_F(MergePageTest, MergedFileBecomesTheSelectedFile) {
+  WriteFile(dir_.File("p1"), "begin 644 x\n");
+  WriteFile(dir_.File("p2"), "end\n");
+  page_.chosen = {"p1", "p2", "p1"};
+  logic_.MergeUueMimeParts();
+  EXPECT_EQ(ReadFile(dir_.File("merged.txt")), "begin 644 x\r\nend\r\nbegin 644 x\r\n");
+  EXPECT_EQ(state_.SelectedDir, dir_.path());
+  EXPECT_EQ(state_.WorkDir, dir_.path());
+  EXPECT_EQ(state_.SelectedName, "merged.txt");
+  EXPECT_EQ(host_.main.Text("Label3"), dir_.File("merged.txt"));
+  EXPECT_TRUE(chooser_.closed);
+  EXPECT_FALSE(progress_.shown);
+  EXPECT_FALSE(progress_.with_file_bar);
+  EXPECT_EQ(progress_.steps, (std::vector<int>{0, 50, 100}));
+  EXPECT_EQ(program_.ended_now, 0);
+}
+
+TEST_F(MergePageTest, FailuresTheirMessagesAndTheEnds) {
+  page_.chosen = {"only"};
+  logic_.MergeUueMimeParts();
+  logic_.MergeYencParts();
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[0].text.rfind("There are not enough files on the list to merge.", 0),
+            0u);
+
+  WriteFile(dir_.File("e1"), "");
+  WriteFile(dir_.File("e2"), "");
+  page_.chosen = {"e1", "e2"};
+  logic_.MergeUueMimeParts();
+  EXPECT_EQ(dialogs_.messages.back().text, "This file has no contents");
+  EXPECT_EQ(host_.main.Text("Label3"), "");
+  EXPECT_EQ(program_.ended_now, 1);
+
+  WriteFile(dir_.File("y1"), "=ybegin part=1 line=128 size=1 name=a\r\n=ypart begin=1\r\n*\r\n");
+  WriteFile(dir_.File("plain"), "no yEnc here\r\n");
+  page_.chosen = {"y1", "plain"};
+  logic_.MergeYencParts();
+  EXPECT_EQ(dialogs_.messages.back().text, "plain is not a multipart yEnc encoded file.");
+  EXPECT_EQ(program_.ended_now, 2);
+}
+
+TEST_F(MergePageTest, HelpIsThreeMessages) {
+  logic_.ShowHelp();
+  ASSERT_EQ(dialogs_.messages.size(), 3u);
+  EXPECT_EQ(dialogs_.messages[2].text.rfind("    The third button from the top,", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mimkelv
