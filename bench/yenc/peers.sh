@@ -80,12 +80,18 @@ fi
 
 if [ $have_node = 1 ]; then
   echo "yEnc kernels in memory, 1 MiB random data, best of many rounds (our speed / peer speed):"
-  ours_mem=$("$driver" memory "$work/in/small.bin" 3000)
-  node_mem=$(NODE_PATH="$here/node_modules" node "$here/yencode_memory.js" "$work/in/small.bin" 3000)
-  our_mem_enc=$(awk '$1 == "encode" { print $2 }' <<<"$ours_mem")
-  our_mem_dec=$(awk '$1 == "decode" { print $2 }' <<<"$ours_mem")
-  node_mem_enc=$(awk '$1 == "encode" { print $2 }' <<<"$node_mem")
-  node_mem_dec=$(awk '$1 == "decode" { print $2 }' <<<"$node_mem")
+  # Alternating runs, best of each, so that a busy moment does not favour either side.
+  best() { awk -v key="$1" '$1 == key && $2 > m { m = $2 } END { print m }'; }
+  ours_mem="" node_mem=""
+  for ((r = 0; r < 3; r++)); do
+    ours_mem+=$("$driver" memory "$work/in/small.bin" 1000)$'\n'
+    node_mem+=$(NODE_PATH="$here/node_modules" node "$here/yencode_memory.js" \
+      "$work/in/small.bin" 1000)$'\n'
+  done
+  our_mem_enc=$(best encode <<<"$ours_mem")
+  our_mem_dec=$(best decode <<<"$ours_mem")
+  node_mem_enc=$(best encode <<<"$node_mem")
+  node_mem_dec=$(best decode <<<"$node_mem")
   printf '  %-44s %6sx\n' "encode: ours / yencode encodeTo" "$(ratio "$our_mem_enc" "$node_mem_enc")"
   printf '  %-44s %6sx\n' "decode: ours / yencode decodeTo" "$(ratio "$our_mem_dec" "$node_mem_dec")"
 fi
