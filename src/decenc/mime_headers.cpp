@@ -1,5 +1,6 @@
 #include "decenc/mime_headers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace mimkelv::decenc {
 namespace {
 
 constexpr int kMaxSections = 1000;
+constexpr std::size_t kMaxWordLength = 1024;
 
 bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -76,6 +78,8 @@ std::string QDecode(std::string_view s) {
 bool EncodedWordAt(std::string_view s, std::size_t pos, std::size_t* end, std::string* charset,
                    std::string* bytes) {
   if (s.compare(pos, 2, "=?") != 0) return false;
+  // A word is at most 75 characters; a longer bound keeps hostile headers linear.
+  s = s.substr(0, std::min(s.size(), pos + kMaxWordLength));
   const std::size_t q1 = s.find('?', pos + 2);
   if (q1 == std::string_view::npos || q1 + 2 >= s.size() || s[q1 + 2] != '?') return false;
   const char enc = s[q1 + 1];

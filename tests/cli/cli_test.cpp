@@ -91,7 +91,8 @@ TEST(CliEncode, OutputNames) {
 
 TEST(CliEncode, EveryFormatWritesBesideTheInputAndDecodesBack) {
   TempDir dir;
-  const std::string bytes("some\0binary\x90\x90\x90\x90\xff data", 25);
+  static const char kBytes[] = "some\0binary\x90\x90\x90\x90\xff data";
+  const std::string bytes(kBytes, sizeof(kBytes) - 1);
   WriteFile(dir.File("cat.jpg"), bytes);
   for (const char* option : {"--uue", "--mime", "--binhex", "--xxe"}) {
     const Result r = Cli({"encode", option, dir.File("cat.jpg")});

@@ -114,8 +114,8 @@ TEST_F(LibraryCalls, UniqueNameNeverNamesAnExistingFile) {
 }
 
 TEST_F(LibraryCalls, EncodeFileWritesEveryKindThatDecodesBack) {
-  const std::string bytes = "binary\x00\x01\x90\x90\x90 data"
-                            "\xff";
+  static const char kBytes[] = "binary\x00\x01\x90\x90\x90 data\xff";
+  const std::string bytes(kBytes, sizeof(kBytes) - 1);
   WriteFile(dir_.File("cat.jpg"), bytes);
   int kind = 1;
   for (const char* out : {"cat.UUE", "cat.MME", "cat.HQX", "cat.XXE"}) {
