@@ -2,7 +2,9 @@
 
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
+#include "base/path_rules.h"
 #include "chooser/ui/file_chooser_window.h"
+#include "decode/virus_check.h"
 
 namespace mimkelv {
 
@@ -43,6 +45,11 @@ void Application::OpenChooser(const ChooserSetup& setup) {
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }
   chooser_->Open(setup);
+}
+
+void Application::VirusCheckSelectedFile() {
+  VirusCheckFile(JoinPath(state_.SelectedDir, state_.SelectedName), state_.AppDir, dialogs_, shell_,
+                 [this](const ChooserSetup& setup) { OpenChooser(setup); });
 }
 
 FormView& Application::MainForm() { return *window_; }

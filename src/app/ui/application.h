@@ -32,6 +32,7 @@ class Application : private MainRoutes, private ChooserHost {
   void Start(const StartupInput& input);
   // The one file chooser, made on first use, prepared by a caller and shown.
   void OpenChooser(const ChooserSetup& setup) override;
+  void VirusCheckSelectedFile() override;
 
   AppState& state() { return state_; }
   MainWindow& window() { return *window_; }
