@@ -60,10 +60,14 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Streams the data from data_start into out_fd; false on a read or write error.
-bool DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
-                  const YencProgress& progress, std::uint64_t& written) {
-  if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) return false;
+enum class StreamResult { kDone, kReadFailed, kWriteFailed };
+
+// Streams the data from data_start into out_fd.
+StreamResult DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
+                          const YencProgress& progress, std::uint64_t& written) {
+  if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) {
+    return StreamResult::kReadFailed;
+  }
   const std::uint64_t total =
       header.file_size > header.data_start ? header.file_size - header.data_start : 0;
   std::vector<std::uint8_t> in(kBlock);
@@ -77,12 +81,12 @@ bool DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsread
     while (!eof && have < in.size()) {
       const ssize_t r = ::read(in_fd, in.data() + have, in.size() - have);
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return false;
+      if (r < 0) return StreamResult::kReadFailed;
       if (r == 0) eof = true;
       have += static_cast<std::size_t>(r);
     }
     const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, out.data(), state);
-    if (!WriteAll(out_fd, out.data(), step.written)) return false;
+    if (!WriteAll(out_fd, out.data(), step.written)) return StreamResult::kWriteFailed;
     written += step.written;
     done += step.consumed;
     if (progress) progress(done < total ? done : total, total);
@@ -91,7 +95,7 @@ bool DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsread
     have -= step.consumed;
   }
   if (progress && state.ended) progress(total, total);
-  return true;
+  return StreamResult::kDone;
 }
 
 }  // namespace
@@ -136,8 +140,10 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) return result;
   std::uint64_t written = 0;
-  bool ok = DecodeStream(in.get(), out.get(), header, result.newsreader, progress, written);
-  ok = out.Close() && ok;
+  const StreamResult streamed =
+      DecodeStream(in.get(), out.get(), header, result.newsreader, progress, written);
+  if (streamed == StreamResult::kReadFailed) result.status = YencDecodeStatus::kInputUnreadable;
+  bool ok = out.Close() && streamed == StreamResult::kDone;
   if (ok) {
     if (!result.newsreader) {
       ok = ReplaceFile(tmp, target);
