@@ -63,6 +63,7 @@ class ArchiveHost {
   virtual void HideProgress() {}
   // The listing dialog Form1 filled with the listing of the selected file.
   virtual void ShowArchiveListing() {}
+  virtual void ShowAboutBox() {}
 };
 
 }  // namespace mimkelv

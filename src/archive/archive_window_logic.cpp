@@ -1,0 +1,237 @@
+#include "archive/archive_window_logic.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "archive/archive_texts.h"
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+
+namespace mimkelv {
+namespace {
+
+namespace t = archive_texts;
+
+bool ChangeDirectory(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::current_path(dir, ec);
+  return !ec;
+}
+
+bool IsArchiveName(const std::string& path) {
+  const std::string ext = ToLowerAscii(LastChars(path, 3));
+  return ext == "zip" || ext == "htx";
+}
+
+bool IsExecutableFile(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(st)) return false;
+  return (st.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+}
+
+}  // namespace
+
+ArchiveWindowCaptions CaptionsForEdition(int edition) {
+  switch (edition) {
+    case 1:
+      return {"Kelvora Pro 2003", "&Help for Kelvora Pro 2003", "&About Kelvora Pro 2003..."};
+    case 2:
+      return {"MIM Kelvora 2003", "&Help for MIM Kelvora 2003", "&About MIM Kelvora 2003..."};
+    default:
+      return {"ZIP Kelvora 2002", "&Help for ZIP Kelvora 2002", "&About ZIP Kelvora 2003..."};
+  }
+}
+
+std::string HintFor(ArchiveAction action) {
+  switch (action) {
+    case ArchiveAction::kOpen:
+      return t::kHintOpen;
+    case ArchiveAction::kMove:
+      return t::kHintMove;
+    case ArchiveAction::kRepack:
+      return t::kHintRepack;
+    case ArchiveAction::kExit:
+      return t::kHintExit;
+    case ArchiveAction::kNone:
+      break;
+  }
+  return {};
+}
+
+void ArchiveWindowLogic::SetRows(std::vector<ArchiveRow> rows) {
+  rows_.rows = std::move(rows);
+  const int n = static_cast<int>(rows_.rows.size());
+  if (rows_.selected >= n) rows_.selected = n - 1;
+}
+
+bool ArchiveWindowLogic::Open() {
+  const std::string path = ArchivePath(state_);
+  view_.SetTitle(ToLowerAscii(path));
+  file_name_ = SplitPath(path).name;
+  ChangeDirectory(state_.SelectedDir);
+  if (!IsArchiveName(path)) return false;
+  rows_ = {};
+  scroll_ = 0;
+  ListArchive(state_, *this);
+  rows_.selected = static_cast<int>(rows_.rows.size()) - 1;
+  ExtractAllItems(state_, rows_, *this, dialogs_);
+  ShowRowPage();
+  host_.HideProgress();
+  host_.ShowMainWindow(false);
+  if (ToLowerAscii(LastChars(path, 3)) == "htx") {
+    books_.OpenHtxBook(path);
+    if (state_.NoCommandFile == 3) return false;
+    // No viewer took the book over: it is shown here like any archive.
+  }
+  view_.ShowWindow();
+  return true;
+}
+
+int ArchiveWindowLogic::ScrollMaximum() const {
+  const int n = static_cast<int>(rows_.rows.size());
+  return n > kVisibleRowCount ? n - kVisibleRowCount : 0;
+}
+
+void ArchiveWindowLogic::ShowRowPage() {
+  for (int c = 1; c <= kVisibleRowCount; ++c) view_.SetIconCell(c, "");
+  const int n = static_cast<int>(rows_.rows.size());
+  const bool bar = n > kVisibleRowCount;
+  scroll_ = bar ? std::min(std::max(scroll_, 0), ScrollMaximum()) : 0;
+  view_.SetScrollBar(bar, ScrollMaximum(), scroll_);
+  view_.SetItemCount(std::to_string(n));
+  std::vector<std::string> shown;
+  const int first = bar ? scroll_ : 0;
+  const int last = std::min(n, first + kVisibleRowCount);
+  for (int r = first; r < last; ++r) {
+    shown.push_back(rows_.rows[r].text);
+    view_.SetIconCell(r - first + 1, WorkingCopyPath(state_, rows_.rows[r].name));
+  }
+  const int sel = rows_.selected - first;
+  view_.SetVisibleRows(shown, sel >= 0 && sel < static_cast<int>(shown.size()) ? sel : -1);
+}
+
+void ArchiveWindowLogic::Scroll(int value) {
+  view_.HideBigIcon();
+  scroll_ = value;
+  ShowRowPage();
+}
+
+void ArchiveWindowLogic::PickRow(int visible_row) {
+  view_.HideBigIcon();
+  const int index = visible_row + (rows_.rows.size() > kVisibleRowCount ? scroll_ : 0);
+  if (index < 0 || index >= static_cast<int>(rows_.rows.size())) return;
+  rows_.selected = index;
+  const std::string& name = rows_.rows[index].name;
+  const std::string copy = WorkingCopyPath(state_, name);
+  if (copy.empty() || !FileExists(copy)) return;
+  if (EndsWithNoCase(name, "exe") || IsExecutableFile(copy)) view_.ShowBigIcon(copy);
+}
+
+void ArchiveWindowLogic::OpenSelectedItem() {
+  const ArchiveRow* row = SelectedRow();
+  if (!row) return;
+  const std::string name = RowName(row->text);
+  if (name.empty() || name == " " || name[0] == '*') return;
+  const std::string path = ShortPath(WorkingCopyPath(state_, row->name));
+  if (path.empty()) return;
+  const std::string ext = ToLowerAscii(LastChars(name, 3));
+  if (ext == "txt" || ext == ".me" || ext == "diz") {
+    shell_.OpenTextEditor(path);
+  } else {
+    shell_.OpenDocument(path);
+  }
+}
+
+void ArchiveWindowLogic::RemoveSelected() {
+  const ArchiveRow* row = SelectedRow();
+  if (!row) return;
+  const Answer a =
+      dialogs_.Ask(t::kRemoveQuestion + RowName(row->text) + t::kRemoveQuestionEnd, t::kRemoveTitle,
+                   Buttons::kYesNo, Icon::kCritical, Answer::kNo);
+  if (a != Answer::kYes) return;
+  RemoveSelectedItems(state_, rows_, *this, dialogs_);
+  ShowRowPage();
+}
+
+void ArchiveWindowLogic::AddFiles() {
+  ArchiveChooser::Mode mode;
+  mode.caption = t::kAddFilesChooserCaption;
+  mode.pattern = "*.*";
+  chooser_.Open(mode, [this](const std::string& dir, const std::vector<std::string>& names) {
+    const bool added = AddChosenFiles(state_, dir, names, *this, dialogs_);
+    chooser_.Close();
+    if (added) ShowRowPage();
+  });
+}
+
+void ArchiveWindowLogic::SaveChanges() {
+  if (SaveItemChanges(state_, rows_, *this, dialogs_)) ShowRowPage();
+}
+
+void ArchiveWindowLogic::RepackAndExit() {
+  ChangeDirectory(state_.WorkDir);
+  std::error_code ec;
+  const auto here = std::filesystem::current_path(ec);
+  if (ec || state_.WorkDir.empty() ||
+      !std::filesystem::equivalent(here, state_.WorkDir, ec) || ec)
+    return;
+  for (const ArchiveRow& row : rows_.rows) {
+    const std::string copy = WorkingCopyPath(state_, row.name);
+    if (!copy.empty()) RemoveFile(copy);
+  }
+  Close();
+}
+
+void ArchiveWindowLogic::ExitWithoutRepacking() {
+  const std::string question = std::string(t::kExitQuestion1) + "\n" + state_.WorkDir + "?\n" +
+                               t::kExitQuestion2 + "\n" + t::kExitQuestion3;
+  if (dialogs_.Ask(question, "", Buttons::kYesNo, Icon::kQuestion, Answer::kNo) == Answer::kYes)
+    Close();
+}
+
+void ArchiveWindowLogic::MoveFilesTo(const std::string& target_dir) {
+  std::string target = target_dir;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  MakeDirectory(target);
+  for (const ArchiveRow& row : rows_.rows) {
+    const std::string copy = WorkingCopyPath(state_, row.name);
+    if (copy.empty()) continue;
+    // A file already in the target keeps its place; that working copy stays in WorkDir.
+    RenameNoReplace(copy, JoinPath(target, SplitPath(copy).name));
+  }
+  Close();
+}
+
+std::optional<std::string> ArchiveWindowLogic::CreateFolderIn(const std::string& dir) {
+  const auto answer = dialogs_.Input(t::kNewFolderQuestion + dir, "", "", false);
+  if (!answer || answer->empty()) return std::nullopt;
+  const std::string path = JoinPath(dir, *answer);
+  std::error_code ec;
+  if (!std::filesystem::create_directory(path, ec)) {
+    dialogs_.Message(ec ? ec.message() : std::make_error_code(std::errc::file_exists).message());
+    return std::nullopt;
+  }
+  return path;
+}
+
+void ArchiveWindowLogic::Hint(ArchiveAction action) { view_.SetHint(HintFor(action)); }
+
+void ArchiveWindowLogic::Close() {
+  view_.HideWindow();
+  Closed();
+}
+
+void ArchiveWindowLogic::Closed() {
+  if (state_.NoCommandFile == 1) {
+    host_.ResetMainOptions();
+    host_.HideOptionsLabel();
+    host_.ShowMainWindow(true);
+    view_.HideWindow();
+  } else if (state_.NoCommandFile != 3) {
+    program_.EndProgramNow();
+  }
+}
+
+}  // namespace mimkelv

@@ -1,0 +1,108 @@
+// The archive window tovak without its widgets: the rows of one archive shown ten at a time
+// over its working copies in WorkDir, and everything the user does with them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/archive_hooks.h"
+#include "archive/item_operations.h"
+#include "platform/dialogs.h"
+#include "platform/program_control.h"
+#include "platform/shell.h"
+
+namespace mimkelv {
+
+inline constexpr int kVisibleRowCount = 10;
+
+// The window as the logic sees it.
+class ArchiveWindowView {
+ public:
+  virtual ~ArchiveWindowView() = default;
+  virtual void SetTitle(const std::string& text) = 0;
+  virtual void SetItemCount(const std::string& text) = 0;
+  virtual void SetCompressedText(const std::string& text) = 0;
+  virtual void SetUncompressedText(const std::string& text) = 0;
+  // The shown rows and the selected one among them (-1: none).
+  virtual void SetVisibleRows(const std::vector<std::string>& rows, int selected) = 0;
+  // Icon cell 1..10: the shell's small icon of path; empty path gives the blank icon.
+  virtual void SetIconCell(int cell, const std::string& path) = 0;
+  virtual void SetScrollBar(bool shown, int maximum, int value) = 0;
+  virtual void ShowBigIcon(const std::string& path) = 0;
+  virtual void HideBigIcon() = 0;
+  virtual void SetHint(const std::string& text) = 0;
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+};
+
+struct ArchiveWindowCaptions {
+  std::string caption, help_item, about_item;
+};
+ArchiveWindowCaptions CaptionsForEdition(int edition);
+
+// The action images and the big icon box, for hints.
+enum class ArchiveAction { kNone, kOpen, kMove, kRepack, kExit };
+std::string HintFor(ArchiveAction action);
+
+class ArchiveWindowLogic : private ListingView, private ProgressStrip {
+ public:
+  ArchiveWindowLogic(AppState& state, ArchiveWindowView& view, ArchiveHost& host,
+                     Dialogs& dialogs, Shell& shell, ProgramControl& program,
+                     ArchiveChooser& chooser, HtxBooks& books)
+      : state_(state), view_(view), host_(host), dialogs_(dialogs), shell_(shell),
+        program_(program), chooser_(chooser), books_(books) {}
+
+  // The window's load: lists and extracts ArchivePath and shows the first page. Returns
+  // whether the window is shown.
+  bool Open();
+  void ShowRowPage();
+  void Scroll(int value);
+  // A left-button press on visible row v.
+  void PickRow(int visible_row);
+  void OpenSelectedItem();
+  void RemoveSelected();
+  void AddFiles();
+  void SaveChanges();
+  void RepackAndExit();
+  void ExitWithoutRepacking();
+  // The move panel's "Move the files to this directory folder".
+  void MoveFilesTo(const std::string& target);
+  // The move panel's "Create a new directory ...": the new directory's path, if one was made.
+  std::optional<std::string> CreateFolderIn(const std::string& dir);
+  void Hint(ArchiveAction action);
+  // The window closes, whichever way: the rules by NoCommandFile.
+  void Closed();
+
+  const ArchiveRowList& Rows() const { return rows_; }
+  int ScrollPosition() const { return scroll_; }
+  const std::string& ArchiveFileName() const { return file_name_; }
+
+ private:
+  // ListingView: ListArchive fills the rows and the two sizes.
+  void SetRows(std::vector<ArchiveRow> rows) override;
+  void SetTotalText(const std::string& text) override { view_.SetUncompressedText(text); }
+  void SetArchiveSizeText(const std::string& text) override { view_.SetCompressedText(text); }
+  // ProgressStrip: the main window's.
+  void ShowProgress(double f, const std::string& t) override { host_.ShowProgress(f, t); }
+  void HideProgress() override { host_.HideProgress(); }
+
+  int ScrollMaximum() const;
+  const ArchiveRow* SelectedRow() const { return rows_.Selected(); }
+  void Close();
+
+  AppState& state_;
+  ArchiveWindowView& view_;
+  ArchiveHost& host_;
+  Dialogs& dialogs_;
+  Shell& shell_;
+  ProgramControl& program_;
+  ArchiveChooser& chooser_;
+  HtxBooks& books_;
+  ArchiveRowList rows_;
+  int scroll_ = 0;
+  std::string file_name_;
+};
+
+}  // namespace mimkelv

@@ -1,0 +1,285 @@
+#include "archive/archive_window_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive/listing_view_fake.h"
+#include "archive/open_archive_step.h"
+#include "archive/zip_fixtures.h"
+#include "base/text.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::FakeDialogs;
+using testing::FakeProgramControl;
+using testing::FakeShell;
+using testing::ReadFile;
+using testing::RecordingListing;
+using testing::TempDir;
+using testing::WriteFile;
+
+class FakeWindow : public ArchiveWindowView {
+ public:
+  void SetTitle(const std::string& t) override { title = t; }
+  void SetItemCount(const std::string& t) override { count = t; }
+  void SetCompressedText(const std::string& t) override { compressed = t; }
+  void SetUncompressedText(const std::string& t) override { uncompressed = t; }
+  void SetVisibleRows(const std::vector<std::string>& r, int s) override {
+    rows = r;
+    selected = s;
+  }
+  void SetIconCell(int c, const std::string& p) override { icons[c] = p; }
+  void SetScrollBar(bool s, int m, int v) override {
+    bar_shown = s;
+    bar_max = m;
+    bar_value = v;
+  }
+  void ShowBigIcon(const std::string& p) override { big_icon = p; }
+  void HideBigIcon() override { big_icon.clear(); }
+  void SetHint(const std::string& t) override { hint = t; }
+  void ShowWindow() override { shown = true; }
+  void HideWindow() override { shown = false; }
+
+  std::string title, count, compressed, uncompressed, big_icon, hint;
+  std::vector<std::string> rows;
+  int selected = -1;
+  std::map<int, std::string> icons;
+  bool bar_shown = false;
+  int bar_max = -1, bar_value = -1;
+  bool shown = false;
+};
+
+class RecordingHost : public ArchiveHost {
+ public:
+  void ResetMainOptions() override { calls.push_back("ResetMainOptions"); }
+  void HideOptionsLabel() override { calls.push_back("HideOptionsLabel"); }
+  void ShowMainWindow(bool s) override { calls.push_back(s ? "ShowMain" : "HideMain"); }
+  void ShowProgress(double, const std::string& t) override { progress.push_back(t); }
+  std::vector<std::string> calls, progress;
+};
+
+class ArchiveWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.SelectedDir = root.path();
+    state.SelectedName = "data.zip";
+    state.WorkDir = root.File("work");
+    state.NoCommandFile = 1;
+    std::filesystem::create_directory(state.WorkDir);
+    std::filesystem::create_directory(root.File("src"));
+  }
+  void MakeArchive(int items, const std::string& name = "data.zip") {
+    std::vector<std::string> files;
+    for (int i = 1; i <= items; ++i) {
+      char n[32];
+      std::snprintf(n, sizeof n, "item%02d.txt", i);
+      WriteFile(root.File(std::string("src/") + n), n);
+      files.push_back(root.File(std::string("src/") + n));
+    }
+    ASSERT_EQ(ZipAdd(root.File(name), files, {}), ZipCode::kOk);
+  }
+  std::string FirstShownName() const { return RowName(window.rows.front()); }
+
+  TempDir root;
+  AppState state;
+  FakeWindow window;
+  RecordingHost host;
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeProgramControl program;
+  ArchiveChooser chooser;
+  HtxBooks books;
+  ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books};
+};
+
+TEST_F(ArchiveWindowTest, ScrollBarRules) {
+  struct Case {
+    int items;
+    bool bar;
+    int maximum;
+  };
+  for (const Case c : {Case{10, false, 0}, Case{11, true, 1}, Case{25, true, 15}}) {
+    std::filesystem::remove(root.File("data.zip"));
+    MakeArchive(c.items);
+    ASSERT_TRUE(logic.Open());
+    EXPECT_EQ(window.bar_shown, c.bar) << c.items;
+    if (c.bar) {
+      EXPECT_EQ(window.bar_max, c.maximum);
+    }
+    EXPECT_EQ(window.rows.size(), 10u);
+    EXPECT_EQ(FirstShownName(), "item01.txt");
+    EXPECT_EQ(window.count, std::to_string(c.items));
+    EXPECT_EQ(window.icons[1], state.WorkDir + "/item01.txt");
+  }
+  logic.Scroll(15);
+  EXPECT_EQ(FirstShownName(), "item16.txt");
+  EXPECT_EQ(RowName(window.rows.back()), "item25.txt");
+  // A second archive starts at its first row.
+  state.SelectedName = "Other.Zip";
+  MakeArchive(12, "Other.Zip");
+  ASSERT_TRUE(logic.Open());
+  EXPECT_EQ(window.bar_value, 0);
+  EXPECT_EQ(FirstShownName(), "item01.txt");
+  EXPECT_EQ(window.title, ToLowerAscii(root.File("other.zip")));
+}
+
+TEST_F(ArchiveWindowTest, RemovingFromElevenHidesTheBarAndShowsAllFromTheFirst) {
+  MakeArchive(11);
+  ASSERT_TRUE(logic.Open());
+  logic.Scroll(1);
+  logic.PickRow(9);  // item11
+  dialogs.answers = {Answer::kYes};
+  logic.RemoveSelected();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].text, "Are you sure you wish to remove item11.txt from this ZIP file?");
+  EXPECT_EQ(dialogs.questions[0].title, "Warning: file erasure alert");
+  EXPECT_EQ(dialogs.last_default, Answer::kNo);
+  EXPECT_FALSE(window.bar_shown);
+  EXPECT_EQ(window.rows.size(), 10u);
+  EXPECT_EQ(FirstShownName(), "item01.txt");
+  EXPECT_EQ(testing::ZipNames(root.File("data.zip")).size(), 10u);
+}
+
+TEST_F(ArchiveWindowTest, OpenTextItemsInTheEditorAndOthersThroughTheDesktop) {
+  WriteFile(root.File("src/ReadMe.TXT"), "r");
+  WriteFile(root.File("src/setup.exe"), "MZ");
+  ASSERT_EQ(ZipAdd(root.File("data.zip"), {root.File("src/ReadMe.TXT"), root.File("src/setup.exe")}, {}),
+            ZipCode::kOk);
+  ASSERT_TRUE(logic.Open());
+  logic.PickRow(0);
+  EXPECT_EQ(window.big_icon, "");
+  logic.OpenSelectedItem();
+  EXPECT_EQ(shell.edited, (std::vector<std::string>{state.WorkDir + "/ReadMe.TXT"}));
+  logic.PickRow(1);
+  EXPECT_EQ(window.big_icon, state.WorkDir + "/setup.exe");
+  logic.OpenSelectedItem();
+  EXPECT_EQ(shell.opened, (std::vector<std::string>{state.WorkDir + "/setup.exe"}));
+}
+
+TEST_F(ArchiveWindowTest, RepackDeletesWorkingCopiesOnlyInAnExistingWorkDir) {
+  MakeArchive(3);
+  ASSERT_TRUE(logic.Open());
+  WriteFile(state.WorkDir + "/unrelated.txt", "u");
+  const std::string work = state.WorkDir;
+  state.WorkDir = root.File("missing");
+  logic.RepackAndExit();
+  EXPECT_TRUE(window.shown);
+  EXPECT_TRUE(std::filesystem::exists(work + "/item01.txt"));
+  state.WorkDir = work;
+  logic.RepackAndExit();
+  EXPECT_FALSE(window.shown);
+  EXPECT_FALSE(std::filesystem::exists(work + "/item01.txt"));
+  EXPECT_TRUE(std::filesystem::exists(work + "/unrelated.txt"));
+  EXPECT_EQ(host.calls.back(), "ShowMain");
+}
+
+TEST_F(ArchiveWindowTest, ExitWithoutRepackingAsksAndKeepsTheCopies) {
+  MakeArchive(2);
+  ASSERT_TRUE(logic.Open());
+  dialogs.answers = {Answer::kNo};
+  logic.ExitWithoutRepacking();
+  EXPECT_TRUE(window.shown);
+  EXPECT_EQ(dialogs.questions[0].text,
+            "Are you sure you want to exit leaving these files uncompressed in \n" +
+                state.WorkDir +
+                "?\n((You can move the files to a more permanent directory by clicking the \n"
+                "move button or repack the contents using the Repack (suitcase) button.))");
+  dialogs.answers = {Answer::kYes};
+  logic.ExitWithoutRepacking();
+  EXPECT_FALSE(window.shown);
+  EXPECT_TRUE(std::filesystem::exists(state.WorkDir + "/item02.txt"));
+}
+
+TEST_F(ArchiveWindowTest, MovingNeverOverwritesATargetFile) {
+  MakeArchive(3);
+  ASSERT_TRUE(logic.Open());
+  const std::string target = root.File("target/new");
+  std::filesystem::create_directories(target);
+  WriteFile(target + "/item02.txt", "theirs");
+  logic.MoveFilesTo(target + "/");
+  EXPECT_EQ(ReadFile(target + "/item01.txt"), "item01.txt");
+  EXPECT_EQ(ReadFile(target + "/item02.txt"), "theirs");
+  EXPECT_TRUE(std::filesystem::exists(state.WorkDir + "/item02.txt"));
+  EXPECT_FALSE(std::filesystem::exists(state.WorkDir + "/item01.txt"));
+  EXPECT_FALSE(window.shown);
+}
+
+TEST_F(ArchiveWindowTest, ClosingRulesByNoCommandFile) {
+  MakeArchive(1);
+  ASSERT_TRUE(logic.Open());
+  state.NoCommandFile = 3;
+  logic.Closed();
+  EXPECT_EQ(program.ended_now, 0);
+  state.NoCommandFile = 0;
+  logic.Closed();
+  EXPECT_EQ(program.ended_now, 1);
+  state.NoCommandFile = 1;
+  host.calls.clear();
+  logic.Closed();
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"ResetMainOptions", "HideOptionsLabel", "ShowMain"}));
+}
+
+TEST_F(ArchiveWindowTest, OpeningTakesOnlyArchiveNames) {
+  MakeArchive(1);
+  std::filesystem::copy_file(root.File("data.zip"), root.File("data.txt"));
+  state.SelectedName = "data.txt";
+  EXPECT_FALSE(logic.Open());
+  EXPECT_FALSE(window.shown);
+  EXPECT_TRUE(host.calls.empty());
+  state.SelectedName = "data.zip";
+  EXPECT_TRUE(logic.Open());
+  EXPECT_EQ(host.progress, (std::vector<std::string>{"100%"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"HideMain"}));
+}
+
+TEST_F(ArchiveWindowTest, HintsFollowTheImages) {
+  logic.Hint(ArchiveAction::kRepack);
+  EXPECT_EQ(window.hint, "Repack the contents of this compressed file and exit");
+  logic.Hint(ArchiveAction::kNone);
+  EXPECT_EQ(window.hint, "");
+}
+
+TEST_F(ArchiveWindowTest, OpenArchiveStepAsksOnceForAProtectedArchive) {
+  WriteFile(root.File("src/s.txt"), "s");
+  ZipAddOptions pw;
+  pw.password = "pw";
+  ASSERT_EQ(ZipAdd(root.File("data.zip"), {root.File("src/s.txt")}, pw), ZipCode::kOk);
+  RecordingListing summary;
+  state.NoCommandFile = 0;
+  state.ArchivePassword = "stale";
+  dialogs.typed = {std::string("pw")};
+  ASSERT_TRUE(OpenArchiveStep(state, summary, dialogs, program));
+  EXPECT_EQ(state.NoCommandFile, 1);
+  EXPECT_EQ(dialogs.inputs.size(), 1u);
+  EXPECT_TRUE(dialogs.last_masked);
+  EXPECT_EQ(state.ArchivePassword, "pw");
+  ASSERT_TRUE(logic.Open());
+  EXPECT_EQ(ReadFile(state.WorkDir + "/s.txt"), "s");
+
+  dialogs.typed = {std::nullopt};
+  EXPECT_FALSE(OpenArchiveStep(state, summary, dialogs, program));
+  EXPECT_EQ(program.ended_now, 1);
+  dialogs.typed = {std::string("")};
+  EXPECT_FALSE(OpenArchiveStep(state, summary, dialogs, program));
+  EXPECT_EQ(program.ended_now, 2);
+}
+
+TEST_F(ArchiveWindowTest, OpenArchiveStepAsksNothingForAPlainArchive) {
+  MakeArchive(2);
+  RecordingListing summary;
+  state.CommandTail = "/un x";
+  state.NoCommandFile = 0;
+  EXPECT_TRUE(OpenArchiveStep(state, summary, dialogs, program));
+  EXPECT_TRUE(dialogs.inputs.empty());
+  EXPECT_EQ(state.NoCommandFile, 0);
+  EXPECT_EQ(summary.rows.size(), 2u);
+}
+
+}  // namespace
+}  // namespace mimkelv
