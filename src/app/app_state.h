@@ -19,6 +19,9 @@ struct AppState {
   std::string ArchivePassword;
   int NoCommandFile = 0;
   int ViewContentsOnly = 0;
+  // The decode run: the encoded file being decoded, and the name of its decode copy.
+  std::string DecodeSourcePath;
+  std::string DecodeCopyName;
   // The command tail as the program received it (some steps test for "?" or a leading "&").
   std::string CommandTail;
   // 1 when the last summary listing found a password-protected item.
