@@ -67,12 +67,15 @@ YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool
   return step;
 }
 
-#ifndef MIMKELV_YENC_X86
+#ifndef MIMKELV_YENC_AVX2
 bool YencDecodeHasAvx2() { return false; }
 YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
                                    std::uint8_t* out, YencDecodeState& state) {
   return YencDecodeBlockScalar(in, n, at_end, out, state);
 }
+#endif
+
+#ifndef MIMKELV_YENC_AVX512
 bool YencDecodeHasAvx512() { return false; }
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
                                      std::uint8_t* out, YencDecodeState& state) {

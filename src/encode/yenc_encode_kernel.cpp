@@ -26,12 +26,15 @@ std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::ui
   return static_cast<std::size_t>(o - out);
 }
 
-#ifndef MIMKELV_YENC_X86
+#ifndef MIMKELV_YENC_AVX2
 bool YencEncodeHasAvx2() { return false; }
 std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                 YencEncodeState& state) {
   return YencEncodeBlockScalar(in, n, out, state);
 }
+#endif
+
+#ifndef MIMKELV_YENC_AVX512
 bool YencEncodeHasAvx512() { return false; }
 std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state) {
