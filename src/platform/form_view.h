@@ -28,6 +28,7 @@ class FormView {
   virtual void SetForeColor(std::string_view name, Rgb colour) = 0;
   virtual void SetBackColor(std::string_view name, Rgb colour) = 0;
   // The path shown by a drive, directory or file list.
+  virtual std::string Path(std::string_view name) const = 0;
   virtual void SetPath(std::string_view name, const std::string& path) = 0;
   virtual void SetFocus(std::string_view name) = 0;
   virtual void SetEnabled(std::string_view name, bool enabled) = 0;

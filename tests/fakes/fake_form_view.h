@@ -40,6 +40,7 @@ class FakeFormView : public virtual FormView {
   void SetWidth(std::string_view n, int w) override { At(n).width = w; }
   void SetForeColor(std::string_view n, Rgb c) override { At(n).fore = c; }
   void SetBackColor(std::string_view n, Rgb c) override { At(n).back = c; }
+  std::string Path(std::string_view n) const override { return Get(n).path; }
   void SetPath(std::string_view n, const std::string& p) override { At(n).path = p; }
   void SetFocus(std::string_view n) override { focus = std::string(n); }
   void SetEnabled(std::string_view n, bool e) override { At(n).enabled = e; }

@@ -143,6 +143,11 @@ void QtFormView::SetBackColor(std::string_view name, Rgb c) {
   w->setAutoFillBackground(true);
 }
 
+std::string QtFormView::Path(std::string_view name) const {
+  QObject* o = Find(name);
+  return o ? o->property("path").toString().toStdString() : std::string();
+}
+
 void QtFormView::SetPath(std::string_view name, const std::string& path) {
   if (QObject* o = Find(name)) o->setProperty("path", QString::fromStdString(path));
 }

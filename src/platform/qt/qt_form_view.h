@@ -26,6 +26,7 @@ class QtFormView : public virtual FormView {
   void SetWidth(std::string_view name, int width) override;
   void SetForeColor(std::string_view name, Rgb colour) override;
   void SetBackColor(std::string_view name, Rgb colour) override;
+  std::string Path(std::string_view name) const override;
   void SetPath(std::string_view name, const std::string& path) override;
   void SetFocus(std::string_view name) override;
   void SetEnabled(std::string_view name, bool enabled) override;
