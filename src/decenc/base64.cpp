@@ -74,10 +74,8 @@ bool CpuHasAvx2() {
 }
 
 // 32 characters to 24 bytes per step: nibble lookups validate and translate, two
-// multiply-adds pack the 6-bit values.
-__attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n,
-                                                                  std::uint8_t* out,
-                                                                  std::size_t* consumed) {
+// multiply-adds pack the 6-bit values. Writes 32 bytes at out; false on a foreign character.
+__attribute__((target("avx2"), always_inline)) inline bool DecodeBlock32(const char* in, std::uint8_t* out) {
   const __m256i lut_lo = _mm256_setr_epi8(
       0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B,
       0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
@@ -96,22 +94,28 @@ __attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in
   const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
                                         1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i hi_n = _mm256_and_si256(_mm256_srli_epi32(s, 4), nibble);
+  const __m256i lo_n = _mm256_and_si256(s, nibble);
+  const __m256i hi = _mm256_shuffle_epi8(lut_hi, hi_n);
+  const __m256i lo = _mm256_shuffle_epi8(lut_lo, lo_n);
+  if (!_mm256_testz_si256(lo, hi)) return false;
+  const __m256i eq_slash = _mm256_cmpeq_epi8(s, slash);
+  const __m256i roll = _mm256_shuffle_epi8(lut_roll, _mm256_add_epi8(eq_slash, hi_n));
+  const __m256i values = _mm256_add_epi8(s, roll);
+  const __m256i m1 = _mm256_maddubs_epi16(values, merge1);
+  const __m256i m2 = _mm256_madd_epi16(m1, merge2);
+  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack), lanes);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
+  return true;
+}
+
+__attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n,
+                                                                  std::uint8_t* out,
+                                                                  std::size_t* consumed) {
   std::size_t i = 0;
   std::uint8_t* o = out;
-  while (i + 32 <= n) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-    const __m256i hi_n = _mm256_and_si256(_mm256_srli_epi32(s, 4), nibble);
-    const __m256i lo_n = _mm256_and_si256(s, nibble);
-    const __m256i hi = _mm256_shuffle_epi8(lut_hi, hi_n);
-    const __m256i lo = _mm256_shuffle_epi8(lut_lo, lo_n);
-    if (!_mm256_testz_si256(lo, hi)) break;
-    const __m256i eq_slash = _mm256_cmpeq_epi8(s, slash);
-    const __m256i roll = _mm256_shuffle_epi8(lut_roll, _mm256_add_epi8(eq_slash, hi_n));
-    const __m256i values = _mm256_add_epi8(s, roll);
-    const __m256i m1 = _mm256_maddubs_epi16(values, merge1);
-    const __m256i m2 = _mm256_madd_epi16(m1, merge2);
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack), lanes);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), packed);
+  while (i + 32 <= n && DecodeBlock32(in + i, o)) {
     o += 24;
     i += 32;
   }
@@ -120,7 +124,14 @@ __attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in
   *consumed = i + rest;
   return static_cast<std::size_t>(o - out) + tail;
 }
+
+// One MIME line of 76 characters: three overlapping 32-character blocks (0, 32 and 44; 44 is a
+// whole number of groups) give its 57 bytes. False when a character is outside the alphabet.
+__attribute__((target("avx2"))) bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out) {
+  return DecodeBlock32(in, out) && DecodeBlock32(in + 32, out + 24) && DecodeBlock32(in + 44, out + 33);
+}
 #else
+bool Base64DecodeLine76Avx2(const char*, std::uint8_t*) { return false; }
 bool CpuHasAvx2() { return false; }
 std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
                                   std::size_t* consumed) {
@@ -162,12 +173,42 @@ std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) 
 
 Base64Decoder::Base64Decoder() : stage_(kStageSize), out_(kStageSize / 4 * 3 + 64) {}
 
+// Whole 76-character lines ended by CR LF or LF decode in place; anything else (other line
+// lengths, blanks, padding, damage) goes through the stage and the character loop.
+bool Base64Decoder::FastLines(const char*& p, const char* end, ByteSink& sink) {
+  std::size_t produced = 0;
+  while (end - p >= 78) {
+    const std::size_t eol = p[76] == '\n' ? 1 : (p[76] == '\r' && p[77] == '\n') ? 2 : 0;
+    if (eol == 0 || !Base64DecodeLine76Avx2(p, out_.data() + produced)) break;
+    produced += 57;
+    p += 76 + eol;
+    if (produced + 57 + 64 > out_.size()) {
+      if (!sink.Write(out_.data(), produced)) {
+        status_ = DecodeStatus::kWriteError;
+        return false;
+      }
+      produced = 0;
+    }
+  }
+  if (produced > 0 && !sink.Write(out_.data(), produced)) {
+    status_ = DecodeStatus::kWriteError;
+    return false;
+  }
+  return true;
+}
+
 bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
   const char* p = data;
   const char* end = data + size;
+  const bool fast = CpuHasAvx2();
   while (p < end) {
-    // Copy one line (without its line break) into the stage; the kernel sees clean runs.
+    if (fast && line_start_ && end - p >= 78 && (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
+      if (staged_ > 0 && !Process(sink)) return false;
+      if (quad_size_ == 0 && !padded_ && !FastLines(p, end, sink)) return false;
+      if (p >= end) break;
+    }
+    // One line (without its line break) into the stage.
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* line_end = nl ? nl : end;
     while (p < line_end) {
@@ -178,6 +219,7 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
       p += take;
       if (staged_ == stage_.size() && !Process(sink)) return false;
     }
+    line_start_ = nl != nullptr;
     if (nl) {
       // A CR before the LF is white space; drop it here so runs stay clean.
       if (staged_ > 0 && stage_[staged_ - 1] == '\r') --staged_;

@@ -23,6 +23,8 @@ std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* o
 std::size_t Base64DecodeQuads(const char* in, std::size_t n, std::uint8_t* out,
                               std::size_t* consumed);
 bool CpuHasAvx2();
+// 76 characters to 57 bytes (AVX2 only); false when any character is outside the alphabet.
+bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out);
 
 // Encodes n bytes into 4 * ceil(n / 3) characters with padding; returns the characters written.
 std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out);
@@ -38,6 +40,8 @@ class Base64Decoder {
 
  private:
   bool Process(ByteSink& sink);
+  bool FastLines(const char*& p, const char* end, ByteSink& sink);
+  bool line_start_ = true;
   std::vector<char> stage_;
   std::size_t staged_ = 0;
   std::vector<std::uint8_t> out_;
