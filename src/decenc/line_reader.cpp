@@ -81,6 +81,30 @@ bool LineReader::Next(Line* line) {
   }
 }
 
+std::uint64_t LineReader::SkipAlike(char c, std::size_t length) {
+  std::uint64_t after = 0;
+  if (length + 2 > buffer_.size() / 2) return 0;
+  for (;;) {
+    if (end_ - begin_ < length + 2) {
+      if (eof_ || !Fill()) return after;
+      continue;
+    }
+    const char* p = buffer_.data() + begin_;
+    std::size_t eol;
+    if (p[0] != c) return after;
+    if (p[length] == '\n') {
+      eol = 1;
+    } else if (p[length] == '\r' && p[length + 1] == '\n') {
+      eol = 2;
+    } else {
+      return after;
+    }
+    if (std::memchr(p, '\n', length) != nullptr) return after;
+    begin_ += length + eol;
+    after = buffer_offset_ + begin_;
+  }
+}
+
 bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* gap_eol) {
   *gap_eol = 0;
   *gap_end = buffer_offset_ + begin_;

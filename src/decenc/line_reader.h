@@ -27,6 +27,9 @@ class LineReader {
   // Next does; false at the end. *gap_end is where the skipped lines end and *gap_eol the line
   // break of the last of them (0 when none was skipped or the end was reached).
   bool SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* gap_eol);
+  // Skips lines of exactly length characters that begin with c (the full data lines of a
+  // uuencoded block); returns the offset after the last one skipped, or 0 when none was.
+  std::uint64_t SkipAlike(char c, std::size_t length);
   bool error() const { return error_; }
 
  private:

@@ -91,6 +91,17 @@ class Scanner {
   bool WantsSkip() const {
     return mode_ == Mode::kBody && (body_ == Body::kAttachment || body_ == Body::kIgnore) && !block_;
   }
+  // Inside a uuencoded block, lines like its first full data line need no look.
+  bool WantsAlikeSkip(char* c, std::size_t* length) const {
+    if (mode_ != Mode::kBody || !block_ || block_->type != BlockType::kUu || block_->full_length == 0)
+      return false;
+    *c = block_->full_char;
+    *length = block_->full_length;
+    return true;
+  }
+  void SkippedAlike(std::uint64_t after) {
+    if (after > 0) out_[block_->index].end = after;
+  }
   void Skipped(std::uint64_t gap_end, unsigned gap_eol) {
     if (body_ == Body::kAttachment && leaf_ >= 0 && gap_end > out_[leaf_].end) {
       out_[leaf_].end = gap_end;
@@ -109,6 +120,8 @@ class Scanner {
     bool in_part = false;  // opened by an x-uuencode part, before any "begin" line
     int lines = 0;
     std::unique_ptr<BinHexDecoder> peek;
+    char full_char = 0;           // a full data line: its count character and length
+    std::size_t full_length = 0;
   };
 
   bool Boundary(const Line& line);
@@ -266,7 +279,7 @@ void Scanner::EndHeaders(std::uint64_t body_start) {
   }
   if (out_[index].encoding == Encoding::kUue) {
     body_ = Body::kText;
-    block_ = Block{BlockType::kUu, index, true, true, 0, nullptr};
+    block_ = Block{BlockType::kUu, index, true, true, 0, nullptr, 0, 0};
     return;
   }
   body_ = Body::kAttachment;
@@ -322,11 +335,11 @@ void Scanner::TextLine(const Line& line) {
     a.begin = a.end = line.next_offset;
     a.terminated = false;
     const int index = Add(std::move(a));
-    if (index >= 0) block_ = Block{base64 ? BlockType::kBase64 : BlockType::kUu, index, true, false, 0, nullptr};
+    if (index >= 0) block_ = Block{base64 ? BlockType::kBase64 : BlockType::kUu, index, true, false, 0, nullptr, 0, 0};
     return;
   }
   if (t[0] == '(' && StartsWith(t, "(This file must be converted"))
-    block_ = Block{BlockType::kBinHexIntro, -1, true, false, 0, nullptr};
+    block_ = Block{BlockType::kBinHexIntro, -1, true, false, 0, nullptr, 0, 0};
 }
 
 void Scanner::BlockLine(const Line& line) {
@@ -411,6 +424,13 @@ void Scanner::BlockLine(const Line& line) {
         a.encoding = GuessUuEncoding(t);
         b.awaiting_first = false;
       }
+      if (b.full_length == 0 && !t.empty() && t.size() > 40) {
+        const auto& table = UuDecodeTable(a.encoding == Encoding::kXxe ? UuAlphabet::kXxe : UuAlphabet::kUue);
+        if (table[static_cast<unsigned char>(t[0])] == 45) {
+          b.full_char = t[0];
+          b.full_length = t.size();
+        }
+      }
       a.end = line.next_offset;
       return;
     }
@@ -436,6 +456,10 @@ std::optional<std::vector<Attachment>> Scan(ByteSource& source) {
   Line line;
   for (;;) {
     bool got;
+    char alike_char = 0;
+    std::size_t alike_length = 0;
+    if (scanner.WantsAlikeSkip(&alike_char, &alike_length))
+      scanner.SkippedAlike(reader.SkipAlike(alike_char, alike_length));
     if (scanner.WantsSkip()) {
       std::uint64_t gap_end = 0;
       unsigned gap_eol = 0;

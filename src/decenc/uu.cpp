@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decenc/base64.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MIMKELV_X86 1
+#endif
+
 namespace mimkelv::decenc {
 namespace {
 
@@ -23,6 +30,32 @@ constexpr auto kXxeTable = MakeTable(kXxeChars, false);
 constexpr std::size_t kOutSize = 1 << 16;
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kLineBytes = 45;
+
+#ifdef MIMKELV_X86
+// 32 UUE characters to 24 bytes: the value is (c - 32) & 63 for c in 0x20..0x60.
+__attribute__((target("avx2"), always_inline)) inline bool UueBlock32(const char* in, std::uint8_t* out) {
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi8(s, _mm256_set1_epi8(0x1F)),
+                                      _mm256_cmpgt_epi8(_mm256_set1_epi8(0x61), s));
+  if (_mm256_movemask_epi8(ok) != -1) return false;
+  const __m256i values = _mm256_and_si256(_mm256_sub_epi8(s, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x3F));
+  const __m256i m1 = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+  const __m256i m2 = _mm256_madd_epi16(m1, _mm256_set1_epi32(0x00011000));
+  const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
+                                        1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i packed =
+      _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
+  return true;
+}
+
+// 60 characters of a full line: blocks at 0 and 28 (a whole number of groups), 53 bytes written.
+__attribute__((target("avx2"))) bool UueFullLineAvx2(const char* in, std::uint8_t* out) {
+  return UueBlock32(in, out) && UueBlock32(in + 28, out + 21);
+}
+#else
+bool UueFullLineAvx2(const char*, std::uint8_t*) { return false; }
+#endif
 
 }  // namespace
 
@@ -93,6 +126,31 @@ bool UuDecoder::Line(std::string_view line) {
   return true;
 }
 
+// A full line of 45 bytes, decoded straight into the output; false (nothing written) when a
+// character is foreign, so that Line() reports it.
+bool UuDecoder::FullLine(const char* chars) {
+  if (alphabet_ == UuAlphabet::kUue && CpuHasAvx2()) {
+    // The output keeps 64 bytes of room (Feed flushes before), enough for the wide stores.
+    if (!UueFullLineAvx2(chars, out_.data() + used_)) return false;
+    used_ += 45;
+    return true;
+  }
+  const auto* s = reinterpret_cast<const unsigned char*>(chars);
+  std::uint8_t* o = out_.data() + used_;
+  std::uint8_t bad = 0;
+  for (int i = 0; i < 60; i += 4) {
+    const std::uint8_t a = table_[s[i]], b = table_[s[i + 1]], c = table_[s[i + 2]], d = table_[s[i + 3]];
+    bad |= static_cast<std::uint8_t>(a | b | c | d);
+    o[0] = static_cast<std::uint8_t>((a << 2) | (b >> 4));
+    o[1] = static_cast<std::uint8_t>((b << 4) | (c >> 2));
+    o[2] = static_cast<std::uint8_t>((c << 6) | d);
+    o += 3;
+  }
+  if (bad & 0x80) return false;
+  used_ += 45;
+  return true;
+}
+
 bool UuDecoder::Flush(ByteSink& sink) {
   if (used_ > 0 && !sink.Write(out_.data(), used_)) {
     status_ = DecodeStatus::kWriteError;
@@ -118,6 +176,11 @@ bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
     }
     if (used_ + 64 > out_.size() && !Flush(sink)) return false;
     bool ok;
+    if (carry_.empty() && !ended_ && nl - p >= 61 && table_[static_cast<unsigned char>(p[0])] == 45 &&
+        (nl - p == 61 || (nl - p == 62 && p[61] == '\r')) && FullLine(p + 1)) {
+      p = nl + 1;
+      continue;
+    }
     if (!carry_.empty()) {
       carry_.append(p, static_cast<std::size_t>(nl - p));
       ok = carry_.size() <= kMaxLine && Line(carry_);

@@ -32,6 +32,7 @@ class UuDecoder {
 
  private:
   bool Line(std::string_view line);
+  bool FullLine(const char* chars);
   bool Flush(ByteSink& sink);
   UuAlphabet alphabet_;
   const std::array<std::uint8_t, 256>& table_;

@@ -207,6 +207,27 @@ TEST(Uu, StrippedAndPaddedBlanksAndDamage) {
   EXPECT_EQ(Uu("#86)C\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);
 }
 
+TEST(Uu, FullLinesJudgeEveryCharacterLikeTheAlphabet) {
+  // Full 45-byte lines take the wide path; a foreign character anywhere must still fail.
+  for (UuAlphabet alphabet : {UuAlphabet::kUue, UuAlphabet::kXxe}) {
+    const auto& table = UuDecodeTable(alphabet);
+    const char full = UuEncodeChars(alphabet)[45];
+    for (int c = 0; c < 256; ++c) {
+      if (c == '\n' || c == '\r') continue;
+      for (std::size_t pos : {std::size_t{1}, std::size_t{30}, std::size_t{60}}) {
+        std::string line = std::string(1, full) + std::string(60, UuEncodeChars(alphabet)[33]);
+        line[pos] = static_cast<char>(c);
+        const auto [status, out] = Uu(line + "\n" + UuEncodeChars(alphabet)[0] + "\n", alphabet);
+        EXPECT_EQ(status == DecodeStatus::kOk, table[static_cast<unsigned char>(c)] != kUuInvalid)
+            << "char " << c << " at " << pos;
+        if (status == DecodeStatus::kOk) {
+          EXPECT_EQ(out.size(), 45u);
+        }
+      }
+    }
+  }
+}
+
 std::string EncodeBinHex(const std::string& name, const std::string& bytes) {
   BinHexEncoder e("\r\n");
   StringSink sink;
