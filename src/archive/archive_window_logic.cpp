@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/help_actions.h"
 #include "archive/archive_texts.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
@@ -217,6 +218,8 @@ std::optional<std::string> ArchiveWindowLogic::CreateFolderIn(const std::string&
 }
 
 void ArchiveWindowLogic::Hint(ArchiveAction action) { view_.SetHint(HintFor(action)); }
+
+void ArchiveWindowLogic::OpenHelp() { OpenHelpFile(shell_, state_.Edition); }
 
 void ArchiveWindowLogic::Close() {
   view_.HideWindow();

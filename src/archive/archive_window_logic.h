@@ -72,6 +72,9 @@ class ArchiveWindowLogic : private ListingView, private ProgressStrip {
   // The move panel's "Create a new directory ...": the new directory's path, if one was made.
   std::optional<std::string> CreateFolderIn(const std::string& dir);
   void Hint(ArchiveAction action);
+  // The help menu's two items.
+  void OpenHelp();
+  void ShowAbout() { host_.ShowAboutBox(); }
   // The window closes, whichever way: the rules by NoCommandFile.
   void Closed();
 

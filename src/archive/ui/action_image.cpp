@@ -1,0 +1,44 @@
+#include "archive/ui/action_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace mimkelv {
+
+ActionImage::ActionImage(QPixmap picture, QPixmap pressed_picture, QWidget* parent)
+    : QWidget(parent), picture_(std::move(picture)), pressed_picture_(std::move(pressed_picture)) {
+  setMouseTracking(true);
+}
+
+void ActionImage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QPixmap& pic = sunken_ && !pressed_picture_.isNull() ? pressed_picture_ : picture_;
+  p.drawPixmap((width() - pic.width()) / 2, (height() - pic.height()) / 2, pic);
+  const QColor light = sunken_ ? Qt::black : Qt::white;
+  const QColor dark = sunken_ ? Qt::white : Qt::black;
+  const int r = width() - 1;
+  const int b = height() - 1;
+  p.setPen(light);
+  p.drawLine(0, 0, r, 0);
+  p.drawLine(0, 0, 0, b);
+  p.setPen(dark);
+  p.drawLine(r, 0, r, b);
+  p.drawLine(0, b, r, b);
+}
+
+void ActionImage::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  sunken_ = true;
+  update();
+}
+
+void ActionImage::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !sunken_) return;
+  sunken_ = false;
+  update();
+  if (rect().contains(e->position().toPoint())) emit activated();
+}
+
+void ActionImage::enterEvent(QEnterEvent*) { emit hovered(); }
+
+}  // namespace mimkelv

@@ -1,0 +1,65 @@
+// The archive subsystem's face towards the application: opening an archive (the password
+// question and the archive window), the listing dialog, and the create panel's wizard.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/main_options.h"
+#include "app/main_view.h"
+#include "archive/archive_hooks.h"
+#include "platform/dialogs.h"
+#include "platform/program_control.h"
+#include "platform/shell.h"
+
+class QWidget;
+
+namespace mimkelv {
+
+class ArchiveWindow;
+class CreatePanel;
+class ListingDialog;
+
+class ArchiveUi {
+ public:
+  // main_window is the main window swit (hidden while the archive window is open).
+  ArchiveUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
+            MainView& main_view, MainDispatcher& dispatcher, QWidget* main_window);
+  ~ArchiveUi();
+
+  void OpenArchiveStep();
+  void ShowArchiveListing();
+  void AttachCreatePanel(QWidget* picture4);
+
+  // The neighbours, once they exist; until then nothing happens where they are needed.
+  void SetChooser(ArchiveChooser* chooser);
+  void SetHtxBooks(HtxBooks* books);
+  void SetEncodingChoices(EncodingChoices* encoding);
+
+  ArchiveWindow* archive_window() const { return window_.get(); }
+  ListingDialog* listing_dialog() const;
+  CreatePanel* create_panel() const { return panel_; }
+
+ private:
+  class Host;
+
+  AppState& state_;
+  Dialogs& dialogs_;
+  Shell& shell_;
+  ProgramControl& program_;
+  MainView& main_view_;
+  std::unique_ptr<Host> host_;
+  ArchiveChooser no_chooser_;
+  HtxBooks no_books_;
+  EncodingChoices no_encoding_;
+  ArchiveChooser* chooser_ = &no_chooser_;
+  HtxBooks* books_ = &no_books_;
+  EncodingChoices* encoding_ = &no_encoding_;
+  std::unique_ptr<ArchiveWindow> window_;
+  QPointer<ListingDialog> listing_;
+  CreatePanel* panel_ = nullptr;
+  QWidget* main_window_;
+};
+
+}  // namespace mimkelv

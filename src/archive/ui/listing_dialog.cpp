@@ -1,0 +1,120 @@
+#include "archive/ui/listing_dialog.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include "archive/archive_texts.h"
+#include "base/file_ops.h"
+#include "base/number_format.h"
+#include "platform/qt/twips.h"
+
+namespace mimkelv {
+namespace {
+
+namespace t = archive_texts;
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top,
+              int width = 1500) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setGeometry(TwipsRect(left, top, width, 240));
+  return l;
+}
+
+// Column starts (twips from the list's left) under the header labels; the ratio has no header.
+constexpr int kColumnWidths[] = {1440, 840, 840, 720, 1800};
+
+}  // namespace
+
+ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* parent)
+    : QDialog(parent), state_(state), program_(program) {
+  setObjectName("Form1");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(Px(6525), Px(4560));
+
+  Label(this, "lblHeader(0)", t::kHeaderDate, 840, 240);
+  Label(this, "lblHeader(1)", t::kHeaderSizeNow, 1680, 240);
+  Label(this, "lblHeader(2)", t::kHeaderOriginal, 2520, 240);
+  Label(this, "lblHeader(3)", t::kHeaderNames, 3960, 240);
+
+  list_ = new QTreeWidget(this);
+  list_->setObjectName("List1");
+  list_->setGeometry(TwipsRect(240, 480, 6015, 2985));
+  list_->setRootIsDecorated(false);
+  list_->setHeaderHidden(true);
+  list_->setUniformRowHeights(true);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setColumnCount(7);
+  for (int c = 0; c < 5; ++c) list_->setColumnWidth(c, Px(kColumnWidths[c]));
+
+  count_ = Label(this, "lblCount", "", 120, 120, 2000);
+  Label(this, "lblSizeCompressedCaption", t::kSizeCompressedSummary, 360, 3600);
+  compressed_ = Label(this, "lblSizeCompressed", "", 1680, 3600);
+  Label(this, "lblSizeUncompressedCaption", t::kSizeUncompressedSummary, 3240, 3600);
+  uncompressed_ = Label(this, "lblSizeUncompressed", "", 4800, 3600);
+
+  auto* close = new QPushButton(t::kClose, this);
+  close->setObjectName("Command1");
+  close->setGeometry(TwipsRect(2400, 3960, 1215, 375));
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+  // The chosen file's size shows even before the listing runs.
+  const std::int64_t size = FileSize(ArchivePath(state_));
+  if (size > 0) compressed_->setText(QString::fromStdString(GroupedNumber(size)));
+  if (QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
+}
+
+bool ListingDialog::ListSelectedFile() {
+  setWindowTitle(QString::fromStdString(state_.SelectedName));
+  return ListArchiveSummary(state_, *this);
+}
+
+void ListingDialog::SetRows(std::vector<ArchiveRow> rows) {
+  list_->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<int>(rows.size()));
+  for (const ArchiveRow& row : rows) {
+    QStringList fields = QString::fromStdString(row.text).split('\t');
+    fields << QString::fromStdString(MethodName(row.method))
+           << QString::fromStdString(AttributeString(row.attributes));
+    items.push_back(new QTreeWidgetItem(fields));
+  }
+  list_->addTopLevelItems(items);
+}
+
+void ListingDialog::SetTotalText(const std::string& text) {
+  uncompressed_->setText(QString::fromStdString(text));
+}
+
+void ListingDialog::SetArchiveSizeText(const std::string& text) {
+  compressed_->setText(QString::fromStdString(text));
+}
+
+void ListingDialog::SetCountText(const std::string& text) {
+  count_->setText(QString::fromStdString(text));
+}
+
+void ListingDialog::closeEvent(QCloseEvent* e) {
+  e->accept();
+  if (state_.ViewContentsOnly && !ending_checked_) {
+    ending_checked_ = true;
+    program_.EndProgramNow();
+  }
+}
+
+void ListingDialog::done(int r) {
+  QDialog::done(r);
+  if (state_.ViewContentsOnly && !ending_checked_) {
+    ending_checked_ = true;
+    program_.EndProgramNow();
+  }
+}
+
+}  // namespace mimkelv

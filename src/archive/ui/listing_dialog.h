@@ -1,0 +1,45 @@
+// The listing dialog Form1: an archive's items with their sizes, the item count and the two
+// totals. Closing it ends the program when only the contents were to be viewed.
+#pragma once
+
+#include <QDialog>
+
+#include "app/app_state.h"
+#include "archive/archive_listing.h"
+#include "platform/program_control.h"
+
+class QLabel;
+class QTreeWidget;
+
+namespace mimkelv {
+
+class ListingDialog : public QDialog, public ListingView {
+  Q_OBJECT
+
+ public:
+  ListingDialog(AppState& state, ProgramControl& program, QWidget* parent = nullptr);
+
+  // Lists the selected file (ListArchiveSummary), captions the dialog SelectedName.
+  bool ListSelectedFile();
+
+  // ListingView
+  void SetRows(std::vector<ArchiveRow> rows) override;
+  void SetTotalText(const std::string& text) override;
+  void SetArchiveSizeText(const std::string& text) override;
+  void SetCountText(const std::string& text) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+ private:
+  AppState& state_;
+  ProgramControl& program_;
+  QTreeWidget* list_ = nullptr;
+  QLabel* count_ = nullptr;
+  QLabel* compressed_ = nullptr;
+  QLabel* uncompressed_ = nullptr;
+  bool ending_checked_ = false;
+};
+
+}  // namespace mimkelv

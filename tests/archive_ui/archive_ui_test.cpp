@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "app/main_options.h"
+#include "archive/archive_listing.h"
+#include "archive/ui/archive_ui.h"
+#include "archive/ui/archive_window.h"
+#include "archive/ui/create_panel.h"
+#include "archive/ui/listing_dialog.h"
+#include "archive/zip_fixtures.h"
+#include "base/text.h"
+#include "chooser/ui/directory_list.h"
+#include "chooser/ui/drive_list.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_main_view.h"
+#include "fakes/fake_shell.h"
+#include "platform/qt/qt_form_view.h"
+#include "platform/qt/twips.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::FakeDialogs;
+using testing::FakeMainView;
+using testing::FakeProgramControl;
+using testing::FakeShell;
+using testing::QtAppGuard;
+using testing::ReadFile;
+using testing::RecordingRoutes;
+using testing::TempDir;
+using testing::WriteFile;
+
+class ArchiveUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.SelectedDir = root.path();
+    state.SelectedName = "data.zip";
+    state.WorkDir = root.File("work");
+    state.NoCommandFile = 1;
+    std::filesystem::create_directory(state.WorkDir);
+    std::filesystem::create_directory(root.File("src"));
+  }
+  void TearDown() override { std::filesystem::current_path("/"); }
+  void MakeArchive(int items, const std::string& password = {}) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= items; ++i) {
+      char n[32];
+      std::snprintf(n, sizeof n, "Item%02d.txt", i);
+      WriteFile(root.File(std::string("src/") + n), n);
+      files.push_back(root.File(std::string("src/") + n));
+    }
+    ZipAddOptions o;
+    o.password = password;
+    ASSERT_EQ(ZipAdd(root.File(state.SelectedName), files, o), ZipCode::kOk);
+  }
+
+  QtAppGuard app;
+  TempDir root;
+  AppState state;
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeProgramControl program;
+  ArchiveHost host;
+  ArchiveChooser chooser;
+  HtxBooks books;
+};
+
+TEST_F(ArchiveUiTest, ArchiveWindowPagesTenRowsWithTheScrollBar) {
+  MakeArchive(25);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ASSERT_TRUE(w.OpenArchive());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.windowTitle(), "MIM Kelvora 2003");
+  auto* rows = w.findChild<QTreeWidget*>("VisibleRows");
+  auto* bar = w.findChild<QScrollBar*>("VScroll1");
+  ASSERT_TRUE(rows && bar);
+  EXPECT_EQ(rows->topLevelItemCount(), 10);
+  EXPECT_EQ(rows->topLevelItem(0)->text(4), "item01.txt");
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), 15);
+  EXPECT_EQ(bar->pageStep(), 10);
+  bar->setValue(15);
+  EXPECT_EQ(rows->topLevelItem(0)->text(4), "item16.txt");
+  EXPECT_EQ(w.findChild<QLabel*>("lblCount")->text(), "25");
+  EXPECT_EQ(w.findChild<QLabel*>("lblTitle")->text().toStdString(),
+            ToLowerAscii(root.File("data.zip")));
+  EXPECT_FALSE(w.findChild<QLabel*>("Picture3(1)")->pixmap().isNull());
+  // Double-clicking a row opens its working copy.
+  emit rows->itemDoubleClicked(rows->topLevelItem(0), 0);
+  EXPECT_EQ(shell.edited, (std::vector<std::string>{state.WorkDir + "/Item16.txt"}));
+  // Resizing is refused.
+  const QSize fixed = w.size();
+  w.resize(fixed * 2);
+  EXPECT_EQ(w.size(), fixed);
+}
+
+TEST_F(ArchiveUiTest, ArchiveWindowOfTenHasNoScrollBarAndHintsFollowTheImages) {
+  MakeArchive(10);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ASSERT_TRUE(w.OpenArchive());
+  EXPECT_FALSE(w.findChild<QScrollBar*>("VScroll1")->isVisible());
+  w.logic().Hint(ArchiveAction::kMove);
+  EXPECT_EQ(w.findChild<QLabel*>("lblHint")->text(), "Move all these files to a new directory and exit");
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(program.ended_now, 0);
+}
+
+TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
+  MakeArchive(2);
+  state.ViewContentsOnly = 1;
+  ListingDialog d(state, program);
+  ASSERT_TRUE(d.ListSelectedFile());
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "data.zip");
+  auto* list = d.findChild<QTreeWidget*>("List1");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(1)->text(4), "item02.txt");
+  EXPECT_EQ(list->topLevelItem(1)->text(5), "Deflated");
+  EXPECT_EQ(d.findChild<QLabel*>("lblCount")->text(), "2 items");
+  EXPECT_EQ(d.findChild<QLabel*>("lblSizeUncompressed")->text(), "20");
+  d.findChild<QPushButton*>("Command1")->click();
+  EXPECT_EQ(program.ended_now, 1);
+}
+
+// A stand-in for the main window: Picture4 with the controls that the main window gives it.
+class PanelHost : public QWidget, public MainView, public QtFormView {
+ public:
+  PanelHost() : QtFormView(this) {
+    setObjectName("swit");
+    auto* status = new QLabel(this);
+    status->setObjectName("Label5");
+    picture4 = new QWidget(this);
+    picture4->setObjectName("Picture4");
+    picture4->resize(Px(3615), Px(2174));
+    for (const char* n : {"Label2", "Label4"}) (new QLabel(picture4))->setObjectName(n);
+    findChild<QLabel*>("Label2")->setText("Creating a new regular ZIP file");
+    auto* dir = new DirectoryList(picture4);
+    dir->setObjectName("Dir1");
+    (new DriveList(picture4))->setObjectName("Drive1");
+    for (const char* n : {"Command1", "Command2"}) (new QPushButton(picture4))->setObjectName(n);
+    for (int i = 1; i <= 5; ++i)
+      (new QRadioButton(picture4))->setObjectName(QString("Opti(%1)").arg(i));
+  }
+  void ApplyWindowSize() override {}
+  void CenterOnScreen() override {}
+  void SetStarFieldRunning(bool r) override { stars = r; }
+  void ShowAboutBox() override {}
+  void ShowOtherProgramsInfo() override {}
+  QWidget* picture4;
+  bool stars = false;
+};
+
+class PickingChooser : public ArchiveChooser {
+ public:
+  void Open(const Mode& m, Picked p) override {
+    caption = m.caption;
+    p(dir, names);
+  }
+  std::string caption, dir;
+  std::vector<std::string> names;
+};
+
+TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
+  PanelHost main;
+  PickingChooser picking;
+  picking.dir = root.File("src");
+  WriteFile(root.File("src/one.txt"), "1");
+  WriteFile(root.File("src/two.txt"), "2");
+  picking.names = {"one.txt", "two.txt"};
+  EncodingChoices encoding;
+  CreatePanel panel(main.picture4, state, main, dialogs, picking, books, encoding, host);
+  for (const char* n : {"Text2", "Text3", "List1", "cmdAddToList", "lblFileName", "lblPassword"})
+    EXPECT_TRUE(main.picture4->findChild<QWidget*>(n)) << n;
+  EXPECT_EQ(main.picture4->findChild<QLineEdit*>("Text3")->echoMode(), QLineEdit::Password);
+
+  const std::string target = root.File("target");
+  std::filesystem::create_directory(target);
+  main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(target));
+  EXPECT_EQ(main.findChild<QLabel*>("Label5")->text().toStdString(), target);
+  main.findChild<QRadioButton*>("Opti(1)")->click();
+  main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+  auto* next = main.findChild<QPushButton*>("Command1");
+  next->click();
+  auto* name = main.findChild<QLineEdit*>("Text2");
+  EXPECT_EQ(name->x(), Px(1320));
+  name->setText("packed");
+  next->click();
+  EXPECT_EQ(main.findChild<QLabel*>("Label4")->text().left(10), "Step Three");
+  EXPECT_TRUE(main.findChild<QPushButton*>("cmdAddToList")->isDefault());
+  main.findChild<QPushButton*>("cmdAddToList")->click();
+  EXPECT_EQ(picking.caption, "Select files to copy into a new ZIP file");
+  EXPECT_EQ(main.findChild<QListWidget*>("List1")->count(), 2);
+  next->click();
+  EXPECT_EQ(main.findChild<QLabel*>("Label4")->text(), "Done.   ");
+  EXPECT_EQ(testing::ZipNames(target + "/packed.zip"),
+            (std::vector<std::string>{"one.txt", "two.txt"}));
+  main.findChild<QPushButton*>("Command2")->click();
+  EXPECT_TRUE(main.stars);
+}
+
+TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
+  MakeArchive(3, "pw");
+  FakeMainView view;
+  RecordingRoutes routes;
+  MainDispatcher dispatcher(state, view, routes, program);
+  QWidget main_window;
+  main_window.show();
+  ArchiveUi ui(state, dialogs, shell, program, view, dispatcher, &main_window);
+  dialogs.typed = {std::string("pw")};
+  ui.OpenArchiveStep();
+  ASSERT_TRUE(ui.archive_window());
+  EXPECT_TRUE(ui.archive_window()->isVisible());
+  EXPECT_FALSE(main_window.isVisible());
+  EXPECT_EQ(dialogs.inputs.size(), 1u);
+  EXPECT_EQ(ReadFile(state.WorkDir + "/Item02.txt"), "Item02.txt");
+  ui.archive_window()->close();
+  EXPECT_TRUE(main_window.isVisible());
+  EXPECT_EQ(view.Text("apt(1)"), "Select/Open/View a file");
+
+  ui.ShowArchiveListing();
+  ASSERT_TRUE(ui.listing_dialog());
+  EXPECT_TRUE(ui.listing_dialog()->isVisible());
+}
+
+}  // namespace
+}  // namespace mimkelv
