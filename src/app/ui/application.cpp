@@ -1,5 +1,7 @@
 #include "app/ui/application.h"
 
+#include <QApplication>
+
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "base/path_rules.h"
@@ -14,6 +16,7 @@ Application::Application()
   window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes);
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
+  window_->SetCreationRoutes(this);
   dialogs_.SetParent(window_.get());
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
@@ -40,7 +43,7 @@ void Application::Start(const StartupInput& input) {
 void Application::OpenChooser(const ChooserSetup& setup) {
   if (!chooser_) {
     if (!progress_) progress_ = std::make_unique<QtProgressPanel>(window_.get());
-    chooser_ = new FileChooserWindow(state_, *this, chooser_routes_, dialogs_, shell_, program_,
+    chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_,
                                      *progress_, window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }
@@ -50,6 +53,28 @@ void Application::OpenChooser(const ChooserSetup& setup) {
 void Application::VirusCheckSelectedFile() {
   VirusCheckFile(JoinPath(state_.SelectedDir, state_.SelectedName), state_.AppDir, dialogs_, shell_,
                  [this](const ChooserSetup& setup) { OpenChooser(setup); });
+}
+
+void Application::EncodeWithLibrary(const std::string& path, int kind) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string message = mimkelv::EncodeWithLibrary(path, kind);
+  QApplication::restoreOverrideCursor();
+  window_->SetText("Label3", "");
+  FinishEncoding(message);
+}
+
+void Application::YencEncodeFile(const std::string& path) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string message = mimkelv::YencEncodeFile(path);
+  QApplication::restoreOverrideCursor();
+  FinishEncoding(message);
+}
+
+void Application::FinishEncoding(const std::string& message) {
+  if (chooser_) chooser_->RefreshFiles();
+  dialogs_.Message(message, {});
+  if (chooser_) chooser_->close();
+  ShowMainWindow();
 }
 
 FormView& Application::MainForm() { return *window_; }

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "chooser/chooser_setup.h"
 #include "chooser/file_chooser.h"
+#include "encode/encode_choices.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_progress_panel.h"
@@ -23,7 +24,10 @@ class FileChooserWindow;
 class HelpWindow;
 class MainWindow;
 
-class Application : private MainRoutes, private ChooserHost {
+class Application : private MainRoutes,
+                    private ChooserHost,
+                    private ChooserRoutes,
+                    private CreationRoutes {
  public:
   Application();
   ~Application() override;
@@ -42,6 +46,12 @@ class Application : private MainRoutes, private ChooserHost {
   FileChooserWindow* chooser() const;
 
  private:
+  // ChooserRoutes
+  void EncodeWithLibrary(const std::string& path, int kind) override;
+  void YencEncodeFile(const std::string& path) override;
+  // After an encoding: the chooser's list refreshed, the outcome shown, back to the main window.
+  void FinishEncoding(const std::string& message);
+
   // ChooserHost
   FormView& MainForm() override;
   bool ShowSelectedFile() override;
@@ -53,7 +63,6 @@ class Application : private MainRoutes, private ChooserHost {
   QtShell shell_;
   QtProgramControl program_;
   std::unique_ptr<QtProgressPanel> progress_;
-  ChooserRoutes chooser_routes_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MainDispatcher> dispatcher_;
   QPointer<HelpWindow> help_;

@@ -20,6 +20,7 @@
 #include "app/ui/artwork.h"
 #include "app/ui/other_programs_window.h"
 #include "app/ui/star_panel.h"
+#include "encode/encode_choices.h"
 #include "chooser/ui/directory_list.h"
 #include "chooser/ui/drive_list.h"
 #include "platform/qt/twips.h"
@@ -291,6 +292,10 @@ void MainWindow::BuildCreatePanel() {
     auto* b = new QRadioButton(c.caption, frame2);
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 2895, 285));
+    const int index = c.name[8] - '0';
+    connect(b, &QRadioButton::clicked, this, [this, index] {
+      if (creation_routes_) RouteCreationChoice(index, *this, dialogs_, *creation_routes_);
+    });
   }
   auto* option4 = new QRadioButton(texts::kOption4CancelCaption, frame2);
   option4->setObjectName("Option4");

@@ -19,6 +19,7 @@ class QMenu;
 namespace mimkelv {
 
 class AboutBox;
+class CreationRoutes;
 class OtherProgramsWindow;
 class StarPanel;
 
@@ -30,6 +31,7 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   ~MainWindow() override;
 
   void SetDispatcher(MainDispatcher* dispatcher) { dispatcher_ = dispatcher; }
+  void SetCreationRoutes(CreationRoutes* routes) { creation_routes_ = routes; }
   // Shows the window with its splash picture over the top-left corner for 3 seconds.
   void ShowWithSplash();
 
@@ -60,6 +62,7 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   Shell& shell_;
   MainRoutes& routes_;
   MainDispatcher* dispatcher_ = nullptr;
+  CreationRoutes* creation_routes_ = nullptr;
 
   QWidget* form_ = nullptr;
   StarPanel* picture1_ = nullptr;

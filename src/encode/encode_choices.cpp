@@ -1,0 +1,91 @@
+#include "encode/encode_choices.h"
+
+#include "base/path_rules.h"
+#include "base/text.h"
+#include "decenc/decenc.h"
+#include "encode/encode_texts.h"
+#include "encode/yenc_encoder.h"
+
+namespace mimkelv {
+namespace {
+
+namespace t = encode_texts;
+
+std::string ChoiceName(int i) { return "Option2(" + std::to_string(i) + ")"; }
+
+void HideCreatePanel(FormView& main) {
+  main.SetVisible("Frame2", false);
+  main.SetVisible("Frame1", false);
+  main.SetVisible("Picture4", false);
+}
+
+}  // namespace
+
+void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes& routes) {
+  const std::string caption = main.Text(ChoiceName(i));
+  main.SetChecked(ChoiceName(i), false);
+  bool encoding = false;
+  if (i == 0) {
+    encoding = caption == "Create a UUE encoded file";
+  } else if (i == 1 || i == 2) {
+    encoding = !EndsWith(main.Text(ChoiceName(2)), " only");
+  } else if (i == 4) {
+    encoding = EndsWith(caption, "file");
+  } else {
+    return;
+  }
+  if (encoding) {
+    ChooserSetup setup;
+    setup.caption = caption;
+    setup.dir_height_extra = 100;
+    HideCreatePanel(main);
+    routes.OpenChooser(setup);
+    return;
+  }
+  switch (i) {
+    case 0:
+      main.SetText("Label5", main.Path("Dir1"));
+      main.SetVisible("Frame2", false);
+      main.SetVisible("Frame1", false);
+      return;
+    case 1:
+    case 2:
+      routes.StartPictureBookWizard(i == 1);
+      HideCreatePanel(main);
+      return;
+    default:
+      for (const char* text : {t::kHtxExplain1, t::kHtxExplain2, t::kHtxExplain3}) {
+        dialogs.Message(text);
+      }
+      return;
+  }
+}
+
+std::string EncodeOutputPath(const std::string& input_path, int kind) {
+  static const char* const kExtensions[] = {"", "UUE", "MME", "HQX", "XXE"};
+  const char* ext = (kind >= 1 && kind <= 4) ? kExtensions[kind] : "UUE";
+  const SplitResult split = SplitPath(input_path);
+  const auto dot = split.name.find('.');
+  const std::string stem = dot == std::string::npos ? split.name + "." : split.name.substr(0, dot + 1);
+  return JoinPath(split.dir, stem + ext);
+}
+
+std::string EncodeWithLibrary(const std::string& input_path, int kind) {
+  // The library's result tells a failed encoding apart; it is not reported as done.
+  if (EncodeFile(input_path, EncodeOutputPath(input_path, kind), kind, 0) != 0) return t::kDone;
+  return t::kEncodeFailedPrefix + input_path;
+}
+
+std::string YencEncodeFile(const std::string& input_path) {
+  const YencEncodeResult r = YencEncodeToFile(input_path, YencOutputPath(input_path));
+  switch (r.status) {
+    case YencEncodeStatus::kWritten: return t::kDone;
+    case YencEncodeStatus::kInputUnreadable: return t::kYencUnreadablePrefix + input_path;
+    case YencEncodeStatus::kSameFile: return t::kYencSameFile;
+    case YencEncodeStatus::kInputChanged:
+    case YencEncodeStatus::kOutputFailed: break;
+  }
+  return t::kYencFailedPrefix + r.output_path;
+}
+
+}  // namespace mimkelv

@@ -1,0 +1,38 @@
+// The encoding choices of the main window's create panel, and the encoding of the file that the
+// chooser hands over.
+#pragma once
+
+#include <string>
+
+#include "chooser/chooser_setup.h"
+#include "platform/dialogs.h"
+#include "platform/form_view.h"
+
+namespace mimkelv {
+
+// What the choices lead to beyond this subsystem; each does nothing until its subsystem answers.
+class CreationRoutes {
+ public:
+  virtual ~CreationRoutes() = default;
+  virtual void OpenChooser(const ChooserSetup& /*setup*/) {}
+  // The picture-book wizard, making a PICS file (pics) or an HTX picture book.
+  virtual void StartPictureBookWizard(bool /*pics*/) {}
+};
+
+// A press of Option2(i) (i = 0, 1, 2 or 4) of the encoding frame; the set of captions showing
+// is told by the captions themselves.
+void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes& routes);
+
+// The library encoder's output: the input path up to and including the first "." of its file
+// name, then "UUE", "MME", "HQX" or "XXE"; a name without "." gets "." and the extension.
+std::string EncodeOutputPath(const std::string& input_path, int kind);
+
+// Encodes with the library beside the input; returns the message for the user ("Done." or why
+// not).
+std::string EncodeWithLibrary(const std::string& input_path, int kind);
+
+// Encodes as yEnc beside the input (the name's last three characters become "ync"); returns the
+// message for the user.
+std::string YencEncodeFile(const std::string& input_path);
+
+}  // namespace mimkelv
