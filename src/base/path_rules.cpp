@@ -9,9 +9,9 @@ SplitResult SplitPath(const std::string& path) {
   if (path.size() < 2) return {"", path};
   const auto pos = path.rfind('/', path.size() - 2);
   if (pos == std::string::npos) return {"", path};
-  std::string dir = path.substr(0, pos);
-  if (dir.empty()) dir = "/";
-  return {dir, path.substr(pos + 1)};
+  // A separator at the very start leaves the root itself.
+  std::string dir = pos == 0 ? std::string(1, '/') : path.substr(0, pos);
+  return {std::move(dir), path.substr(pos + 1)};
 }
 
 std::string DirPrefix(const std::string& dir) {
