@@ -3,6 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "decenc/base64.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MIMKELV_X86 1
+#endif
+
 namespace mimkelv::decenc {
 namespace {
 
@@ -25,6 +32,32 @@ int HexValue(char c) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+constexpr std::array<std::int8_t, 256> MakeHex() {
+  std::array<std::int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) t['A' + i] = t['a' + i] = static_cast<std::int8_t>(10 + i);
+  return t;
+}
+constexpr auto kHex = MakeHex();
+
+#ifdef MIMKELV_X86
+// Copies 32 bytes to out and returns how many of them come before the first special character.
+__attribute__((target("avx2"))) unsigned PlainPrefix32(const char* in, std::uint8_t* out) {
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+  const __m256i special = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('=')), _mm256_cmpeq_epi8(s, _mm256_set1_epi8(' '))),
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('\t')),
+                                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\r'))),
+                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\n'))));
+  const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(special));
+  return mask == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(mask));
+}
+#else
+unsigned PlainPrefix32(const char*, std::uint8_t*) { return 0; }
+#endif
 
 }  // namespace
 
@@ -52,17 +85,25 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
   std::size_t i = 0;
   while (i < size) {
     // Room for the longest single step: held blanks plus a few bytes.
-    if (used_ + blanks_.size() + eq_blanks_.size() + 16 > out_.size()) {
+    if (used_ + blanks_.size() + eq_blanks_.size() + 48 > out_.size()) {
       if (!Flush(sink)) return false;
-      if (blanks_.size() + eq_blanks_.size() + 8 > out_.size()) out_.resize(blanks_.size() + eq_blanks_.size() + 8);
+      if (blanks_.size() + eq_blanks_.size() + 48 > out_.size()) out_.resize(blanks_.size() + eq_blanks_.size() + 64);
     }
     switch (state_) {
       case State::kText: {
         if (blanks_.empty()) {
           // The common case in one tight loop: text, blanks inside a line, "=XX".
-          const std::size_t stop = std::min(size, i + (out_.size() - used_ - 8));
+          // 40 bytes of room stay free for the 32-byte copies.
+          const std::size_t stop = std::min(size, i + (out_.size() - used_ - 40));
           std::uint8_t* o = out_.data() + used_;
+          const bool wide = CpuHasAvx2();
           while (i < stop) {
+            if (wide && stop - i >= 32) {
+              const unsigned n = PlainPrefix32(data + i, o);
+              o += n;
+              i += n;
+              if (n == 32) continue;
+            }
             const auto ch = static_cast<unsigned char>(data[i]);
             if (!kSpecial[ch]) {
               *o++ = ch;
@@ -76,8 +117,10 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
               std::memcpy(o, data + i, j - i);
               o += j - i;
               i = j;
-            } else if (ch == '=' && i + 2 < size && HexValue(data[i + 1]) >= 0 && HexValue(data[i + 2]) >= 0) {
-              *o++ = static_cast<std::uint8_t>(HexValue(data[i + 1]) * 16 + HexValue(data[i + 2]));
+            } else if (ch == '=' && i + 2 < size && (kHex[static_cast<unsigned char>(data[i + 1])] |
+                                                     kHex[static_cast<unsigned char>(data[i + 2])]) >= 0) {
+              *o++ = static_cast<std::uint8_t>(kHex[static_cast<unsigned char>(data[i + 1])] * 16 +
+                                               kHex[static_cast<unsigned char>(data[i + 2])]);
               i += 3;
             } else if (ch == '\r' && i + 1 < size && data[i + 1] == '\n') {
               *o++ = '\r';

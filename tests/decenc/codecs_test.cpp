@@ -165,6 +165,19 @@ TEST(QuotedPrintable, ExactBytes) {
   }
 }
 
+TEST(QuotedPrintable, LongBlankRunsInsideALineStayExact) {
+  const std::string blanks(200000, ' ');
+  for (std::size_t piece : {std::size_t{1000}, std::size_t{1} << 20}) {
+    const auto [status, out] = Qp("a" + blanks + "b\r\nc" + blanks + "\r\nd", piece);
+    EXPECT_EQ(status, DecodeStatus::kOk);
+    // Inside a line the blanks are text; the second run is trailing, and only the part beyond
+    // the bound on held blanks survives it.
+    EXPECT_EQ(out.substr(0, blanks.size() + 4), "a" + blanks + "b\r\n");
+    EXPECT_EQ(out.substr(out.size() - 3), "\r\nd");
+    EXPECT_LT(out.size(), 2 * blanks.size());
+  }
+}
+
 std::pair<DecodeStatus, std::string> Uu(const std::string& text, UuAlphabet alphabet, bool terminated = true,
                                         std::size_t piece = 1 << 20) {
   UuDecoder d(alphabet);
