@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <string_view>
 
 #include "app/help_actions.h"
 #include "archive/archive_texts.h"
@@ -31,7 +32,24 @@ constexpr int kHeightTwips = 4860;
 constexpr int kFrameTwips = 120;
 constexpr int kCaptionTwips = 285;
 constexpr int kRowTwips = 195;
-constexpr int kColumnWidths[] = {1440, 780, 780, 600};
+
+// The default face of the window's texts: a narrow sans-serif at 8 points.
+QFont FaceFont() {
+  QFont f("Nimbus Sans");
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(8);
+  return f;
+}
+
+// The largest size up to points at which text fits width pixels.
+void FitFont(QLabel* l, double points, int width) {
+  QFont f = l->font();
+  for (double p = points; p >= 8; p -= 0.5) {
+    f.setPointSizeF(p);
+    if (QFontMetrics(f).horizontalAdvance(l->text()) <= width) break;
+  }
+  l->setFont(f);
+}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -62,6 +80,7 @@ ArchiveWindow::ArchiveWindow(AppState& state, ArchiveHost& host, Dialogs& dialog
                              QWidget* parent)
     : QMainWindow(parent), state_(state) {
   setObjectName("tovak");
+  setFont(FaceFont());
   logic_ = std::make_unique<ArchiveWindowLogic>(state, *this, host, dialogs, shell, program,
                                                 chooser, books);
   const ArchiveWindowCaptions captions = CaptionsForEdition(state.Edition);
@@ -93,24 +112,25 @@ void ArchiveWindow::BuildFace() {
   logo.setBold(true);
   auto* zip = MakeLabel(panel_, "lblLogoZip", t::kLogoZip, TwipsRect(240, 30, 735, 420));
   zip->setFont(logo);
+  FitFont(zip, 18, Px(735));
   SetColour(zip, QPalette::WindowText, QColor(0, 0, 255));
   logo.setItalic(true);
   auto* shadow = MakeLabel(panel_, "lblLogoShadow", t::kLogoDirectory, TwipsRect(990, 30, 1650, 420));
   shadow->setFont(logo);
+  FitFont(shadow, 18, Px(1620));
   SetColour(shadow, QPalette::WindowText, QColor(96, 96, 96));
   auto* dir = MakeLabel(panel_, "lblLogoDirectory", t::kLogoDirectory, TwipsRect(975, 15, 1650, 420));
-  dir->setFont(logo);
+  dir->setFont(shadow->font());
   SetColour(dir, QPalette::WindowText, QColor(255, 255, 0));
 
   count_ = MakeLabel(panel_, "lblCount", "", TwipsRect(2640, 0, 360, 240));
   count_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  MakeLabel(panel_, "lblFiles", t::kFiles, TwipsRect(3000, 0, 480, 240));
+  MakeLabel(panel_, "lblFiles", t::kFiles, TwipsRect(3045, 0, 435, 240));
   title_ = MakeLabel(panel_, "lblTitle", "", TwipsRect(3480, 0, 2895, 495));
   title_->setWordWrap(true);
   title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  QFont small("Sans");
-  small.setPointSizeF(8);
+  const QFont small = FaceFont();
   auto* header = MakeLabel(panel_, "lblColumns", t::kColumnHeader, TwipsRect(480, 360, 5800, 240));
   header->setFont(small);
 
@@ -127,20 +147,36 @@ void ArchiveWindow::BuildFace() {
   rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rows_->setSelectionMode(QAbstractItemView::SingleSelection);
   rows_->setStyleSheet(QString("QTreeView::item { height: %1px; padding: 0px; }").arg(Px(kRowTwips)));
-  for (int c = 0; c < 4; ++c) rows_->setColumnWidth(c, Px(kColumnWidths[c]));
+  // Each column starts under its word of the header line.
+  const QString head = t::kColumnHeader;
+  const QFontMetrics fm(small);
+  const int shift = Px(480) - Px(340);
+  int previous = 0;
+  int c = 0;
+  for (const char* word : {"Size comp.", "Uncomp.", "%", "Long file name"}) {
+    // The names leave room for the icon column before them.
+    const int start = shift + fm.horizontalAdvance(head.left(head.indexOf(word))) - 4 +
+                      (std::string_view(word) == "Long file name" ? 8 : 0);
+    rows_->setColumnWidth(c++, start - previous);
+    previous = start;
+  }
   rows_->viewport()->installEventFilter(this);
   rows_->viewport()->setMouseTracking(true);
-  connect(rows_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    if (!filling_ && item) logic_->PickRow(rows_->indexOfTopLevelItem(item));
-  });
+  // Keyboard moves carry the selection along; the view's own first current item does not.
+  connect(rows_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+            if (!filling_ && item && previous) logic_->PickRow(rows_->indexOfTopLevelItem(item));
+          });
   connect(rows_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     logic_->PickRow(rows_->indexOfTopLevelItem(item));
     logic_->OpenSelectedItem();
   });
 
+  // The icon column stands just before the names (3675 twips with the design's font).
+  const int icon_left = rows_->x() + previous - Px(kRowTwips) - 2;
   for (int c = 0; c < kVisibleRowCount; ++c) {
-    cells_[c] = MakeLabel(panel_, "", "",
-                          TwipsRect(3675, 640 + c * kRowTwips, kRowTwips, kRowTwips));
+    cells_[c] = MakeLabel(panel_, "", "", TwipsRect(0, 640 + c * kRowTwips, kRowTwips, kRowTwips));
+    cells_[c]->move(icon_left, cells_[c]->y());
     cells_[c]->setObjectName(QString("Picture3(%1)").arg(c + 1));
     cells_[c]->setAttribute(Qt::WA_TransparentForMouseEvents);
     cells_[c]->setPixmap(BlankIcon());

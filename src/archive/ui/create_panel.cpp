@@ -55,6 +55,13 @@ CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainView& view, Dia
   add->setObjectName(c::kAddToList);
   add->setGeometry(TwipsRect(kOutOfViewLeft, 1680, 1560, 375));
 
+  // Out of view but not hidden, also when the panel is attached to a window already shown.
+  for (QWidget* made : {static_cast<QWidget*>(name), static_cast<QWidget*>(password),
+                        static_cast<QWidget*>(list_), static_cast<QWidget*>(add)})
+    made->show();
+  for (const char* n : {c::kNameLabel, c::kPasswordLabel, c::kHint1, c::kHint2})
+    picture4->findChild<QWidget*>(n)->show();
+
   CreateWizard* w = wizard_.get();
   for (int i = 1; i <= 5; ++i) {
     if (auto* b = picture4->findChild<QAbstractButton*>(QString("Opti(%1)").arg(i)))

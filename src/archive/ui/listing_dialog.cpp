@@ -23,17 +23,22 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, 
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
   l->setGeometry(TwipsRect(left, top, width, 240));
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return l;
 }
 
 // Column starts (twips from the list's left) under the header labels; the ratio has no header.
-constexpr int kColumnWidths[] = {1440, 840, 840, 720, 1800};
+constexpr int kColumnWidths[] = {1380, 840, 840, 660, 1800};
 
 }  // namespace
 
 ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* parent)
     : QDialog(parent), state_(state), program_(program) {
   setObjectName("Form1");
+  QFont face("Nimbus Sans");
+  face.setStyleHint(QFont::SansSerif);
+  face.setPointSizeF(8);
+  setFont(face);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(Px(6525), Px(4560));
@@ -51,12 +56,13 @@ ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* 
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setColumnCount(7);
+  list_->setIndentation(0);
   for (int c = 0; c < 5; ++c) list_->setColumnWidth(c, Px(kColumnWidths[c]));
 
   count_ = Label(this, "lblCount", "", 120, 120, 2000);
-  Label(this, "lblSizeCompressedCaption", t::kSizeCompressedSummary, 360, 3600);
+  Label(this, "lblSizeCompressedCaption", t::kSizeCompressedSummary, 360, 3600, 1420);
   compressed_ = Label(this, "lblSizeCompressed", "", 1680, 3600);
-  Label(this, "lblSizeUncompressedCaption", t::kSizeUncompressedSummary, 3240, 3600);
+  Label(this, "lblSizeUncompressedCaption", t::kSizeUncompressedSummary, 3240, 3600, 1560);
   uncompressed_ = Label(this, "lblSizeUncompressed", "", 4800, 3600);
 
   auto* close = new QPushButton(t::kClose, this);

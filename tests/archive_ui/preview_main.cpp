@@ -1,0 +1,138 @@
+// Shows the archive windows on a sample archive and saves a picture of each (for looking at
+// them by eye): preview OUTDIR.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "archive/ui/archive_window.h"
+#include "archive/ui/create_panel.h"
+#include "archive/ui/listing_dialog.h"
+#include "archive/zip_library.h"
+#include "chooser/ui/directory_list.h"
+#include "chooser/ui/drive_list.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_form_view.h"
+#include "platform/qt/qt_program_control.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/twips.h"
+#include "support/temp_dir.h"
+
+using namespace mimkelv;
+
+namespace {
+
+class Picture4Host : public QWidget, public MainView, public QtFormView {
+ public:
+  Picture4Host() : QtFormView(this) {
+    setObjectName("swit");
+    resize(Px(4180), Px(3000));
+    auto* status = new QLabel(this);
+    status->setObjectName("Label5");
+    status->setGeometry(TwipsRect(0, 30, 4095, 255));
+    status->setAlignment(Qt::AlignCenter);
+    picture4 = new QWidget(this);
+    picture4->setObjectName("Picture4");
+    picture4->setGeometry(TwipsRect(240, 240, 3615, 2174));
+    picture4->setAutoFillBackground(true);
+    QPalette p = picture4->palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    picture4->setPalette(p);
+    auto* heading = new QLabel("Creating a new regular ZIP file", picture4);
+    heading->setObjectName("Label2");
+    heading->setGeometry(TwipsRect(120, 30, 3400, 240));
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setItalic(true);
+    hf.setUnderline(true);
+    heading->setFont(hf);
+    auto* step = new QLabel(picture4);
+    step->setObjectName("Label4");
+    step->setGeometry(TwipsRect(120, 300, 3400, 380));
+    step->setWordWrap(true);
+    auto* dir = new DirectoryList(picture4);
+    dir->setObjectName("Dir1");
+    dir->setGeometry(TwipsRect(120, 700, 2535, 975));
+    auto* drive = new DriveList(picture4);
+    drive->setObjectName("Drive1");
+    drive->setGeometry(TwipsRect(120, 1720, 2535, 315));
+    auto* next = new QPushButton("&Next >", picture4);
+    next->setObjectName("Command1");
+    next->setGeometry(TwipsRect(2760, 960, 780, 375));
+    auto* cancel = new QPushButton("Cancel", picture4);
+    cancel->setObjectName("Command2");
+    cancel->setGeometry(TwipsRect(2760, 1680, 780, 375));
+    for (int i = 1; i <= 5; ++i) {
+      auto* b = new QRadioButton(picture4);
+      b->setObjectName(QString("Opti(%1)").arg(i));
+      b->move(5000, 0);
+    }
+  }
+  void ApplyWindowSize() override {}
+  void CenterOnScreen() override {}
+  void SetStarFieldRunning(bool) override {}
+  void ShowAboutBox() override {}
+  void ShowOtherProgramsInfo() override {}
+  QWidget* picture4;
+};
+
+void Save(QWidget* w, const QString& path) { w->grab().save(path); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? argv[1] : ".";
+  testing::TempDir root;
+  std::filesystem::create_directory(root.File("work"));
+  std::vector<std::string> files;
+  const char* kinds[] = {"txt", "exe", "jpg", "html", "pdf"};
+  for (int i = 1; i <= 25; ++i) {
+    const std::string name = root.File("Sample" + std::to_string(i) + "." + kinds[i % 5]);
+    testing::WriteFile(name, std::string(static_cast<std::size_t>(i) * 997, 'a' + i % 26));
+    files.push_back(name);
+  }
+  ZipAdd(root.File("Pictures.zip"), files, {});
+  AppState state;
+  state.Edition = 2;
+  state.SelectedDir = root.path();
+  state.SelectedName = "Pictures.zip";
+  state.WorkDir = root.File("work");
+  state.NoCommandFile = 3;
+  QtDialogs dialogs("MIM Kelvora 2003");
+  QtShell shell;
+  QtProgramControl program;
+  ArchiveHost host;
+  ArchiveChooser chooser;
+  HtxBooks books;
+  ArchiveWindow window(state, host, dialogs, shell, program, chooser, books);
+  window.OpenArchive();
+  window.logic().PickRow(1);
+  window.logic().Hint(ArchiveAction::kRepack);
+  ListingDialog listing(state, program);
+  listing.ListSelectedFile();
+  listing.show();
+  Picture4Host main;
+  main.show();
+  EncodingChoices encoding;
+  CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host);
+  main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(root.path()));
+  main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+  QTimer::singleShot(500, [&] {
+    Save(&window, out + "/tovak.png");
+    Save(&listing, out + "/form1.png");
+    Save(&main, out + "/wizard_step1.png");
+    panel.wizard().Next();
+    main.SetText("Text2", "holiday");
+    Save(&main, out + "/wizard_step2.png");
+    panel.wizard().Next();
+    panel.wizard().AddPickedFiles(root.path(), {"Sample1.exe", "Sample2.jpg"});
+    Save(&main, out + "/wizard_step3.png");
+    if (qEnvironmentVariableIsSet("PREVIEW_STAY")) return;
+    app.quit();
+  });
+  return app.exec();
+}
