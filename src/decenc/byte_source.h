@@ -13,6 +13,8 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Reads up to size bytes at offset; 0 at the end, -1 on a read error.
   virtual long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // The size when known, so that small inputs get small buffers.
+  virtual std::uint64_t SizeHint() const { return UINT64_MAX; }
 };
 
 class FileSource : public ByteSource {
@@ -24,6 +26,10 @@ class FileSource : public ByteSource {
   bool ok() const { return fd_ >= 0; }
   std::int64_t size() const;
   long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  std::uint64_t SizeHint() const override {
+    const std::int64_t n = size();
+    return n < 0 ? UINT64_MAX : static_cast<std::uint64_t>(n);
+  }
 
  private:
   int fd_ = -1;
@@ -33,6 +39,7 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  std::uint64_t SizeHint() const override { return bytes_.size(); }
 
  private:
   std::string_view bytes_;

@@ -1,11 +1,14 @@
 #include "decenc/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mimkelv::decenc {
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source), buffer_(buffer_size < 2 * kKeptChars ? 2 * kKeptChars : buffer_size) {}
+    : source_(source),
+      buffer_(std::max<std::size_t>(2 * kKeptChars,
+                                    std::min<std::uint64_t>(buffer_size, source.SizeHint() + 1))) {}
 
 bool LineReader::Fill() {
   if (eof_) return false;

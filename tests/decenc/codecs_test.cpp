@@ -170,8 +170,8 @@ TEST(QuotedPrintable, LongBlankRunsInsideALineStayExact) {
   for (std::size_t piece : {std::size_t{1000}, std::size_t{1} << 20}) {
     const auto [status, out] = Qp("a" + blanks + "b\r\nc" + blanks + "\r\nd", piece);
     EXPECT_EQ(status, DecodeStatus::kOk);
-    // Inside a line the blanks are text; the second run is trailing, and only the part beyond
-    // the bound on held blanks survives it.
+    // Inside a line the blanks are text. The second run is trailing: what exceeds the bound on
+    // held blanks is passed on in whole bounds, only the rest is dropped.
     EXPECT_EQ(out.substr(0, blanks.size() + 4), "a" + blanks + "b\r\n");
     EXPECT_EQ(out.substr(out.size() - 3), "\r\nd");
     EXPECT_LT(out.size(), 2 * blanks.size());
