@@ -108,6 +108,42 @@ std::uint64_t LineReader::SkipAlike(char c, std::size_t length) {
   }
 }
 
+bool LineReader::SkipToContaining(char c, Line* line, std::uint64_t* gap_end) {
+  std::size_t from = begin_;  // begin_ stays a line start throughout
+  for (;;) {
+    const char* hit = static_cast<const char*>(std::memchr(buffer_.data() + from, c, end_ - from));
+    if (hit) {
+      const char* start = buffer_.data() + begin_;
+      std::size_t line_start = begin_;
+      for (const char* q = hit; q > start; --q) {
+        if (q[-1] == '\n') {
+          line_start = static_cast<std::size_t>(q - buffer_.data());
+          break;
+        }
+      }
+      begin_ = line_start;
+      *gap_end = buffer_offset_ + begin_;
+      return Next(line);
+    }
+    // Drop the complete lines searched so far; keep the unfinished last one.
+    const char* last_nl = nullptr;
+    for (const char* q = buffer_.data() + end_; q > buffer_.data() + begin_; --q) {
+      if (q[-1] == '\n') {
+        last_nl = q - 1;
+        break;
+      }
+    }
+    if (last_nl) begin_ = static_cast<std::size_t>(last_nl - buffer_.data()) + 1;
+    const std::size_t searched = end_ - begin_;
+    *gap_end = buffer_offset_ + begin_;
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      return Next(line);  // a last line without a line break
+    }
+    from = begin_ + searched;
+  }
+}
+
 bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* gap_eol) {
   *gap_eol = 0;
   *gap_end = buffer_offset_ + begin_;

@@ -99,6 +99,11 @@ class Scanner {
     *length = block_->full_length;
     return true;
   }
+  // Inside BinHex data, only the line with the closing ":" matters.
+  bool WantsColonSkip() const {
+    return mode_ == Mode::kBody && block_ && block_->type == BlockType::kBinHex && block_->peek &&
+           (block_->peek->header_done() || block_->peek->status() != DecodeStatus::kOk);
+  }
   void SkippedAlike(std::uint64_t after) {
     if (after > 0) out_[block_->index].end = after;
   }
@@ -460,7 +465,10 @@ std::optional<std::vector<Attachment>> Scan(ByteSource& source) {
     std::size_t alike_length = 0;
     if (scanner.WantsAlikeSkip(&alike_char, &alike_length))
       scanner.SkippedAlike(reader.SkipAlike(alike_char, alike_length));
-    if (scanner.WantsSkip()) {
+    if (scanner.WantsColonSkip()) {
+      std::uint64_t gap_end = 0;
+      got = reader.SkipToContaining(':', &line, &gap_end);
+    } else if (scanner.WantsSkip()) {
       std::uint64_t gap_end = 0;
       unsigned gap_eol = 0;
       got = reader.SkipTo('-', &line, &gap_end, &gap_eol);
