@@ -2,12 +2,14 @@
 
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
+#include "cli/merge_command.h"
 
 namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
   // New subcommands (merge, zip, pics) join this table.
-  static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand()};
+  static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(),
+                                                MergeCommand()};
   return commands;
 }
 

@@ -31,9 +31,10 @@ class AtomicOutput {
   }
   std::ofstream& stream() { return out_; }
   bool ok() const { return static_cast<bool>(out_); }
-  bool Commit() {
+  bool Commit(bool replace) {
     out_.close();
-    if (!out_ || !ReplaceFile(tmp_, target_)) return false;
+    if (!out_) return false;
+    if (!(replace ? ReplaceFile(tmp_, target_) : RenameNoReplace(tmp_, target_))) return false;
     done_ = true;
     return true;
   }
@@ -152,26 +153,38 @@ bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
   return true;
 }
 
-MergeResult Finish(AtomicOutput& output, const std::string& path) {
-  if (!output.ok() || !output.Commit()) return {MergeStatus::kWriteFailed, path, "", 0};
+MergeResult Finish(AtomicOutput& output, const std::string& path, bool replace) {
+  if (!output.ok() || !output.Commit(replace)) return {MergeStatus::kWriteFailed, path, "", 0};
   return {MergeStatus::kMerged, path, "", FileSize(path)};
+}
+
+std::vector<std::string> InDir(const std::string& dir, const std::vector<std::string>& names) {
+  std::vector<std::string> paths;
+  for (const auto& n : names) paths.push_back(DirPrefix(dir) + n);
+  return paths;
 }
 
 }  // namespace
 
 std::string MergedPath(const std::string& dir) { return DirPrefix(dir) + merge_texts::kOutputName; }
 
+MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
+                              bool replace, const MergeProgress& progress) {
+  if (paths.size() < 2) return {MergeStatus::kNotEnoughFiles, output, "", 0};
+  AtomicOutput out(output);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (progress) progress(i, paths.size());
+    CopyLinesCrLf(paths[i], out.stream());
+  }
+  return Finish(out, output, replace);
+}
+
 MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>& names,
                          const MergeProgress& progress) {
   const std::string path = MergedPath(dir);
   if (names.size() < 2) return {MergeStatus::kNotEnoughFiles, path, "", 0};
   if (OutputChosen(names)) return {MergeStatus::kOutputChosen, path, "", 0};
-  AtomicOutput output(path);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (progress) progress(i, names.size());
-    CopyLinesCrLf(DirPrefix(dir) + names[i], output.stream());
-  }
-  return Finish(output, path);
+  return MergeUueMimeFiles(InDir(dir, names), path, true, progress);
 }
 
 std::optional<std::string> YencPartNumber(const std::string& path) {
@@ -227,27 +240,34 @@ std::vector<std::string> OrderYencParts(const std::vector<std::string>& names,
   return ordered;
 }
 
+MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::string& output,
+                           bool replace, const MergeProgress& progress) {
+  if (paths.size() < 2) return {MergeStatus::kNotEnoughFiles, output, "", 0};
+  std::vector<std::string> numbers;
+  for (const auto& part : paths) {
+    const auto number = YencPartNumber(part);
+    if (!number) return {MergeStatus::kNotMultipart, output, part, 0};
+    numbers.push_back(*number);
+  }
+  const std::vector<std::string> ordered = OrderYencParts(paths, numbers);
+  if (ordered.empty()) return {MergeStatus::kNoPartKept, output, "", 0};
+  AtomicOutput out(output);
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (progress) progress(i, ordered.size());
+    const std::int64_t from = i == 0 ? 0 : FindYencDataStart(ordered[i]);
+    CopyYencSpan(ordered[i], from, i + 1 < ordered.size(), out.stream());
+  }
+  return Finish(out, output, replace);
+}
+
 MergeResult MergeYenc(const std::string& dir, const std::vector<std::string>& names,
                       const MergeProgress& progress) {
   const std::string path = MergedPath(dir);
   if (names.size() < 2) return {MergeStatus::kNotEnoughFiles, path, "", 0};
   if (OutputChosen(names)) return {MergeStatus::kOutputChosen, path, "", 0};
-  std::vector<std::string> numbers;
-  for (const auto& name : names) {
-    const auto number = YencPartNumber(DirPrefix(dir) + name);
-    if (!number) return {MergeStatus::kNotMultipart, path, name, 0};
-    numbers.push_back(*number);
-  }
-  const std::vector<std::string> ordered = OrderYencParts(names, numbers);
-  if (ordered.empty()) return {MergeStatus::kNoPartKept, path, "", 0};
-  AtomicOutput output(path);
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
-    if (progress) progress(i, ordered.size());
-    const std::string part = DirPrefix(dir) + ordered[i];
-    const std::int64_t from = i == 0 ? 0 : FindYencDataStart(part);
-    CopyYencSpan(part, from, i + 1 < ordered.size(), output.stream());
-  }
-  return Finish(output, path);
+  MergeResult r = MergeYencFiles(InDir(dir, names), path, true, progress);
+  if (r.status == MergeStatus::kNotMultipart) r.file = SplitPath(r.file).name;
+  return r;
 }
 
 }  // namespace mimkelv

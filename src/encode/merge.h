@@ -31,6 +31,15 @@ using MergeProgress = std::function<void(std::size_t i, std::size_t n)>;
 
 std::string MergedPath(const std::string& dir);
 
+// The part files (full paths) joined into output; an existing output is replaced only when
+// replace is set (else the merge fails with kWriteFailed and nothing changes).
+MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
+                              bool replace, const MergeProgress& progress = {});
+MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::string& output,
+                           bool replace, const MergeProgress& progress = {});
+
+// The merge page's merges: the chosen names in dir joined into dir's "merged.txt", which is
+// created or replaced.
 MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>& names,
                          const MergeProgress& progress = {});
 

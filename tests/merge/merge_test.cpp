@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/temp_dir.h"
@@ -116,6 +117,27 @@ TEST(MergeTest, YendMarkAcrossBlockBoundariesIsFound) {
   const std::string out = ReadFile(r.output);
   EXPECT_EQ(out.find("=yend"), out.rfind("=yend")) << "only the last part's trailer";
   EXPECT_NE(out.find(big + "B\r\n=yend size=3 part=2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mimkelv
+
+namespace mimkelv {
+namespace {
+
+TEST(MergeFilesTest, ToolMergesNeverReplaceAnOutput) {
+  testing::TempDir t;
+  testing::WriteFile(t.File("a"), "one\n");
+  testing::WriteFile(t.File("b"), "two\n");
+  const auto r = MergeUueMimeFiles({t.File("a"), t.File("b")}, t.File("out"), false);
+  ASSERT_EQ(r.status, MergeStatus::kMerged);
+  EXPECT_EQ(testing::ReadFile(t.File("out")), "one\r\ntwo\r\n");
+  EXPECT_EQ(MergeUueMimeFiles({t.File("b"), t.File("a")}, t.File("out"), false).status,
+            MergeStatus::kWriteFailed);
+  EXPECT_EQ(testing::ReadFile(t.File("out")), "one\r\ntwo\r\n");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(t.path())) ++entries;
+  EXPECT_EQ(entries, 3) << "no work file left behind";
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv::cli {
+namespace {
+
+using mimkelv::testing::ReadFile;
+using mimkelv::testing::TempDir;
+using mimkelv::testing::WriteFile;
+
+int RunTool(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
+  std::ostringstream o, e;
+  CommandIo io{o, e};
+  const int code = RunCli(args, io);
+  if (out) *out = o.str();
+  if (err) *err = e.str();
+  return code;
+}
+
+std::string YencPart(int k, const std::string& data) {
+  return "=ybegin part=" + std::to_string(k) + " total=2 line=128 size=6 name=x.bin\r\n" +
+         "=ypart begin=1 end=3\r\n" + data + "\r\n=yend size=3 part=" + std::to_string(k) + "\r\n";
+}
+
+TEST(CliMergeTest, JoinsPartsAndPrintsThePath) {
+  TempDir t;
+  WriteFile(t.File("p2"), YencPart(2, "BBB"));
+  WriteFile(t.File("p1"), YencPart(1, "AAA"));
+  std::string out;
+  ASSERT_EQ(RunTool({"merge", "--yenc", "-o", t.File("m"), t.File("p2"), t.File("p1")}, &out), 0);
+  EXPECT_EQ(out, t.File("m") + "\n");
+  EXPECT_EQ(ReadFile(t.File("m")),
+            "=ybegin part=1 total=2 line=128 size=6 name=x.bin\r\n=ypart begin=1 end=3\r\nAAA\r\n"
+            "BBB\r\n=yend size=3 part=2\r\n");
+  WriteFile(t.File("u1"), "begin 644 x\n");
+  WriteFile(t.File("u2"), "end\n");
+  ASSERT_EQ(RunTool({"merge", "-o", t.File("u"), t.File("u1"), t.File("u2")}), 0);
+  EXPECT_EQ(ReadFile(t.File("u")), "begin 644 x\r\nend\r\n");
+}
+
+TEST(CliMergeTest, Errors) {
+  TempDir t;
+  WriteFile(t.File("a"), "x");
+  WriteFile(t.File("exists"), "keep");
+  std::string err;
+  EXPECT_EQ(RunTool({"merge", "-o", t.File("m"), t.File("a")}, nullptr, &err), 2);
+  EXPECT_EQ(RunTool({"merge", t.File("a"), t.File("a")}, nullptr, &err), 2);
+  EXPECT_EQ(RunTool({"merge", "-o", t.File("m"), t.File("a"), t.File("none")}, nullptr, &err), 2);
+  EXPECT_NE(err.find("none"), std::string::npos);
+  EXPECT_EQ(RunTool({"merge", "-o", t.File("exists"), t.File("a"), t.File("a")}, nullptr, &err), 2);
+  EXPECT_EQ(ReadFile(t.File("exists")), "keep");
+  EXPECT_EQ(
+      RunTool({"merge", "--yenc", "-o", t.File("m"), t.File("a"), t.File("a")}, nullptr, &err), 1);
+  EXPECT_NE(err.find("is not a multipart yEnc encoded file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mimkelv::cli
