@@ -21,6 +21,7 @@
 #include "chooser/ui/directory_link_window.h"
 #include "chooser/ui/directory_list.h"
 #include "chooser/ui/drive_list.h"
+#include "chooser/ui/wrapping_button.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -96,7 +97,7 @@ FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, Chooser
 
   // Load: the merge page at the top left (over the chooser page only when its tab is chosen),
   // the yEnc merge hidden in this edition, the shortcuts, the window centred.
-  merge_page_->move(0, 0);
+  merge_page_->move(Px(10), Px(470));
   merge_page_->hide();
   chooser_page_->move(Px(10), Px(470));
   if (state_.Edition == 2) findChild<QPushButton*>("Command10")->hide();
@@ -190,7 +191,7 @@ void FileChooserWindow::BuildChooserPage() {
 void FileChooserWindow::BuildMergePage() {
   merge_page_ = new QWidget(this);
   merge_page_->setObjectName("Picture4");
-  merge_page_->setGeometry(TwipsRect(0, 470, 7335, 5290));
+  merge_page_->setGeometry(TwipsRect(10, 470, 7305, 5280));
   merge_page_->setAutoFillBackground(true);
   Label(merge_page_, "Label7", "Directories:", TwipsRect(120, 0, 2415, 240));
   dir2_ = new DirectoryList(merge_page_);
@@ -210,14 +211,17 @@ void FileChooserWindow::BuildMergePage() {
     int top;
   } buttons[] = {
       {"Command7", "<- Add file to the above list", 240},
-      {"Command9", "Merge and decode chosen files (UUE / MIME)", 960},
-      {"Command10", "Merge and decode chosen files (yEnc encoded)", 1680},
-      {"Command8", "Clear list of chosen files     (no file deleting)", 2400},
-      {"Command12", "Help and explanations for these merge options", 3120},
-      {"Command13", "Cancel", 4560},
+      {"Command9", "Merge and decode chosen files (UUE / MIME)", 1020},
+      {"Command10", "Merge and decode chosen files (yEnc encoded)", 1800},
+      {"Command8", "Clear list of chosen files     (no file deleting)", 2580},
+      {"Command12", "Help and explanations for these merge options", 3360},
+      {"Command13", "Cancel", 4470},
   };
-  for (const B& b : buttons)
-    Button(merge_page_, b.name, b.caption, TwipsRect(5160, b.top, 2055, 600));
+  for (const B& b : buttons) {
+    auto* button = new WrappingButton(b.caption, merge_page_);
+    button->setObjectName(b.name);
+    button->setGeometry(TwipsRect(5160, b.top, 2055, 690));
+  }
   auto on = [this](const char* name, auto&& action) {
     connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, action);
   };
