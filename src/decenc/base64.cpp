@@ -1,4 +1,5 @@
 #include "decenc/base64.h"
+#include "decenc/avx2_unpack.h"
 
 #include <algorithm>
 #include <array>
@@ -73,6 +74,18 @@ bool CpuHasAvx2() {
   return has;
 }
 
+__attribute__((target("avx2"), always_inline)) inline __m256i Base64Chars32(__m256i values) {
+  __m256i index = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+  const __m256i less = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), values);
+  index = _mm256_or_si256(index, _mm256_and_si256(less, _mm256_set1_epi8(13)));
+  const __m256i shift = _mm256_setr_epi8(
+      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+      '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0, 'a' - 26, '0' - 52, '0' - 52, '0' - 52,
+      '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63,
+      'A', 0, 0);
+  return _mm256_add_epi8(_mm256_shuffle_epi8(shift, index), values);
+}
+
 // 32 characters to 24 bytes per step: nibble lookups validate and translate, two
 // multiply-adds pack the 6-bit values. Writes 32 bytes at out; false on a foreign character.
 __attribute__((target("avx2"), always_inline)) inline bool DecodeBlock32(const char* in, std::uint8_t* out) {
@@ -130,7 +143,21 @@ __attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in
 __attribute__((target("avx2"))) bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out) {
   return DecodeBlock32(in, out) && DecodeBlock32(in + 32, out + 24) && DecodeBlock32(in + 44, out + 33);
 }
+
+__attribute__((target("avx2"))) void Base64Encode24Avx2(const std::uint8_t* in, char* out) {
+  const __m256i chars = Base64Chars32(Unpack24Avx2(in));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars);
+}
+
+// The 57 bytes of one 76-character line: blocks at 0, 24 and 33 (overlapping), reading 4 more.
+__attribute__((target("avx2"))) void Base64EncodeLine57Avx2(const std::uint8_t* in, char* out) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Base64Chars32(Unpack24Avx2(in)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), Base64Chars32(Unpack24Avx2(in + 24)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 44), Base64Chars32(Unpack24Avx2(in + 33)));
+}
 #else
+void Base64Encode24Avx2(const std::uint8_t*, char*) {}
+void Base64EncodeLine57Avx2(const std::uint8_t*, char*) {}
 bool Base64DecodeLine76Avx2(const char*, std::uint8_t*) { return false; }
 bool CpuHasAvx2() { return false; }
 std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
@@ -149,6 +176,14 @@ std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) 
   const auto& pairs = Pairs().pairs;
   char* o = out;
   std::size_t i = 0;
+  if (CpuHasAvx2()) {
+    // 24 bytes per step; the loads reach 4 bytes beyond the step, so the last ones stay scalar.
+    while (i + 28 <= n) {
+      Base64Encode24Avx2(in + i, o);
+      i += 24;
+      o += 32;
+    }
+  }
   for (; i + 3 <= n; i += 3) {
     const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
     std::memcpy(o, &pairs[v >> 12], 2);
@@ -298,12 +333,19 @@ Base64Encoder::Base64Encoder(std::size_t line_length, std::string eol)
 bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, ByteSink& sink) {
   const std::size_t line_chars = group_bytes_ / 3 * 4 + eol_.size();
   constexpr std::size_t kBatch = 2048;
-  if (out_.size() < kBatch * line_chars) out_.resize(kBatch * line_chars);
+  if (out_.size() < kBatch * line_chars + 32) out_.resize(kBatch * line_chars + 32);
   while (groups > 0) {
     const std::size_t now = groups < kBatch ? groups : kBatch;
     char* o = out_.data();
+    const bool wide = group_bytes_ == 57 && CpuHasAvx2();
     for (std::size_t g = 0; g < now; ++g) {
-      o += Base64EncodeBlock(data, group_bytes_, o);
+      // The wide line reads 4 bytes past its group: not for the last group of the call.
+      if (wide && (groups > 1 || g + 1 < now)) {
+        Base64EncodeLine57Avx2(data, o);
+        o += 76;
+      } else {
+        o += Base64EncodeBlock(data, group_bytes_, o);
+      }
       std::memcpy(o, eol_.data(), eol_.size());
       o += eol_.size();
       data += group_bytes_;

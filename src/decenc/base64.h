@@ -26,6 +26,11 @@ bool CpuHasAvx2();
 // 76 characters to 57 bytes (AVX2 only); false when any character is outside the alphabet.
 bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out);
 
+// 24 bytes to 32 characters (AVX2 only); reads 4 bytes beyond the 24.
+void Base64Encode24Avx2(const std::uint8_t* in, char* out);
+// 57 bytes to one 76-character line (AVX2 only); reads 4 bytes beyond the 57.
+void Base64EncodeLine57Avx2(const std::uint8_t* in, char* out);
+
 // Encodes n bytes into 4 * ceil(n / 3) characters with padding; returns the characters written.
 std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out);
 

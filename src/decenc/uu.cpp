@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decenc/avx2_unpack.h"
 #include "decenc/base64.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,8 +54,20 @@ __attribute__((target("avx2"), always_inline)) inline bool UueBlock32(const char
 __attribute__((target("avx2"))) bool UueFullLineAvx2(const char* in, std::uint8_t* out) {
   return UueBlock32(in, out) && UueBlock32(in + 28, out + 21);
 }
+
+// 45 bytes (reading 4 more) to the 60 characters of a full UUE line: blocks at 0 and 21.
+__attribute__((target("avx2"))) void UueEncode45Avx2(const std::uint8_t* in, char* out) {
+  for (int k = 0; k < 2; ++k) {
+    const __m256i v = Unpack24Avx2(in + 21 * k);
+    const __m256i zero = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
+    const __m256i chars = _mm256_add_epi8(_mm256_add_epi8(v, _mm256_set1_epi8(0x20)),
+                                          _mm256_and_si256(zero, _mm256_set1_epi8(0x40)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28 * k), chars);
+  }
+}
 #else
 bool UueFullLineAvx2(const char*, std::uint8_t*) { return false; }
+void UueEncode45Avx2(const std::uint8_t*, char*) {}
 #endif
 
 }  // namespace
@@ -253,8 +266,19 @@ bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink)
     EncodeLine(carry_.data(), kLineBytes);
     carry_.clear();
   }
+  const bool wide = chars_ == UuEncodeChars(UuAlphabet::kUue) && CpuHasAvx2();
   while (size >= kLineBytes) {
-    if (used_ + line_room > out_.size() && !Flush(sink)) return false;
+    if (used_ + line_room + 32 > out_.size() && !Flush(sink)) return false;
+    if (wide && size >= kLineBytes + 4) {
+      char* o = out_.data() + used_;
+      *o = chars_[kLineBytes];
+      UueEncode45Avx2(data, o + 1);
+      std::memcpy(o + 61, eol_.data(), eol_.size());
+      used_ += 61 + eol_.size();
+      data += kLineBytes;
+      size -= kLineBytes;
+      continue;
+    }
     EncodeLine(data, kLineBytes);
     data += kLineBytes;
     size -= kLineBytes;

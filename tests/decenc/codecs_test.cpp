@@ -133,6 +133,30 @@ TEST(Base64Encoder, WritesFullLinesOf76WithCrLf) {
   EXPECT_EQ(text.substr(text.size() - 4), "==\r\n");  // one byte in the last group
 }
 
+// A plain bit-by-bit encoder to hold the fast paths against.
+std::string ReferenceBase64(const std::string& bytes) {
+  static const char kAlpha[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = 0;
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    for (std::size_t k = 0; k < 3; ++k)
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlpha[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+TEST(Base64Encoder, MatchesTheReferenceLineByLine) {
+  for (std::size_t size : {0, 1, 56, 57, 58, 61, 114, 5701, 100000}) {
+    const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) * 7 + 1);
+    const std::string ref = ReferenceBase64(bytes);
+    std::string want;
+    for (std::size_t i = 0; i < ref.size(); i += 76) want += ref.substr(i, 76) + "\r\n";
+    EXPECT_EQ(EncodeBase64(bytes), want) << size;
+  }
+}
+
 std::pair<DecodeStatus, std::string> Qp(const std::string& text, std::size_t piece = 1 << 20) {
   QuotedPrintableDecoder d;
   return FeedInPieces(d, text, piece, [](QuotedPrintableDecoder& x, StringSink& s) { return x.Finish(s); });
