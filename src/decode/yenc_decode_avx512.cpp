@@ -34,9 +34,24 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
   const __m512i minus42 = _mm512_set1_epi8(42);
   const __m512i minus64 = _mm512_set1_epi8(64);
   const bool newsreader = state.newsreader;
-  const bool first_line_start = state.line_start;
+  const std::uint64_t first_column = state.column;
   auto line_start_at = [&](std::size_t k) {
-    return k == 0 ? first_line_start : IsBreak(in[k - 1]);
+    return k == 0 ? first_column == 0 : IsBreak(in[k - 1]);
+  };
+  // The column at k, looking back for a line break no further than the last place whose column
+  // is known, so that no byte is looked at twice however long the line.
+  std::size_t known_at = 0;
+  std::uint64_t known_column = first_column;
+  auto column_at = [&](std::size_t k) {
+    if (k < known_at) {
+      known_at = 0;
+      known_column = first_column;
+    }
+    std::size_t j = k;
+    while (j > known_at && !IsBreak(in[j - 1])) --j;
+    known_column = j > known_at ? k - j : known_column + (k - known_at);
+    known_at = k;
+    return known_column;
   };
 
   std::size_t i = 0;
@@ -73,12 +88,14 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
   auto run_scalar = [&]() {
     i -= carry;  // let the scalar kernel see the "=" again
     carry = 0;
-    state.line_start = line_start_at(i);
+    state.column = column_at(i);
     const std::size_t end = n - i > 130 ? i + 130 : n;
     const YencDecodeStep s =
         YencDecodeBlockScalar(in + i, end - i, at_end && end == n, out + o, state);
     i += s.consumed;
     o += s.written;
+    known_at = i;
+    known_column = state.column;
     return !state.ended;
   };
 
@@ -102,7 +119,7 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
   }
   if (!state.ended) {
     i -= carry;  // an "=" whose partner is still to come
-    state.line_start = line_start_at(i);
+    state.column = column_at(i);
     const YencDecodeStep s = YencDecodeBlockScalar(in + i, n - i, at_end, out + o, state);
     i += s.consumed;
     o += s.written;

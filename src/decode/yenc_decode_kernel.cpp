@@ -14,24 +14,25 @@ YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool
   if (state.ended) return step;
   std::size_t i = 0;
   std::size_t o = 0;
-  bool line_start = state.line_start;
+  std::uint64_t column = state.column;
   while (i < n) {
     const std::uint8_t c = in[i];
     if (IsBreak(c)) {
       ++i;
-      line_start = true;
+      column = 0;
       continue;
     }
     if (c == ' ') {
       if (i + 2 >= n && !at_end) break;
-      if (i + 2 < n && in[i + 1] == ' ' && IsBreak(in[i + 2])) {
+      if (i + 2 < n && in[i + 1] == ' ' && IsBreak(in[i + 2]) &&
+          YencBlankPairIsPadding(column, state.line_limit)) {
         i += 3;
-        line_start = true;
+        column = 0;
         continue;
       }
       out[o++] = 246;
       ++i;
-      line_start = false;
+      ++column;
       continue;
     }
     if (c == '=') {
@@ -47,21 +48,22 @@ YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool
       }
       out[o++] = static_cast<std::uint8_t>(e - 106);
       i += 2;
-      line_start = IsBreak(e);
+      column = IsBreak(e) ? 0 : column + 2;
       continue;
     }
-    if (c == '.' && state.newsreader && line_start) {
+    if (c == '.' && state.newsreader && column == 0) {
       if (i + 1 >= n && !at_end) break;
+      const std::size_t used = (i + 1 < n && in[i + 1] == '.') ? 2 : 1;
       out[o++] = 4;
-      i += (i + 1 < n && in[i + 1] == '.') ? 2 : 1;
-      line_start = false;
+      i += used;
+      column += used;
       continue;
     }
     out[o++] = static_cast<std::uint8_t>(c - 42);
     ++i;
-    line_start = false;
+    ++column;
   }
-  state.line_start = line_start;
+  state.column = column;
   step.consumed = i;
   step.written = o;
   return step;

@@ -8,10 +8,20 @@ namespace mimkelv {
 
 // Carried from one call to the next.
 struct YencDecodeState {
-  bool newsreader = false;  // undo the doubling of a "." at a line start
-  bool line_start = true;   // the byte before the next one is a line break (or data starts here)
-  bool ended = false;       // "=yen" was met; nothing after it is data
+  bool newsreader = false;       // undo the doubling of a "." at a line start
+  std::uint64_t line_limit = 0;  // the posting's "line=" value; 0 when it has none
+  std::uint64_t column = 0;      // bytes since the last CR or LF (escaped or not) or the data start
+  bool ended = false;            // "=yen" was met; nothing after it is data
 };
+
+// Whether two blanks that start at this column and end a line are padding. An encoder ends a line
+// as soon as it holds line_limit characters, one more when an escape pair reaches the limit, so a
+// line of at most line_limit + 1 characters is taken as written and keeps its blanks. News
+// programs pad whole lines: their pair starts at or past line_limit. Without a limit every such
+// pair is padding.
+inline bool YencBlankPairIsPadding(std::uint64_t column, std::uint64_t line_limit) {
+  return line_limit == 0 || column >= line_limit;
+}
 
 struct YencDecodeStep {
   std::size_t consumed = 0;  // input bytes used; the rest must be offered again
@@ -22,7 +32,7 @@ struct YencDecodeStep {
 // stay unconsumed because their meaning depends on the bytes that follow; with at_end everything
 // up to "=yen" (or the end) is used. The bytes are those of one pass over the whole input:
 //   CR or LF                     a line break, dropped
-//   blank blank, line break      dropped (padding added in transit)
+//   blank blank, line break      dropped when YencBlankPairIsPadding (added in transit)
 //   "=" "yen"                    the end of the data
 //   "=" e                        e - 106
 //   "." "." at a line start      4 once, in the newsreader variant

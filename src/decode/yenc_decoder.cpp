@@ -74,6 +74,7 @@ StreamResult DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool 
   std::vector<std::uint8_t> out(kBlock);
   YencDecodeState state;
   state.newsreader = newsreader;
+  state.line_limit = header.line_length;
   std::size_t have = 0;
   std::uint64_t done = 0;
   bool eof = false;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -82,6 +84,28 @@ bool IsNewsreaderMark(const std::string& line) {
   return head == "user-age" && Mid(line, 12, 5) == "thoth";
 }
 
+std::uint64_t YencLineLength(const std::string& ybegin_line) {
+  // Larger values mean "never padded" just as well; the cap keeps the arithmetic exact.
+  constexpr std::uint64_t kCap = std::uint64_t{1} << 48;
+  const std::string_view keywords =
+      std::string_view(ybegin_line).substr(0, ybegin_line.find(" name="));
+  std::size_t pos = 0;
+  while (pos < keywords.size()) {
+    const std::size_t end = std::min(keywords.find(' ', pos), keywords.size());
+    const std::string_view word = keywords.substr(pos, end - pos);
+    pos = end + 1;
+    if (!StartsWith(word, "line=")) continue;
+    const std::string_view digits = word.substr(5);
+    std::uint64_t value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return 0;
+      value = std::min(kCap, value * 10 + static_cast<std::uint64_t>(c - '0'));
+    }
+    return digits.empty() ? 0 : value;
+  }
+  return 0;
+}
+
 std::string YencTargetName(const std::string& ybegin_line) {
   std::string name;
   if (ybegin_line.size() >= 2) {
@@ -112,6 +136,7 @@ YencHeader ScanYencHeader(const std::string& path) {
     if (StartsWith(line, "=ybegi")) {
       header.found = true;
       header.target_name = YencTargetName(line);
+      header.line_length = YencLineLength(line);
       header.data_start = end;
       if (reader.Next(line, end) && StartsWith(line, "=ypart")) header.data_start = end;
       break;

@@ -93,12 +93,13 @@ TEST_P(YencLineEndTest, DataStartsAfterTheRealLineEnds) {
   const std::string data = "hello, world\x01\xD6\xE0";
   const std::string body =
       Enc(data.substr(0, 5)) + eol + Enc(data.substr(5)) + "  " + eol + Enc("") + " ";
-  WriteFile(t.File("post.txt"), "From: x" + eol + "=ybegin line=128 size=15 name=o.bin" + eol +
+  WriteFile(t.File("post.txt"), "From: x" + eol + "=ybegin size=15 name=o.bin" + eol +
                                     "=ypart begin=1 end=15" + eol + body + eol + "=yend size=15" +
                                     eol);
   const auto r = DecodeYencFile(t.File("post.txt"), "");
   ASSERT_EQ(r.status, YencDecodeStatus::kWritten);
-  // The trailing pair of blanks is dropped, the single blank at the end is data.
+  // No line length is declared: the trailing pair of blanks is dropped, the single blank at the
+  // end is data.
   EXPECT_EQ(ReadFile(t.File("o.bin")), data + "\xF6");
 }
 
@@ -263,6 +264,71 @@ TEST(YencDecoderTest, ProgressRunsToTheEnd) {
   const std::string head = "Subject: test\r\n\r\n=ybegin line=128 size=9 name=o.bin\r\n";
   EXPECT_EQ(calls.back().second, r.posting_size - head.size());
 }
+
+struct PaddingCase {
+  const char* label;
+  std::string headers;
+  std::string ybegin;
+  std::string body;
+  std::string expected;
+};
+
+class YencPaddingTest : public ::testing::TestWithParam<PaddingCase> {};
+
+TEST_P(YencPaddingTest, BlankPairsGoOnlyFromLinesLongerThanDeclared) {
+  const PaddingCase& c = GetParam();
+  TempDir t;
+  WriteFile(t.File("post.txt"), c.headers + "Subject: test\r\n\r\n" + c.ybegin + "\r\n" + c.body +
+                                    "\r\n=yend size=9\r\n");
+  ASSERT_EQ(DecodeYencFile(t.File("post.txt"), "").status, YencDecodeStatus::kWritten);
+  EXPECT_TRUE(ReadFile(t.File("o.bin")) == c.expected);
+}
+
+const std::string k126(126, 'k');  // "k" decodes to "A"
+const std::string a126(126, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, YencPaddingTest,
+    ::testing::Values(
+        PaddingCase{"ownLinesKeepTheirBlanks", "", "=ybegin line=128 size=9 name=o.bin",
+                    k126 + "  \r\n" + k126 + "k  \r\nk  ",
+                    a126 + "\xF6\xF6" + a126 +
+                        "A\xF6\xF6"
+                        "A\xF6\xF6"},
+        PaddingCase{"paddedLinesLoseTwoBlanks", "", "=ybegin part=1 line=128 size=9 name=o.bin",
+                    k126 + "kk  \r\n" + k126 + "k=J  \r\nk", a126 + "AA" + a126 + "A\xE0" + "A"},
+        PaddingCase{"noLineValue", "", "=ybegin size=9 name=o.bin", k126 + "  \r\nk  ", a126 + "A"},
+        PaddingCase{"unusableLineValue", "", "=ybegin line=12x size=9 name=o.bin",
+                    k126 + "  \r\nk  ", a126 + "A"},
+        PaddingCase{"newsreader", "X-Newsreader: Forte Agent 2.0\r\n",
+                    "=ybegin line=128 size=9 name=o.bin",
+                    ".." + k126.substr(1) + "  \r\n.." + k126 + "k  ",
+                    "\x04" + a126.substr(1) + "\xF6\xF6\x04" + a126 + "A"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct LineLengthCase {
+  const char* line;
+  std::uint64_t length;
+};
+
+class YencLineLengthTest : public ::testing::TestWithParam<LineLengthCase> {};
+
+TEST_P(YencLineLengthTest, ReadsTheLineKeyword) {
+  EXPECT_EQ(YencLineLength(GetParam().line), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, YencLineLengthTest,
+    ::testing::Values(LineLengthCase{"=ybegin line=128 size=9 name=pic.jpg", 128},
+                      LineLengthCase{"=ybegin part=2 total=3 line=64 size=9 name=a", 64},
+                      LineLengthCase{"=ybegin size=9 line=7", 7},
+                      LineLengthCase{"=ybegin size=9 name=pic.jpg", 0},
+                      LineLengthCase{"=ybegin line= size=9 name=a", 0},
+                      LineLengthCase{"=ybegin line=0 size=9 name=a", 0},
+                      LineLengthCase{"=ybegin line=-5 size=9 name=a", 0},
+                      LineLengthCase{"=ybegin line=1e3 size=9 name=a", 0},
+                      LineLengthCase{"=ybegin size=9 name=a line=128.bin", 0},
+                      LineLengthCase{"=ybegin xline=128 size=9 name=a", 0}));
 
 struct TargetCase {
   const char* line;

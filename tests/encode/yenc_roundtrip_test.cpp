@@ -45,16 +45,6 @@ std::string Data(std::size_t n, Kind kind, unsigned seed) {
   return s;
 }
 
-// Our decoder takes two blanks before a line break as padding added in transit, and our encoder
-// does not escape blanks: a line whose last two bytes are 246 cannot come back. Such pairs are
-// kept out of the data for our decoder (and left in for yencode).
-std::string WithoutBlankPairs(std::string s) {
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == '\xF6' && s[i - 1] == '\xF6') s[i] = '\xF7';
-  }
-  return s;
-}
-
 std::vector<std::size_t> Sizes() {
   std::vector<std::size_t> sizes = {0, 1, 2, 3, 63, 64, 65};
   for (std::size_t base : {128ul, 256ul, 384ul, 128ul * 40}) {
@@ -71,7 +61,7 @@ TEST(YencRoundTripTest, OurDecoderGivesBackTheInput) {
   unsigned seed = 1;
   for (Kind kind : {Kind::kRandom, Kind::kCritical, Kind::kLineBytes}) {
     for (std::size_t n : Sizes()) {
-      const std::string input = WithoutBlankPairs(Data(n, kind, seed++));
+      const std::string input = Data(n, kind, seed++);
       const std::string in_path = t.File("data.bin");
       WriteFile(in_path, input);
       ASSERT_EQ(YencEncodeToFile(in_path, t.File("post.ync")).status, YencEncodeStatus::kWritten);
