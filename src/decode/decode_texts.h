@@ -1,0 +1,55 @@
+// The decode run's own strings: the inspection's questions, the panel's messages and the hints
+// handed to the naming window.
+#pragma once
+
+namespace mimkelv::decode_texts {
+
+inline constexpr char kSuspiciousName[] =
+    "   This file has an suspiciously long file name and could contain virus-like code. It is "
+    "recommended that you load this mime-encoded file into a word processor and edit the file "
+    "name of the attachment(s) within the text of this MIME file ((where it says filename = )) "
+    "before decoding this file. Would you like to quit decoding this? (Choosing Yes is strongly "
+    "recommended).";
+
+inline constexpr char kNamedLikeTarget1[] =
+    "    This file appears to be an encoded file but is named as the file it is supposed to be. "
+    "What this program will do is create a new file of it called 1";
+inline constexpr char kNamedLikeTarget2[] =
+    " and try to decode that file instead. This way the original file will not be changed. "
+    "Would you like to proceed?";
+
+inline constexpr char kJpgHint[] = "It appears to be a Jpg file";
+inline constexpr char kGifHint[] = "It appears to be a Gif file";
+
+inline constexpr char kMimeTypeLine[] = "Content-Type: application/octet-stream; name=";
+inline constexpr char kMimeEncodingLine[] = "Content-Transfer-Encoding: Base64";
+inline constexpr char kMimeDispositionLine[] = "Content-Disposition: attachment; filename=";
+
+inline constexpr char kZeroSize[] =
+    "     This file was not decoded properly, it has a zero file size.";
+inline constexpr char kWillOpen[] =
+    " This program will now attempt to load this file into the default program on your computer "
+    "for this type of file. If it does not load into a program, you may not have the right "
+    "program for viewing this type of file or may need to rename the file to view it correctly.";
+inline constexpr char kRenamePrompt[] = "   Enter a new name for the file called ";
+inline constexpr char kRenameTitle[] = "Rename ";
+inline constexpr char kNothingToErase[] = "You have not yet selected a file to erase.";
+inline constexpr char kEraseQuestion1[] = "    Are you sure you wish to delete the file called ";
+inline constexpr char kEraseQuestion2[] = "?";
+inline constexpr char kEraseTitle[] = "Erase file";
+inline constexpr char kNothingToCheck[] = "You have not yet selected a file.";
+inline constexpr char kRenameFailed[] = "The file could not be renamed.";
+
+inline constexpr char kCrcError[] = "CRC error in ";
+inline constexpr char kSizeError[] = "Size error in ";
+
+// The panel's captions.
+inline constexpr char kPanelHint[] =
+    "You can double click on a file above to run/load it or click below to end.";
+inline constexpr char kHelpCaption[] = "Help";
+inline constexpr char kRenameCaption[] = "Rename";
+inline constexpr char kExitCaption[] = "Exit";
+inline constexpr char kEraseCaption[] = "Erase file";
+inline constexpr char kVirusCheckCaption[] = "Virus check file";
+
+}  // namespace mimkelv::decode_texts

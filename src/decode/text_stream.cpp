@@ -1,0 +1,132 @@
+#include "decode/text_stream.h"
+
+#include "base/file_ops.h"
+#include "base/text.h"
+#include "base/text_files.h"
+
+namespace mimkelv {
+
+TextStream::TextStream(const std::string& path) : in_(path, std::ios::binary) {
+  ok_ = static_cast<bool>(in_);
+}
+
+int TextStream::Get() {
+  if (pending_ >= 0) {
+    const int c = pending_;
+    pending_ = -1;
+    return c;
+  }
+  const auto c = in_.rdbuf()->sbumpc();
+  return c == std::char_traits<char>::eof() ? -1 : static_cast<unsigned char>(c);
+}
+
+std::optional<TextLine> TextStream::NextLine() {
+  fields_.clear();
+  if (!ok_) return std::nullopt;
+  TextLine line;
+  int c = Get();
+  if (c < 0) return std::nullopt;
+  while (c >= 0) {
+    if (c == '\n') {
+      line.eol = 1;
+      break;
+    }
+    if (c == '\r') {
+      const int next = Get();
+      if (next == '\n') {
+        line.eol = 2;
+      } else {
+        line.eol = 1;
+        pending_ = next;
+      }
+      break;
+    }
+    line.text.push_back(static_cast<char>(c));
+    if (line.text.size() >= kMaxLine) break;
+    c = Get();
+  }
+  return line;
+}
+
+std::optional<std::string> TextStream::NextField() {
+  while (fields_.empty()) {
+    auto line = NextLine();
+    if (!line) return std::nullopt;
+    for (auto& f : SplitFields(line->text)) fields_.push_back(std::move(f));
+  }
+  std::string f = std::move(fields_.front());
+  fields_.pop_front();
+  return f;
+}
+
+std::vector<std::string> FirstLines(const std::string& path, std::size_t n) {
+  std::vector<std::string> lines;
+  TextStream in(path);
+  while (lines.size() < n) {
+    auto line = in.NextLine();
+    if (!line) break;
+    lines.push_back(std::move(line->text));
+  }
+  lines.resize(n);
+  return lines;
+}
+
+WorkFileWriter::WorkFileWriter(const std::string& near) : path_(TempSiblingPath(near)) {
+  out_ = std::fopen(path_.c_str(), "wbx");
+  ok_ = out_ != nullptr;
+}
+
+WorkFileWriter::~WorkFileWriter() {
+  if (out_) std::fclose(out_);
+  if (!kept_) RemoveFile(path_);
+}
+
+void WorkFileWriter::Write(std::string_view bytes) {
+  if (ok_ && !bytes.empty()) ok_ = std::fwrite(bytes.data(), 1, bytes.size(), out_) == bytes.size();
+}
+
+void WorkFileWriter::PutLine(std::string_view text, bool piece) {
+  Write(text);
+  if (!piece) Write("\r\n");
+}
+
+bool WorkFileWriter::Finish() {
+  if (out_) {
+    ok_ = (std::fclose(out_) == 0) && ok_;
+    out_ = nullptr;
+  }
+  return ok_;
+}
+
+bool WorkFileWriter::ReplaceInto(const std::string& target) {
+  kept_ = Finish() && ReplaceFile(path_, target);
+  return kept_;
+}
+
+bool WorkFileWriter::MoveTo(const std::string& target) {
+  kept_ = Finish() && RenameNoReplace(path_, target);
+  return kept_;
+}
+
+bool WorkFileWriter::Keep() {
+  kept_ = Finish();
+  return kept_;
+}
+
+bool RewriteLines(const std::string& path,
+                  const std::function<std::optional<std::string>(const std::string&)>& edit) {
+  TextStream in(path);
+  if (!in.ok()) return false;
+  WorkFileWriter out(path);
+  while (auto line = in.NextLine()) {
+    const auto edited = edit(line->text);
+    if (edited) out.PutLine(*edited, IsPiece(*line));
+  }
+  return out.ReplaceInto(path);
+}
+
+std::string WithoutTwoTrailingBlanks(const std::string& text) {
+  return EndsWith(text, "  ") ? text.substr(0, text.size() - 2) : text;
+}
+
+}  // namespace mimkelv

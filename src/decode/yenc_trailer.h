@@ -1,0 +1,31 @@
+// The check a yEnc posting's "=yend" line offers: the size and the CRC-32 of the decoded bytes
+// ("pcrc32" for a part, "crc32" for a whole file).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mimkelv {
+
+enum class YencCheck { kNotGiven, kOk, kSizeMismatch, kCrcMismatch };
+
+struct YencTrailer {
+  std::optional<std::uint64_t> size;
+  std::optional<std::uint32_t> crc;  // pcrc32 when the line has "part=", else crc32
+};
+
+// The values of one "=yend" line.
+YencTrailer ParseYencTrailer(std::string_view line);
+
+// The first "=yend" line at a line start after data_start, or nullopt.
+std::optional<YencTrailer> FindYencTrailer(const std::string& posting, std::uint64_t data_start);
+
+std::uint32_t Crc32(std::uint32_t crc, const unsigned char* data, std::size_t n);
+
+// Compares the decoded file with its posting's "=yend" line.
+YencCheck CheckYencTrailer(const std::string& posting, std::uint64_t data_start,
+                           const std::string& decoded);
+
+}  // namespace mimkelv

@@ -1,0 +1,159 @@
+#include "decode/decode_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_ops.h"
+#include "decode_run/decode_fakes.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::FakeDialogs;
+using testing::FakeProgramControl;
+using testing::FakeShell;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string TwoParts(const std::string& a, const std::string& da, const std::string& b,
+                     const std::string& db) {
+  auto part = [](const std::string& n, const std::string& d) {
+    return "--XX\r\nContent-Type: application/octet-stream; name=\"" + n +
+           "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+           "filename=\"" + n + "\"\r\n\r\n" + testing::Base64Lines(d, 76) + "\r\n";
+  };
+  return "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n" +
+         part(a, da) + part(b, db) + "--XX--\r\n";
+}
+
+// Every name in the directory, hidden work files included.
+std::vector<std::string> AllNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DecodeRunTest : public ::testing::Test {
+ protected:
+  testing::CurrentDirGuard cwd;
+  TempDir dir;
+  AppState state;
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeProgramControl program;
+  testing::RecordingHandovers handovers;
+  testing::FakeFormView main;
+  testing::FakeDecodedFiles view;
+  DecodeContext context{state, dialogs, shell, program, handovers};
+  DecodeRun run{context, main, view, view, view};
+};
+
+TEST_F(DecodeRunTest, TwoNewFilesAreListedInDirectoryOrder) {
+  WriteFile(dir.File("old.txt"), "old");
+  WriteFile(dir.File("post.mim"), TwoParts("zeta.bin", "second", "alpha.bin", "first"));
+  main.At("Label3").text = "working";
+  run.StartDecode(dir.File("post.mim"));
+  EXPECT_EQ(run.OutputNames(), (std::vector<std::string>{"zeta.bin", "alpha.bin"}));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"alpha.bin", "zeta.bin"}));
+  EXPECT_EQ(ReadFile(dir.File("alpha.bin")), "first");
+  EXPECT_TRUE(view.panel_shown);
+  EXPECT_EQ(main.Text("Label3"), "");
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
+}
+
+TEST_F(DecodeRunTest, TheDecodeCopyIsNeverListed) {
+  const std::string data = testing::Pattern(300);
+  WriteFile(dir.File("picture.jpg"), testing::Base64Lines(data, 76));
+  dialogs.answers = {Answer::kYes};
+  run.StartDecode(dir.File("picture.jpg"));
+  ASSERT_EQ(view.entries.size(), 1u);
+  EXPECT_NE(view.entries[0], "1picture.jpg");
+  EXPECT_EQ(ReadFile(dir.File(view.entries[0])), data);
+  EXPECT_TRUE(FileExists(dir.File("1picture.jpg")));
+}
+
+TEST_F(DecodeRunTest, SnapshotFilesGetAFreeJpgName) {
+  struct Case {
+    std::string name, taken, listed;
+  } cases[] = {
+      {"snapshot-file", "", "snapshot-file1.jpg"},
+      {"snapshot-file", "snapshot-file1.jpg", "snapshot-file2.jpg"},
+      {"snapshot-f.jpg", "", "snapshot-f.jpg"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    if (!c.taken.empty()) WriteFile(d.File(c.taken), "kept");
+    WriteFile(d.File("post.mim"), testing::MimeMessage(c.name, "picture bytes"));
+    view.entries.clear();
+    run.StartDecode(d.File("post.mim"));
+    ASSERT_EQ(view.entries, std::vector<std::string>{c.listed}) << c.name;
+    EXPECT_EQ(ReadFile(d.File(c.listed)), "picture bytes");
+    if (!c.taken.empty()) {
+      EXPECT_EQ(ReadFile(d.File(c.taken)), "kept");
+    }
+  }
+}
+
+TEST_F(DecodeRunTest, LinesWithAStrayCharacterAreCutTo76AndDecodedAgain) {
+  const std::string data = testing::Pattern(57 * 18);  // full lines only
+  const std::string b = testing::Base64(data);
+  std::string body;
+  for (std::size_t i = 0; i < b.size(); i += 76) body += b.substr(i, 76) + "!\r\n";
+  WriteFile(dir.File("post.mim"),
+            "Content-Type: application/octet-stream; name=\"out.bin\"\r\n"
+            "Content-Disposition: attachment; filename=\"out.bin\"\r\n"
+            "Content-Transfer-Encoding: base64\r\n\r\n" + body);
+  run.BeginRun(dir.File("post.mim"));
+  run.RepairAndRetry(dir.File("post.mim"));
+  ASSERT_TRUE(FileExists(dir.File("out.bin")));
+  EXPECT_EQ(ReadFile(dir.File("out.bin")), data);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "out.bin");
+  EXPECT_EQ(AllNames(dir.path()), (std::vector<std::string>{"out.bin", "post.mim"}));
+}
+
+TEST_F(DecodeRunTest, ABinaryFirstLineIsSkippedAndTheRestDecoded) {
+  const std::string message = testing::MimeMessage("after.bin", "payload");
+  const std::string original = "\xC8\xC9\x01\x02 junk\r\n" + message;
+  WriteFile(dir.File("post.mim"), original);
+  run.BeginRun(dir.File("post.mim"));
+  run.RepairAndRetry(dir.File("post.mim"));
+  EXPECT_EQ(ReadFile(dir.File("after.bin")), "payload");
+  EXPECT_EQ(ReadFile(dir.File("post.mim")), original);
+  EXPECT_EQ(AllNames(dir.path()), (std::vector<std::string>{"after.bin", "post.mim"}));
+  EXPECT_EQ(run.RepairAttempts(), 2);
+}
+
+TEST_F(DecodeRunTest, AThirdPassOpensTheAssistantAndALaterRunCountsAfresh) {
+  WriteFile(dir.File("junk.dat"), "\xC8 one\r\n\xC9 two\r\n\xCA three\r\nplain text\r\n");
+  for (int runs = 1; runs <= 2; ++runs) {
+    view.panel_shown = true;
+    run.StartDecode(dir.File("junk.dat"));
+    EXPECT_EQ(handovers.assistant, runs);
+    EXPECT_EQ(view.resets, runs);
+    EXPECT_FALSE(view.panel_shown);
+    EXPECT_EQ(run.RepairAttempts(), 0);
+    EXPECT_EQ(AllNames(dir.path()), std::vector<std::string>{"junk.dat"});
+  }
+}
+
+TEST_F(DecodeRunTest, APassThatDecodesNothingOpensTheAssistant) {
+  WriteFile(dir.File("note.txt"), "just a letter\r\nwith nothing encoded\r\n");
+  run.StartDecode(dir.File("note.txt"));
+  EXPECT_EQ(handovers.assistant, 1);
+  EXPECT_EQ(view.resets, 1);
+  EXPECT_TRUE(view.entries.empty());
+  EXPECT_EQ(AllNames(dir.path()), std::vector<std::string>{"note.txt"});
+}
+
+}  // namespace
+}  // namespace mimkelv

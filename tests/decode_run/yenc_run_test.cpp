@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "base/file_ops.h"
+#include "decode/decode_run.h"
+#include "decode/decode_texts.h"
+#include "decode/yenc_trailer.h"
+#include "decode_run/decode_fakes.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Hex(std::uint32_t v) {
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08x", v);
+  return buf;
+}
+
+std::string Posting(const std::string& name, const std::string& data, const std::string& eol,
+                    std::uint32_t crc, const std::string& headers = "") {
+  return headers + "Subject: test" + eol + eol + "=ybegin line=128 size=" +
+         std::to_string(data.size()) + " name=" + name + eol + testing::YencData(data, 128, eol) +
+         "=yend size=" + std::to_string(data.size()) + " crc32=" + Hex(crc) + eol;
+}
+
+class YencRunTest : public ::testing::Test {
+ protected:
+  testing::CurrentDirGuard cwd;
+  TempDir dir;
+  AppState state;
+  testing::FakeDialogs dialogs;
+  testing::FakeShell shell;
+  testing::FakeProgramControl program;
+  testing::RecordingHandovers handovers;
+  testing::FakeFormView main;
+  testing::FakeDecodedFiles view;
+  DecodeContext context{state, dialogs, shell, program, handovers};
+  DecodeRun run{context, main, view, view, view};
+};
+
+TEST_F(YencRunTest, DecodesWithEitherLineEndListsAndChecksTheTrailer) {
+  const std::string data = testing::Pattern(5000);
+  const auto crc = Crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  struct Case {
+    std::string eol;
+    std::uint32_t crc;
+    std::string status;
+  } cases[] = {
+      {"\r\n", crc, ""},
+      {"\n", crc, ""},
+      {"\r\n", crc ^ 1, std::string(decode_texts::kCrcError) + "pic.bin"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    WriteFile(d.File("post.txt"), Posting("pic.bin", data, c.eol, c.crc));
+    view.entries.clear();
+    main.At("Label5").text = "";
+    run.StartDecode(d.File("post.txt"));
+    EXPECT_EQ(ReadFile(d.File("pic.bin")), data);
+    EXPECT_EQ(view.entries, std::vector<std::string>{"pic.bin"});
+    EXPECT_EQ(main.Text("Label5"), c.status);
+    EXPECT_EQ(main.Text("Label3"), std::to_string(FileSize(d.File("post.txt"))));
+    EXPECT_FALSE(view.strip_shown);
+    EXPECT_FALSE(view.busy);
+    ASSERT_FALSE(view.lefts.empty());
+    EXPECT_LE(view.lefts.back(), 5055);
+  }
+}
+
+TEST_F(YencRunTest, ThePlainVariantReplacesTheTargetAndListsIt) {
+  const std::string data = "fresh";
+  WriteFile(dir.File("pic.bin"), "stale");
+  WriteFile(dir.File("post.txt"),
+            Posting("pic.bin", data, "\r\n",
+                    Crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size())));
+  run.StartDecode(dir.File("post.txt"));
+  EXPECT_EQ(ReadFile(dir.File("pic.bin")), "fresh");
+  EXPECT_EQ(view.entries, std::vector<std::string>{"pic.bin"});
+}
+
+TEST_F(YencRunTest, TheNewsreaderVariantNeverReplacesAFile) {
+  WriteFile(dir.File("pic.jpg"), "mine");
+  WriteFile(dir.File("post.txt"),
+            Posting("pic.jpg", "theirs", "\r\n", 0, "X-Newsreader: Forte Agent 1.9\r\n"));
+  run.StartDecode(dir.File("post.txt"));
+  EXPECT_EQ(ReadFile(dir.File("pic.jpg")), "mine");
+  EXPECT_EQ(ReadFile(dir.File("pic-a.jpg")), "theirs");
+  EXPECT_EQ(view.entries, std::vector<std::string>{"pic-a.jpg"});
+}
+
+TEST(YencTrailerTest, ParsesSizeAndTheRightChecksum) {
+  struct Case {
+    const char* line;
+    std::optional<std::uint64_t> size;
+    std::optional<std::uint32_t> crc;
+  } cases[] = {
+      {"=yend size=12 crc32=0000abcd", 12, 0xabcd},
+      {"=yend size=12 part=2 pcrc32=DEADBEEF crc32=00000001", 12, 0xdeadbeef},
+      {"=yend size=x crc32=zz", std::nullopt, std::nullopt},
+      {"=yend", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const YencTrailer t = ParseYencTrailer(c.line);
+    EXPECT_EQ(t.size, c.size) << c.line;
+    EXPECT_EQ(t.crc, c.crc) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace mimkelv
