@@ -84,11 +84,17 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
         reader->ItemByIndex(static_cast<std::int64_t>(k), &info) == ZipCode::kOk &&
         !(info.attributes & kZipAttrDirectory)) {
       std::string written;
-      const ZipCode c =
-          reader->ExtractIndex(static_cast<std::int64_t>(k), stage, state.ArchivePassword, &written);
-      if (c == ZipCode::kOk) {
-        const std::string target = WorkingCopyPath(state, info.name);
-        if (!ReplaceFile(written, target)) RemoveFile(written);
+      const std::string target = WorkingCopyPath(state, info.name);
+      // Without an older copy the item goes straight to its place.
+      const bool fresh = !target.empty() && !FileExists(target);
+      const ZipCode c = reader->ExtractIndex(static_cast<std::int64_t>(k),
+                                             fresh ? state.WorkDir : stage, state.ArchivePassword,
+                                             &written);
+      if (c == ZipCode::kOk && !fresh) {
+        // The new copy is complete before the old one goes; removing first instead of renaming
+        // over it spares the file system a forced write-out per file.
+        RemoveFile(target);
+        if (!RenameNoReplace(written, target)) RemoveFile(written);
       } else if (c == ZipCode::kUnsafeName) {
         refused += "\n" + info.name;
       }

@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <unordered_map>
 
 #include "base/file_ops.h"
@@ -310,20 +308,23 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
     if (const char* n = zip_get_name(za, static_cast<zip_uint64_t>(i), 0))
       by_name.emplace(ToLowerAscii(n), static_cast<zip_uint64_t>(i));
   }
-  std::error_code ec;
-  const auto self = std::filesystem::weakly_canonical(archive, ec);
+  struct stat self {};
+  const bool have_self = ::stat(archive.c_str(), &self) == 0;
   ZipCode result = ZipCode::kOk;
   int added = 0;
   for (const ZipAddEntry& entry : entries) {
     const std::string& file = entry.path;
     // A file that cannot be read now would only fail the whole archive when it is written.
-    if (!IsDirectory(file) && std::ifstream(file, std::ios::binary).good()) {
-      std::error_code ec2;
-      if (!self.empty() && std::filesystem::weakly_canonical(file, ec2) == self) continue;
-    } else {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const bool readable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd >= 0) ::close(fd);
+    if (!readable) {
       result = ZipCode::kReadFailed;
       continue;
     }
+    // The archive itself is never added to itself.
+    if (have_self && st.st_dev == self.st_dev && st.st_ino == self.st_ino) continue;
     const std::string& name = entry.name;
     if (name.empty()) continue;
     zip_source_t* src = zip_source_file(za, file.c_str(), 0, -1);

@@ -1,6 +1,10 @@
 #include "cli/zip_command.h"
 
 #include <iostream>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 
 #include "app/app_state.h"
@@ -180,6 +184,12 @@ int RunFromStdin(const std::vector<std::string>& args, CommandIo& io) {
 }  // namespace
 
 int RunZip(const std::vector<std::string>& args, CommandIo& io, std::istream& in) {
+#if defined(__GLIBC__)
+  // Every packed file gets a fresh compressor state of a few hundred KiB; keeping freed memory
+  // instead of returning it to the system each time saves two system calls per file.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
   std::string why;
   const std::optional<ZipArgs> z = Parse(args, &why);
   if (!z) return BadUsage(io, why);
