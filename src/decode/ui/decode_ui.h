@@ -1,0 +1,57 @@
+// The decode subsystem's face towards the application: the decode run started from the main
+// window, the decoded-files panel in its Picture2 and the progress strip in its Picture1.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_options.h"
+#include "app/main_view.h"
+#include "chooser/chooser_setup.h"
+#include "decode/decode_handovers.h"
+#include "platform/dialogs.h"
+#include "platform/program_control.h"
+#include "platform/shell.h"
+
+class QWidget;
+
+namespace mimkelv {
+
+class DecodeRun;
+class DecodedFilesPanel;
+class DecodedFilesWidgets;
+struct DecodeContext;
+
+class DecodeUi {
+ public:
+  // main_window is the main window swit that holds Picture1 and Picture2; the panel's controls
+  // and the progress strip are built into them here.
+  DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
+           MainView& main_view, MainDispatcher& dispatcher, DecodeHandovers& handovers,
+           QWidget* main_window);
+  ~DecodeUi();
+
+  void StartDecode(const std::string& path);
+  // How "Virus check file" offers to configure a scanner: the chooser in its anti-virus mode.
+  void SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser);
+
+  DecodeRun& run() { return *run_; }
+  DecodedFilesPanel& panel() { return *panel_; }
+
+ private:
+  class Reset;
+
+  AppState& state_;
+  Dialogs& dialogs_;
+  Shell& shell_;
+  std::unique_ptr<DecodeContext> context_;
+  std::unique_ptr<Reset> reset_;
+  std::unique_ptr<DecodedFilesWidgets> widgets_;
+  std::unique_ptr<DecodedFilesPanel> panel_;
+  std::unique_ptr<DecodeRun> run_;
+  std::function<void(const ChooserSetup&)> open_chooser_;
+};
+
+}  // namespace mimkelv

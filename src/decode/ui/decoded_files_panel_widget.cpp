@@ -1,0 +1,153 @@
+#include "decode/ui/decoded_files_panel_widget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "decode/decode_texts.h"
+#include "platform/qt/twips.h"
+
+namespace mimkelv {
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect place,
+                        const std::function<void()>& action) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(name);
+  b->setGeometry(place);
+  if (action) QObject::connect(b, &QPushButton::clicked, b, [action] { action(); });
+  return b;
+}
+
+}  // namespace
+
+void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& actions) {
+  picture2->setAutoFillBackground(true);
+  auto* list = new QListWidget(picture2);
+  list->setObjectName("List3");
+  list->setGeometry(TwipsRect(180, 120, 2895, 645));
+  if (actions.open) {
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                     [open = actions.open](QListWidgetItem*) { open(); });
+  }
+  auto* hint = new QLabel(QString::fromUtf8(decode_texts::kPanelHint), picture2);
+  hint->setObjectName("Label16");
+  hint->setGeometry(TwipsRect(180, 840, 2775, 375));
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setWordWrap(true);
+  MakeButton(picture2, "Command6", decode_texts::kHelpCaption, TwipsRect(120, 1320, 855, 255),
+             actions.help);
+  MakeButton(picture2, "Command5", decode_texts::kRenameCaption,
+             TwipsRect(960, 1320, 1335, 255), actions.rename);
+  MakeButton(picture2, "Command4", decode_texts::kExitCaption, TwipsRect(2280, 1320, 855, 255),
+             actions.exit);
+  MakeButton(picture2, "Command7", decode_texts::kEraseCaption, TwipsRect(120, 1560, 1215, 255),
+             actions.erase);
+  MakeButton(picture2, "Command8", decode_texts::kVirusCheckCaption,
+             TwipsRect(1320, 1560, 1815, 255), actions.virus_check);
+}
+
+void BuildProgressStrip(QWidget* picture1) {
+  auto* strip = new QWidget(picture1);
+  strip->setObjectName("Picture5");
+  strip->setGeometry(TwipsRect(0, 2040, 3690, 30));
+  strip->setAutoFillBackground(true);
+  QPalette light = strip->palette();
+  light.setColor(QPalette::Window, QColor(224, 224, 224));
+  strip->setPalette(light);
+  auto* block = new QWidget(strip);
+  block->setObjectName("Picture6");
+  block->setGeometry(TwipsRect(0, 0, 5295, 255));
+  block->setAutoFillBackground(true);
+  QPalette dark = block->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  block->setPalette(dark);
+  strip->hide();
+}
+
+DecodedFilesWidgets::~DecodedFilesWidgets() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
+QWidget* DecodedFilesWidgets::Child(const char* name) const {
+  return window_ ? window_->findChild<QWidget*>(name) : nullptr;
+}
+
+QListWidget* DecodedFilesWidgets::List() const {
+  return window_ ? window_->findChild<QListWidget*>("List3") : nullptr;
+}
+
+std::vector<std::string> DecodedFilesWidgets::Entries() const {
+  std::vector<std::string> entries;
+  if (auto* list = List()) {
+    for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+  }
+  return entries;
+}
+
+int DecodedFilesWidgets::SelectedEntry() const {
+  auto* list = List();
+  if (!list || !list->currentItem() || !list->currentItem()->isSelected()) return -1;
+  return list->currentRow();
+}
+
+void DecodedFilesWidgets::AddEntry(const std::string& name) {
+  if (auto* list = List()) list->addItem(QString::fromStdString(name));
+}
+
+void DecodedFilesWidgets::ReplaceEntry(int index, const std::string& name) {
+  auto* list = List();
+  if (list && index >= 0 && index < list->count()) {
+    list->item(index)->setText(QString::fromStdString(name));
+  }
+}
+
+void DecodedFilesWidgets::RemoveEntry(int index) {
+  auto* list = List();
+  if (list && index >= 0 && index < list->count()) delete list->takeItem(index);
+}
+
+void DecodedFilesWidgets::ShowPanelOnTop() {
+  if (auto* panel = Child("Picture2")) {
+    panel->hide();
+    panel->show();
+    panel->raise();
+  }
+}
+
+void DecodedFilesWidgets::HidePanel() {
+  if (auto* panel = Child("Picture2")) panel->hide();
+}
+
+void DecodedFilesWidgets::SetEntryButtonsEnabled(bool enabled) {
+  for (const char* name : {"Command5", "Command7", "Command8"}) {
+    if (auto* b = Child(name)) b->setEnabled(enabled);
+  }
+}
+
+void DecodedFilesWidgets::ShowProgressStrip(bool shown) {
+  if (auto* strip = Child("Picture5")) strip->setVisible(shown);
+}
+
+void DecodedFilesWidgets::SetProgressLeft(int twips) {
+  if (auto* block = Child("Picture6")) block->move(Px(twips), 0);
+}
+
+void DecodedFilesWidgets::SetBusyPointer(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void DecodedFilesWidgets::ShowAndRepaint() {
+  if (!window_) return;
+  window_->show();
+  window_->repaint();
+}
+
+}  // namespace mimkelv

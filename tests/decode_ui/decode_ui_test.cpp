@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "app/main_options.h"
+#include "app/ui/main_window.h"
+#include "base/file_ops.h"
+#include "decode/ui/decode_ui.h"
+#include "decode_run/decode_fakes.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_main_view.h"
+#include "fakes/fake_shell.h"
+#include "platform/qt/twips.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+class DecodeUiTest : public ::testing::Test {
+ protected:
+  DecodeUiTest() {
+    ::setenv("MIMKELV_APPDIR", tmp.File("app").c_str(), 1);
+    window.SetDispatcher(&dispatcher);
+  }
+  template <typename T = QWidget>
+  T* Child(const char* name) {
+    T* w = window.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static QRect Twipped(QWidget* w) {
+    return QRect(Twips(w->x()), Twips(w->y()), Twips(w->width()), Twips(w->height()));
+  }
+  void Select(int row) {
+    auto* list = Child<QListWidget>("List3");
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+  }
+
+  testing::QtAppGuard qt;
+  testing::CurrentDirGuard cwd;
+  TempDir tmp;
+  AppState state;
+  testing::FakeDialogs dialogs;
+  testing::FakeShell shell;
+  testing::RecordingRoutes routes;
+  testing::FakeProgramControl program;
+  testing::RecordingHandovers handovers;
+  MainWindow window{state, dialogs, shell, routes};
+  MainDispatcher dispatcher{state, window, routes, program};
+  DecodeUi ui{state, dialogs, shell, program, window, dispatcher, handovers, &window};
+};
+
+// Within a pixel of the place in twips (the widgets sit on whole pixels).
+void ExpectPlace(QWidget* w, QRect twips) {
+  const QRect got(Twips(w->x()), Twips(w->y()), Twips(w->width()), Twips(w->height()));
+  EXPECT_NEAR(got.x(), twips.x(), 15) << w->objectName().toStdString();
+  EXPECT_NEAR(got.y(), twips.y(), 15) << w->objectName().toStdString();
+  EXPECT_NEAR(got.width(), twips.width(), 15) << w->objectName().toStdString();
+  EXPECT_NEAR(got.height(), twips.height(), 15) << w->objectName().toStdString();
+}
+
+TEST_F(DecodeUiTest, ThePanelHoldsItsControlsAtTheirPlaces) {
+  auto* panel = Child("Picture2");
+  struct Place {
+    const char* name;
+    const char* caption;
+    QRect twips;
+  } places[] = {
+      {"List3", nullptr, {180, 120, 2895, 645}},
+      {"Label16", "You can double click on a file above to run/load it or click below to end.",
+       {180, 840, 2775, 375}},
+      {"Command6", "Help", {120, 1320, 855, 255}},
+      {"Command5", "Rename", {960, 1320, 1335, 255}},
+      {"Command4", "Exit", {2280, 1320, 855, 255}},
+      {"Command7", "Erase file", {120, 1560, 1215, 255}},
+      {"Command8", "Virus check file", {1320, 1560, 1815, 255}},
+  };
+  for (const Place& p : places) {
+    QWidget* w = Child(p.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), panel) << p.name;
+    ExpectPlace(w, p.twips);
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      EXPECT_EQ(b->text().toStdString(), p.caption);
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      EXPECT_EQ(l->text().toStdString(), p.caption);
+    }
+  }
+  auto* strip = Child("Picture5");
+  EXPECT_EQ(strip->parentWidget(), Child("Picture1"));
+  ExpectPlace(strip, {0, 2040, 3690, 30});
+  EXPECT_FALSE(strip->isVisibleTo(&window));
+  EXPECT_FALSE(panel->isVisibleTo(&window));
+}
+
+TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
+  WriteFile(tmp.File("post.mim"), testing::MimeMessage("image", "GIF89a picture"));
+  ui.StartDecode(tmp.File("post.mim"));
+  auto* list = Child<QListWidget>("List3");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "image");
+  EXPECT_TRUE(Child("Picture2")->isVisibleTo(&window));
+
+  Select(0);
+  emit list->itemDoubleClicked(list->item(0));
+  EXPECT_EQ(list->item(0)->text(), "image.gif");
+  EXPECT_EQ(shell.opened, std::vector<std::string>{tmp.File("image.gif")});
+
+  Select(0);
+  dialogs.answers = {Answer::kYes};
+  QTest::mouseClick(Child<QPushButton>("Command7"), Qt::LeftButton);
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_FALSE(FileExists(tmp.File("image.gif")));
+  for (const char* name : {"Command5", "Command7", "Command8"}) {
+    EXPECT_FALSE(Child(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(Child("Command6")->isEnabled());
+
+  WriteFile(tmp.File("next.mim"), testing::MimeMessage("second.bin", "more"));
+  ui.StartDecode(tmp.File("next.mim"));
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_FALSE(Child("Command5")->isEnabled());
+
+  QTest::mouseClick(Child<QPushButton>("Command6"), Qt::LeftButton);
+  EXPECT_EQ(dialogs.messages.size(), 5u);  // the opening note and the four help messages
+  QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);
+  EXPECT_EQ(program.ended_now, 1);
+}
+
+TEST_F(DecodeUiTest, AYencDecodeHidesTheStripAndShowsTheLength) {
+  const std::string data = testing::Pattern(3000);
+  const std::string posting = "=ybegin line=128 size=3000 name=y.bin\r\n" +
+                              testing::YencData(data) + "=yend size=3000\r\n";
+  WriteFile(tmp.File("y.txt"), posting);
+  ui.StartDecode(tmp.File("y.txt"));
+  EXPECT_EQ(ReadFile(tmp.File("y.bin")), data);
+  EXPECT_EQ(Child<QLabel>("Label3")->text().toStdString(), std::to_string(posting.size()));
+  EXPECT_FALSE(Child("Picture5")->isVisibleTo(&window));
+  EXPECT_EQ(Child<QListWidget>("List3")->item(0)->text(), "y.bin");
+}
+
+TEST_F(DecodeUiTest, AFailedRunHidesThePanelAndResetsTheOptions) {
+  WriteFile(tmp.File("note.txt"), "nothing encoded here\r\n");
+  Child("Picture2")->show();
+  window.SetText("Label3", "busy");
+  ui.StartDecode(tmp.File("note.txt"));
+  EXPECT_EQ(handovers.assistant, 1);
+  EXPECT_FALSE(Child("Picture2")->isVisibleTo(&window));
+  EXPECT_EQ(window.Text("Label3"), "");
+}
+
+}  // namespace
+}  // namespace mimkelv
