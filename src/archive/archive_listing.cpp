@@ -40,7 +40,7 @@ std::string RowName(const std::string& row_text) {
 }
 
 std::string MethodName(int method) {
-  static const char* const names[] = {"Stored",   "Shrunk",   "Reduced1", "Reduced2", "Reduced3",
+  static const char* const names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
                                       "Reduced4", "Imploded", "Tokenized", "Deflated"};
   return method >= 0 && method <= 8 ? names[method] : "Unknown";
 }

@@ -14,7 +14,8 @@ inline constexpr char kNoFileToSave[] =
     "  No file was select to save changes to. Read the Help file on how to save changes to files "
     "within a ZIP file.";
 inline constexpr char kAddToItself[] = "You are trying to add ";
-inline constexpr char kAddToItselfEnd[] = " to itself, which is not permitted.  Skipping this item...";
+inline constexpr char kAddToItselfEnd[] =
+    " to itself, which is not permitted.  Skipping this item...";
 
 // Listing dialog Form1.
 inline constexpr char kHeaderDate[] = "Date/time";
@@ -49,7 +50,8 @@ inline constexpr char kPopupRemove[] = "Remove selected file from ZIP";
 inline constexpr char kRemoveQuestion[] = "Are you sure you wish to remove ";
 inline constexpr char kRemoveQuestionEnd[] = " from this ZIP file?";
 inline constexpr char kRemoveTitle[] = "Warning: file erasure alert";
-inline constexpr char kExitQuestion1[] = "Are you sure you want to exit leaving these files uncompressed in ";
+inline constexpr char kExitQuestion1[] =
+    "Are you sure you want to exit leaving these files uncompressed in ";
 inline constexpr char kExitQuestion2[] =
     "((You can move the files to a more permanent directory by clicking the ";
 inline constexpr char kExitQuestion3[] =
@@ -113,7 +115,8 @@ inline constexpr char kNameExists2[] =
 inline constexpr char kNeedFiles[] =
     "You must select files to copy and compress into a ZIP file or click Cancel to quit.";
 inline constexpr char kChooserZipCaption[] = "Select files to copy into a new ZIP file";
-inline constexpr char kChooserHtxCaption[] = "Select .htm or .html files to copy into a new HTX file";
+inline constexpr char kChooserHtxCaption[] =
+    "Select .htm or .html files to copy into a new HTX file";
 inline constexpr char kExplain1[] =
     "    A ZIP file is a compressed file of files in any format, packed into one smaller file "
     "that is quick to send by e-mail or post to a newsgroup. It can be protected by a password.";

@@ -148,9 +148,8 @@ void ArchiveWindowLogic::OpenSelectedItem() {
 void ArchiveWindowLogic::RemoveSelected() {
   const ArchiveRow* row = SelectedRow();
   if (!row) return;
-  const Answer a =
-      dialogs_.Ask(t::kRemoveQuestion + RowName(row->text) + t::kRemoveQuestionEnd, t::kRemoveTitle,
-                   Buttons::kYesNo, Icon::kCritical, Answer::kNo);
+  const Answer a = dialogs_.Ask(t::kRemoveQuestion + RowName(row->text) + t::kRemoveQuestionEnd,
+                                t::kRemoveTitle, Buttons::kYesNo, Icon::kCritical, Answer::kNo);
   if (a != Answer::kYes) return;
   RemoveSelectedItems(state_, rows_, *this, dialogs_);
   ShowRowPage();
@@ -175,8 +174,7 @@ void ArchiveWindowLogic::RepackAndExit() {
   ChangeDirectory(state_.WorkDir);
   std::error_code ec;
   const auto here = std::filesystem::current_path(ec);
-  if (ec || state_.WorkDir.empty() ||
-      !std::filesystem::equivalent(here, state_.WorkDir, ec) || ec)
+  if (ec || state_.WorkDir.empty() || !std::filesystem::equivalent(here, state_.WorkDir, ec) || ec)
     return;
   for (const ArchiveRow& row : rows_.rows) {
     const std::string copy = WorkingCopyPath(state_, row.name);

@@ -48,11 +48,17 @@ std::string HintFor(ArchiveAction action);
 
 class ArchiveWindowLogic : private ListingView, private ProgressStrip {
  public:
-  ArchiveWindowLogic(AppState& state, ArchiveWindowView& view, ArchiveHost& host,
-                     Dialogs& dialogs, Shell& shell, ProgramControl& program,
-                     ArchiveChooser& chooser, HtxBooks& books)
-      : state_(state), view_(view), host_(host), dialogs_(dialogs), shell_(shell),
-        program_(program), chooser_(chooser), books_(books) {}
+  ArchiveWindowLogic(AppState& state, ArchiveWindowView& view, ArchiveHost& host, Dialogs& dialogs,
+                     Shell& shell, ProgramControl& program, ArchiveChooser& chooser,
+                     HtxBooks& books)
+      : state_(state),
+        view_(view),
+        host_(host),
+        dialogs_(dialogs),
+        shell_(shell),
+        program_(program),
+        chooser_(chooser),
+        books_(books) {}
 
   // The window's load: lists and extracts ArchivePath and shows the first page. Returns
   // whether the window is shown.

@@ -145,8 +145,8 @@ void CreateWizard::StepTwo() {
   }
   state_.SelectedName = name;
   state_.ArchivePassword = view_.Text(c::kPasswordBox);
-  for (const char* n : {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
-                        c::kHint2})
+  for (const char* n :
+       {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2})
     MoveAway(n);
   view_.SetText("Label4", htx ? t::kStepThreeHtx : t::kStepThreeZip);
   view_.Move(c::kFileNames, 210, 720);
@@ -217,9 +217,9 @@ void CreateWizard::Cancel() {
   view_.SetStarFieldRunning(true);
   names_.clear();
   panel_.SetWizardFileNames(names_);
-  for (const char* n : {"Dir1", "Drive1", "Command1", "Command2", "Label2", c::kNameLabel,
-                        c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2,
-                        c::kFileNames, c::kAddToList})
+  for (const char* n :
+       {"Dir1", "Drive1", "Command1", "Command2", "Label2", c::kNameLabel, c::kNameBox,
+        c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2, c::kFileNames, c::kAddToList})
     MoveAway(n);
 }
 

@@ -38,8 +38,14 @@ class CreateWizard {
   CreateWizard(AppState& state, MainView& view, WizardPanel& panel, Dialogs& dialogs,
                ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
                ArchiveHost& host)
-      : state_(state), view_(view), panel_(panel), dialogs_(dialogs), chooser_(chooser),
-        books_(books), encoding_(encoding), host_(host) {}
+      : state_(state),
+        view_(view),
+        panel_(panel),
+        dialogs_(dialogs),
+        chooser_(chooser),
+        books_(books),
+        encoding_(encoding),
+        host_(host) {}
 
   // The option frame's choice i (Opti(i)).
   void ChooseOption(int i);

@@ -22,9 +22,16 @@ ZipAddOptions AddOptions(const AppState& state, bool keep_paths) {
   return o;
 }
 
-bool Pack(const AppState& state, const std::vector<ZipAddEntry>& entries, bool keep_paths,
+bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_paths,
           Dialogs& dialogs) {
-  const ZipCode code = ZipAddEntries(ArchivePath(state), entries, AddOptions(state, keep_paths));
+  const std::string archive = ArchivePath(state);
+  std::erase_if(entries, [&](const ZipAddEntry& e) {
+    std::error_code ec;
+    if (!std::filesystem::equivalent(e.path, archive, ec) || ec) return false;
+    dialogs.Message(archive_texts::kAddToItself + e.path + archive_texts::kAddToItselfEnd);
+    return true;
+  });
+  const ZipCode code = ZipAddEntries(archive, entries, AddOptions(state, keep_paths));
   if (code == ZipCode::kOk) return true;
   dialogs.Message(ZipErrorMessage(code));
   return false;
@@ -87,9 +94,9 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
       const std::string target = WorkingCopyPath(state, info.name);
       // Without an older copy the item goes straight to its place.
       const bool fresh = !target.empty() && !FileExists(target);
-      const ZipCode c = reader->ExtractIndex(static_cast<std::int64_t>(k),
-                                             fresh ? state.WorkDir : stage, state.ArchivePassword,
-                                             &written);
+      const ZipCode c =
+          reader->ExtractIndex(static_cast<std::int64_t>(k), fresh ? state.WorkDir : stage,
+                               state.ArchivePassword, &written);
       if (c == ZipCode::kOk && !fresh) {
         // The new copy is complete before the old one goes; removing first instead of renaming
         // over it spares the file system a forced write-out per file.

@@ -235,10 +235,9 @@ ZipCode ZipReader::ExtractIndex(std::int64_t index, const std::string& dir,
   zip_stat_index(impl_->za, i, 0, &st);
   // AE-2 items carry the checksum 0 and rely on their authentication code; this library
   // version compares the data's checksum with that 0 once everything has been read.
-  const bool ae2_without_crc = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-                               st.encryption_method >= ZIP_EM_AES_128 &&
-                               st.encryption_method <= ZIP_EM_AES_256 &&
-                               (st.valid & ZIP_STAT_CRC) && st.crc == 0;
+  const bool ae2_without_crc =
+      (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method >= ZIP_EM_AES_128 &&
+      st.encryption_method <= ZIP_EM_AES_256 && (st.valid & ZIP_STAT_CRC) && st.crc == 0;
   static thread_local std::vector<char> buffer(kBufferSize);
   ZipCode result = ZipCode::kOk;
   std::uint64_t total = 0;
@@ -335,7 +334,8 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
     zip_int64_t index = -1;
     const std::string key = ToLowerAscii(name);
     if (auto it = by_name.find(key); it != by_name.end()) {
-      if (zip_file_replace(za, it->second, src, 0) == 0) index = static_cast<zip_int64_t>(it->second);
+      if (zip_file_replace(za, it->second, src, 0) == 0)
+        index = static_cast<zip_int64_t>(it->second);
     } else {
       index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
       if (index >= 0) by_name.emplace(key, static_cast<zip_uint64_t>(index));

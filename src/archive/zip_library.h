@@ -12,18 +12,18 @@ namespace mimkelv {
 
 enum class ZipCode {
   kOk = 0,
-  kNoArchive,       // the archive file is missing or cannot be opened
-  kNotAnArchive,    // the file is not a readable ZIP archive
+  kNoArchive,     // the archive file is missing or cannot be opened
+  kNotAnArchive,  // the file is not a readable ZIP archive
   kNoSuchItem,
   kPasswordNeeded,  // an encrypted item and no password
   kWrongPassword,
-  kUnsupported,     // a compression or encryption method the library does not offer
-  kDamaged,         // read error or checksum mismatch inside an item
-  kUnsafeName,      // an item name that gives no plain file name
-  kTargetExists,    // the file to write already exists
+  kUnsupported,   // a compression or encryption method the library does not offer
+  kDamaged,       // read error or checksum mismatch inside an item
+  kUnsafeName,    // an item name that gives no plain file name
+  kTargetExists,  // the file to write already exists
   kWriteFailed,
-  kReadFailed,      // a file to add cannot be read
-  kNothingToDo,     // an empty item list
+  kReadFailed,   // a file to add cannot be read
+  kNothingToDo,  // an empty item list
 };
 
 // The description that follows "ZIP error: ".

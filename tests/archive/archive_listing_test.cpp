@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "base/file_ops.h"
-#include "base/number_format.h"
-
 #include "archive/listing_view_fake.h"
 #include "archive/zip_fixtures.h"
+#include "base/file_ops.h"
+#include "base/number_format.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -27,9 +26,16 @@ struct RatioCase {
 
 TEST(CompressionRatio, RoundsHalvesToEvenAndNeverGoesBelowZero) {
   const RatioCase cases[] = {
-      {1000, 400, 60},           {0, 0, 0},       {10, 12, 0},       {200, 199, 0},
-      {200, 197, 2},             {200, 195, 2},   {200, 193, 4},     {50000000, 10000000, 80},
-      {6000000000, 1500000000, 75}, {1, 0, 100},
+      {1000, 400, 60},
+      {0, 0, 0},
+      {10, 12, 0},
+      {200, 199, 0},
+      {200, 197, 2},
+      {200, 195, 2},
+      {200, 193, 4},
+      {50000000, 10000000, 80},
+      {6000000000, 1500000000, 75},
+      {1, 0, 100},
   };
   for (const RatioCase& c : cases)
     EXPECT_EQ(CompressionRatio(c.uncompressed, c.compressed), c.ratio)
@@ -125,7 +131,9 @@ TEST_F(ListingFixture, FailureCases) {
       {"missing file", [](ListingFixture&) {}, false},
       {"empty file", [](ListingFixture& f) { WriteFile(f.Archive(), ""); }, false},
       {"valid archive without items",
-       [](ListingFixture& f) { WriteFile(f.Archive(), std::string("PK\5\6", 4) + std::string(18, '\0')); },
+       [](ListingFixture& f) {
+         WriteFile(f.Archive(), std::string("PK\5\6", 4) + std::string(18, '\0'));
+       },
        false},
       {"not an archive", [](ListingFixture& f) { WriteFile(f.Archive(), "plain text, no zip"); },
        true},

@@ -136,7 +136,8 @@ TEST_F(ArchiveWindowTest, RemovingFromElevenHidesTheBarAndShowsAllFromTheFirst) 
   dialogs.answers = {Answer::kYes};
   logic.RemoveSelected();
   ASSERT_EQ(dialogs.questions.size(), 1u);
-  EXPECT_EQ(dialogs.questions[0].text, "Are you sure you wish to remove item11.txt from this ZIP file?");
+  EXPECT_EQ(dialogs.questions[0].text,
+            "Are you sure you wish to remove item11.txt from this ZIP file?");
   EXPECT_EQ(dialogs.questions[0].title, "Warning: file erasure alert");
   EXPECT_EQ(dialogs.last_default, Answer::kNo);
   EXPECT_FALSE(window.bar_shown);
@@ -148,8 +149,9 @@ TEST_F(ArchiveWindowTest, RemovingFromElevenHidesTheBarAndShowsAllFromTheFirst) 
 TEST_F(ArchiveWindowTest, OpenTextItemsInTheEditorAndOthersThroughTheDesktop) {
   WriteFile(root.File("src/ReadMe.TXT"), "r");
   WriteFile(root.File("src/setup.exe"), "MZ");
-  ASSERT_EQ(ZipAdd(root.File("data.zip"), {root.File("src/ReadMe.TXT"), root.File("src/setup.exe")}, {}),
-            ZipCode::kOk);
+  ASSERT_EQ(
+      ZipAdd(root.File("data.zip"), {root.File("src/ReadMe.TXT"), root.File("src/setup.exe")}, {}),
+      ZipCode::kOk);
   ASSERT_TRUE(logic.Open());
   logic.PickRow(0);
   EXPECT_EQ(window.big_icon, "");
@@ -185,8 +187,7 @@ TEST_F(ArchiveWindowTest, ExitWithoutRepackingAsksAndKeepsTheCopies) {
   logic.ExitWithoutRepacking();
   EXPECT_TRUE(window.shown);
   EXPECT_EQ(dialogs.questions[0].text,
-            "Are you sure you want to exit leaving these files uncompressed in \n" +
-                state.WorkDir +
+            "Are you sure you want to exit leaving these files uncompressed in \n" + state.WorkDir +
                 "?\n((You can move the files to a more permanent directory by clicking the \n"
                 "move button or repack the contents using the Repack (suitcase) button.))");
   dialogs.answers = {Answer::kYes};

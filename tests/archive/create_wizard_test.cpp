@@ -214,8 +214,12 @@ TEST_F(Wizard, HtxRunSizesTheViewerOnceThenPacksTheGeometryFile) {
 TEST_F(Wizard, OptionChoicesAndCancel) {
   wizard.ChooseOption(3);
   ASSERT_EQ(dialogs.messages.size(), 4u);
-  EXPECT_EQ(dialogs.messages[0].text.rfind("    A ZIP file is a compressed file of files in any format,", 0), 0u);
-  EXPECT_EQ(dialogs.messages[3].text.rfind("    And because PICS files use no additional compression,", 0), 0u);
+  EXPECT_EQ(dialogs.messages[0].text.rfind(
+                "    A ZIP file is a compressed file of files in any format,", 0),
+            0u);
+  EXPECT_EQ(dialogs.messages[3].text.rfind(
+                "    And because PICS files use no additional compression,", 0),
+            0u);
   books.width = 5;
   wizard.ChooseOption(1);
   EXPECT_EQ(books.width, 0);

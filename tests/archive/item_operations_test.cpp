@@ -58,8 +58,9 @@ class ItemOps : public ::testing::Test {
 };
 
 TEST_F(ItemOps, ExtractAllItemsInArchiveOrderWithProgress) {
-  ASSERT_EQ(ZipAdd(ArchivePath(state), {Src("One.txt", "1"), Src("two.txt", "2"), Src("3.bin", "3")}, {}),
-            ZipCode::kOk);
+  ASSERT_EQ(
+      ZipAdd(ArchivePath(state), {Src("One.txt", "1"), Src("two.txt", "2"), Src("3.bin", "3")}, {}),
+      ZipCode::kOk);
   WriteFile(state.WorkDir + "/One.txt", "older working copy");
   ArchiveRowList rows = Listed();
   ExtractAllItems(state, rows, progress, dialogs);
@@ -145,6 +146,16 @@ TEST_F(ItemOps, ChosenFilesReplaceCaseInsensitivelyAndBecomeWorkingCopies) {
   ASSERT_EQ(ZipExtract(ArchivePath(state), {"Notes.TXT"}, out.path(), ""), ZipCode::kOk);
   EXPECT_EQ(ReadFile(out.File("Notes.TXT")), "new");
   EXPECT_EQ(std::filesystem::current_path(), root.path());
+}
+
+TEST_F(ItemOps, TheArchiveIsNeverAddedToItself) {
+  ASSERT_EQ(ZipAdd(ArchivePath(state), {Src("a.txt", "a")}, {}), ZipCode::kOk);
+  ASSERT_TRUE(AddChosenFiles(state, root.path(), {"a.zip", "src/a.txt"}, relist, dialogs));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "You are trying to add " + ArchivePath(state) +
+                " to itself, which is not permitted.  Skipping this item...");
+  EXPECT_EQ(testing::ZipNames(ArchivePath(state)), (std::vector<std::string>{"a.txt"}));
 }
 
 TEST_F(ItemOps, SaveItemChangesPacksTheWorkingCopyUnderTheItemsName) {

@@ -13,8 +13,10 @@ namespace mimkelv::testing {
 inline std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }
@@ -47,17 +49,17 @@ inline bool MakeZipWithNames(const std::string& archive,
   std::string script = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\n";
   for (const auto& [name, data] : items) {
     std::string n, d;
-    for (unsigned char c : name) n += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) +
-                                      "0123456789abcdef"[c & 15];
-    for (unsigned char c : data) d += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) +
-                                      "0123456789abcdef"[c & 15];
+    for (unsigned char c : name)
+      n += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+    for (unsigned char c : data)
+      d += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
     script += "z.writestr(zipfile.ZipInfo(b'" + n + "'.decode('latin-1')), b'" + d + "')\n";
   }
   script += "z.close()\n";
   TempDir tmp;
   WriteFile(tmp.File("make.py"), script);
-  return std::system(("cd / && python3 " + Quote(tmp.File("make.py")) + " " + Quote(archive)).c_str()) ==
-         0;
+  return std::system(
+             ("cd / && python3 " + Quote(tmp.File("make.py")) + " " + Quote(archive)).c_str()) == 0;
 }
 
 // The stored names of an archive's items, in archive order.

@@ -164,27 +164,26 @@ TEST(ZipLibrary, HostileNamesAreFlattenedOrRefusedAndStayInside) {
   std::filesystem::create_directory(work);
   const std::string archive = root.File("hostile.zip");
   ASSERT_TRUE(MakeZipWithNames(archive, {{"../escape.txt", "1"},
-                                          {"/etc/abs.txt", "2"},
-                                          {"sub/dir/plain.txt", "3"},
-                                          {"win\\dir\\back.txt", "4"},
-                                          {"..", "5"},
-                                          {"bad\x01name", "6"},
-                                          {"folder/", ""}}));
+                                         {"/etc/abs.txt", "2"},
+                                         {"sub/dir/plain.txt", "3"},
+                                         {"win\\dir\\back.txt", "4"},
+                                         {"..", "5"},
+                                         {"bad\x01name", "6"},
+                                         {"folder/", ""}}));
   ZipCode code;
   auto reader = ZipReader::Open(archive, &code);
   ASSERT_TRUE(reader);
-  const ZipCode expected[] = {ZipCode::kOk,         ZipCode::kOk,         ZipCode::kOk,
-                              ZipCode::kOk,         ZipCode::kUnsafeName, ZipCode::kUnsafeName,
+  const ZipCode expected[] = {ZipCode::kOk, ZipCode::kOk,         ZipCode::kOk,
+                              ZipCode::kOk, ZipCode::kUnsafeName, ZipCode::kUnsafeName,
                               ZipCode::kOk};
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(reader->ExtractIndex(i, work, ""), expected[i]) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(reader->ExtractIndex(i, work, ""), expected[i]) << i;
   std::vector<std::string> written;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root.path()))
     written.push_back(std::filesystem::relative(e.path(), root.path()).string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"hostile.zip", "work", "work/abs.txt",
-                                               "work/back.txt", "work/escape.txt",
-                                               "work/plain.txt"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"hostile.zip", "work", "work/abs.txt", "work/back.txt",
+                                      "work/escape.txt", "work/plain.txt"}));
 }
 
 TEST(ZipLibrary, ExtractNeverReplacesAFile) {

@@ -1,3 +1,5 @@
+#include "archive/ui/archive_ui.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,7 +14,6 @@
 
 #include "app/main_options.h"
 #include "archive/archive_listing.h"
-#include "archive/ui/archive_ui.h"
 #include "archive/ui/archive_window.h"
 #include "archive/ui/create_panel.h"
 #include "archive/ui/listing_dialog.h"
@@ -111,7 +112,8 @@ TEST_F(ArchiveUiTest, ArchiveWindowOfTenHasNoScrollBarAndHintsFollowTheImages) {
   ASSERT_TRUE(w.OpenArchive());
   EXPECT_FALSE(w.findChild<QScrollBar*>("VScroll1")->isVisible());
   w.logic().Hint(ArchiveAction::kMove);
-  EXPECT_EQ(w.findChild<QLabel*>("lblHint")->text(), "Move all these files to a new directory and exit");
+  EXPECT_EQ(w.findChild<QLabel*>("lblHint")->text(),
+            "Move all these files to a new directory and exit");
   w.close();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(program.ended_now, 0);

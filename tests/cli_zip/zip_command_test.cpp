@@ -74,7 +74,8 @@ TEST_F(ZipCli, PasswordComesFromStandardInputOnly) {
 }
 
 TEST_F(ZipCli, ExtractKeepsExistingFilesAndHostileNamesInside) {
-  ASSERT_TRUE(MakeZipWithNames(Archive(), {{"../../evil.txt", "e"}, {"b.bin", "new"}, {"..", "x"}}));
+  ASSERT_TRUE(
+      MakeZipWithNames(Archive(), {{"../../evil.txt", "e"}, {"b.bin", "new"}, {"..", "x"}}));
   const std::string out = dir.File("out");
   std::filesystem::create_directory(out);
   WriteFile(out + "/b.bin", "mine");

@@ -47,7 +47,11 @@ class ArchiveUi::Host : public ArchiveHost {
 
 ArchiveUi::ArchiveUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
                      MainView& main_view, MainDispatcher& dispatcher, QWidget* main_window)
-    : state_(state), dialogs_(dialogs), shell_(shell), program_(program), main_view_(main_view),
+    : state_(state),
+      dialogs_(dialogs),
+      shell_(shell),
+      program_(program),
+      main_view_(main_view),
       host_(std::make_unique<Host>(*this, main_view, dispatcher, main_window)),
       main_window_(main_window) {}
 
@@ -57,9 +61,9 @@ ArchiveUi::~ArchiveUi() {
 
 ListingDialog* ArchiveUi::listing_dialog() const { return listing_.data(); }
 
-void ArchiveUi::SetChooser(ArchiveChooser* chooser) {
-  chooser_ = chooser ? chooser : &no_chooser_;
-}
+bool ArchiveUi::ArchiveWindowShown() const { return window_ && window_->isVisible(); }
+
+void ArchiveUi::SetChooser(ArchiveChooser* chooser) { chooser_ = chooser ? chooser : &no_chooser_; }
 void ArchiveUi::SetHtxBooks(HtxBooks* books) { books_ = books ? books : &no_books_; }
 void ArchiveUi::SetEncodingChoices(EncodingChoices* encoding) {
   encoding_ = encoding ? encoding : &no_encoding_;
@@ -70,8 +74,8 @@ void ArchiveUi::OpenArchiveStep() {
   ListingDialog summary(state_, program_);
   if (!mimkelv::OpenArchiveStep(state_, summary, dialogs_, program_)) return;
   if (!window_) {
-    window_ = std::make_unique<ArchiveWindow>(state_, *host_, dialogs_, shell_, program_,
-                                              *chooser_, *books_);
+    window_ = std::make_unique<ArchiveWindow>(state_, *host_, dialogs_, shell_, program_, *chooser_,
+                                              *books_);
   }
   window_->OpenArchive();
 }

@@ -38,6 +38,8 @@ class ArchiveUi {
   void SetEncodingChoices(EncodingChoices* encoding);
 
   ArchiveWindow* archive_window() const { return window_.get(); }
+  // True while the archive window stands in for the main window (the main window stays hidden).
+  bool ArchiveWindowShown() const;
   ListingDialog* listing_dialog() const;
   CreatePanel* create_panel() const { return panel_; }
 

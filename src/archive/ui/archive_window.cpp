@@ -115,11 +115,13 @@ void ArchiveWindow::BuildFace() {
   FitFont(zip, 18, Px(735));
   SetColour(zip, QPalette::WindowText, QColor(0, 0, 255));
   logo.setItalic(true);
-  auto* shadow = MakeLabel(panel_, "lblLogoShadow", t::kLogoDirectory, TwipsRect(990, 30, 1650, 420));
+  auto* shadow =
+      MakeLabel(panel_, "lblLogoShadow", t::kLogoDirectory, TwipsRect(990, 30, 1650, 420));
   shadow->setFont(logo);
   FitFont(shadow, 18, Px(1620));
   SetColour(shadow, QPalette::WindowText, QColor(96, 96, 96));
-  auto* dir = MakeLabel(panel_, "lblLogoDirectory", t::kLogoDirectory, TwipsRect(975, 15, 1650, 420));
+  auto* dir =
+      MakeLabel(panel_, "lblLogoDirectory", t::kLogoDirectory, TwipsRect(975, 15, 1650, 420));
   dir->setFont(shadow->font());
   SetColour(dir, QPalette::WindowText, QColor(255, 255, 0));
 
@@ -146,7 +148,8 @@ void ArchiveWindow::BuildFace() {
   rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rows_->setSelectionMode(QAbstractItemView::SingleSelection);
-  rows_->setStyleSheet(QString("QTreeView::item { height: %1px; padding: 0px; }").arg(Px(kRowTwips)));
+  rows_->setStyleSheet(
+      QString("QTreeView::item { height: %1px; padding: 0px; }").arg(Px(kRowTwips)));
   // Each column starts under its word of the header line.
   const QString head = t::kColumnHeader;
   const QFontMetrics fm(small);
@@ -193,7 +196,8 @@ void ArchiveWindow::BuildFace() {
     rows_->setFocus();
   });
 
-  MakeLabel(panel_, "lblSizeCompressedCaption", t::kSizeCompressed, TwipsRect(600, 2760, 1500, 240));
+  MakeLabel(panel_, "lblSizeCompressedCaption", t::kSizeCompressed,
+            TwipsRect(600, 2760, 1500, 240));
   compressed_ = MakeLabel(panel_, "lblSizeCompressed", "", TwipsRect(2160, 2760, 1400, 240));
   MakeLabel(panel_, "lblSizeUncompressedCaption", t::kSizeUncompressed,
             TwipsRect(3720, 2760, 1700, 240));
@@ -205,13 +209,12 @@ void ArchiveWindow::BuildFace() {
                                    ArchiveAction::kRepack, ArchiveAction::kExit};
   for (int i = 0; i < 4; ++i) {
     const bool has_pressed = i >= 2;
-    images_[i] = new ActionImage(ArchiveActionPicture(pictures[i], false),
-                                 has_pressed ? ArchiveActionPicture(pictures[i], true) : QPixmap(),
-                                 panel_);
+    images_[i] =
+        new ActionImage(ArchiveActionPicture(pictures[i], false),
+                        has_pressed ? ArchiveActionPicture(pictures[i], true) : QPixmap(), panel_);
     images_[i]->setObjectName(QString("Image%1").arg(i + 1));
     images_[i]->setGeometry(TwipsRect(1440 + i * 960, 3120, 735, 615));
-    connect(images_[i], &ActionImage::hovered, this,
-            [this, a = actions[i]] { logic_->Hint(a); });
+    connect(images_[i], &ActionImage::hovered, this, [this, a = actions[i]] { logic_->Hint(a); });
   }
   connect(images_[0], &ActionImage::activated, this, [this] { logic_->OpenSelectedItem(); });
   connect(images_[1], &ActionImage::activated, this, [this] { OpenMovePanel(); });

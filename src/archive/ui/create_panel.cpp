@@ -29,8 +29,8 @@ CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainView& view, Dia
                          ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
                          ArchiveHost& host)
     : QObject(picture4), picture4_(picture4) {
-  wizard_ = std::make_unique<CreateWizard>(state, view, *this, dialogs, chooser, books, encoding,
-                                           host);
+  wizard_ =
+      std::make_unique<CreateWizard>(state, view, *this, dialogs, chooser, books, encoding, host);
   AwayLabel(picture4, c::kNameLabel, t::kNameLabel, 760, 1150);
   auto* name = new QLineEdit(picture4);
   name->setObjectName(c::kNameBox);
