@@ -181,8 +181,7 @@ void DecodeRun::RepairAndRetry(const std::string& path) {
 
   WorkFileWriter t1(JoinPath(dir_, "temp1.ntp"));
   static constexpr std::size_t kStrayLengths[] = {78, 77, 75, 74, 73, 72, 62, 60};
-  if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) !=
-      std::end(kStrayLengths)) {
+  if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) != std::end(kStrayLengths)) {
     TextStream in(path);
     int phase = 0;  // 0: headers, 1: the field after Content-Disposition, 2: data
     while (auto f = in.NextField()) {
@@ -277,11 +276,11 @@ void DecodeRun::DecodeYencFile(const std::string& path) {
   progress_.SetProgressLeft(0);
   progress_.SetBusyPointer(true);
   int shown = 0;
-  const YencDecodeResult result = ::mimkelv::DecodeYencFile(
-      path, c_.state.CommandTail, [&](std::uint64_t done, std::uint64_t) {
+  const YencDecodeResult result =
+      ::mimkelv::DecodeYencFile(path, c_.state.CommandTail, [&](std::uint64_t done, std::uint64_t) {
         if (length <= 0) return;
-        const int left = static_cast<int>(static_cast<double>(done) /
-                                          static_cast<double>(length) * kStripTwips);
+        const int left =
+            static_cast<int>(static_cast<double>(done) / static_cast<double>(length) * kStripTwips);
         if (left == shown) return;
         shown = left;
         progress_.SetProgressLeft(left);

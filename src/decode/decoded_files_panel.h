@@ -19,10 +19,10 @@ class DecodedFilesPanel {
 
   // A double-click on an entry of List3.
   void OpenDecodedFile();
-  void Rename();       // Command5
-  void Erase();        // Command7
-  void VirusCheck();   // Command8
-  void Exit();         // Command4
+  void Rename();      // Command5
+  void Erase();       // Command7
+  void VirusCheck();  // Command8
+  void Exit();        // Command4
 
   // The full path of an entry: in the current directory.
   static std::string EntryPath(const std::string& name);

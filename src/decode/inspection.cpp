@@ -169,8 +169,7 @@ InspectOutcome EncodedFileInspection::DecodeBareData(std::size_t first_length) {
   if (has_extension && LastFourLower(path) != ".mim") {
     const std::string question =
         decode_texts::kNamedLikeTarget1 + parts.name + decode_texts::kNamedLikeTarget2;
-    if (c_.dialogs.Ask(question, {}, Buttons::kYesNo, Icon::kNone, Answer::kYes) !=
-        Answer::kYes) {
+    if (c_.dialogs.Ask(question, {}, Buttons::kYesNo, Icon::kNone, Answer::kYes) != Answer::kYes) {
       c_.program.EndProgramNow();
       return InspectOutcome::kEnded;
     }

@@ -11,7 +11,9 @@
 
 namespace mimkelv::testing {
 
-class FakeDecodedFiles : public DecodedFilesView, public DecodeProgressView, public MainOptionsReset {
+class FakeDecodedFiles : public DecodedFilesView,
+                         public DecodeProgressView,
+                         public MainOptionsReset {
  public:
   std::vector<std::string> Entries() const override { return entries; }
   int SelectedEntry() const override { return selected; }
@@ -84,8 +86,8 @@ inline std::string Base64(const std::string& in) {
     out += t[(v >> 12) & 63];
     out += "==";
   } else if (i + 2 == in.size()) {
-    const unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
-                       (static_cast<unsigned char>(in[i + 1]) << 8);
+    const unsigned v =
+        (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8);
     out += t[v >> 18];
     out += t[(v >> 12) & 63];
     out += t[(v >> 6) & 63];
@@ -105,10 +107,12 @@ inline std::string Base64Lines(const std::string& data, std::size_t width) {
 inline std::string MimeMessage(const std::string& name, const std::string& data,
                                std::size_t width = 76) {
   return "From: someone\r\nSubject: file\r\nMIME-Version: 1.0\r\n"
-         "Content-Type: application/octet-stream; name=\"" + name + "\"\r\n"
+         "Content-Type: application/octet-stream; name=\"" +
+         name +
+         "\"\r\n"
          "Content-Transfer-Encoding: base64\r\n"
-         "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n" +
-         Base64Lines(data, width) + "\r\n";
+         "Content-Disposition: attachment; filename=\"" +
+         name + "\"\r\n\r\n" + Base64Lines(data, width) + "\r\n";
 }
 
 inline std::string YencData(const std::string& data, std::size_t line = 128,
@@ -116,7 +120,8 @@ inline std::string YencData(const std::string& data, std::size_t line = 128,
   std::string out;
   std::size_t col = 0;
   for (char ch : data) {
-    const unsigned char c = static_cast<unsigned char>((static_cast<unsigned char>(ch) + 42) & 0xFF);
+    const unsigned char c =
+        static_cast<unsigned char>((static_cast<unsigned char>(ch) + 42) & 0xFF);
     if (c == 0 || c == '\n' || c == '\r' || c == '=' || (col == 0 && c == '.')) {
       out += '=';
       out += static_cast<char>((c + 64) & 0xFF);

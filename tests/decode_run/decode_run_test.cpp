@@ -26,7 +26,8 @@ std::string TwoParts(const std::string& a, const std::string& da, const std::str
   auto part = [](const std::string& n, const std::string& d) {
     return "--XX\r\nContent-Type: application/octet-stream; name=\"" + n +
            "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
-           "filename=\"" + n + "\"\r\n\r\n" + testing::Base64Lines(d, 76) + "\r\n";
+           "filename=\"" +
+           n + "\"\r\n\r\n" + testing::Base64Lines(d, 76) + "\r\n";
   };
   return "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n" +
          part(a, da) + part(b, db) + "--XX--\r\n";
@@ -111,7 +112,8 @@ TEST_F(DecodeRunTest, LinesWithAStrayCharacterAreCutTo76AndDecodedAgain) {
   WriteFile(dir.File("post.mim"),
             "Content-Type: application/octet-stream; name=\"out.bin\"\r\n"
             "Content-Disposition: attachment; filename=\"out.bin\"\r\n"
-            "Content-Transfer-Encoding: base64\r\n\r\n" + body);
+            "Content-Transfer-Encoding: base64\r\n\r\n" +
+                body);
   run.BeginRun(dir.File("post.mim"));
   run.RepairAndRetry(dir.File("post.mim"));
   ASSERT_TRUE(FileExists(dir.File("out.bin")));

@@ -25,9 +25,10 @@ std::string Hex(std::uint32_t v) {
 
 std::string Posting(const std::string& name, const std::string& data, const std::string& eol,
                     std::uint32_t crc, const std::string& headers = "") {
-  return headers + "Subject: test" + eol + eol + "=ybegin line=128 size=" +
-         std::to_string(data.size()) + " name=" + name + eol + testing::YencData(data, 128, eol) +
-         "=yend size=" + std::to_string(data.size()) + " crc32=" + Hex(crc) + eol;
+  return headers + "Subject: test" + eol + eol +
+         "=ybegin line=128 size=" + std::to_string(data.size()) + " name=" + name + eol +
+         testing::YencData(data, 128, eol) + "=yend size=" + std::to_string(data.size()) +
+         " crc32=" + Hex(crc) + eol;
 }
 
 class YencRunTest : public ::testing::Test {

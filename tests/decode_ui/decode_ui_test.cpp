@@ -1,3 +1,5 @@
+#include "decode/ui/decode_ui.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include "app/main_options.h"
 #include "app/ui/main_window.h"
 #include "base/file_ops.h"
-#include "decode/ui/decode_ui.h"
 #include "decode_run/decode_fakes.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
@@ -77,7 +78,8 @@ TEST_F(DecodeUiTest, ThePanelHoldsItsControlsAtTheirPlaces) {
     QRect twips;
   } places[] = {
       {"List3", nullptr, {180, 120, 2895, 645}},
-      {"Label16", "You can double click on a file above to run/load it or click below to end.",
+      {"Label16",
+       "You can double click on a file above to run/load it or click below to end.",
        {180, 840, 2775, 375}},
       {"Command6", "Help", {120, 1320, 855, 255}},
       {"Command5", "Rename", {960, 1320, 1335, 255}},
@@ -140,8 +142,8 @@ TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
 
 TEST_F(DecodeUiTest, AYencDecodeHidesTheStripAndShowsTheLength) {
   const std::string data = testing::Pattern(3000);
-  const std::string posting = "=ybegin line=128 size=3000 name=y.bin\r\n" +
-                              testing::YencData(data) + "=yend size=3000\r\n";
+  const std::string posting =
+      "=ybegin line=128 size=3000 name=y.bin\r\n" + testing::YencData(data) + "=yend size=3000\r\n";
   WriteFile(tmp.File("y.txt"), posting);
   ui.StartDecode(tmp.File("y.txt"));
   EXPECT_EQ(ReadFile(tmp.File("y.bin")), data);

@@ -6,6 +6,7 @@
 
 #include "app/main_options.h"
 #include "app/ui/main_window.h"
+#include "decode/decode_run.h"
 #include "decode/ui/decode_ui.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"
@@ -20,21 +21,19 @@ int main(int argc, char** argv) {
   mimkelv::AppState state;
   struct Silent : mimkelv::Dialogs {
     void Message(const std::string&, const std::string&) override {}
-    mimkelv::Answer Ask(const std::string&, const std::string&, mimkelv::Buttons,
-                        mimkelv::Icon, mimkelv::Answer d) override {
+    mimkelv::Answer Ask(const std::string&, const std::string&, mimkelv::Buttons, mimkelv::Icon,
+                        mimkelv::Answer d) override {
       return d;
     }
-    std::optional<std::string> Input(const std::string&, const std::string&,
-                                     const std::string& t, bool) override {
+    std::optional<std::string> Input(const std::string&, const std::string&, const std::string& t,
+                                     bool) override {
       return t;
     }
     std::optional<mimkelv::Rgb> ChooseColor(mimkelv::Rgb c) override { return c; }
   } dialogs;
   struct NoShell : mimkelv::Shell {
     bool OpenDocument(const std::string&) override { return true; }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override {
-      return true;
-    }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
     void OpenTextEditor(const std::string&) override {}
     void OpenHelp(const std::string&) override {}
   } shell;
@@ -50,6 +49,9 @@ int main(int argc, char** argv) {
   mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window);
   window.show();
   ui.StartDecode(argv[1]);
+  auto* panel = window.findChild<QWidget*>("Picture2");
+  std::fprintf(stderr, "listed %zu, panel %s\n", ui.run().OutputNames().size(),
+               panel && panel->isVisible() ? "shown" : "hidden");
   QTimer::singleShot(500, [&] {
     window.grab().save("decode-panel.png");
     if (argc < 3) app.quit();

@@ -38,8 +38,8 @@ void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& a
   hint->setWordWrap(true);
   MakeButton(picture2, "Command6", decode_texts::kHelpCaption, TwipsRect(120, 1320, 855, 255),
              actions.help);
-  MakeButton(picture2, "Command5", decode_texts::kRenameCaption,
-             TwipsRect(960, 1320, 1335, 255), actions.rename);
+  MakeButton(picture2, "Command5", decode_texts::kRenameCaption, TwipsRect(960, 1320, 1335, 255),
+             actions.rename);
   MakeButton(picture2, "Command4", decode_texts::kExitCaption, TwipsRect(2280, 1320, 855, 255),
              actions.exit);
   MakeButton(picture2, "Command7", decode_texts::kEraseCaption, TwipsRect(120, 1560, 1215, 255),

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <QPointer>
+#include <functional>
 
 #include "decode/decode_view.h"
 
