@@ -340,7 +340,7 @@ bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, Byt
     const bool wide = group_bytes_ == 57 && CpuHasAvx2();
     for (std::size_t g = 0; g < now; ++g) {
       // The wide line reads 4 bytes past its group: not for the last group of the call.
-      if (wide && (groups > 1 || g + 1 < now)) {
+      if (wide && (g + 1 < now || groups > now)) {
         Base64EncodeLine57Avx2(data, o);
         o += 76;
       } else {
