@@ -160,7 +160,7 @@ void ArchiveWindowLogic::AddFiles() {
   mode.caption = t::kAddFilesChooserCaption;
   mode.pattern = "*.*";
   chooser_.Open(mode, [this](const std::string& dir, const std::vector<std::string>& names) {
-    const bool added = AddChosenFiles(state_, dir, names, *this, dialogs_);
+    const bool added = AddChosenFiles(state_, dir, names, rows_, *this, dialogs_);
     chooser_.Close();
     if (added) ShowRowPage();
   });
@@ -178,8 +178,9 @@ void ArchiveWindowLogic::RepackAndExit() {
     return;
   for (const ArchiveRow& row : rows_.rows) {
     const std::string copy = WorkingCopyPath(state_, row.name);
-    if (!copy.empty()) RemoveFile(copy);
+    if (rows_.working_copies.count(copy)) RemoveFile(copy);
   }
+  rows_.working_copies.clear();
   Close();
 }
 
@@ -196,7 +197,7 @@ void ArchiveWindowLogic::MoveFilesTo(const std::string& target_dir) {
   MakeDirectory(target);
   for (const ArchiveRow& row : rows_.rows) {
     const std::string copy = WorkingCopyPath(state_, row.name);
-    if (copy.empty()) continue;
+    if (!rows_.working_copies.count(copy)) continue;
     // A file already in the target keeps its place; that working copy stays in WorkDir.
     RenameNoReplace(copy, JoinPath(target, SplitPath(copy).name));
   }

@@ -65,6 +65,14 @@ std::string ZipErrorMessage(ZipCode code) {
   return std::string(archive_texts::kZipError) + ZipErrorText(code);
 }
 
+bool MayWriteWorkingCopy(const AppState& state, const ArchiveRowList& rows,
+                         const std::string& path) {
+  if (path.empty()) return false;
+  if (!FileExists(path) || rows.working_copies.count(path)) return true;
+  std::error_code ec;
+  return !state.TempDir.empty() && std::filesystem::equivalent(state.WorkDir, state.TempDir, ec);
+}
+
 std::string WorkingCopyPath(const AppState& state, const std::string& item_name) {
   const std::string plain = ZipItemFileName(item_name);
   return plain.empty() ? std::string() : JoinPath(state.WorkDir, plain);
@@ -94,9 +102,13 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
       const std::string target = WorkingCopyPath(state, info.name);
       // Without an older copy the item goes straight to its place.
       const bool fresh = !target.empty() && !FileExists(target);
-      const ZipCode c =
-          reader->ExtractIndex(static_cast<std::int64_t>(k), fresh ? state.WorkDir : stage,
-                               state.ArchivePassword, &written);
+      // An unsafe name has no target; the library refuses it.
+      const bool may_write = target.empty() || fresh || MayWriteWorkingCopy(state, rows, target);
+      const ZipCode c = !may_write ? ZipCode::kTargetExists
+                                   : reader->ExtractIndex(static_cast<std::int64_t>(k),
+                                                          fresh ? state.WorkDir : stage,
+                                                          state.ArchivePassword, &written);
+      if (c == ZipCode::kOk && !written.empty()) rows.working_copies.insert(target);
       if (c == ZipCode::kOk && !fresh) {
         // The new copy is complete before the old one goes; removing first instead of renaming
         // over it spares the file system a forced write-out per file.
@@ -154,8 +166,8 @@ bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& 
 }
 
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
-                    const std::vector<std::string>& selected_names, ListingView& relist,
-                    Dialogs& dialogs) {
+                    const std::vector<std::string>& selected_names, ArchiveRowList& rows,
+                    ListingView& relist, Dialogs& dialogs) {
   if (selected_names.empty()) return false;
   std::vector<std::string> paths;
   for (const std::string& name : selected_names) paths.push_back(JoinPath(chooser_dir, name));
@@ -163,7 +175,8 @@ bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
   if (!Pack(state, entries, false, dialogs)) return false;
   for (const ZipAddEntry& e : entries) {
     const std::string target = WorkingCopyPath(state, e.name);
-    if (!target.empty() && target != e.path) ReplaceWorkingCopy(e.path, target);
+    if (target.empty() || target == e.path || !MayWriteWorkingCopy(state, rows, target)) continue;
+    if (ReplaceWorkingCopy(e.path, target)) rows.working_copies.insert(target);
   }
   ListArchive(state, relist);
   ChangeDirectory(state.SelectedDir);

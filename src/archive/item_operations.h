@@ -3,6 +3,7 @@
 // messages; every operation uses the items' real names and the password ArchivePassword.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace mimkelv {
 struct ArchiveRowList {
   std::vector<ArchiveRow> rows;
   int selected = -1;
+  // The working copies written for this archive; only these are replaced, moved or deleted.
+  std::set<std::string> working_copies;
   const ArchiveRow* Selected() const {
     return selected >= 0 && selected < static_cast<int>(rows.size()) ? &rows[selected] : nullptr;
   }
@@ -33,9 +36,10 @@ class ProgressStrip {
 // The working copy of an item: its plain name directly in WorkDir; empty for unsafe names.
 std::string WorkingCopyPath(const AppState& state, const std::string& item_name);
 
-// Extracts each row's item into WorkDir (replacing an older working copy), moving the progress
-// strip; items that cannot be extracted just have no working copy; unsafe names are refused
-// with one message. Leaves WorkDir current.
+// Extracts each row's item into WorkDir, moving the progress strip; items that cannot be
+// extracted just have no working copy; unsafe names are refused with one message. An existing
+// file is replaced only when it is one of this archive's working copies or WorkDir is the
+// program's TempDir; other files of the user stay as they are. Leaves WorkDir current.
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs);
 
@@ -57,8 +61,12 @@ bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& 
 // WorkDir as working copies, lists the archive again and makes the archive's directory current.
 // Returns whether anything was added.
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
-                    const std::vector<std::string>& selected_names, ListingView& relist,
-                    Dialogs& dialogs);
+                    const std::vector<std::string>& selected_names, ArchiveRowList& rows,
+                    ListingView& relist, Dialogs& dialogs);
+
+// Whether path may be (re)written as a working copy.
+bool MayWriteWorkingCopy(const AppState& state, const ArchiveRowList& rows,
+                         const std::string& path);
 
 // Packs the working copy of the selected row back under the item's own name.
 bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,

@@ -180,6 +180,21 @@ TEST_F(ArchiveWindowTest, RepackDeletesWorkingCopiesOnlyInAnExistingWorkDir) {
   EXPECT_EQ(host.calls.back(), "ShowMain");
 }
 
+TEST_F(ArchiveWindowTest, RepackAndMoveLeaveTheUsersOwnFilesAlone) {
+  MakeArchive(2);
+  WriteFile(state.WorkDir + "/item01.txt", "mine");
+  ASSERT_TRUE(logic.Open());
+  const std::string target = root.File("target");
+  logic.MoveFilesTo(target);
+  EXPECT_EQ(ReadFile(state.WorkDir + "/item01.txt"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(target + "/item01.txt"));
+  EXPECT_TRUE(std::filesystem::exists(target + "/item02.txt"));
+  ASSERT_TRUE(logic.Open());
+  logic.RepackAndExit();
+  EXPECT_EQ(ReadFile(state.WorkDir + "/item01.txt"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(state.WorkDir + "/item02.txt"));
+}
+
 TEST_F(ArchiveWindowTest, ExitWithoutRepackingAsksAndKeepsTheCopies) {
   MakeArchive(2);
   ASSERT_TRUE(logic.Open());

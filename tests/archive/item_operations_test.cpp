@@ -46,7 +46,7 @@ class ItemOps : public ::testing::Test {
   ArchiveRowList Listed() {
     RecordingListing v;
     ListArchive(state, v);
-    ArchiveRowList list{v.rows, v.rows.empty() ? -1 : static_cast<int>(v.rows.size()) - 1};
+    ArchiveRowList list{v.rows, v.rows.empty() ? -1 : static_cast<int>(v.rows.size()) - 1, {}};
     return list;
   }
 
@@ -61,6 +61,7 @@ TEST_F(ItemOps, ExtractAllItemsInArchiveOrderWithProgress) {
   ASSERT_EQ(
       ZipAdd(ArchivePath(state), {Src("One.txt", "1"), Src("two.txt", "2"), Src("3.bin", "3")}, {}),
       ZipCode::kOk);
+  state.TempDir = state.WorkDir;  // the program's own folder: older copies are replaced
   WriteFile(state.WorkDir + "/One.txt", "older working copy");
   ArchiveRowList rows = Listed();
   ExtractAllItems(state, rows, progress, dialogs);
@@ -75,6 +76,22 @@ TEST_F(ItemOps, ExtractAllItemsInArchiveOrderWithProgress) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(state.WorkDir),
                           std::filesystem::directory_iterator()),
             3);
+}
+
+TEST_F(ItemOps, FilesOfTheUserOutsideTempDirAreNeverReplaced) {
+  ASSERT_EQ(ZipAdd(ArchivePath(state), {Src("notes.txt", "item"), Src("new.txt", "n")}, {}),
+            ZipCode::kOk);
+  state.TempDir = root.File("temp");
+  WriteFile(state.WorkDir + "/notes.txt", "the user's own notes");
+  ArchiveRowList rows = Listed();
+  ExtractAllItems(state, rows, progress, dialogs);
+  EXPECT_EQ(ReadFile(state.WorkDir + "/notes.txt"), "the user's own notes");
+  EXPECT_EQ(ReadFile(state.WorkDir + "/new.txt"), "n");
+  EXPECT_EQ(rows.working_copies, (std::set<std::string>{state.WorkDir + "/new.txt"}));
+  // A second opening replaces its own copy.
+  WriteFile(state.WorkDir + "/new.txt", "changed");
+  ExtractAllItems(state, rows, progress, dialogs);
+  EXPECT_EQ(ReadFile(state.WorkDir + "/new.txt"), "n");
 }
 
 TEST_F(ItemOps, HostileNamesAreFlattenedOrRefusedWithAMessage) {
@@ -125,7 +142,7 @@ TEST_F(ItemOps, RemoveWithoutSelectionOrArchiveDoesNothingOrReports) {
   ArchiveRowList none;
   EXPECT_FALSE(RemoveSelectedItems(state, none, relist, dialogs));
   EXPECT_TRUE(dialogs.messages.empty());
-  ArchiveRowList stale{{ArchiveRow{"x", "x"}}, 0};
+  ArchiveRowList stale{{ArchiveRow{"x", "x"}}, 0, {}};
   EXPECT_FALSE(RemoveSelectedItems(state, stale, relist, dialogs));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("ZIP error: ", 0), 0u);
@@ -137,7 +154,9 @@ TEST_F(ItemOps, ChosenFilesReplaceCaseInsensitivelyAndBecomeWorkingCopies) {
   std::filesystem::create_directory(chooser);
   WriteFile(chooser + "/notes.txt", "new");
   WriteFile(chooser + "/extra file.bin", "e");
-  ASSERT_TRUE(AddChosenFiles(state, chooser, {"notes.txt", "extra file.bin"}, relist, dialogs));
+  ArchiveRowList rows;
+  ASSERT_TRUE(
+      AddChosenFiles(state, chooser, {"notes.txt", "extra file.bin"}, rows, relist, dialogs));
   ASSERT_EQ(relist.rows.size(), 2u);
   EXPECT_EQ(relist.rows[1].name, "extra file.bin");
   EXPECT_EQ(ReadFile(state.WorkDir + "/notes.txt"), "new");
@@ -150,7 +169,8 @@ TEST_F(ItemOps, ChosenFilesReplaceCaseInsensitivelyAndBecomeWorkingCopies) {
 
 TEST_F(ItemOps, TheArchiveIsNeverAddedToItself) {
   ASSERT_EQ(ZipAdd(ArchivePath(state), {Src("a.txt", "a")}, {}), ZipCode::kOk);
-  ASSERT_TRUE(AddChosenFiles(state, root.path(), {"a.zip", "src/a.txt"}, relist, dialogs));
+  ArchiveRowList rows;
+  ASSERT_TRUE(AddChosenFiles(state, root.path(), {"a.zip", "src/a.txt"}, rows, relist, dialogs));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text,
             "You are trying to add " + ArchivePath(state) +
