@@ -1,5 +1,6 @@
 #include "cli/zip_command.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #if defined(__GLIBC__)
@@ -189,6 +190,9 @@ int RunZip(const std::vector<std::string>& args, CommandIo& io, std::istream& in
   // instead of returning it to the system each time saves two system calls per file.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  // Item times are converted with the local time zone; without TZ the C library looks the zone
+  // file up again for every item.
+  if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 0);
 #endif
   std::string why;
   const std::optional<ZipArgs> z = Parse(args, &why);
