@@ -118,8 +118,9 @@ void DecodeRun::ListNewFiles(bool from_yenc) {
       main_.SetText("Label3", "");
     }
     files_.AddEntry(name);
-    files_.ShowPanelOnTop();
+    // Showing a control raises it here, so the option panel goes first and the list on top.
     main_.SetVisible("Picture1", true);
+    files_.ShowPanelOnTop();
     RenameSnapshots();
   }
 }

@@ -113,6 +113,9 @@ TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), "image");
   EXPECT_TRUE(Child("Picture2")->isVisibleTo(&window));
+  // The panel lies over the option panel.
+  const QObjectList& stack = Child("Picture2")->parentWidget()->children();
+  EXPECT_GT(stack.indexOf(Child("Picture2")), stack.indexOf(Child("Picture1")));
 
   Select(0);
   emit list->itemDoubleClicked(list->item(0));

@@ -6,7 +6,6 @@
 
 #include "app/main_options.h"
 #include "app/ui/main_window.h"
-#include "decode/decode_run.h"
 #include "decode/ui/decode_ui.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"
@@ -49,9 +48,6 @@ int main(int argc, char** argv) {
   mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window);
   window.show();
   ui.StartDecode(argv[1]);
-  auto* panel = window.findChild<QWidget*>("Picture2");
-  std::fprintf(stderr, "listed %zu, panel %s\n", ui.run().OutputNames().size(),
-               panel && panel->isVisible() ? "shown" : "hidden");
   QTimer::singleShot(500, [&] {
     window.grab().save("decode-panel.png");
     if (argc < 3) app.quit();

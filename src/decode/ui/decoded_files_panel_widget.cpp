@@ -36,6 +36,10 @@ void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& a
   hint->setGeometry(TwipsRect(180, 840, 2775, 375));
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
+  // Two lines in its 375 twips, as the panel was laid out for a small dialog font.
+  QFont small = hint->font();
+  small.setPixelSize(10);
+  hint->setFont(small);
   MakeButton(picture2, "Command6", decode_texts::kHelpCaption, TwipsRect(120, 1320, 855, 255),
              actions.help);
   MakeButton(picture2, "Command5", decode_texts::kRenameCaption, TwipsRect(960, 1320, 1335, 255),
