@@ -38,7 +38,8 @@ std::string Encoded(Encoder& e) {
 }
 
 void Done(benchmark::State& state, std::size_t bytes) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -141,9 +142,12 @@ void BM_QuotedPrintableDecode(benchmark::State& state) {
     std::string line;
     while (line.size() < 72) {
       const unsigned r = rng() % 100;
-      if (r < 5) line += "=C3=A9";
-      else if (r < 20) line += ' ';
-      else line += static_cast<char>('a' + r % 26);
+      if (r < 5)
+        line += "=C3=A9";
+      else if (r < 20)
+        line += ' ';
+      else
+        line += static_cast<char>('a' + r % 26);
     }
     text += line + (rng() % 3 == 0 ? "=\r\n" : "\r\n");
   }

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   StringSink pieces, whole;
   QuotedPrintableDecoder d;
-  fuzz::FeedInPieces(data, size, [&](const char* p, std::size_t n) { return d.Feed(p, n, pieces); });
+  fuzz::FeedInPieces(data, size,
+                     [&](const char* p, std::size_t n) { return d.Feed(p, n, pieces); });
   d.Finish(pieces);
   QuotedPrintableDecoder e;
   e.Feed(reinterpret_cast<const char*>(data + 1), size - 1, whole);

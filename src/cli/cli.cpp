@@ -8,8 +8,7 @@ namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
   // New subcommands (merge, zip, pics) join this table.
-  static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(),
-                                                MergeCommand()};
+  static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand()};
   return commands;
 }
 

@@ -19,7 +19,8 @@ std::string Absolute(const std::string& dir) {
 }
 
 // Decodes one FILE; returns the number of files written, or -1 when FILE cannot be read.
-int DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io, bool* write_error) {
+int DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io,
+              bool* write_error) {
   decenc::FileSource source(file);
   if (!source.ok()) {
     io.err << file << ": cannot read the file\n";
@@ -41,7 +42,8 @@ int DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io
       ++written;
     } else {
       io.err << file << ": " << a.name << ": " << decenc::DescribeStatus(result.status) << "\n";
-      if (result.status == decenc::DecodeStatus::kWriteError || result.status == decenc::DecodeStatus::kReadError)
+      if (result.status == decenc::DecodeStatus::kWriteError ||
+          result.status == decenc::DecodeStatus::kReadError)
         *write_error = true;
     }
   }
@@ -63,7 +65,8 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
       }
       dir = args[++i];
     } else if (options && args[i].size() > 1 && args[i][0] == '-') {
-      io.err << "mimkelv-cli decode: unknown option " << args[i] << "\nusage: mimkelv-cli " << kUsage << "\n";
+      io.err << "mimkelv-cli decode: unknown option " << args[i] << "\nusage: mimkelv-cli "
+             << kUsage << "\n";
       return kExitError;
     } else {
       files.push_back(args[i]);

@@ -10,7 +10,7 @@ namespace mimkelv::decenc {
 enum class Encoding {
   kBase64,
   kQuotedPrintable,
-  kPlain,      // 7bit, 8bit, binary
+  kPlain,  // 7bit, 8bit, binary
   kUue,
   kXxe,
   kUueBase64,  // "begin-base64" ... "===="
@@ -26,7 +26,7 @@ struct Attachment {
   std::string content_type;   // MIME type; empty outside MIME
   std::uint64_t begin = 0;    // the encoded data: bytes [begin, end) of the file
   std::uint64_t end = 0;
-  bool terminated = true;     // the block's closing line was found
+  bool terminated = true;  // the block's closing line was found
 };
 
 }  // namespace mimkelv::decenc

@@ -1,9 +1,10 @@
 #include "decenc/base64.h"
-#include "decenc/avx2_unpack.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "decenc/avx2_unpack.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -19,7 +20,8 @@ constexpr std::uint8_t kInvalid = 0xFF;
 constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
   std::array<std::uint8_t, 256> t{};
   for (auto& v : t) v = kInvalid;
-  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 64; ++i)
+    t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
   return t;
 }
 constexpr auto kDecode = MakeDecodeTable();
@@ -78,28 +80,29 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Base64Chars32(__m2
   __m256i index = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
   const __m256i less = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), values);
   index = _mm256_or_si256(index, _mm256_and_si256(less, _mm256_set1_epi8(13)));
-  const __m256i shift = _mm256_setr_epi8(
-      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-      '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0, 'a' - 26, '0' - 52, '0' - 52, '0' - 52,
-      '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63,
-      'A', 0, 0);
+  const __m256i shift =
+      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
+                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
   return _mm256_add_epi8(_mm256_shuffle_epi8(shift, index), values);
 }
 
 // 32 characters to 24 bytes per step: nibble lookups validate and translate, two
 // multiply-adds pack the 6-bit values. Writes 32 bytes at out; false on a foreign character.
-__attribute__((target("avx2"), always_inline)) inline bool DecodeBlock32(const char* in, std::uint8_t* out) {
-  const __m256i lut_lo = _mm256_setr_epi8(
-      0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B,
-      0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
-      0x1B, 0x1A);
-  const __m256i lut_hi = _mm256_setr_epi8(
-      0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-      0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-      0x10, 0x10);
-  const __m256i lut_roll = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0,
-                                            0, 0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0,
-                                            0, 0);
+__attribute__((target("avx2"), always_inline)) inline bool DecodeBlock32(const char* in,
+                                                                         std::uint8_t* out) {
+  const __m256i lut_lo =
+      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+  const __m256i lut_hi =
+      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+  const __m256i lut_roll =
+      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
+                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i slash = _mm256_set1_epi8(0x2F);
   const __m256i merge1 = _mm256_set1_epi32(0x01400140);
@@ -141,7 +144,8 @@ __attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in
 // One MIME line of 76 characters: three overlapping 32-character blocks (0, 32 and 44; 44 is a
 // whole number of groups) give its 57 bytes. False when a character is outside the alphabet.
 __attribute__((target("avx2"))) bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out) {
-  return DecodeBlock32(in, out) && DecodeBlock32(in + 32, out + 24) && DecodeBlock32(in + 44, out + 33);
+  return DecodeBlock32(in, out) && DecodeBlock32(in + 32, out + 24) &&
+         DecodeBlock32(in + 44, out + 33);
 }
 
 __attribute__((target("avx2"))) void Base64Encode24Avx2(const std::uint8_t* in, char* out) {
@@ -185,7 +189,8 @@ std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) 
     }
   }
   for (; i + 3 <= n; i += 3) {
-    const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+    const std::uint32_t v =
+        (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
     std::memcpy(o, &pairs[v >> 12], 2);
     std::memcpy(o + 2, &pairs[v & 0xFFF], 2);
     o += 4;
@@ -238,13 +243,15 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   const char* end = data + size;
   const bool fast = CpuHasAvx2();
   while (p < end) {
-    if (fast && line_start_ && end - p >= 78 && (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
+    if (fast && line_start_ && end - p >= 78 &&
+        (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
       if (staged_ > 0 && !Process(sink)) return false;
       if (quad_size_ == 0 && !padded_ && !FastLines(p, end, sink)) return false;
       if (p >= end) break;
     }
     // One line (without its line break) into the stage.
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* nl =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* line_end = nl ? nl : end;
     while (p < line_end) {
       std::size_t take = static_cast<std::size_t>(line_end - p);
@@ -296,7 +303,8 @@ bool Base64Decoder::Process(ByteSink& sink) {
     }
     if (c == '=' && quad_size_ >= 2) {
       out[produced++] = static_cast<std::uint8_t>((quad_[0] << 2) | (quad_[1] >> 4));
-      if (quad_size_ == 3) out[produced++] = static_cast<std::uint8_t>((quad_[1] << 4) | (quad_[2] >> 2));
+      if (quad_size_ == 3)
+        out[produced++] = static_cast<std::uint8_t>((quad_[1] << 4) | (quad_[2] >> 2));
       quad_size_ = 0;
       padded_ = true;
       continue;

@@ -16,7 +16,8 @@ constexpr std::uint8_t kRunMarker = 0x90;
 constexpr std::array<std::uint8_t, 256> MakeTable() {
   std::array<std::uint8_t, 256> t{};
   for (auto& v : t) v = kInvalid;
-  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kChars[i])] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 64; ++i)
+    t[static_cast<unsigned char>(kChars[i])] = static_cast<std::uint8_t>(i);
   t[' '] = t['\t'] = t['\r'] = t['\n'] = kSkip;
   t[':'] = kColon;
   return t;
@@ -27,7 +28,8 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
   std::array<std::uint16_t, 256> t{};
   for (int i = 0; i < 256; ++i) {
     std::uint16_t c = static_cast<std::uint16_t>(i << 8);
-    for (int k = 0; k < 8; ++k) c = static_cast<std::uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+    for (int k = 0; k < 8; ++k)
+      c = static_cast<std::uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
     t[i] = c;
   }
   return t;
@@ -49,7 +51,8 @@ constexpr CrcSlices kSlices;
 constexpr std::size_t kOutSize = 1 << 16;
 
 std::uint32_t Be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 }  // namespace
@@ -58,10 +61,10 @@ std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     const std::uint8_t* p = data + i;
-    crc = static_cast<std::uint16_t>(
-        kSlices.t[7][p[0] ^ (crc >> 8)] ^ kSlices.t[6][p[1] ^ (crc & 0xFF)] ^ kSlices.t[5][p[2]] ^
-        kSlices.t[4][p[3]] ^ kSlices.t[3][p[4]] ^ kSlices.t[2][p[5]] ^ kSlices.t[1][p[6]] ^
-        kSlices.t[0][p[7]]);
+    crc = static_cast<std::uint16_t>(kSlices.t[7][p[0] ^ (crc >> 8)] ^
+                                     kSlices.t[6][p[1] ^ (crc & 0xFF)] ^ kSlices.t[5][p[2]] ^
+                                     kSlices.t[4][p[3]] ^ kSlices.t[3][p[4]] ^ kSlices.t[2][p[5]] ^
+                                     kSlices.t[1][p[6]] ^ kSlices.t[0][p[7]]);
   }
   for (; i < size; ++i)
     crc = static_cast<std::uint16_t>((crc << 8) ^ kCrcTable[((crc >> 8) ^ data[i]) & 0xFF]);
@@ -235,7 +238,8 @@ DecodeStatus BinHexDecoder::Finish(ByteSink& sink) {
 BinHexEncoder::BinHexEncoder(std::string eol) : eol_(std::move(eol)), out_(1 << 16) {}
 
 bool BinHexEncoder::Flush(ByteSink& sink) {
-  const bool ok = used_ == 0 || sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()), used_);
+  const bool ok =
+      used_ == 0 || sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()), used_);
   used_ = 0;
   return ok;
 }
@@ -306,10 +310,12 @@ bool BinHexEncoder::Begin(const std::string& name, std::uint32_t data_length, By
   h.push_back(static_cast<std::uint8_t>(mac_name.size()));
   h.insert(h.end(), mac_name.begin(), mac_name.end());
   h.push_back(0);  // version
-  for (char c : std::string("????????")) h.push_back(static_cast<std::uint8_t>(c));  // type, creator
+  for (char c : std::string("????????"))
+    h.push_back(static_cast<std::uint8_t>(c));  // type, creator
   h.push_back(0);
   h.push_back(0);  // flags
-  for (int shift = 24; shift >= 0; shift -= 8) h.push_back(static_cast<std::uint8_t>(data_length >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    h.push_back(static_cast<std::uint8_t>(data_length >> shift));
   for (int i = 0; i < 4; ++i) h.push_back(0);  // no resource fork
   crc_ = BinHexCrc(0, h.data(), h.size());
   for (std::uint8_t b : h) Raw(b);

@@ -34,9 +34,18 @@ class BinHexDecoder {
   DecodeStatus status() const { return status_; }
 
  private:
-  enum class Stage { kNameLength, kHeader, kHeaderCrc, kData, kDataCrc, kResource, kResourceCrc, kDone };
-  void Byte(std::uint8_t b);        // after run-length expansion
-  void Expanded(std::uint8_t b);    // after 6-bit decoding
+  enum class Stage {
+    kNameLength,
+    kHeader,
+    kHeaderCrc,
+    kData,
+    kDataCrc,
+    kResource,
+    kResourceCrc,
+    kDone
+  };
+  void Byte(std::uint8_t b);      // after run-length expansion
+  void Expanded(std::uint8_t b);  // after 6-bit decoding
   bool Flush(ByteSink& sink);
   void SyncCrc();
   Stage stage_ = Stage::kNameLength;
@@ -68,8 +77,8 @@ class BinHexEncoder {
   bool Finish(ByteSink& sink);
 
  private:
-  void Raw(std::uint8_t b);     // before run-length coding
-  void Coded(std::uint8_t b);   // after run-length coding
+  void Raw(std::uint8_t b);    // before run-length coding
+  void Coded(std::uint8_t b);  // after run-length coding
   void Char(char c);
   void EndRun();
   void Crc(ByteSink& sink);

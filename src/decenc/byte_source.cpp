@@ -44,7 +44,8 @@ long long FileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t siz
 
 long long MemorySource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   if (offset >= bytes_.size()) return 0;
-  const std::size_t n = std::min<std::size_t>(size, bytes_.size() - static_cast<std::size_t>(offset));
+  const std::size_t n =
+      std::min<std::size_t>(size, bytes_.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer, bytes_.data() + offset, n);
   return static_cast<long long>(n);
 }

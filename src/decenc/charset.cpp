@@ -28,15 +28,24 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 std::uint32_t Latin9(unsigned char c) {
   switch (c) {
-    case 0xA4: return 0x20AC;
-    case 0xA6: return 0x0160;
-    case 0xA8: return 0x0161;
-    case 0xB4: return 0x017D;
-    case 0xB8: return 0x017E;
-    case 0xBC: return 0x0152;
-    case 0xBD: return 0x0153;
-    case 0xBE: return 0x0178;
-    default: return c;
+    case 0xA4:
+      return 0x20AC;
+    case 0xA6:
+      return 0x0160;
+    case 0xA8:
+      return 0x0161;
+    case 0xB4:
+      return 0x017D;
+    case 0xB8:
+      return 0x017E;
+    case 0xBC:
+      return 0x0152;
+    case 0xBD:
+      return 0x0153;
+    case 0xBE:
+      return 0x0178;
+    default:
+      return c;
   }
 }
 
@@ -128,8 +137,7 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
     return SingleByte(bytes, [](unsigned char b) { return std::uint32_t{b}; });
   if (c == "iso-8859-15" || c == "iso8859-15" || c == "latin-9" || c == "latin9")
     return SingleByte(bytes, Latin9);
-  if (c == "windows-1252" || c == "cp1252" || c == "x-cp1252")
-    return SingleByte(bytes, Cp1252);
+  if (c == "windows-1252" || c == "cp1252" || c == "x-cp1252") return SingleByte(bytes, Cp1252);
   return GuessToUtf8(bytes);
 }
 

@@ -103,7 +103,9 @@ int DecodeFile(const std::string& path, const std::string& names, int /*flags*/)
 
 int EncodeFile(const std::string& source, const std::string& output, int kind, int /*flags*/) {
   if (kind < 1 || kind > 4) return 0;
-  return decenc::EncodeToFile(static_cast<decenc::EncodeKind>(kind), source, output, true, nullptr) ? 1 : 0;
+  return decenc::EncodeToFile(static_cast<decenc::EncodeKind>(kind), source, output, true, nullptr)
+             ? 1
+             : 0;
 }
 
 }  // namespace mimkelv

@@ -20,7 +20,9 @@ class PlainDecoder {
     ok_ = sink.Write(reinterpret_cast<const std::uint8_t*>(data), size);
     return ok_;
   }
-  DecodeStatus Finish(ByteSink&) const { return ok_ ? DecodeStatus::kOk : DecodeStatus::kWriteError; }
+  DecodeStatus Finish(ByteSink&) const {
+    return ok_ ? DecodeStatus::kOk : DecodeStatus::kWriteError;
+  }
 
  private:
   bool ok_ = true;
@@ -30,10 +32,12 @@ class PlainDecoder {
 template <typename Decoder>
 DecodeStatus Pump(ByteSource& source, const Attachment& a, Decoder& decoder, ByteSink& sink,
                   DecodeStatus* failed) {
-  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.end - a.begin + 1)));
+  std::vector<char> buffer(
+      static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.end - a.begin + 1)));
   std::uint64_t pos = a.begin;
   while (pos < a.end) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), a.end - pos));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), a.end - pos));
     const long long n = source.ReadAt(pos, buffer.data(), want);
     if (n < 0) return DecodeStatus::kReadError;
     if (n == 0) break;  // the file shrank since the scan

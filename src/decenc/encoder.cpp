@@ -29,7 +29,8 @@ bool PumpInto(ByteSource& source, std::uint64_t size, Encoder& encoder, ByteSink
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - pos));
     const long long n = source.ReadAt(pos, buffer.data(), want);
     if (n <= 0) return false;  // a read error, or the file shrank while being encoded
-    if (!encoder.Feed(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(n), sink))
+    if (!encoder.Feed(reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                      static_cast<std::size_t>(n), sink))
       return false;
     pos += static_cast<std::uint64_t>(n);
   }
@@ -68,13 +69,14 @@ std::string MimeHeaders(const std::string& name) {
     // Names outside plain ASCII: RFC 2047 for the old parameter, RFC 2231 for the new one.
     const std::string utf8 = GuessToUtf8(name);
     std::string b64(utf8.size() / 3 * 4 + 4, '\0');
-    b64.resize(Base64EncodeBlock(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(), b64.data()));
+    b64.resize(Base64EncodeBlock(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(),
+                                 b64.data()));
     type_name = "name=\"=?UTF-8?B?" + b64 + "?=\"";
     disposition_name = "filename*=UTF-8''" + PercentEncoded(utf8);
   }
-  return "MIME-Version: 1.0" + kEol + "Content-Type: " + type + ";" + kEol + "\t" + type_name + kEol +
-         "Content-Transfer-Encoding: base64" + kEol + "Content-Disposition: attachment;" + kEol +
-         "\t" + disposition_name + kEol + kEol;
+  return "MIME-Version: 1.0" + kEol + "Content-Type: " + type + ";" + kEol + "\t" + type_name +
+         kEol + "Content-Transfer-Encoding: base64" + kEol + "Content-Disposition: attachment;" +
+         kEol + "\t" + disposition_name + kEol + kEol;
 }
 
 }  // namespace
@@ -96,8 +98,8 @@ bool EncodeStream(EncodeKind kind, ByteSource& source, std::uint64_t size, const
     case EncodeKind::kBinHex: {
       if (size > 0xFFFFFFFFu) return false;  // the fork length field holds 32 bits
       BinHexEncoder e(kEol);
-      return e.Begin(plain, static_cast<std::uint32_t>(size), sink) && PumpInto(source, size, e, sink) &&
-             e.Finish(sink);
+      return e.Begin(plain, static_cast<std::uint32_t>(size), sink) &&
+             PumpInto(source, size, e, sink) && e.Finish(sink);
     }
   }
   return false;
@@ -119,10 +121,12 @@ bool EncodeToFile(EncodeKind kind, const std::string& source, const std::string&
   if (!out.Open(out_split.dir.empty() ? "." : out_split.dir, out_split.name))
     return fail("cannot create the output file");
   if (!EncodeStream(kind, in, static_cast<std::uint64_t>(size), SplitPath(source).name, out))
-    return fail(size > 0xFFFFFFFFll && kind == EncodeKind::kBinHex ? "the file is too large for BinHex"
-                                                                    : "cannot encode the file");
+    return fail(size > 0xFFFFFFFFll && kind == EncodeKind::kBinHex
+                    ? "the file is too large for BinHex"
+                    : "cannot encode the file");
   if (out.Commit(replace ? OutputFile::Place::kReplace : OutputFile::Place::kExact).empty())
-    return fail(replace || !FileExists(output) ? "cannot write the output file" : "the output file exists");
+    return fail(replace || !FileExists(output) ? "cannot write the output file"
+                                               : "the output file exists");
   return true;
 }
 

@@ -19,7 +19,8 @@ bool LineReader::Fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) return false;
-  const long long n = source_.ReadAt(buffer_offset_ + end_, buffer_.data() + end_, buffer_.size() - end_);
+  const long long n =
+      source_.ReadAt(buffer_offset_ + end_, buffer_.data() + end_, buffer_.size() - end_);
   if (n <= 0) {
     eof_ = true;
     if (n < 0) error_ = true;
@@ -69,7 +70,8 @@ bool LineReader::Next(Line* line) {
         line->eol = 0;
         break;
       }
-      const char* found = static_cast<const char*>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_));
+      const char* found =
+          static_cast<const char*>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_));
       if (found) {
         const auto idx = static_cast<std::size_t>(found - buffer_.data());
         line->next_offset = buffer_offset_ + idx + 1;
@@ -154,7 +156,8 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
   std::size_t from = begin_ + 1;
   for (;;) {
     while (from < end_) {
-      const char* hit = static_cast<const char*>(std::memchr(buffer_.data() + from, c, end_ - from));
+      const char* hit =
+          static_cast<const char*>(std::memchr(buffer_.data() + from, c, end_ - from));
       if (!hit) break;
       const auto idx = static_cast<std::size_t>(hit - buffer_.data());
       if (buffer_[idx - 1] == '\n') {

@@ -12,10 +12,10 @@
 namespace mimkelv::decenc {
 
 struct Line {
-  std::string_view text;         // without CR LF / LF
-  std::uint64_t offset = 0;      // of the first character
-  std::uint64_t next_offset = 0; // of the line that follows
-  unsigned eol = 0;              // bytes of the line break: 2, 1 or 0 at the end
+  std::string_view text;          // without CR LF / LF
+  std::uint64_t offset = 0;       // of the first character
+  std::uint64_t next_offset = 0;  // of the line that follows
+  unsigned eol = 0;               // bytes of the line break: 2, 1 or 0 at the end
 };
 
 class LineReader {

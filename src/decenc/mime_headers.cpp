@@ -42,7 +42,8 @@ std::string PercentDecode(std::string_view s) {
 }
 
 std::string LenientBase64(std::string_view s) {
-  static constexpr char kAlpha[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kAlpha[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   std::uint32_t bits = 0;
   int count = 0;
@@ -192,7 +193,8 @@ HeaderValue ParseHeaderValue(std::string_view raw) {
         section.encoded = true;
         rest.pop_back();
       }
-      if (rest.empty() || rest.size() > 3 || rest.find_first_not_of("0123456789") != std::string::npos)
+      if (rest.empty() || rest.size() > 3 ||
+          rest.find_first_not_of("0123456789") != std::string::npos)
         continue;
       number = std::stoi(rest);
     }

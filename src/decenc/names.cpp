@@ -22,8 +22,8 @@ std::string PlainName(std::string_view declared) {
   if (name.size() > kMaxNameBytes) {
     const auto dot = name.rfind('.');
     std::string ext = (dot != std::string::npos && name.size() - dot <= 16) ? name.substr(dot) : "";
-    const std::string_view stem = CutUtf8(std::string_view(name).substr(0, name.size() - ext.size()),
-                                          kMaxNameBytes - ext.size());
+    const std::string_view stem = CutUtf8(
+        std::string_view(name).substr(0, name.size() - ext.size()), kMaxNameBytes - ext.size());
     name = std::string(stem) + ext;
     name = SafeFileName(name);  // the cut may leave a trailing blank or dot
   }

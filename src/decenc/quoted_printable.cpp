@@ -44,14 +44,16 @@ constexpr auto kHex = MakeHex();
 
 #ifdef MIMKELV_X86
 // Copies 32 bytes to out and returns how many of them come before the first special character.
-__attribute__((target("avx2"), always_inline)) inline unsigned PlainPrefix32(const char* in, std::uint8_t* out) {
+__attribute__((target("avx2"), always_inline)) inline unsigned PlainPrefix32(const char* in,
+                                                                             std::uint8_t* out) {
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
-  const __m256i special = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('=')), _mm256_cmpeq_epi8(s, _mm256_set1_epi8(' '))),
-      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('\t')),
-                                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\r'))),
-                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\n'))));
+  const __m256i special =
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('=')),
+                                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8(' '))),
+                      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('\t')),
+                                                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\r'))),
+                                      _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\n'))));
   const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(special));
   return mask == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(mask));
 }
@@ -59,57 +61,58 @@ __attribute__((target("avx2"), always_inline)) inline unsigned PlainPrefix32(con
 inline unsigned PlainPrefix32(const char*, std::uint8_t*) { return 0; }
 #endif
 
-
 // The common case in one tight loop: text, blanks inside a line, "=XX", CR LF. Returns where it
 // stopped: at stop, or at a character the state machine must take. WIDE copies plain runs
 // 32 bytes at a time.
-#define MIMKELV_QP_TIGHT_RUN(WIDE)                                                              \
-  while (i < stop) {                                                                            \
-    if (WIDE && stop - i >= 32) {                                                               \
-      const unsigned n = PlainPrefix32(data + i, o);                                            \
-      o += n;                                                                                   \
-      i += n;                                                                                   \
-      if (n == 32) continue;                                                                    \
-    }                                                                                           \
-    const auto ch = static_cast<unsigned char>(data[i]);                                        \
-    if (!kSpecial[ch]) {                                                                        \
-      *o++ = ch;                                                                                \
-      ++i;                                                                                      \
-    } else if (ch == ' ' || ch == '\t') {                                                       \
-      /* Blanks followed by more of the line are kept; blanks that may trail wait. */           \
-      std::size_t j = i + 1;                                                                    \
-      while (j < stop && (data[j] == ' ' || data[j] == '\t')) ++j;                              \
-      if (j >= stop || data[j] == '\r' || data[j] == '\n') break;                               \
-      std::memcpy(o, data + i, j - i);                                                          \
-      o += j - i;                                                                               \
-      i = j;                                                                                    \
-    } else if (ch == '=' && i + 2 < size &&                                                     \
-               (kHex[static_cast<unsigned char>(data[i + 1])] |                                 \
-                kHex[static_cast<unsigned char>(data[i + 2])]) >= 0) {                          \
-      *o++ = static_cast<std::uint8_t>(kHex[static_cast<unsigned char>(data[i + 1])] * 16 +     \
-                                       kHex[static_cast<unsigned char>(data[i + 2])]);          \
-      i += 3;                                                                                   \
-    } else if (ch == '\r' && i + 1 < size && data[i + 1] == '\n') {                             \
-      *o++ = '\r';                                                                              \
-      *o++ = '\n';                                                                              \
-      i += 2;                                                                                   \
-    } else {                                                                                    \
-      break;                                                                                    \
-    }                                                                                           \
-  }                                                                                             \
+#define MIMKELV_QP_TIGHT_RUN(WIDE)                                                          \
+  while (i < stop) {                                                                        \
+    if (WIDE && stop - i >= 32) {                                                           \
+      const unsigned n = PlainPrefix32(data + i, o);                                        \
+      o += n;                                                                               \
+      i += n;                                                                               \
+      if (n == 32) continue;                                                                \
+    }                                                                                       \
+    const auto ch = static_cast<unsigned char>(data[i]);                                    \
+    if (!kSpecial[ch]) {                                                                    \
+      *o++ = ch;                                                                            \
+      ++i;                                                                                  \
+    } else if (ch == ' ' || ch == '\t') {                                                   \
+      /* Blanks followed by more of the line are kept; blanks that may trail wait. */       \
+      std::size_t j = i + 1;                                                                \
+      while (j < stop && (data[j] == ' ' || data[j] == '\t')) ++j;                          \
+      if (j >= stop || data[j] == '\r' || data[j] == '\n') break;                           \
+      std::memcpy(o, data + i, j - i);                                                      \
+      o += j - i;                                                                           \
+      i = j;                                                                                \
+    } else if (ch == '=' && i + 2 < size &&                                                 \
+               (kHex[static_cast<unsigned char>(data[i + 1])] |                             \
+                kHex[static_cast<unsigned char>(data[i + 2])]) >= 0) {                      \
+      *o++ = static_cast<std::uint8_t>(kHex[static_cast<unsigned char>(data[i + 1])] * 16 + \
+                                       kHex[static_cast<unsigned char>(data[i + 2])]);      \
+      i += 3;                                                                               \
+    } else if (ch == '\r' && i + 1 < size && data[i + 1] == '\n') {                         \
+      *o++ = '\r';                                                                          \
+      *o++ = '\n';                                                                          \
+      i += 2;                                                                               \
+    } else {                                                                                \
+      break;                                                                                \
+    }                                                                                       \
+  }                                                                                         \
   return i;
 
-std::size_t TightRun(const char* data, std::size_t i, std::size_t stop, std::size_t size, std::uint8_t*& o) {
+std::size_t TightRun(const char* data, std::size_t i, std::size_t stop, std::size_t size,
+                     std::uint8_t*& o) {
   MIMKELV_QP_TIGHT_RUN(false)
 }
 
 #ifdef MIMKELV_X86
-__attribute__((target("avx2"))) std::size_t TightRunAvx2(const char* data, std::size_t i, std::size_t stop,
-                                                         std::size_t size, std::uint8_t*& o) {
-  MIMKELV_QP_TIGHT_RUN(true)
-}
+__attribute__((target("avx2"))) std::size_t TightRunAvx2(const char* data, std::size_t i,
+                                                         std::size_t stop, std::size_t size,
+                                                         std::uint8_t*& o){
+    MIMKELV_QP_TIGHT_RUN(true)}
 #else
-std::size_t TightRunAvx2(const char* data, std::size_t i, std::size_t stop, std::size_t size, std::uint8_t*& o) {
+std::size_t TightRunAvx2(const char* data, std::size_t i, std::size_t stop, std::size_t size,
+                         std::uint8_t*& o) {
   MIMKELV_QP_TIGHT_RUN(false)
 }
 #endif
@@ -143,7 +146,8 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
     // Room for the longest single step: held blanks plus a few bytes.
     if (used_ + blanks_.size() + eq_blanks_.size() + 48 > out_.size()) {
       if (!Flush(sink)) return false;
-      if (blanks_.size() + eq_blanks_.size() + 48 > out_.size()) out_.resize(blanks_.size() + eq_blanks_.size() + 64);
+      if (blanks_.size() + eq_blanks_.size() + 48 > out_.size())
+        out_.resize(blanks_.size() + eq_blanks_.size() + 64);
     }
     switch (state_) {
       case State::kText: {
@@ -152,7 +156,8 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
           // 40 bytes of room stay free for the 32-byte copies.
           const std::size_t stop = std::min(size, i + (out_.size() - used_ - 40));
           std::uint8_t* o = out_.data() + used_;
-          i = CpuHasAvx2() ? TightRunAvx2(data, i, stop, size, o) : TightRun(data, i, stop, size, o);
+          i = CpuHasAvx2() ? TightRunAvx2(data, i, stop, size, o)
+                           : TightRun(data, i, stop, size, o);
           used_ = static_cast<std::size_t>(o - out_.data());
           if (i >= size) break;
           if (i >= stop) continue;  // flush first

@@ -25,8 +25,8 @@ class QuotedPrintableDecoder {
   bool Flush(ByteSink& sink);
   State state_ = State::kText;
   char hex_ = 0;
-  std::string blanks_;      // blanks that may still turn out to be trailing
-  std::string eq_blanks_;   // blanks after "=" that may still end in a soft break
+  std::string blanks_;     // blanks that may still turn out to be trailing
+  std::string eq_blanks_;  // blanks after "=" that may still end in a soft break
   std::vector<std::uint8_t> out_;
   std::size_t used_ = 0;
   DecodeStatus status_ = DecodeStatus::kOk;

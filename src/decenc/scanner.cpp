@@ -19,7 +19,8 @@ constexpr std::size_t kMaxFields = 1000;
 constexpr int kBinHexSearchLines = 20;
 
 std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -89,11 +90,13 @@ class Scanner {
   std::vector<Attachment> Finish();
   // Inside a body that is decoded as a whole, only lines that begin with "-" can matter.
   bool WantsSkip() const {
-    return mode_ == Mode::kBody && (body_ == Body::kAttachment || body_ == Body::kIgnore) && !block_;
+    return mode_ == Mode::kBody && (body_ == Body::kAttachment || body_ == Body::kIgnore) &&
+           !block_;
   }
   // Inside a uuencoded block, lines like its first full data line need no look.
   bool WantsAlikeSkip(char* c, std::size_t* length) const {
-    if (mode_ != Mode::kBody || !block_ || block_->type != BlockType::kUu || block_->full_length == 0)
+    if (mode_ != Mode::kBody || !block_ || block_->type != BlockType::kUu ||
+        block_->full_length == 0)
       return false;
     *c = block_->full_char;
     *length = block_->full_length;
@@ -125,7 +128,7 @@ class Scanner {
     bool in_part = false;  // opened by an x-uuencode part, before any "begin" line
     int lines = 0;
     std::unique_ptr<BinHexDecoder> peek;
-    char full_char = 0;           // a full data line: its count character and length
+    char full_char = 0;  // a full data line: its count character and length
     std::size_t full_length = 0;
   };
 
@@ -260,7 +263,8 @@ void Scanner::EndHeaders(std::uint64_t body_start) {
   }
   std::string name = cd.Param("filename");
   if (name.empty()) name = ct.Param("name");
-  const bool attachment = !name.empty() || cd.value == "attachment" || !StartsWith(ct.value, "text/");
+  const bool attachment =
+      !name.empty() || cd.value == "attachment" || !StartsWith(ct.value, "text/");
   if (!attachment) {
     body_ = IsIdentityEncoding(cte) ? Body::kText : Body::kIgnore;
     return;
@@ -340,7 +344,9 @@ void Scanner::TextLine(const Line& line) {
     a.begin = a.end = line.next_offset;
     a.terminated = false;
     const int index = Add(std::move(a));
-    if (index >= 0) block_ = Block{base64 ? BlockType::kBase64 : BlockType::kUu, index, true, false, 0, nullptr, 0, 0};
+    if (index >= 0)
+      block_ =
+          Block{base64 ? BlockType::kBase64 : BlockType::kUu, index, true, false, 0, nullptr, 0, 0};
     return;
   }
   if (t[0] == '(' && StartsWith(t, "(This file must be converted"))
@@ -430,7 +436,8 @@ void Scanner::BlockLine(const Line& line) {
         b.awaiting_first = false;
       }
       if (b.full_length == 0 && !t.empty() && t.size() > 40) {
-        const auto& table = UuDecodeTable(a.encoding == Encoding::kXxe ? UuAlphabet::kXxe : UuAlphabet::kUue);
+        const auto& table =
+            UuDecodeTable(a.encoding == Encoding::kXxe ? UuAlphabet::kXxe : UuAlphabet::kUue);
         if (table[static_cast<unsigned char>(t[0])] == 45) {
           b.full_char = t[0];
           b.full_length = t.size();

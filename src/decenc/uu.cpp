@@ -21,7 +21,8 @@ static_assert(sizeof(kUueChars) == 65 && sizeof(kXxeChars) == 65);
 constexpr std::array<std::uint8_t, 256> MakeTable(const char* chars, bool blank_is_zero) {
   std::array<std::uint8_t, 256> t{};
   for (auto& v : t) v = kUuInvalid;
-  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(chars[i])] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 64; ++i)
+    t[static_cast<unsigned char>(chars[i])] = static_cast<std::uint8_t>(i);
   if (blank_is_zero) t[' '] = 0;
   return t;
 }
@@ -34,18 +35,20 @@ constexpr std::size_t kLineBytes = 45;
 
 #ifdef MIMKELV_X86
 // 32 UUE characters to 24 bytes: the value is (c - 32) & 63 for c in 0x20..0x60.
-__attribute__((target("avx2"), always_inline)) inline bool UueBlock32(const char* in, std::uint8_t* out) {
+__attribute__((target("avx2"), always_inline)) inline bool UueBlock32(const char* in,
+                                                                      std::uint8_t* out) {
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
   const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi8(s, _mm256_set1_epi8(0x1F)),
                                       _mm256_cmpgt_epi8(_mm256_set1_epi8(0x61), s));
   if (_mm256_movemask_epi8(ok) != -1) return false;
-  const __m256i values = _mm256_and_si256(_mm256_sub_epi8(s, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x3F));
+  const __m256i values =
+      _mm256_and_si256(_mm256_sub_epi8(s, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x3F));
   const __m256i m1 = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
   const __m256i m2 = _mm256_madd_epi16(m1, _mm256_set1_epi32(0x00011000));
   const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
                                         1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-  const __m256i packed =
-      _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack),
+                                                     _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
   return true;
 }
@@ -152,7 +155,8 @@ bool UuDecoder::FullLine(const char* chars) {
   std::uint8_t* o = out_.data() + used_;
   std::uint8_t bad = 0;
   for (int i = 0; i < 60; i += 4) {
-    const std::uint8_t a = table_[s[i]], b = table_[s[i + 1]], c = table_[s[i + 2]], d = table_[s[i + 3]];
+    const std::uint8_t a = table_[s[i]], b = table_[s[i + 1]], c = table_[s[i + 2]],
+                       d = table_[s[i + 3]];
     bad |= static_cast<std::uint8_t>(a | b | c | d);
     o[0] = static_cast<std::uint8_t>((a << 2) | (b >> 4));
     o[1] = static_cast<std::uint8_t>((b << 4) | (c >> 2));
@@ -178,7 +182,8 @@ bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   const char* p = data;
   const char* end = data + size;
   while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* nl =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!nl) {
       carry_.append(p, static_cast<std::size_t>(end - p));
       if (carry_.size() > kMaxLine) {
@@ -189,7 +194,8 @@ bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
     }
     if (used_ + 64 > out_.size() && !Flush(sink)) return false;
     bool ok;
-    if (carry_.empty() && !ended_ && nl - p >= 61 && table_[static_cast<unsigned char>(p[0])] == 45 &&
+    if (carry_.empty() && !ended_ && nl - p >= 61 &&
+        table_[static_cast<unsigned char>(p[0])] == 45 &&
         (nl - p == 61 || (nl - p == 62 && p[61] == '\r')) && FullLine(p + 1)) {
       p = nl + 1;
       continue;
@@ -250,7 +256,8 @@ void UuEncoder::EncodeLine(const std::uint8_t* data, std::size_t n) {
 }
 
 bool UuEncoder::Flush(ByteSink& sink) {
-  const bool ok = used_ == 0 || sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()), used_);
+  const bool ok =
+      used_ == 0 || sink.Write(reinterpret_cast<const std::uint8_t*>(out_.data()), used_);
   used_ = 0;
   return ok;
 }

@@ -1,4 +1,6 @@
 // mimkelv-cli decode and encode, run in-process: outputs, exit codes and error lines.
+#include "cli/cli.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
 #include "cli/encode_command.h"
 #include "support/temp_dir.h"
 
@@ -31,8 +32,10 @@ Result Cli(const std::vector<std::string>& args) {
 }
 
 const char kMail[] =
-    "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; name=\"../pic.gif\"\n"
-    "Content-Transfer-Encoding: base64\n\naGVsbG8=\n--b\nContent-Type: text/plain\n\nbegin 644 note.txt\n"
+    "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; "
+    "name=\"../pic.gif\"\n"
+    "Content-Transfer-Encoding: base64\n\naGVsbG8=\n--b\nContent-Type: text/plain\n\nbegin 644 "
+    "note.txt\n"
     "#86)C\n`\nend\n--b--\n";
 
 TEST(CliDecode, WritesIntoDirAndPrintsFullPaths) {
@@ -62,9 +65,11 @@ TEST(CliDecode, ExitCodes) {
   TempDir dir;
   WriteFile(dir.File("mail.mim"), kMail);
   WriteFile(dir.File("letter.txt"), "Nothing encoded here.\n");
-  WriteFile(dir.File("damaged.mim"),
-            "Content-Type: image/gif; name=x.gif\nContent-Transfer-Encoding: base64\n\naGVs<BR>bG8=\n");
-  const Result some_none = Cli({"decode", "-d", dir.path(), dir.File("mail.mim"), dir.File("letter.txt")});
+  WriteFile(
+      dir.File("damaged.mim"),
+      "Content-Type: image/gif; name=x.gif\nContent-Transfer-Encoding: base64\n\naGVs<BR>bG8=\n");
+  const Result some_none =
+      Cli({"decode", "-d", dir.path(), dir.File("mail.mim"), dir.File("letter.txt")});
   EXPECT_EQ(some_none.code, 1);
   EXPECT_EQ(some_none.err, dir.File("letter.txt") + ": no encoded file found\n");
   const Result damaged = Cli({"decode", dir.File("damaged.mim")});
@@ -82,9 +87,9 @@ TEST(CliDecode, ExitCodes) {
 
 TEST(CliEncode, OutputNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/m/cat.jpg", "/m/cat.UUE"},         {"/m/archive.tar.gz", "/m/archive.UUE"},
-      {"/m/noext", "/m/noext.UUE"},         {"/a.b/cat", "/a.b/cat.UUE"},
-      {"/m/.bashrc", "/m/.bashrc.UUE"},     {"cat.jpg", "cat.UUE"},
+      {"/m/cat.jpg", "/m/cat.UUE"},     {"/m/archive.tar.gz", "/m/archive.UUE"},
+      {"/m/noext", "/m/noext.UUE"},     {"/a.b/cat", "/a.b/cat.UUE"},
+      {"/m/.bashrc", "/m/.bashrc.UUE"}, {"cat.jpg", "cat.UUE"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(EncodedOutputPath(in, "UUE"), want) << in;
 }

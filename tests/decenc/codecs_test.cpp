@@ -1,14 +1,14 @@
 // The kernels and streaming decoders, fed in pieces of every size.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "decenc/base64.h"
 #include "decenc/binhex.h"
 #include "decenc/quoted_printable.h"
-#include "decenc/uu.h"
 #include "decenc/test_util.h"
-#include <cstring>
+#include "decenc/uu.h"
 
 namespace mimkelv::decenc {
 namespace {
@@ -16,8 +16,8 @@ namespace {
 using testing::RandomBytes;
 
 template <typename Decoder, typename Finish>
-std::pair<DecodeStatus, std::string> FeedInPieces(Decoder& d, const std::string& text, std::size_t piece,
-                                                  Finish finish) {
+std::pair<DecodeStatus, std::string> FeedInPieces(Decoder& d, const std::string& text,
+                                                  std::size_t piece, Finish finish) {
   StringSink sink;
   for (std::size_t i = 0; i < text.size(); i += piece)
     if (!d.Feed(text.data() + i, std::min(piece, text.size() - i), sink)) break;
@@ -44,10 +44,11 @@ TEST(Base64Kernel, Avx2AndScalarGiveTheSameBytesAndStopAtTheSamePlace) {
   {
     const std::string bytes = RandomBytes(3 * 4000, 7);
     text.resize(bytes.size() / 3 * 4);
-    Base64EncodeBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text.data());
+    Base64EncodeBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                      text.data());
   }
-  for (std::size_t bad : {std::size_t{0}, std::size_t{5}, std::size_t{31}, std::size_t{32}, std::size_t{999},
-                          text.size() - 1, text.size()}) {
+  for (std::size_t bad : {std::size_t{0}, std::size_t{5}, std::size_t{31}, std::size_t{32},
+                          std::size_t{999}, text.size() - 1, text.size()}) {
     std::string t = text;
     if (bad < t.size()) t[bad] = '<';
     std::vector<std::uint8_t> a(t.size() + 64), b(t.size() + 64);
@@ -104,7 +105,7 @@ TEST(Base64Decoder, WhiteSpacePaddingAndDamage) {
       {"aGVsbG8=<BR>", DecodeStatus::kDamaged, ""},
       {"aGVs<BR>\nbG8=", DecodeStatus::kDamaged, ""},
       {"aGVsbG8=aGVs", DecodeStatus::kDamaged, ""},  // data after the padding
-      {"aGVsb", DecodeStatus::kTruncated, ""},      // a lone sixth of a group
+      {"aGVsb", DecodeStatus::kTruncated, ""},       // a lone sixth of a group
       {"a=", DecodeStatus::kDamaged, ""},
       {"aGVs-bG8", DecodeStatus::kDamaged, ""},
   };
@@ -159,22 +160,23 @@ TEST(Base64Encoder, MatchesTheReferenceLineByLine) {
 
 std::pair<DecodeStatus, std::string> Qp(const std::string& text, std::size_t piece = 1 << 20) {
   QuotedPrintableDecoder d;
-  return FeedInPieces(d, text, piece, [](QuotedPrintableDecoder& x, StringSink& s) { return x.Finish(s); });
+  return FeedInPieces(d, text, piece,
+                      [](QuotedPrintableDecoder& x, StringSink& s) { return x.Finish(s); });
 }
 
 TEST(QuotedPrintable, ExactBytes) {
   const std::pair<const char*, const char*> cases[] = {
       {"caf=C3=A9\r\n", "caf\xC3\xA9\r\n"},
-      {"caf=c3=a9\n", "caf\xC3\xA9\n"},           // lower-case hex
-      {"soft=\r\nbreak\r\n", "softbreak\r\n"},    // soft break, CR LF kept on hard breaks
+      {"caf=c3=a9\n", "caf\xC3\xA9\n"},         // lower-case hex
+      {"soft=\r\nbreak\r\n", "softbreak\r\n"},  // soft break, CR LF kept on hard breaks
       {"soft=\nbreak\n", "softbreak\n"},
-      {"soft= \t\r\nbreak", "softbreak"},         // blanks after the soft-break "="
-      {"trail   \r\nx", "trail\r\nx"},            // trailing blanks dropped
+      {"soft= \t\r\nbreak", "softbreak"},  // blanks after the soft-break "="
+      {"trail   \r\nx", "trail\r\nx"},     // trailing blanks dropped
       {"trail \t\nx", "trail\nx"},
       {"in  side", "in  side"},
       {"=3D=20=09", "= \t"},
-      {"a=\r\n", "a"},                            // a final soft break
-      {"bad=ZZ", "bad=ZZ"},                       // a stray "=" stays
+      {"a=\r\n", "a"},       // a final soft break
+      {"bad=ZZ", "bad=ZZ"},  // a stray "=" stays
       {"bad=A", "bad=A"},
       {"end=", "end"},
       {"lone\rcr", "lone\rcr"},
@@ -202,8 +204,8 @@ TEST(QuotedPrintable, LongBlankRunsInsideALineStayExact) {
   }
 }
 
-std::pair<DecodeStatus, std::string> Uu(const std::string& text, UuAlphabet alphabet, bool terminated = true,
-                                        std::size_t piece = 1 << 20) {
+std::pair<DecodeStatus, std::string> Uu(const std::string& text, UuAlphabet alphabet,
+                                        bool terminated = true, std::size_t piece = 1 << 20) {
   UuDecoder d(alphabet);
   return FeedInPieces(d, text, piece,
                       [&](UuDecoder& x, StringSink& s) { return x.Finish(s, terminated); });
@@ -234,13 +236,13 @@ TEST(Uu, StrippedAndPaddedBlanksAndDamage) {
   // "#86)C" is "abc"; a line of three zero bytes is "#" + four blanks.
   EXPECT_EQ(Uu("#86)C\n`\n", UuAlphabet::kUue).second, "abc");
   EXPECT_EQ(Uu("#\n`\n", UuAlphabet::kUue).second, std::string(3, '\0'));       // blanks stripped
-  EXPECT_EQ(Uu("#86)C      \n`\n", UuAlphabet::kUue).second, "abc");             // blanks added
-  EXPECT_EQ(Uu("#86)C\n\n", UuAlphabet::kUue).first, DecodeStatus::kOk);         // empty zero line
-  EXPECT_EQ(Uu("#86)c\n`\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);   // "c" is not UUE
-  EXPECT_EQ(Uu("#86)C<BR>\n`\n", UuAlphabet::kUue).second, "abc");               // text after the data
+  EXPECT_EQ(Uu("#86)C      \n`\n", UuAlphabet::kUue).second, "abc");            // blanks added
+  EXPECT_EQ(Uu("#86)C\n\n", UuAlphabet::kUue).first, DecodeStatus::kOk);        // empty zero line
+  EXPECT_EQ(Uu("#86)c\n`\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);  // "c" is not UUE
+  EXPECT_EQ(Uu("#86)C<BR>\n`\n", UuAlphabet::kUue).second, "abc");  // text after the data
   EXPECT_EQ(Uu("#86)C\n", UuAlphabet::kUue, false).first, DecodeStatus::kTruncated);
   EXPECT_EQ(Uu("#86)C\n`\n#86)C\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);
-  EXPECT_EQ(Uu("-O+\n+\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);    // XXE has no blanks
+  EXPECT_EQ(Uu("-O+\n+\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);  // XXE has no blanks
   EXPECT_EQ(Uu("#86)C\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);
 }
 
@@ -277,18 +279,21 @@ std::string EncodeBinHex(const std::string& name, const std::string& bytes) {
 std::pair<DecodeStatus, std::string> BinHex(const std::string& text, std::string* name = nullptr,
                                             std::size_t piece = 1 << 20) {
   BinHexDecoder d;
-  auto r = FeedInPieces(d, text, piece, [](BinHexDecoder& x, StringSink& s) { return x.Finish(s); });
+  auto r =
+      FeedInPieces(d, text, piece, [](BinHexDecoder& x, StringSink& s) { return x.Finish(s); });
   if (name) *name = d.header().name;
   return r;
 }
 
 TEST(BinHex, CrcOfTheCheckString) {
   const std::string check = "123456789";
-  EXPECT_EQ(BinHexCrc(0, reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x31C3);
+  EXPECT_EQ(BinHexCrc(0, reinterpret_cast<const std::uint8_t*>(check.data()), check.size()),
+            0x31C3);
 }
 
 TEST(BinHex, RoundTripsWithRunsAndMarkerBytes) {
-  std::string runs = std::string(1000, 'x') + std::string(300, '\x90') + "ab\x90\x90" + std::string(3, 'c');
+  std::string runs =
+      std::string(1000, 'x') + std::string(300, '\x90') + "ab\x90\x90" + std::string(3, 'c');
   for (const std::string& bytes : {std::string(), std::string("a"), runs, RandomBytes(10000, 5)}) {
     std::string name;
     const auto [status, out] = BinHex(EncodeBinHex("file.bin", bytes), &name, 5);

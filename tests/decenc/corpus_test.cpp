@@ -23,12 +23,18 @@ using mimkelv::testing::TempDir;
 
 const char* StatusWord(DecodeStatus s) {
   switch (s) {
-    case DecodeStatus::kOk: return "ok";
-    case DecodeStatus::kDamaged: return "damaged";
-    case DecodeStatus::kTruncated: return "truncated";
-    case DecodeStatus::kBadCrc: return "bad-crc";
-    case DecodeStatus::kReadError: return "read-error";
-    case DecodeStatus::kWriteError: return "write-error";
+    case DecodeStatus::kOk:
+      return "ok";
+    case DecodeStatus::kDamaged:
+      return "damaged";
+    case DecodeStatus::kTruncated:
+      return "truncated";
+    case DecodeStatus::kBadCrc:
+      return "bad-crc";
+    case DecodeStatus::kReadError:
+      return "read-error";
+    case DecodeStatus::kWriteError:
+      return "write-error";
   }
   return "?";
 }
@@ -70,13 +76,15 @@ TEST(Corpus, EveryCaseGivesItsExpectedResult) {
       EXPECT_EQ(StatusWord(result.status), expected[i].first) << a.name;
       if (result.status == DecodeStatus::kOk) {
         written.insert(fs::path(result.path).filename().string());
-        EXPECT_EQ(ReadFile(result.path),
-                  ReadFile((expect_path.parent_path() / (name + ".d") / expected[i].second).string()))
+        EXPECT_EQ(
+            ReadFile(result.path),
+            ReadFile((expect_path.parent_path() / (name + ".d") / expected[i].second).string()))
             << a.name;
       }
     }
     std::set<std::string> present;
-    for (const auto& e : fs::directory_iterator(out.path())) present.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(out.path()))
+      present.insert(e.path().filename().string());
     EXPECT_EQ(present, written);  // failures leave nothing behind
   }
 }

@@ -17,14 +17,16 @@ namespace fs = std::filesystem;
 
 TEST(FuzzReplay, CorpusAndFixturesRunClean) {
   std::size_t replayed = 0;
-  for (const fs::path& dir : {fs::path(MIMKELV_FUZZ_CORPUS), fs::path(MIMKELV_TEST_DATA) / "decenc"}) {
+  for (const fs::path& dir :
+       {fs::path(MIMKELV_FUZZ_CORPUS), fs::path(MIMKELV_TEST_DATA) / "decenc"}) {
     if (!fs::is_directory(dir)) continue;
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
       if (e.is_regular_file()) files.push_back(e.path());
     for (const fs::path& file : files) {
       std::ifstream in(file, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       ++replayed;
     }

@@ -48,7 +48,8 @@ class LibraryCalls : public ::testing::Test {
 
   std::set<std::string> Files() const {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) out.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      out.insert(e.path().filename().string());
     return out;
   }
 
@@ -82,7 +83,8 @@ TEST_F(LibraryCalls, NamesWithoutATrailingSeparatorAndNamesThatCollide) {
 
 TEST_F(LibraryCalls, ADamagedAttachmentFailsAndLeavesNothingHalfMade) {
   WriteFile(dir_.File("bad.mim"),
-            "Content-Type: image/gif; name=\"x.gif\"\nContent-Transfer-Encoding: base64\n\naGVs<BR>\nbG8=\n");
+            "Content-Type: image/gif; name=\"x.gif\"\nContent-Transfer-Encoding: "
+            "base64\n\naGVs<BR>\nbG8=\n");
   EXPECT_EQ(GetNumFilesToDecode("bad.mim"), 1);
   EXPECT_EQ(Decode("bad.mim"), 0);
   EXPECT_EQ(Files(), (std::set<std::string>{"bad.mim"}));  // no temporary file either

@@ -30,7 +30,8 @@ bool HaveProgram(const std::string& name) {
   std::size_t start = 0;
   while (start <= dirs.size()) {
     const auto colon = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
     if (colon == std::string::npos) break;
     start = colon + 1;
@@ -39,13 +40,16 @@ bool HaveProgram(const std::string& name) {
 }
 
 // The temporary paths are ours and hold no quote characters.
-int RunShell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int RunShell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 // Decodes the only attachment of the file at path with this library.
 std::string OurDecode(const std::string& path, std::string* name = nullptr) {
   FileSource source(path);
   const auto found = Scan(source);
-  if (!found || found->size() != 1) return "<" + std::to_string(found ? found->size() : 0) + " attachments>";
+  if (!found || found->size() != 1)
+    return "<" + std::to_string(found ? found->size() : 0) + " attachments>";
   if (name) *name = (*found)[0].name;
   StringSink sink;
   const DecodeStatus status = DecodeAttachment(source, (*found)[0], sink);
@@ -57,8 +61,10 @@ struct Kind {
   EncodeKind kind;
   const char* extension;
 };
-const Kind kKinds[] = {{EncodeKind::kUue, "UUE"}, {EncodeKind::kMime, "MME"},
-                       {EncodeKind::kBinHex, "HQX"}, {EncodeKind::kXxe, "XXE"}};
+const Kind kKinds[] = {{EncodeKind::kUue, "UUE"},
+                       {EncodeKind::kMime, "MME"},
+                       {EncodeKind::kBinHex, "HQX"},
+                       {EncodeKind::kXxe, "XXE"}};
 
 TEST(RoundTrip, EveryKindOverTheSizeTable) {
   TempDir dir;
@@ -91,9 +97,9 @@ TEST(RoundTrip, EncodingNeverReplacesUnlessAsked) {
 struct PeerDecode {
   const char* program;
   EncodeKind kind;
-  const char* command;  // {in} the encoded file, {dir} an empty output directory
-  const char* output;   // the decoded file's name in {dir}
-  std::size_t min_size; // smaller inputs the peer does not decode even from its own encoder
+  const char* command;   // {in} the encoded file, {dir} an empty output directory
+  const char* output;    // the decoded file's name in {dir}
+  std::size_t min_size;  // smaller inputs the peer does not decode even from its own encoder
 };
 
 std::string Fill(std::string s, const std::string& in, const std::string& dir) {
@@ -160,7 +166,8 @@ TEST(Interop, WeDecodeWhatPeersMakeByteExact) {
           std::filesystem::file_size(dir.File("encoded.txt")) == 0)
         continue;  // the peer refuses this size (mpack and an empty file)
       std::string name;
-      EXPECT_EQ(OurDecode(dir.File("encoded.txt"), &name), bytes) << peer.command << " size " << size;
+      EXPECT_EQ(OurDecode(dir.File("encoded.txt"), &name), bytes)
+          << peer.command << " size " << size;
       EXPECT_EQ(name, "data.bin") << peer.command;
     }
   }

@@ -40,46 +40,63 @@ const std::string kHello64 = "aGVsbG8gd29ybGQ=";  // "hello world"
 std::vector<StructureCase> StructureCases() {
   return {
       {"single part base64",
-       "From: a@b\nContent-Type: image/gif; name=\"a.gif\"\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n",
+       "From: a@b\nContent-Type: image/gif; name=\"a.gif\"\nContent-Transfer-Encoding: base64\n\n" +
+           kHello64 + "\n",
        {{"a.gif", "hello world"}}},
       {"multipart with preamble, epilogue and a text body that is not an attachment",
        "Content-Type: multipart/mixed; boundary=\"=_b(1)+'x,/:?\"\n\npreamble\n--=_b(1)+'x,/:?\n"
        "Content-Type: text/plain\n\nbody text\n--=_b(1)+'x,/:?\n"
        "Content-Type: application/octet-stream\nContent-Disposition: attachment; filename=x.bin\n"
-       "Content-Transfer-Encoding: base64\n\n" + kHello64 + "\n--=_b(1)+'x,/:?--\nepilogue\n",
+       "Content-Transfer-Encoding: base64\n\n" +
+           kHello64 + "\n--=_b(1)+'x,/:?--\nepilogue\n",
        {{"x.bin", "hello world"}}},
       {"nested multipart and folded headers",
-       "Content-Type: multipart/mixed;\n boundary=outer\n\n--outer\nContent-Type: multipart/alternative;\n"
-       "\tboundary=\"inner\"\n\n--inner\nContent-Type: text/plain\n\nplain\n--inner\nContent-Type: text/html\n\n"
-       "<p>html</p>\n--inner--\n--outer\nContent-Type: image/png\nContent-Transfer-Encoding: base64\n"
-       "Content-Disposition: attachment;\n filename=\"pic.png\"\n\n" + kHello64 + "\n--outer--\n",
+       "Content-Type: multipart/mixed;\n boundary=outer\n\n--outer\nContent-Type: "
+       "multipart/alternative;\n"
+       "\tboundary=\"inner\"\n\n--inner\nContent-Type: text/plain\n\nplain\n--inner\nContent-Type: "
+       "text/html\n\n"
+       "<p>html</p>\n--inner--\n--outer\nContent-Type: image/png\nContent-Transfer-Encoding: "
+       "base64\n"
+       "Content-Disposition: attachment;\n filename=\"pic.png\"\n\n" +
+           kHello64 + "\n--outer--\n",
        {{"pic.png", "hello world"}}},
       {"message/rfc822 with its own attachment",
        "Content-Type: multipart/mixed; boundary=b1\n\n--b1\nContent-Type: message/rfc822\n\n"
-       "Subject: inner\nContent-Type: multipart/mixed; boundary=b2\n\n--b2\nContent-Type: text/plain\n\nhi\n"
-       "--b2\nContent-Type: application/pdf; name=doc.pdf\nContent-Transfer-Encoding: base64\n\n" + kHello64 +
-           "\n--b2--\n--b1--\n",
+       "Subject: inner\nContent-Type: multipart/mixed; boundary=b2\n\n--b2\nContent-Type: "
+       "text/plain\n\nhi\n"
+       "--b2\nContent-Type: application/pdf; name=doc.pdf\nContent-Transfer-Encoding: base64\n\n" +
+           kHello64 + "\n--b2--\n--b1--\n",
        {{"doc.pdf", "hello world"}}},
       {"missing closing boundary decodes what is there",
-       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; name=a.zip\n"
-       "Content-Transfer-Encoding: base64\n\n" + kHello64 + "\n",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
+       "name=a.zip\n"
+       "Content-Transfer-Encoding: base64\n\n" +
+           kHello64 + "\n",
        {{"a.zip", "hello world"}}},
       {"quoted-printable, 8bit and unnamed non-text parts",
-       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; name=\"n.txt\"\n"
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
+       "name=\"n.txt\"\n"
        "Content-Transfer-Encoding: quoted-printable\n\nline one  \nsoft=\nbreak =3D\n--b\n"
-       "Content-Type: text/csv\nContent-Disposition: attachment; filename=t.csv\nContent-Transfer-Encoding: 8bit\n\n"
-       "a,b\n1,2\n--b\nContent-Type: image/jpeg\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n--b--\n",
-       {{"n.txt", "line one\nsoftbreak ="}, {"t.csv", "a,b\n1,2"}, {"attachment3.jpg", "hello world"}},
+       "Content-Type: text/csv\nContent-Disposition: attachment; "
+       "filename=t.csv\nContent-Transfer-Encoding: 8bit\n\n"
+       "a,b\n1,2\n--b\nContent-Type: image/jpeg\nContent-Transfer-Encoding: base64\n\n" +
+           kHello64 + "\n--b--\n",
+       {{"n.txt", "line one\nsoftbreak ="},
+        {"t.csv", "a,b\n1,2"},
+        {"attachment3.jpg", "hello world"}},
        true},  // the line break before a boundary belongs to the boundary
       {"x-uuencode part and a uuencoded block inside a text part",
-       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nSee:\nbegin 644 in.txt\n"
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nSee:\nbegin "
+       "644 in.txt\n"
        "#86)C\n`\nend\nbye\n--b\nContent-Type: application/octet-stream; name=\"p.bin\"\n"
        "Content-Transfer-Encoding: x-uuencode\n\nbegin 600 other.bin\n#86)C\n`\nend\n--b--\n",
        {{"in.txt", "abc"}, {"p.bin", "abc"}}},
       {"damaged base64 fails only its own attachment",
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; name=a.gif\n"
-       "Content-Transfer-Encoding: base64\n\naGVs<BR>\nbG8=\n--b\nContent-Type: image/gif; name=b.gif\n"
-       "Content-Transfer-Encoding: base64\n\n" + kHello64 + "\n--b--\n",
+       "Content-Transfer-Encoding: base64\n\naGVs<BR>\nbG8=\n--b\nContent-Type: image/gif; "
+       "name=b.gif\n"
+       "Content-Transfer-Encoding: base64\n\n" +
+           kHello64 + "\n--b--\n",
        {{"a.gif", "", DecodeStatus::kDamaged}, {"b.gif", "hello world"}}},
       {"several uuencoded files among prose, XXE told apart",
        "Hi,\nbegin 644 one.txt\n#86)C\n`\nend\nand\nbegin 644 two.txt\n%9V]O9\"$`\n`\nend\n"
@@ -104,8 +121,10 @@ TEST(Scanner, MimeStructures) {
         EXPECT_EQ(found[i].attachment.name, c.expect[i].name) << c.title;
         EXPECT_EQ(found[i].status, c.expect[i].status) << c.title << " " << c.expect[i].name;
         if (c.expect[i].status == DecodeStatus::kOk) {
-          const std::string want = crlf && c.bytes_keep_line_ends ? WithCrLf(c.expect[i].bytes) : c.expect[i].bytes;
-          EXPECT_EQ(found[i].bytes, want) << c.title << " " << c.expect[i].name << (crlf ? " (CR LF)" : "");
+          const std::string want =
+              crlf && c.bytes_keep_line_ends ? WithCrLf(c.expect[i].bytes) : c.expect[i].bytes;
+          EXPECT_EQ(found[i].bytes, want)
+              << c.title << " " << c.expect[i].name << (crlf ? " (CR LF)" : "");
         }
       }
     }
@@ -113,31 +132,40 @@ TEST(Scanner, MimeStructures) {
 }
 
 std::string NameOf(const std::string& headers) {
-  const auto found = DecodeAll(headers + "\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n");
-  return found.size() == 1 ? found[0].attachment.name : "<" + std::to_string(found.size()) + " found>";
+  const auto found =
+      DecodeAll(headers + "\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n");
+  return found.size() == 1 ? found[0].attachment.name
+                           : "<" + std::to_string(found.size()) + " found>";
 }
 
 TEST(Scanner, DeclaredNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"Content-Type: image/jpeg; name=plain.jpg", "plain.jpg"},
       {"Content-Type: image/jpeg; name=\"quoted name.jpg\"", "quoted name.jpg"},
-      {"Content-Type: image/jpeg; name=\"ctype.jpg\"\nContent-Disposition: attachment; filename=\"disp.jpg\"",
+      {"Content-Type: image/jpeg; name=\"ctype.jpg\"\nContent-Disposition: attachment; "
+       "filename=\"disp.jpg\"",
        "disp.jpg"},
       {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*=UTF-8''caf%C3%A9.jpg",
        "caf\xC3\xA9.jpg"},
-      {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*=iso-8859-1'fr'caf%E9.jpg",
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment; "
+       "filename*=iso-8859-1'fr'caf%E9.jpg",
        "caf\xC3\xA9.jpg"},
       {"Content-Type: image/jpeg\nContent-Disposition: attachment;\n filename*0*=UTF-8''long%20;\n"
        " filename*1=\"name \";\n filename*2*=%E2%82%AC.jpg",
        "long name \xE2\x82\xAC.jpg"},
-      {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*1=\"two.jpg\"; filename*0=\"part\"",
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment; filename*1=\"two.jpg\"; "
+       "filename*0=\"part\"",
        "parttwo.jpg"},
-      {"Content-Type: image/jpeg; name=\"=?UTF-8?B?Y2Fmw6k=?= =?UTF-8?B?LmpwZw==?=\"", "caf\xC3\xA9.jpg"},
-      {"Content-Type: image/jpeg; name=\"=?iso-8859-15?Q?=A4uro_sign.jpg?=\"", "\xE2\x82\xACuro sign.jpg"},
+      {"Content-Type: image/jpeg; name=\"=?UTF-8?B?Y2Fmw6k=?= =?UTF-8?B?LmpwZw==?=\"",
+       "caf\xC3\xA9.jpg"},
+      {"Content-Type: image/jpeg; name=\"=?iso-8859-15?Q?=A4uro_sign.jpg?=\"",
+       "\xE2\x82\xACuro sign.jpg"},
       {"Content-Type: image/jpeg; name=\"=?windows-1252?q?=80_?= and =?utf-8?q?x.jpg?=\"",
        "\xE2\x82\xAC  and x.jpg"},
-      {"Content-Type: image/jpeg; name=\"caf\xE9.jpg\"", "caf\xC3\xA9.jpg"},       // raw 8-bit, Windows-1252
-      {"Content-Type: image/jpeg; name=\"caf\xC3\xA9.jpg\"", "caf\xC3\xA9.jpg"},   // raw 8-bit, valid UTF-8
+      {"Content-Type: image/jpeg; name=\"caf\xE9.jpg\"",
+       "caf\xC3\xA9.jpg"},  // raw 8-bit, Windows-1252
+      {"Content-Type: image/jpeg; name=\"caf\xC3\xA9.jpg\"",
+       "caf\xC3\xA9.jpg"},  // raw 8-bit, valid UTF-8
       {"Content-Type: image/jpeg; name=\"a;b.jpg\"", "a_b.jpg"},
       {"Content-Type: image/jpeg", "attachment1.jpg"},
       {"Content-Type: application/x-unknown", "attachment1.bin"},
@@ -158,7 +186,8 @@ TEST(Scanner, HostileNamesBecomePlainNames) {
       {"=?UTF-8?Q?bad=0Aline=0D.gif?=", "badline.gif"},
   };
   for (const auto& [declared, want] : cases)
-    EXPECT_EQ(NameOf(std::string("Content-Type: image/gif; name=\"") + declared + "\""), want) << declared;
+    EXPECT_EQ(NameOf(std::string("Content-Type: image/gif; name=\"") + declared + "\""), want)
+        << declared;
   // A uuencoded block names its file on its begin line.
   const auto found = DecodeAll("begin 644 ../../../home/u/.bashrc\n#86)C\n`\nend\n");
   ASSERT_EQ(found.size(), 1u);

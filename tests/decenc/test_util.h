@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "decenc/attachment.h"
-#include "decenc/byte_source.h"
 #include "decenc/byte_sink.h"
+#include "decenc/byte_source.h"
 #include "decenc/decoder.h"
 #include "decenc/scanner.h"
 
