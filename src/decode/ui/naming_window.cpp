@@ -34,6 +34,10 @@ NamingWindow::NamingWindow(AppState& state, Dialogs& dialogs, ProgramControl& pr
   setObjectName("Form4");
   setWindowTitle(t::kCaption);
   setFixedSize(Px(3390), Px(3450));
+  // The layout was drawn for a small 8-point dialog font.
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
 
   auto* frame = new QFrame(this);
   frame->setObjectName("Frame1");
@@ -44,6 +48,9 @@ NamingWindow::NamingWindow(AppState& state, Dialogs& dialogs, ProgramControl& pr
   explanation->setWordWrap(true);
   explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   explanation->setGeometry(TwipsRect(120, 240, 2775, 1455));
+  QFont smaller = explanation->font();
+  smaller.setPixelSize(10);
+  explanation->setFont(smaller);
 
   auto* hint_line = new QLabel(QString::fromStdString(hint), frame);
   hint_line->setObjectName("Label3");

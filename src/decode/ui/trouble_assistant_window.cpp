@@ -75,6 +75,10 @@ TroubleAssistantWindow::TroubleAssistantWindow(AppState& state, Dialogs& dialogs
   setObjectName("Form3");
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(Px(9030), Px(4935));
+  // The layout was drawn for a small 8-point dialog font.
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
 
   QMenu* file = menuBar()->addMenu(t::kFileMenu);
   file->setObjectName("File");
@@ -149,16 +153,16 @@ void TroubleAssistantWindow::BuildTutorial(QWidget* page) {
   frame->setFrameShape(QFrame::StyledPanel);
   frame->setAutoFillBackground(true);
   frame->setGeometry(TwipsRect(120, 120, 8895, 4215));
-  AddText("Label2", t::kTutorial1, frame, TwipsRect(120, 120, kInner, 495));
-  AddText("Label3", t::kTutorial2, frame, TwipsRect(120, 615, kInner, 495));
-  QLabel* scroll = AddText("Label4", t::kTutorial3, frame, TwipsRect(120, 1110, kInner, 255));
+  AddText("Label2", t::kTutorial1, frame, TwipsRect(120, 120, kInner, 420));
+  AddText("Label3", t::kTutorial2, frame, TwipsRect(120, 600, kInner, 420));
+  QLabel* scroll = AddText("Label4", t::kTutorial3, frame, TwipsRect(120, 1080, kInner, 255));
   scroll->setStyleSheet("color: rgb(192, 0, 0); font-weight: bold;");
-  AddText("Label5", t::kTutorial4, frame, TwipsRect(120, 1365, kInner, 495));
+  AddText("Label5", t::kTutorial4, frame, TwipsRect(120, 1380, kInner, 600));
   auto* practice = new PracticeTextBox(frame);
   practice->setObjectName("Text1");
   practice->setLineWrapMode(QPlainTextEdit::NoWrap);
   practice->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  practice->setGeometry(TwipsRect(120, 1920, kInner, 2175));
+  practice->setGeometry(TwipsRect(120, 2040, kInner, 2055));
 }
 
 void TroubleAssistantWindow::BuildOtherOptions(QWidget* page) {
@@ -167,9 +171,9 @@ void TroubleAssistantWindow::BuildOtherOptions(QWidget* page) {
   frame->setFrameShape(QFrame::StyledPanel);
   frame->setAutoFillBackground(true);
   frame->setGeometry(TwipsRect(120, 120, 8895, 4695));
-  AddText("Label6", t::kOther1, frame, TwipsRect(120, 120, kInner, 375));
-  AddText("Label7", t::kOther2, frame, TwipsRect(120, 495, kInner, 495));
-  AddText("Label8", t::kOther3, frame, TwipsRect(120, 990, kInner, 255));
+  AddText("Label6", t::kOther1, frame, TwipsRect(120, 120, kInner, 420));
+  AddText("Label7", t::kOther2, frame, TwipsRect(120, 570, kInner, 420));
+  AddText("Label8", t::kOther3, frame, TwipsRect(120, 1020, kInner, 420));
   const struct {
     int index;
     const char* text;
@@ -177,11 +181,11 @@ void TroubleAssistantWindow::BuildOtherOptions(QWidget* page) {
     int height;
     void (TroubleAssistant::*action)();
   } options[] = {
-      {6, t::kSawBinary, 1320, 840, &TroubleAssistant::SawBinary},
-      {7, t::kSawBareData, 2220, 840, &TroubleAssistant::SawBareData},
-      {8, t::kSawBrLines, 3120, 840, &TroubleAssistant::SawBrLines},
-      {9, t::kSawNone, 4020, 255, &TroubleAssistant::SawNoneOfThese},
-      {10, t::kCancel, 4320, 255, &TroubleAssistant::CancelOtherOptions},
+      {6, t::kSawBinary, 1500, 720, &TroubleAssistant::SawBinary},
+      {7, t::kSawBareData, 2280, 720, &TroubleAssistant::SawBareData},
+      {8, t::kSawBrLines, 3060, 720, &TroubleAssistant::SawBrLines},
+      {9, t::kSawNone, 3840, 300, &TroubleAssistant::SawNoneOfThese},
+      {10, t::kCancel, 4200, 300, &TroubleAssistant::CancelOtherOptions},
   };
   for (const auto& o : options) {
     QRadioButton* option = Option(o.index, o.text, frame, TwipsRect(240, o.top, 8535, o.height));
