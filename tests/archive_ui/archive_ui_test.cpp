@@ -227,6 +227,15 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   EXPECT_FALSE(main_window.isVisible());
   EXPECT_EQ(dialogs.inputs.size(), 1u);
   EXPECT_EQ(ReadFile(state.WorkDir + "/Item02.txt"), "Item02.txt");
+  // A chooser set after the window was made is the one it uses.
+  PickingChooser picking;
+  picking.dir = root.File("src");
+  WriteFile(root.File("src/late.txt"), "late");
+  picking.names = {"late.txt"};
+  ui.SetChooser(&picking);
+  ui.archive_window()->logic().AddFiles();
+  EXPECT_EQ(picking.caption, "Add files to zip");
+  EXPECT_EQ(ui.archive_window()->findChild<QLabel*>("lblCount")->text(), "4");
   ui.archive_window()->close();
   EXPECT_TRUE(main_window.isVisible());
   EXPECT_EQ(view.Text("apt(1)"), "Select/Open/View a file");

@@ -45,6 +45,40 @@ class ArchiveUi::Host : public ArchiveHost {
   std::string last_percent_;
 };
 
+// Stand-ins handed to the windows once, forwarding to whatever neighbour is set at the time.
+class ArchiveUi::Neighbours : public ArchiveChooser, public HtxBooks, public EncodingChoices {
+ public:
+  void Open(const Mode& mode, Picked picked) override {
+    if (chooser) chooser->Open(mode, std::move(picked));
+  }
+  void Close() override {
+    if (chooser) chooser->Close();
+  }
+  void OpenHtxBook(const std::string& path) override {
+    if (books) books->OpenHtxBook(path);
+  }
+  int ViewerWidth() const override { return books ? books->ViewerWidth() : 0; }
+  void ResetViewerWidth() override {
+    if (books) books->ResetViewerWidth();
+  }
+  void OpenSizingViewer(const std::string& page) override {
+    if (books) books->OpenSizingViewer(page);
+  }
+  bool WriteBookGeometry(const std::string& dir) override {
+    return books && books->WriteBookGeometry(dir);
+  }
+  void OpenPictureBookWizard(bool pics) override {
+    if (books) books->OpenPictureBookWizard(pics);
+  }
+  void ShowEncodingChoices() override {
+    if (encoding) encoding->ShowEncodingChoices();
+  }
+
+  ArchiveChooser* chooser = nullptr;
+  HtxBooks* books = nullptr;
+  EncodingChoices* encoding = nullptr;
+};
+
 ArchiveUi::ArchiveUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
                      MainView& main_view, MainDispatcher& dispatcher, QWidget* main_window)
     : state_(state),
@@ -53,6 +87,7 @@ ArchiveUi::ArchiveUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramCon
       program_(program),
       main_view_(main_view),
       host_(std::make_unique<Host>(*this, main_view, dispatcher, main_window)),
+      neighbours_(std::make_unique<Neighbours>()),
       main_window_(main_window) {}
 
 ArchiveUi::~ArchiveUi() {
@@ -63,19 +98,17 @@ ListingDialog* ArchiveUi::listing_dialog() const { return listing_.data(); }
 
 bool ArchiveUi::ArchiveWindowShown() const { return window_ && window_->isVisible(); }
 
-void ArchiveUi::SetChooser(ArchiveChooser* chooser) { chooser_ = chooser ? chooser : &no_chooser_; }
-void ArchiveUi::SetHtxBooks(HtxBooks* books) { books_ = books ? books : &no_books_; }
-void ArchiveUi::SetEncodingChoices(EncodingChoices* encoding) {
-  encoding_ = encoding ? encoding : &no_encoding_;
-}
+void ArchiveUi::SetChooser(ArchiveChooser* chooser) { neighbours_->chooser = chooser; }
+void ArchiveUi::SetHtxBooks(HtxBooks* books) { neighbours_->books = books; }
+void ArchiveUi::SetEncodingChoices(EncodingChoices* encoding) { neighbours_->encoding = encoding; }
 
 void ArchiveUi::OpenArchiveStep() {
   // The summary fills a listing dialog that is not shown.
   ListingDialog summary(state_, program_);
   if (!mimkelv::OpenArchiveStep(state_, summary, dialogs_, program_)) return;
   if (!window_) {
-    window_ = std::make_unique<ArchiveWindow>(state_, *host_, dialogs_, shell_, program_, *chooser_,
-                                              *books_);
+    window_ = std::make_unique<ArchiveWindow>(state_, *host_, dialogs_, shell_, program_,
+                                              *neighbours_, *neighbours_);
   }
   window_->OpenArchive();
 }
@@ -90,8 +123,8 @@ void ArchiveUi::ShowArchiveListing() {
 
 void ArchiveUi::AttachCreatePanel(QWidget* picture4) {
   if (!picture4 || panel_) return;
-  panel_ = new CreatePanel(picture4, state_, main_view_, dialogs_, *chooser_, *books_, *encoding_,
-                           *host_);
+  panel_ = new CreatePanel(picture4, state_, main_view_, dialogs_, *neighbours_, *neighbours_,
+                           *neighbours_, *host_);
 }
 
 }  // namespace mimkelv

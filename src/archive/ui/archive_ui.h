@@ -52,12 +52,8 @@ class ArchiveUi {
   ProgramControl& program_;
   MainView& main_view_;
   std::unique_ptr<Host> host_;
-  ArchiveChooser no_chooser_;
-  HtxBooks no_books_;
-  EncodingChoices no_encoding_;
-  ArchiveChooser* chooser_ = &no_chooser_;
-  HtxBooks* books_ = &no_books_;
-  EncodingChoices* encoding_ = &no_encoding_;
+  class Neighbours;
+  std::unique_ptr<Neighbours> neighbours_;
   std::unique_ptr<ArchiveWindow> window_;
   QPointer<ListingDialog> listing_;
   CreatePanel* panel_ = nullptr;
