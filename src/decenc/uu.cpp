@@ -182,6 +182,16 @@ bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   const char* p = data;
   const char* end = data + size;
   while (p < end) {
+    // A full line found by its length alone: a line break inside would fail the alphabet check.
+    if (carry_.empty() && !ended_ && end - p >= 63 &&
+        table_[static_cast<unsigned char>(p[0])] == 45 &&
+        (p[61] == '\n' || (p[61] == '\r' && p[62] == '\n'))) {
+      if (used_ + 64 > out_.size() && !Flush(sink)) return false;
+      if (FullLine(p + 1)) {
+        p += p[61] == '\n' ? 62 : 63;
+        continue;
+      }
+    }
     const char* nl =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!nl) {
