@@ -123,6 +123,12 @@ int main(int argc, char** argv) {
   main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
   QTimer::singleShot(500, [&] {
     Save(&window, out + "/tovak.png");
+    if (auto* move = window.findChild<QWidget*>("MovePanel")) {
+      move->show();
+      move->raise();
+      Save(&window, out + "/movepanel.png");
+      move->hide();
+    }
     Save(&listing, out + "/form1.png");
     Save(&main, out + "/wizard_step1.png");
     panel.wizard().Next();
