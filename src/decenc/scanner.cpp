@@ -148,7 +148,6 @@ class Scanner {
   Mode mode_ = Mode::kHeaders;
   bool first_line_ = true;
   bool digest_part_ = false;
-  std::size_t message_depth_ = 0;
   std::vector<std::pair<std::string, std::string>> fields_;
   std::size_t header_bytes_ = 0;
   Body body_ = Body::kText;
@@ -251,20 +250,20 @@ void Scanner::EndHeaders(std::uint64_t body_start) {
     if (!boundary.empty() && boundaries_.size() < kMaxNesting) {
       boundaries_.push_back("--" + boundary);
       digest_.push_back(ct.value == "multipart/digest");
-      body_ = Body::kText;  // the preamble
-      return;
     }
+    // The preamble; without a usable boundary the whole body is read as text.
+    body_ = Body::kText;
+    return;
   }
-  if ((ct.value == "message/rfc822" || ct.value == "message/global") && IsIdentityEncoding(cte) &&
-      message_depth_ < kMaxNesting) {
-    ++message_depth_;
-    mode_ = Mode::kHeaders;  // the enclosed message's own headers follow
+  // The enclosed message's own headers follow; that takes no memory, so it needs no bound.
+  if ((ct.value == "message/rfc822" || ct.value == "message/global") && IsIdentityEncoding(cte)) {
+    mode_ = Mode::kHeaders;
     return;
   }
   std::string name = cd.Param("filename");
   if (name.empty()) name = ct.Param("name");
-  const bool attachment =
-      !name.empty() || cd.value == "attachment" || !StartsWith(ct.value, "text/");
+  const bool attachment = !name.empty() || cd.value == "attachment" ||
+                          !StartsWith(ct.value, "text/") || IsUuEncoding(cte);
   if (!attachment) {
     body_ = IsIdentityEncoding(cte) ? Body::kText : Body::kIgnore;
     return;

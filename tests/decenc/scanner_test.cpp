@@ -37,6 +37,22 @@ struct StructureCase {
 
 const std::string kHello64 = "aGVsbG8gd29ybGQ=";  // "hello world"
 
+// A digest whose parts default to message/rfc822, each carrying one attachment.
+std::string Digest(int n) {
+  std::string text = "Content-Type: multipart/digest; boundary=d\n\n";
+  for (int i = 0; i < n; ++i) {
+    text += "--d\n\nSubject: " + std::to_string(i) + "\nContent-Type: image/gif; name=\"m" +
+            std::to_string(i) + ".gif\"\nContent-Transfer-Encoding: base64\n\n" + kHello64 + "\n";
+  }
+  return text + "--d--\n";
+}
+
+std::vector<Expect> DigestExpect(int n) {
+  std::vector<Expect> out;
+  for (int i = 0; i < n; ++i) out.push_back({"m" + std::to_string(i) + ".gif", "hello world"});
+  return out;
+}
+
 std::vector<StructureCase> StructureCases() {
   return {
       {"single part base64",
@@ -109,6 +125,14 @@ std::vector<StructureCase> StructureCases() {
        "begin 644 cut.txt\n#86)C\n#86)C\n",
        {{"cut.txt", "", DecodeStatus::kTruncated}}},
       {"a plain letter has nothing", "Subject: hi\n\nJust text.\n", {}},
+      {"multipart without a boundary is text, and its uuencoded block is found",
+       "Content-Type: multipart/mixed\n\nbegin 644 in.txt\n#86)C\n`\nend\n",
+       {{"in.txt", "abc"}}},
+      {"a text part sent as x-uuencode is an attachment",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n"
+       "Content-Transfer-Encoding: x-uuencode\n\nbegin 644 t.txt\n#86)C\n`\nend\n--b--\n",
+       {{"t.txt", "abc"}}},
+      {"a digest of many messages, each with its attachment", Digest(70), DigestExpect(70)},
   };
 }
 
