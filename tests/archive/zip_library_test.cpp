@@ -261,6 +261,44 @@ TEST(ZipLibrary, NonArchivesAreRefused) {
   EXPECT_EQ(ZipAdd(dir.File("junk.zip"), {dir.File("junk.zip")}, {}), ZipCode::kNotAnArchive);
 }
 
+TEST(ZipLibrary, DamagedArchivesFailCleanly) {
+  Sources src;
+  const std::string good = src.dir.File("good.zip");
+  ASSERT_EQ(ZipAdd(good, src.Paths(), {}), ZipCode::kOk);
+  const std::string bytes = ReadFile(good);
+  TempDir work;
+  std::vector<std::string> variants;
+  for (std::size_t cut : {std::size_t{10}, bytes.size() / 3, bytes.size() - 30, bytes.size() - 1})
+    variants.push_back(bytes.substr(0, cut));
+  for (std::size_t at = 0; at < bytes.size(); at += bytes.size() / 40 + 1) {
+    std::string flipped = bytes;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+    variants.push_back(flipped);
+  }
+  int extracted_badly = 0;
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    const std::string path = work.File("v" + std::to_string(v) + ".zip");
+    WriteFile(path, variants[v]);
+    ZipCode code;
+    auto reader = ZipReader::Open(path, &code);
+    if (!reader) continue;
+    const std::string out = work.File("out" + std::to_string(v));
+    std::filesystem::create_directory(out);
+    ZipItemInfo info;
+    for (std::int64_t i = 0; i < reader->Count(); ++i) {
+      if (reader->ItemByIndex(i, &info) != ZipCode::kOk) continue;
+      std::string written;
+      if (reader->ExtractIndex(i, out, "", &written) == ZipCode::kOk && !written.empty()) {
+        const auto k = static_cast<std::size_t>(
+            std::find(src.names.begin(), src.names.end(), info.name) - src.names.begin());
+        // A damaged item is reported, never handed out as good data.
+        if (k == src.names.size() || ReadFile(written) != src.contents[k]) ++extracted_badly;
+      }
+    }
+  }
+  EXPECT_EQ(extracted_badly, 0);
+}
+
 TEST(ZipLibrary, DirectoryItemsCarryTheDirectoryBit) {
   if (!HaveTool("zip")) GTEST_SKIP();
   TempDir dir;
