@@ -30,8 +30,9 @@ class LineReader {
   // Skips lines of exactly length characters that begin with c (the full data lines of a
   // uuencoded block); returns the offset after the last one skipped, or 0 when none was.
   std::uint64_t SkipAlike(char c, std::size_t length);
-  // Skips whole lines up to the next one that contains c anywhere and returns that one as Next
-  // does; false at the end. *gap_end is where the skipped lines end.
+  // Skips whole lines up to the next one that contains c anywhere (or one too long for the
+  // buffer, which is not searched) and returns that one as Next does; false at the end.
+  // *gap_end is where the skipped lines end.
   bool SkipToContaining(char c, Line* line, std::uint64_t* gap_end);
   bool error() const { return error_; }
 

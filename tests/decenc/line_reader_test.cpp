@@ -1,0 +1,142 @@
+// Line offsets over buffer edges: Next, and the three skips the scanner uses, checked against
+// a plain split of the same text with a buffer small enough that every edge case occurs.
+#include "decenc/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decenc/byte_source.h"
+
+namespace mimkelv::decenc {
+namespace {
+
+struct RefLine {
+  std::uint64_t offset, next;
+  unsigned eol;
+  std::string text;
+};
+
+std::vector<RefLine> Split(const std::string& s) {
+  std::vector<RefLine> out;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const auto nl = s.find('\n', pos);
+    const std::size_t end = nl == std::string::npos ? s.size() : nl;
+    RefLine l{pos, nl == std::string::npos ? s.size() : nl + 1, nl == std::string::npos ? 0u : 1u,
+              s.substr(pos, end - pos)};
+    if (l.eol == 1 && !l.text.empty() && l.text.back() == '\r') {
+      l.text.pop_back();
+      l.eol = 2;
+    }
+    out.push_back(l);
+    pos = l.next;
+  }
+  return out;
+}
+
+// Lines of assorted lengths (some longer than the buffer), CR LF and LF, '-' and ':' here and
+// there.
+std::string RandomText(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s;
+  for (int i = 0; i < 400; ++i) {
+    const unsigned kind = rng() % 20;
+    std::size_t len = kind == 0 ? 9000 + rng() % 9000 : rng() % 120;
+    std::string line;
+    for (std::size_t k = 0; k < len; ++k) line += static_cast<char>('a' + rng() % 26);
+    if (rng() % 5 == 0) line.insert(0, "-");
+    if (rng() % 7 == 0 && !line.empty()) line[rng() % line.size()] = ':';
+    s += line + (rng() % 2 ? "\r\n" : "\n");
+  }
+  if (seed % 2) s += "last-without-break";
+  return s;
+}
+
+constexpr std::size_t kSmallBuffer = 2 * LineReader::kKeptChars;
+
+TEST(LineReader, NextGivesEveryLineWithItsOffsets) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const std::string text = RandomText(seed);
+    MemorySource source(text);
+    LineReader reader(source, kSmallBuffer);
+    Line line;
+    for (const RefLine& ref : Split(text)) {
+      ASSERT_TRUE(reader.Next(&line));
+      EXPECT_EQ(line.offset, ref.offset);
+      EXPECT_EQ(line.next_offset, ref.next);
+      EXPECT_EQ(line.eol, ref.eol);
+      // Lines that do not fit the buffer come back cut to their start.
+      const std::string want =
+          ref.text.size() >= kSmallBuffer ? ref.text.substr(0, LineReader::kKeptChars) : ref.text;
+      EXPECT_EQ(std::string(line.text), want);
+    }
+    EXPECT_FALSE(reader.Next(&line));
+  }
+}
+
+TEST(LineReader, SkipsLandOnTheLineTheScannerNeeds) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const std::string text = RandomText(seed);
+    const auto ref = Split(text);
+    // SkipTo('-') from each line start returns the first later line that begins with '-'.
+    for (std::size_t start = 0; start < ref.size(); start += 37) {
+      MemorySource source(text);
+      LineReader reader(source, kSmallBuffer);
+      Line line;
+      for (std::size_t i = 0; i < start; ++i) ASSERT_TRUE(reader.Next(&line));
+      std::uint64_t gap_end = 0;
+      unsigned gap_eol = 0;
+      const bool got = reader.SkipTo('-', &line, &gap_end, &gap_eol);
+      std::size_t want = start;
+      while (want < ref.size() && (ref[want].text.empty() || ref[want].text[0] != '-')) ++want;
+      ASSERT_EQ(got, want < ref.size()) << seed << " " << start;
+      if (got) {
+        EXPECT_EQ(line.offset, ref[want].offset);
+        EXPECT_EQ(gap_end, ref[want].offset);
+        if (want > start) {
+          EXPECT_EQ(gap_eol, ref[want - 1].eol);
+        }
+      }
+    }
+    // SkipToContaining(':') returns the first line holding a ':', or one too long to search.
+    for (std::size_t start = 0; start < ref.size(); start += 41) {
+      MemorySource source(text);
+      LineReader reader(source, kSmallBuffer);
+      Line line;
+      for (std::size_t i = 0; i < start; ++i) ASSERT_TRUE(reader.Next(&line));
+      std::uint64_t gap_end = 0;
+      const bool got = reader.SkipToContaining(':', &line, &gap_end);
+      std::size_t want = start;
+      while (want < ref.size() && ref[want].text.find(':') == std::string::npos &&
+             ref[want].text.size() < 4096)
+        ++want;
+      if (want < ref.size()) {
+        ASSERT_TRUE(got) << seed << " " << start;
+        EXPECT_EQ(line.offset, ref[want].offset);
+        EXPECT_EQ(gap_end, ref[want].offset);
+      } else if (got) {
+        EXPECT_EQ(line.next_offset, text.size());  // only the unterminated last line remains
+      }
+    }
+  }
+}
+
+TEST(LineReader, SkipAlikeStopsAtTheFirstDifferentLine) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "M" + std::string(60, 'x') + (i % 3 ? "\n" : "\r\n");
+  const std::size_t stop = text.size();
+  text += "M" + std::string(59, 'x') + "\nend\n";
+  MemorySource source(text);
+  LineReader reader(source, kSmallBuffer);
+  EXPECT_EQ(reader.SkipAlike('M', 61), stop);
+  Line line;
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ(line.offset, stop);
+  EXPECT_EQ(line.text.size(), 60u);
+}
+
+}  // namespace
+}  // namespace mimkelv::decenc
