@@ -47,25 +47,39 @@ std::optional<T> Number(std::optional<std::string_view> text, int base) {
   return value;
 }
 
-const std::array<std::uint32_t, 256>& CrcTable() {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+// Eight tables: eight bytes a step (slicing by eight).
+const CrcTables& Tables() {
+  static const CrcTables tables = [] {
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
+    }
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     }
     return t;
   }();
-  return table;
+  return tables;
 }
 
 }  // namespace
 
 std::uint32_t Crc32(std::uint32_t crc, const unsigned char* data, std::size_t n) {
-  const auto& table = CrcTable();
+  const CrcTables& t = Tables();
   crc = ~crc;
-  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  for (; n >= 8; n -= 8, data += 8) {
+    const std::uint32_t lo =
+        crc ^
+        (static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+         static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+          t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+  }
+  for (; n > 0; --n, ++data) crc = t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -92,17 +106,12 @@ std::optional<YencTrailer> FindYencTrailer(const std::string& posting, std::uint
     std::string_view view(buf.data(), have);
     std::size_t keep_from = have > 5 ? have - 5 : 0;
     for (std::size_t pos = 0; pos < have; ++pos) {
-      const char* hit = static_cast<const char*>(std::memchr(buf.data() + pos, '=', have - pos));
+      const void* hit = ::memmem(buf.data() + pos, have - pos, "=yend", 5);
       if (!hit) break;
-      pos = static_cast<std::size_t>(hit - buf.data());
+      pos = static_cast<std::size_t>(static_cast<const char*>(hit) - buf.data());
       const bool at_line_start =
           pos == 0 ? line_start : (buf[pos - 1] == '\n' || buf[pos - 1] == '\r');
       if (!at_line_start) continue;
-      if (have - pos < 5 && !eof) {
-        keep_from = pos;
-        break;
-      }
-      if (view.substr(pos, 5) != "=yend") continue;
       std::size_t end = view.find_first_of("\r\n", pos);
       if (end == std::string_view::npos) {
         if (!eof && have - pos < kMaxTrailer) {

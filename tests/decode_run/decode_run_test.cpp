@@ -135,6 +135,17 @@ TEST_F(DecodeRunTest, ABinaryFirstLineIsSkippedAndTheRestDecoded) {
   EXPECT_EQ(run.RepairAttempts(), 2);
 }
 
+TEST_F(DecodeRunTest, ALongNameAfterABinaryPrefixCanStopTheRun) {
+  WriteFile(dir.File("post.mim"), "\xC8 prefix\r\nContent-Disposition: attachment; filename=\"" +
+                                      std::string(60, 'x') + ".exe\"\r\n\r\nAAAA\r\n");
+  dialogs.answers = {Answer::kYes};
+  run.BeginRun(dir.File("post.mim"));
+  run.RepairAndRetry(dir.File("post.mim"));
+  EXPECT_EQ(program.ended_now, 1);
+  EXPECT_EQ(handovers.assistant, 0);
+  EXPECT_EQ(AllNames(dir.path()), std::vector<std::string>{"post.mim"});
+}
+
 TEST_F(DecodeRunTest, AThirdPassOpensTheAssistantAndALaterRunCountsAfresh) {
   WriteFile(dir.File("junk.dat"), "\xC8 one\r\n\xC9 two\r\n\xCA three\r\nplain text\r\n");
   for (int runs = 1; runs <= 2; ++runs) {

@@ -114,5 +114,29 @@ TEST(YencTrailerTest, ParsesSizeAndTheRightChecksum) {
   }
 }
 
+TEST(YencTrailerTest, CrcOfTheCheckString) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc32(0, reinterpret_cast<const unsigned char*>(check.data()), check.size()),
+            0xCBF43926u);
+  // In two calls as in one.
+  const std::uint32_t first = Crc32(0, reinterpret_cast<const unsigned char*>(check.data()), 3);
+  EXPECT_EQ(Crc32(first, reinterpret_cast<const unsigned char*>(check.data()) + 3, 6), 0xCBF43926u);
+}
+
+TEST(YencTrailerTest, FindsTheFirstLineStartTrailerAcrossBlockEnds) {
+  TempDir dir;
+  for (std::size_t at : {std::size_t{10}, (std::size_t{1} << 20) - 2, (std::size_t{1} << 20) + 1}) {
+    std::string posting(at, 'a');
+    posting += "x=yend size=1\n=yend size=" + std::to_string(at) + " crc32=0000002a\r\n";
+    WriteFile(dir.File("p"), posting);
+    const auto t = FindYencTrailer(dir.File("p"), 0);
+    ASSERT_TRUE(t.has_value()) << at;
+    EXPECT_EQ(t->size, at);
+    EXPECT_EQ(t->crc, 0x2au);
+  }
+  WriteFile(dir.File("p"), "data x=yend size=1\r\n");
+  EXPECT_FALSE(FindYencTrailer(dir.File("p"), 0).has_value());
+}
+
 }  // namespace
 }  // namespace mimkelv
