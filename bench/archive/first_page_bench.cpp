@@ -83,6 +83,7 @@ void BM_FirstShownPage(benchmark::State& st) {
   state.SelectedDir = f.root.string();
   state.SelectedName = "big.zip";
   state.WorkDir = (f.root / "work").string();
+  state.TempDir = state.WorkDir;  // opened from the main window: copies go to TempDir
   state.NoCommandFile = 1;
   NullWindow window;
   ArchiveHost host;

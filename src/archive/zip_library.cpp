@@ -314,10 +314,9 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
   for (const ZipAddEntry& entry : entries) {
     const std::string& file = entry.path;
     // A file that cannot be read now would only fail the whole archive when it is written.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    const bool readable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (fd >= 0) ::close(fd);
+    const bool readable =
+        ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), R_OK) == 0;
     if (!readable) {
       result = ZipCode::kReadFailed;
       continue;
