@@ -175,7 +175,7 @@ void ArchiveWindow::BuildFace() {
     logic_->OpenSelectedItem();
   });
 
-  // The icon column stands just before the names (3675 twips with the design's font).
+  // The icon column stands just before the names, wherever this font puts them.
   const int icon_left = rows_->x() + previous - Px(kRowTwips) - 2;
   for (int c = 0; c < kVisibleRowCount; ++c) {
     cells_[c] = MakeLabel(panel_, "", "", TwipsRect(0, 640 + c * kRowTwips, kRowTwips, kRowTwips));
