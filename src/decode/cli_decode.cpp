@@ -194,7 +194,17 @@ CliDecodeResult DecodeFileForCli(const std::string& path, const std::string& out
   if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd, ec);
   if (program.ended) return result;
 
-  for (const std::string& n : ListOrdinaryFiles(work.path())) {
+  // The attachments' own order first, as the library named them; anything else after.
+  std::vector<std::string> found = ListOrdinaryFiles(work.path());
+  std::vector<std::string> ordered;
+  for (const std::string& n : run.OutputNames()) {
+    const auto it = std::find(found.begin(), found.end(), n);
+    if (it == found.end()) continue;
+    ordered.push_back(n);
+    found.erase(it);
+  }
+  ordered.insert(ordered.end(), found.begin(), found.end());
+  for (const std::string& n : ordered) {
     if (not_decoded.count(n)) continue;
     const std::string target = JoinPath(dir, FreeFileName(dir, n));
     if (RenameNoReplace(JoinPath(work.path(), n), target)) {

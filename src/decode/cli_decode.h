@@ -9,7 +9,7 @@
 namespace mimkelv {
 
 struct CliDecodeResult {
-  std::vector<std::string> written;   // full paths of the decoded files, in listing order
+  std::vector<std::string> written;   // full paths of the decoded files, attachment order
   std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch; the file is kept
   bool unreadable = false;            // the input could not be read or copied
 };

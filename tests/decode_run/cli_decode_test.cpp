@@ -68,6 +68,17 @@ TEST(CliDecodeTest, DecodesAPrivateCopyIntoTheDirectoryWithoutReplacing) {
   }
 }
 
+TEST(CliDecodeTest, FilesComeInTheAttachmentsOrder) {
+  TempDir dir;
+  const std::string z = testing::MimeMessage("zeta.bin", "second");
+  const std::string a = testing::MimeMessage("alpha.bin", "first");
+  WriteFile(dir.File("post.mim"),
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\n" +
+                z + "--XX\r\n" + a + "--XX--\r\n");
+  const CliDecodeResult r = DecodeFileForCli(dir.File("post.mim"), "");
+  EXPECT_EQ(r.written, (std::vector<std::string>{dir.File("zeta.bin"), dir.File("alpha.bin")}));
+}
+
 TEST(CliDecodeTest, ACrcMismatchIsReportedAndTheFileKept) {
   TempDir dir;
   const std::string data = testing::Pattern(500);
