@@ -43,34 +43,48 @@ constexpr std::array<std::int8_t, 256> MakeHex() {
 constexpr auto kHex = MakeHex();
 
 #ifdef MIMKELV_X86
-// Copies 32 bytes to out and returns how many of them come before the first special character.
-__attribute__((target("avx2"), always_inline)) inline unsigned PlainPrefix32(const char* in,
-                                                                             std::uint8_t* out) {
+// Bit k set: in[k] is one of the characters the state machine must look at.
+__attribute__((target("avx2"), always_inline)) inline unsigned SpecialMask32(const char* in) {
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   const __m256i special =
       _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('=')),
                                       _mm256_cmpeq_epi8(s, _mm256_set1_epi8(' '))),
                       _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8('\t')),
                                                       _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\r'))),
                                       _mm256_cmpeq_epi8(s, _mm256_set1_epi8('\n'))));
-  const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(special));
-  return mask == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(mask));
+  return static_cast<unsigned>(_mm256_movemask_epi8(special));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void Copy32(const char* in,
+                                                                  std::uint8_t* out) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
 }
 #else
-inline unsigned PlainPrefix32(const char*, std::uint8_t*) { return 0; }
+inline unsigned SpecialMask32(const char*) { return 0; }
+inline void Copy32(const char*, std::uint8_t*) {}
 #endif
 
 // The common case in one tight loop: text, blanks inside a line, "=XX", CR LF. Returns where it
 // stopped: at stop, or at a character the state machine must take. WIDE copies plain runs
 // 32 bytes at a time.
 #define MIMKELV_QP_TIGHT_RUN(WIDE)                                                          \
+  std::size_t window = 0, window_end = 0; /* the input bytes window_mask describes */       \
+  unsigned window_mask = 0;                                                                 \
   while (i < stop) {                                                                        \
     if (WIDE && stop - i >= 32) {                                                           \
-      const unsigned n = PlainPrefix32(data + i, o);                                        \
+      if (i >= window_end) {                                                                \
+        window = i;                                                                         \
+        window_end = i + 32;                                                                \
+        window_mask = SpecialMask32(data + i);                                              \
+      }                                                                                     \
+      /* Copy ahead; only the plain bytes before the next special one count. */             \
+      Copy32(data + i, o);                                                                  \
+      const unsigned ahead = window_mask >> (i - window);                                   \
+      const std::size_t n = ahead == 0 ? window_end - i : __builtin_ctz(ahead);             \
       o += n;                                                                               \
       i += n;                                                                               \
-      if (n == 32) continue;                                                                \
+      if (ahead == 0) continue;                                                             \
     }                                                                                       \
     const auto ch = static_cast<unsigned char>(data[i]);                                    \
     if (!kSpecial[ch]) {                                                                    \

@@ -174,5 +174,24 @@ TEST(Interop, WeDecodeWhatPeersMakeByteExact) {
   if (ran == 0) GTEST_SKIP() << "no peer encoder installed";
 }
 
+TEST(Interop, QuotedPrintableFromPythonDecodesByteExact) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  for (std::size_t size : kSizes) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 13);
+    WriteFile(dir.File("data.bin"), bytes);
+    RunShell("cd " + dir.path() +
+             " && python3 -c 'import quopri,sys; sys.stdout.buffer.write(quopri.encodestring("
+             "open(\"data.bin\",\"rb\").read()))' > body.qp");
+    const std::string body = ReadFile(dir.File("body.qp"));
+    if (body.empty() && size > 0) continue;  // python3 without the module
+    WriteFile(dir.File("mail.txt"),
+              "Content-Type: application/octet-stream; name=\"data.bin\"\n"
+              "Content-Transfer-Encoding: quoted-printable\n\n" +
+                  body);
+    EXPECT_EQ(OurDecode(dir.File("mail.txt")), bytes) << size;
+  }
+}
+
 }  // namespace
 }  // namespace mimkelv::decenc
