@@ -88,6 +88,7 @@ class Finder {
       }
       return;
     }
+    if (Boundary(t, line)) return;  // an empty part, or a boundary with ":" in it
     if (IsHeaderLine(t)) {
       AddField(t);
       return;

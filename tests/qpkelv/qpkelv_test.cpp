@@ -156,6 +156,30 @@ TEST(Qpkelv, FailuresAreReportedWithTheirStatus) {
   EXPECT_EQ(Files(dir), std::vector<std::string>{"b64.mim"});
 }
 
+TEST(QpContent, BoundariesWithColonsAndEmptyPartsEndTheirParts) {
+  const std::string s =
+      "Content-Type: multipart/mixed; boundary=\"a:b\"\r\n\r\n"
+      "--a:b\r\n"
+      "--a:b\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+      "x=3Dy\r\n"
+      "--a:b\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n"
+      "Content-Type: text/html; name=\"../../p.htm\"\r\n\r\n"
+      "z\r\n"
+      "--a:b--\r\n";
+  decenc::MemorySource source(s);
+  const auto content = FindQuotedPrintable(source);
+  ASSERT_TRUE(content);
+  ASSERT_EQ(content->parts.size(), 2u);
+  EXPECT_EQ(s.substr(content->parts[0].begin, content->parts[0].end - content->parts[0].begin),
+            "x=3Dy");
+  EXPECT_EQ(s.substr(content->parts[1].begin, content->parts[1].end - content->parts[1].begin),
+            "z");
+  EXPECT_EQ(content->parts[1].name, "p.htm");
+  EXPECT_EQ(content->parts[1].content_type, "text/html");
+}
+
 TEST(QpContent, HostileHeadersStayBounded) {
   // Endless header lines and nested boundaries: the scan ends and keeps only bounded state.
   std::string s = "Content-Type: multipart/mixed; boundary=a0\r\n\r\n";
