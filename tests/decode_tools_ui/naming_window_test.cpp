@@ -98,6 +98,19 @@ TEST_F(NamingFixture, TypedExtensionAndNameWriteTheCopyAndEnd) {
   EXPECT_EQ(program.ended_now, 1);
 }
 
+TEST_F(NamingFixture, AClickedOptionNamesTheKind) {
+  tools.OpenNamingWindow("");
+  auto* gif = Child<QRadioButton>("Option1(2)");
+  QTest::mouseClick(gif, Qt::LeftButton, {}, QPoint(6, gif->height() / 2));
+  ASSERT_TRUE(gif->isChecked());
+  dialogs.typed.push_back("logo");
+  dialogs.answers.push_back(Answer::kYes);
+  QTest::mouseClick(Child<QPushButton>("Command3"), Qt::LeftButton);
+  EXPECT_EQ(ReadFile(dir.File("1data.mim"))
+                .rfind("Content-Type: application/octet-stream; name=\"logo.gif\"\r\n", 0),
+            0u);
+}
+
 TEST_F(NamingFixture, CancelEndsAtOnce) {
   tools.OpenNamingWindow("");
   QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton);

@@ -109,5 +109,12 @@ TEST_F(EditorFixture, AFailedSaveSaysSoAndKeepsTheChanges) {
   EXPECT_EQ(w->path(), dir.File("a.txt"));
 }
 
+TEST_F(EditorFixture, AFileThatCannotBeReadOpensNoWindow) {
+  tools.OpenTextEditor(dir.path());  // a directory
+  EXPECT_EQ(tools.editor(), nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, dir.path() + " could not be read.");
+}
+
 }  // namespace
 }  // namespace mimkelv
