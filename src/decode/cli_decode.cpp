@@ -11,6 +11,9 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "decenc/decoder.h"
+#include "decenc/scanner.h"
+#include "decenc/status.h"
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
@@ -136,6 +139,23 @@ bool PrivateCopy(const std::string& from, const std::string& to) {
   return !ec || CopyFileExact(from, to);
 }
 
+// Why the attachments of path did not decode, each as "name: reason"; what they write stays in
+// the private folder.
+std::vector<std::string> Failures(const std::string& path, const std::string& scratch) {
+  std::vector<std::string> reasons;
+  decenc::FileSource source(path);
+  if (!source.ok()) return reasons;
+  const auto found = decenc::Scan(source);
+  if (!found) return reasons;
+  for (const decenc::Attachment& a : *found) {
+    const decenc::DecodedFile d = decenc::DecodeAttachmentToFile(source, a, scratch, a.name);
+    if (d.status != decenc::DecodeStatus::kOk) {
+      reasons.push_back(a.name + ": " + decenc::DescribeStatus(d.status));
+    }
+  }
+  return reasons;
+}
+
 std::string StemOf(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -212,6 +232,10 @@ CliDecodeResult DecodeFileForCli(const std::string& path, const std::string& out
       const auto abs = std::filesystem::absolute(target, abs_ec);
       result.written.push_back(abs_ec ? target : abs.lexically_normal().string());
     }
+  }
+  if (result.written.empty()) {
+    const std::string scratch = JoinPath(work.path(), ".failures");
+    if (MakeDirectory(scratch)) result.failures = Failures(path, scratch);
   }
   return result;
 }

@@ -11,7 +11,9 @@ namespace mimkelv {
 struct CliDecodeResult {
   std::vector<std::string> written;   // full paths of the decoded files, attachment order
   std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch; the file is kept
-  bool unreadable = false;            // the input could not be read or copied
+  // When nothing was written: each attachment that failed, as "name: reason".
+  std::vector<std::string> failures;
+  bool unreadable = false;  // the input could not be read or copied
 };
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name

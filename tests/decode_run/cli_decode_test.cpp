@@ -99,6 +99,14 @@ TEST(CliDecodeTest, AFileWithNothingEncodedGivesNothingAndLeavesNothing) {
     EXPECT_TRUE(r.written.empty()) << name;
     EXPECT_EQ(r.unreadable, std::string(name) == "missing");
   }
+  WriteFile(
+      dir.File("damaged.mim"),
+      "Content-Type: image/gif; name=x.gif\nContent-Transfer-Encoding: base64\n\naGVs!!bG8=\n");
+  const CliDecodeResult damaged = DecodeFileForCli(dir.File("damaged.mim"), "");
+  EXPECT_TRUE(damaged.written.empty());
+  ASSERT_EQ(damaged.failures.size(), 1u);
+  EXPECT_EQ(damaged.failures[0].rfind("x.gif: ", 0), 0u) << damaged.failures[0];
+  std::filesystem::remove(dir.File("damaged.mim"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"note.txt", "photo"}));
   EXPECT_EQ(ReadFile(dir.File("photo")), "\xFF\xD8\xFF not encoded");
 }
