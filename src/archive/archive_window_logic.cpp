@@ -160,9 +160,8 @@ void ArchiveWindowLogic::AddFiles() {
   mode.caption = t::kAddFilesChooserCaption;
   mode.pattern = "*.*";
   chooser_.Open(mode, [this](const std::string& dir, const std::vector<std::string>& names) {
-    const bool added = AddChosenFiles(state_, dir, names, rows_, *this, dialogs_);
-    chooser_.Close();
-    if (added) ShowRowPage();
+    // The chooser stays open for more.
+    if (AddChosenFiles(state_, dir, names, rows_, *this, dialogs_)) ShowRowPage();
   });
 }
 

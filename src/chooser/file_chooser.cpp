@@ -145,8 +145,8 @@ void FileChooserLogic::CopyRoute() {
     const auto chosen = view_.Items(kChosenSoFarList);
     last_was_chosen = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     if (last_was_chosen) continue;
-    main.AddItem("List1", name);
-    main.AddItem("List2", Prefix() + name);
+    // The create panel keeps the names (List1) and their full paths.
+    routes_.AddPickedFiles(view_.DirectoryPath(), {name});
     view_.AddItem(kChosenSoFarList, name);
     routes_.ScanPageLinks(Prefix() + name);
   }

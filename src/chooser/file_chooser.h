@@ -46,6 +46,9 @@ class ChooserRoutes {
   virtual void AddChosenFiles(const std::vector<std::string>& /*names*/,
                               const std::string& /*dir*/) {}
   virtual void ScanPageLinks(const std::string& /*path*/) {}
+  // The copy modes: newly picked names in dir for the create panel's lists.
+  virtual void AddPickedFiles(const std::string& /*dir*/,
+                              const std::vector<std::string>& /*names*/) {}
   virtual void EncodeWithLibrary(const std::string& /*path*/, int /*kind*/) {}
   virtual void YencEncodeFile(const std::string& /*path*/) {}
 };

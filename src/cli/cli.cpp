@@ -3,12 +3,14 @@
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
 #include "cli/merge_command.h"
+#include "cli/zip_command.h"
 
 namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
   // New subcommands (merge, zip, pics) join this table.
-  static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand()};
+  static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
+                                                ZipCommand()};
   return commands;
 }
 

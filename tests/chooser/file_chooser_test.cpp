@@ -65,6 +65,13 @@ class RecordingChooserRoutes : public ChooserRoutes {
     calls.push_back("encode " + std::to_string(kind) + " " + p);
   }
   void YencEncodeFile(const std::string& p) override { calls.push_back("yenc " + p); }
+  void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override {
+    for (const auto& n : names) {
+      main->AddItem("List1", n);
+      main->AddItem("List2", dir + "/" + n);
+    }
+  }
+  testing::FakeFormView* main = nullptr;
   std::vector<std::string> calls;
 };
 
@@ -76,6 +83,7 @@ class FileChooserTest : public ::testing::Test {
     std::filesystem::create_directories(state_.TempDir);
     host_.state = &state_;
     view_.dir = files_.path();
+    routes_.main = &host_.main;
   }
   std::string Make(const std::string& name, const std::string& content = "data") {
     WriteFile(files_.File(name), content);

@@ -4,6 +4,7 @@
 
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
+#include "archive/ui/archive_ui.h"
 #include "base/path_rules.h"
 #include "chooser/ui/file_chooser_window.h"
 #include "decode/virus_check.h"
@@ -17,6 +18,11 @@ Application::Application()
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
   window_->SetCreationRoutes(this);
+  archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
+                                         window_.get());
+  archive_->AttachCreatePanel(window_->findChild<QWidget*>("Picture4"));
+  archive_->SetChooser(this);
+  archive_->SetEncodingChoices(this);
   dialogs_.SetParent(window_.get());
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
@@ -28,6 +34,7 @@ Application::Application()
 Application::~Application() {
   delete chooser_.data();
   progress_.reset();
+  archive_.reset();
   dispatcher_.reset();
   window_.reset();
 }
@@ -37,14 +44,15 @@ FileChooserWindow* Application::chooser() const { return chooser_.data(); }
 
 void Application::Start(const StartupInput& input) {
   RunStartup(input, state_, *window_, *dispatcher_, *this);
-  window_->ShowWithSplash();
+  // "/un" opens the archive window in the main window's place.
+  if (!archive_->ArchiveWindowShown()) window_->ShowWithSplash();
 }
 
 void Application::OpenChooser(const ChooserSetup& setup) {
   if (!chooser_) {
     if (!progress_) progress_ = std::make_unique<QtProgressPanel>(window_.get());
-    chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_,
-                                     *progress_, window_.get());
+    chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_, *progress_,
+                                     window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }
   chooser_->Open(setup);
@@ -53,6 +61,41 @@ void Application::OpenChooser(const ChooserSetup& setup) {
 void Application::VirusCheckSelectedFile() {
   VirusCheckFile(JoinPath(state_.SelectedDir, state_.SelectedName), state_.AppDir, dialogs_, shell_,
                  [this](const ChooserSetup& setup) { OpenChooser(setup); });
+}
+
+void Application::OpenArchiveStep() { archive_->OpenArchiveStep(); }
+void Application::ShowArchiveListing() { archive_->ShowArchiveListing(); }
+
+void Application::Open(const Mode& mode, Picked picked) {
+  picked_ = std::move(picked);
+  ChooserSetup setup;
+  setup.caption = mode.caption;
+  setup.pattern = mode.pattern;
+  setup.show_chosen_list = mode.show_picked_list;
+  setup.dir_to_drive_root = mode.start_at_drive_root;
+  setup.hide_shortcuts = mode.hide_shortcuts;
+  OpenChooser(setup);
+}
+
+void Application::Close() {
+  if (chooser_) chooser_->close();
+}
+
+void Application::AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) {
+  if (picked_) picked_(dir, names);
+}
+
+void Application::AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) {
+  if (picked_) picked_(dir, names);
+}
+
+void Application::ShowEncodingChoices() {
+  const char* captions[][2] = {{"Option2(0)", "Create a UUE encoded file"},
+                               {"Option2(1)", "Create a MIME encoded file"},
+                               {"Option2(2)", "Create an XXEncoded file"},
+                               {"Option2(4)", "Create a yEncoded file"}};
+  for (const auto& c : captions) window_->SetText(c[0], c[1]);
+  window_->SetVisible("Frame2", true);
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {

@@ -10,6 +10,7 @@
 #include "app/main_options.h"
 #include "app/main_routes.h"
 #include "app/startup.h"
+#include "archive/archive_hooks.h"
 #include "chooser/chooser_setup.h"
 #include "chooser/file_chooser.h"
 #include "encode/encode_choices.h"
@@ -20,6 +21,7 @@
 
 namespace mimkelv {
 
+class ArchiveUi;
 class FileChooserWindow;
 class HelpWindow;
 class MainWindow;
@@ -27,7 +29,9 @@ class MainWindow;
 class Application : private MainRoutes,
                     private ChooserHost,
                     private ChooserRoutes,
-                    private CreationRoutes {
+                    private CreationRoutes,
+                    private ArchiveChooser,
+                    private EncodingChoices {
  public:
   Application();
   ~Application() override;
@@ -37,16 +41,27 @@ class Application : private MainRoutes,
   // The one file chooser, made on first use, prepared by a caller and shown.
   void OpenChooser(const ChooserSetup& setup) override;
   void VirusCheckSelectedFile() override;
+  void OpenArchiveStep() override;
+  void ShowArchiveListing() override;
 
   AppState& state() { return state_; }
   MainWindow& window() { return *window_; }
   MainDispatcher& dispatcher() { return *dispatcher_; }
   QtShell& shell() { return shell_; }
   HelpWindow* help() const;
+  ArchiveUi& archive() { return *archive_; }
   FileChooserWindow* chooser() const;
 
  private:
+  // ArchiveChooser: the chooser in a picking mode; picked files go back through the callback.
+  void Open(const Mode& mode, Picked picked) override;
+  void Close() override;
+  // EncodingChoices
+  void ShowEncodingChoices() override;
+
   // ChooserRoutes
+  void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) override;
+  void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override;
   void EncodeWithLibrary(const std::string& path, int kind) override;
   void YencEncodeFile(const std::string& path) override;
   // After an encoding: the chooser's list refreshed, the outcome shown, back to the main window.
@@ -65,6 +80,8 @@ class Application : private MainRoutes,
   std::unique_ptr<QtProgressPanel> progress_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MainDispatcher> dispatcher_;
+  std::unique_ptr<ArchiveUi> archive_;
+  Picked picked_;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;
 };
