@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FuzzReplay, CorpusAndFixturesRunClean) {
+TEST(MIMKELV_FUZZ_SUITE, CorpusAndFixturesRunClean) {
   std::size_t replayed = 0;
   for (const fs::path& dir :
        {fs::path(MIMKELV_FUZZ_CORPUS), fs::path(MIMKELV_TEST_DATA) / "decenc"}) {
