@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${BUILD:-build}}
 [[ $build = /* ]] || build=$root/$build
-cli=$build/src/cli/mimkelv-cli
+cli=$build/bin/mimkelv-cli
 # Until the zip subcommand is in the program's table, its own driver stands in.
 if [ -x "$cli" ] && "$cli" --help 2>&1 | grep -q "zip list"; then
   zipcmd=("$cli" zip)

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
 #include "decode/trouble_texts.h"
 #include "decode/ui/decode_tools_ui.h"
@@ -35,7 +36,15 @@ struct AssistantFixture : ::testing::Test {
   FakeShell shell;
   FakeProgramControl program;
   QWidget main;
-  DecodeToolsUi tools{state, dialogs, shell, program, &main, "/opt/bin/qpkelv"};
+  // A stand-in for the quoted-printable tool that says what it was given.
+  std::string tool = MakeTool(dir.File("qp tool"));
+  DecodeToolsUi tools{state, dialogs, shell, program, &main, tool};
+
+  static std::string MakeTool(const std::string& path) {
+    WriteFile(path, "#!/bin/sh\necho \"decoded $1\"\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+  }
 
   void SetUp() override {
     state.DecodeSourcePath = dir.File("post.mim");
@@ -75,9 +84,12 @@ TEST_F(AssistantFixture, ToolsStartOnTheFileAndTheOptionCanBeChosenAgain) {
   Click("Option1(1)");
   EXPECT_FALSE(Child<QRadioButton>("Option1(1)")->isChecked());
   Click("Option1(1)");
-  ASSERT_EQ(shell.started.size(), 2u);
-  EXPECT_EQ(shell.started[1].program, "/opt/bin/qpkelv");
-  EXPECT_EQ(shell.started[1].args, std::vector<std::string>{state.DecodeSourcePath});
+  // The tool runs without blocking; what it printed is shown when it ends.
+  for (int waited = 0; dialogs.messages.size() < 2 && waited < 10000; waited += 10)
+    QTest::qWait(10);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "decoded " + state.DecodeSourcePath);
+  EXPECT_TRUE(shell.started.empty());
   Click("Option1(3)");
   EXPECT_EQ(shell.edited, std::vector<std::string>{state.DecodeSourcePath});
   EXPECT_TRUE(Child<QRadioButton>("Option1(4)")->isEnabled());

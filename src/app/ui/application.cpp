@@ -7,6 +7,8 @@
 #include "archive/ui/archive_ui.h"
 #include "base/path_rules.h"
 #include "chooser/ui/file_chooser_window.h"
+#include "decode/ui/decode_tools_ui.h"
+#include "decode/ui/decode_ui.h"
 #include "decode/virus_check.h"
 
 namespace mimkelv {
@@ -23,6 +25,12 @@ Application::Application()
   archive_->AttachCreatePanel(window_->findChild<QWidget*>("Picture4"));
   archive_->SetChooser(this);
   archive_->SetEncodingChoices(this);
+  decode_tools_ =
+      std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
+  shell_.SetTextEditor([this](const std::string& path) { decode_tools_->OpenTextEditor(path); });
+  decode_ = std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
+                                       *decode_tools_, window_.get());
+  decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
@@ -34,6 +42,8 @@ Application::Application()
 Application::~Application() {
   delete chooser_.data();
   progress_.reset();
+  decode_.reset();
+  decode_tools_.reset();
   archive_.reset();
   dispatcher_.reset();
   window_.reset();
@@ -62,6 +72,8 @@ void Application::VirusCheckSelectedFile() {
   VirusCheckFile(JoinPath(state_.SelectedDir, state_.SelectedName), state_.AppDir, dialogs_, shell_,
                  [this](const ChooserSetup& setup) { OpenChooser(setup); });
 }
+
+void Application::StartDecode(const std::string& path) { decode_->StartDecode(path); }
 
 void Application::OpenArchiveStep() { archive_->OpenArchiveStep(); }
 void Application::ShowArchiveListing() { archive_->ShowArchiveListing(); }

@@ -22,6 +22,8 @@
 namespace mimkelv {
 
 class ArchiveUi;
+class DecodeToolsUi;
+class DecodeUi;
 class FileChooserWindow;
 class HelpWindow;
 class MainWindow;
@@ -42,6 +44,7 @@ class Application : private MainRoutes,
   void OpenChooser(const ChooserSetup& setup) override;
   void VirusCheckSelectedFile() override;
   void OpenArchiveStep() override;
+  void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
 
   AppState& state() { return state_; }
@@ -81,6 +84,8 @@ class Application : private MainRoutes,
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MainDispatcher> dispatcher_;
   std::unique_ptr<ArchiveUi> archive_;
+  std::unique_ptr<DecodeToolsUi> decode_tools_;
+  std::unique_ptr<DecodeUi> decode_;
   Picked picked_;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "app/app_state.h"
@@ -41,6 +42,10 @@ class DecodeToolsUi : public DecodeHandovers {
   ProgramControl& program_;
   QWidget* parent_;
   std::string qp_tool_;
+  // The assistant's shell: the quoted-printable tool runs without blocking and what it wrote is
+  // shown when it ends; everything else goes to shell_.
+  class QpToolShell;
+  std::unique_ptr<QpToolShell> qp_shell_;
   QPointer<NamingWindow> naming_;
   QPointer<TroubleAssistantWindow> assistant_;
   QPointer<TextEditorWindow> editor_;
