@@ -13,6 +13,7 @@ namespace mimkelv::decenc {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kWriteThrough = 32 << 10;
 constexpr int kNameAttempts = 1000;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -57,6 +58,11 @@ bool OutputFile::FlushBuffer() {
 
 bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
+  if (used_ == 0 && size >= kWriteThrough) {
+    // Large pieces go straight to the file: one copy less.
+    failed_ = !WriteAll(fd_, data, size);
+    return !failed_;
+  }
   if (used_ + size > buffer_.size()) {
     if (!FlushBuffer()) return false;
     if (size >= buffer_.size()) {
