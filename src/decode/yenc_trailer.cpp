@@ -1,11 +1,15 @@
 #include "decode/yenc_trailer.h"
 
-#include <array>
 #include <cstring>
+#include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 #include <vector>
 
 #include "base/file_ops.h"
+#include "decode/crc32.h"
 
 namespace mimkelv {
 namespace {
@@ -25,6 +29,26 @@ std::optional<std::string_view> Value(std::string_view line, std::string_view ke
     pos += key.size();
   }
   return std::nullopt;
+}
+
+// The first "=y" in p[0, n): in valid yEnc data only keyword lines have it (no standard encoder
+// escapes a byte as "y"), so this skips the data fast.
+std::size_t FindEqualsY(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i eq = _mm_set1_epi8('=');
+  const __m128i y = _mm_set1_epi8('y');
+  for (; i + 17 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, eq), _mm_cmpeq_epi8(b, y)));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i + 1 < n; ++i) {
+    if (p[i] == '=' && p[i + 1] == 'y') return i;
+  }
+  return std::string_view::npos;
 }
 
 template <typename T>
@@ -47,41 +71,7 @@ std::optional<T> Number(std::optional<std::string_view> text, int base) {
   return value;
 }
 
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-// Eight tables: eight bytes a step (slicing by eight).
-const CrcTables& Tables() {
-  static const CrcTables tables = [] {
-    CrcTables t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[0][i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-    }
-    return t;
-  }();
-  return tables;
-}
-
 }  // namespace
-
-std::uint32_t Crc32(std::uint32_t crc, const unsigned char* data, std::size_t n) {
-  const CrcTables& t = Tables();
-  crc = ~crc;
-  for (; n >= 8; n -= 8, data += 8) {
-    const std::uint32_t lo =
-        crc ^
-        (static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-         static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24);
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-          t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
-  }
-  for (; n > 0; --n, ++data) crc = t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 YencTrailer ParseYencTrailer(std::string_view line) {
   YencTrailer t;
@@ -106,9 +96,14 @@ std::optional<YencTrailer> FindYencTrailer(const std::string& posting, std::uint
     std::string_view view(buf.data(), have);
     std::size_t keep_from = have > 5 ? have - 5 : 0;
     for (std::size_t pos = 0; pos < have; ++pos) {
-      const void* hit = ::memmem(buf.data() + pos, have - pos, "=yend", 5);
-      if (!hit) break;
-      pos = static_cast<std::size_t>(static_cast<const char*>(hit) - buf.data());
+      const std::size_t hit = FindEqualsY(buf.data() + pos, have - pos);
+      if (hit == std::string_view::npos) break;
+      pos += hit;
+      if (have - pos < 5 && !eof) {
+        keep_from = pos;
+        break;
+      }
+      if (view.substr(pos, 5) != "=yend") continue;
       const bool at_line_start =
           pos == 0 ? line_start : (buf[pos - 1] == '\n' || buf[pos - 1] == '\r');
       if (!at_line_start) continue;

@@ -22,8 +22,6 @@ YencTrailer ParseYencTrailer(std::string_view line);
 // The first "=yend" line at a line start after data_start, or nullopt.
 std::optional<YencTrailer> FindYencTrailer(const std::string& posting, std::uint64_t data_start);
 
-std::uint32_t Crc32(std::uint32_t crc, const unsigned char* data, std::size_t n);
-
 // Compares the decoded file with its posting's "=yend" line.
 YencCheck CheckYencTrailer(const std::string& posting, std::uint64_t data_start,
                            const std::string& decoded);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_ops.h"
+#include "decode/crc32.h"
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
 #include "decode/yenc_trailer.h"
@@ -121,6 +122,18 @@ TEST(YencTrailerTest, CrcOfTheCheckString) {
   // In two calls as in one.
   const std::uint32_t first = Crc32(0, reinterpret_cast<const unsigned char*>(check.data()), 3);
   EXPECT_EQ(Crc32(first, reinterpret_cast<const unsigned char*>(check.data()) + 3, 6), 0xCBF43926u);
+}
+
+TEST(Crc32Test, TheFoldedFormGivesTheTablesValueAtEveryLengthAndOffset) {
+  const std::string data = testing::Pattern(4096 + 64, 3);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  for (std::size_t offset : {0u, 1u, 7u, 15u}) {
+    for (std::size_t n = 0; n <= 300; ++n) {
+      EXPECT_EQ(Crc32(0, bytes + offset, n), Crc32Tables(0, bytes + offset, n))
+          << offset << " " << n;
+    }
+    EXPECT_EQ(Crc32(0x1234, bytes + offset, 4096), Crc32Tables(0x1234, bytes + offset, 4096));
+  }
 }
 
 TEST(YencTrailerTest, FindsTheFirstLineStartTrailerAcrossBlockEnds) {
