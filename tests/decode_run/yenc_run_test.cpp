@@ -97,6 +97,25 @@ TEST_F(YencRunTest, TheNewsreaderVariantNeverReplacesAFile) {
   EXPECT_EQ(view.entries, std::vector<std::string>{"pic-a.jpg"});
 }
 
+TEST_F(YencRunTest, DoubledLineStartDotsFollowTheVariant) {
+  struct Case {
+    std::string headers, tail, decoded;
+  } cases[] = {
+      {"", "", "\x04\x04K"},
+      {"X-Newsreader: Forte Agent 1.93/32.576\r\n", "", "\x04K"},
+      {"User-Agent: Thoth/1.7\r\n", "", "\x04K"},
+      {"", "&", "\x04K"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    state.CommandTail = c.tail;
+    WriteFile(d.File("post.txt"),
+              c.headers + "\r\n=ybegin line=128 size=2 name=d.bin\r\n..u\r\n=yend size=2\r\n");
+    run.StartDecode(d.File("post.txt"));
+    EXPECT_EQ(ReadFile(d.File("d.bin")), c.decoded) << c.headers << c.tail;
+  }
+}
+
 TEST(YencTrailerTest, ParsesSizeAndTheRightChecksum) {
   struct Case {
     const char* line;
