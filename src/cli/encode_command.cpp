@@ -57,7 +57,10 @@ int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
   if (!format) return usage("choose an encoding");
   if (files.size() != 1) return usage("give one FILE");
   const std::string& input = files[0];
-  if (output.empty()) output = EncodedOutputPath(input, format->extension);
+  if (output.empty()) {
+    output = format->output_path ? format->output_path(input)
+                                 : EncodedOutputPath(input, format->extension);
+  }
   std::string error;
   if (!format->encode(input, output, &error)) {
     io.err << (error == "cannot read the file" ? input : output) << ": " << error << "\n";

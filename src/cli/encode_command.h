@@ -15,6 +15,8 @@ struct EncodeFormat {
   std::string option;     // "--uue"
   std::string extension;  // "UUE"
   bool (*encode)(const std::string& input, const std::string& output, std::string* error);
+  // Where the output goes without -o; nullptr: EncodedOutputPath with the extension.
+  std::string (*output_path)(const std::string& input) = nullptr;
 };
 
 // The library's four formats, and any added with AddEncodeFormat (the yEnc encoder).

@@ -135,13 +135,20 @@ bool FakeEncode(const std::string&, const std::string& output, std::string*) {
   return true;
 }
 
+std::string LastThreeReplaced(const std::string& input) {
+  return input.substr(0, input.size() - 3) + "fk2";
+}
+
 TEST(CliEncode, AnAddedFormatIsOfferedAndUsed) {
   AddEncodeFormat({"--fake", "FAK", FakeEncode});
+  AddEncodeFormat({"--fake2", "", FakeEncode, LastThreeReplaced});
   TempDir dir;
-  WriteFile(dir.File("a.txt"), "text");
-  const Result r = Cli({"encode", "--fake", dir.File("a.txt")});
+  WriteFile(dir.File("a.tar.txt"), "text");
+  const Result r = Cli({"encode", "--fake", dir.File("a.tar.txt")});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(ReadFile(dir.File("a.FAK")), "fake");
+  // A format may name its output its own way.
+  EXPECT_EQ(Cli({"encode", "--fake2", dir.File("a.tar.txt")}).out, dir.File("a.tar.fk2") + "\n");
   EXPECT_NE(Cli({"--help"}).out.find("--fake"), std::string::npos);
 }
 
