@@ -1,10 +1,40 @@
 #include "cli/encode_command.h"
 
+#include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "decenc/encoder.h"
+#include "encode/encode_choices.h"
+#include "encode/yenc_encoder.h"
 
 namespace mimkelv::cli {
 namespace {
+
+bool YencEncode(const std::string& input, const std::string& output, std::string* error) {
+  // The tool never replaces an existing output; the encoder itself replaces what it is given.
+  if (FileExists(output)) {
+    *error = "the output file exists";
+    return false;
+  }
+  const YencEncodeResult r = YencEncodeToFile(input, output);
+  switch (r.status) {
+    case YencEncodeStatus::kWritten:
+      return true;
+    case YencEncodeStatus::kInputUnreadable:
+      RemoveFile(output);  // only header and trailer: no use to a script
+      *error = "cannot read the file";
+      return false;
+    case YencEncodeStatus::kSameFile:
+      *error = "the output would replace the input";
+      return false;
+    case YencEncodeStatus::kInputChanged:
+      *error = "the file changed while it was read";
+      return false;
+    case YencEncodeStatus::kOutputFailed:
+      break;
+  }
+  *error = "cannot be written";
+  return false;
+}
 
 template <decenc::EncodeKind kKind>
 bool LibraryEncode(const std::string& input, const std::string& output, std::string* error) {
@@ -17,6 +47,7 @@ std::vector<EncodeFormat>& Formats() {
       {"--mime", "MME", LibraryEncode<decenc::EncodeKind::kMime>},
       {"--binhex", "HQX", LibraryEncode<decenc::EncodeKind::kBinHex>},
       {"--xxe", "XXE", LibraryEncode<decenc::EncodeKind::kXxe>},
+      {"--yenc", "ync", YencEncode, YencOutputPath},
   };
   return formats;
 }
@@ -77,11 +108,7 @@ const std::vector<EncodeFormat>& EncodeFormats() { return Formats(); }
 void AddEncodeFormat(EncodeFormat format) { Formats().push_back(std::move(format)); }
 
 std::string EncodedOutputPath(const std::string& input, const std::string& extension) {
-  const SplitResult split = SplitPath(input);
-  const std::string dir = split.dir.empty() ? std::string() : DirPrefix(split.dir);
-  const auto dot = split.name.empty() ? std::string::npos : split.name.find('.', 1);
-  if (dot == std::string::npos) return dir + split.name + "." + extension;
-  return dir + split.name.substr(0, dot + 1) + extension;
+  return EncodeOutputPath(input, extension);
 }
 
 std::vector<std::string> EncodeUsage() { return {UsageLine()}; }

@@ -1,5 +1,6 @@
-// mimkelv-cli encode (--uue | --mime | --binhex | --xxe) [-o OUT] FILE: the encoded file beside
-// FILE (cat.jpg gives cat.UUE, cat.MME, cat.HQX, cat.XXE) or at OUT; prints its path.
+// mimkelv-cli encode (--uue | --mime | --binhex | --xxe | --yenc) [-o OUT] FILE: the encoded file
+// beside FILE (cat.jpg gives cat.UUE, cat.MME, cat.HQX, cat.XXE, cat.ync) or at OUT; prints its
+// path.
 #pragma once
 
 #include <string>

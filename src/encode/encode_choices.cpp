@@ -61,13 +61,17 @@ void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes
   }
 }
 
+std::string EncodeOutputPath(const std::string& input_path, const std::string& extension) {
+  const SplitResult split = SplitPath(input_path);
+  const auto dot = split.name.empty() ? std::string::npos : split.name.find('.', 1);
+  const std::string stem =
+      dot == std::string::npos ? split.name + "." : split.name.substr(0, dot + 1);
+  return JoinPath(split.dir, stem + extension);
+}
+
 std::string EncodeOutputPath(const std::string& input_path, int kind) {
   static const char* const kExtensions[] = {"", "UUE", "MME", "HQX", "XXE"};
-  const char* ext = (kind >= 1 && kind <= 4) ? kExtensions[kind] : "UUE";
-  const SplitResult split = SplitPath(input_path);
-  const auto dot = split.name.find('.');
-  const std::string stem = dot == std::string::npos ? split.name + "." : split.name.substr(0, dot + 1);
-  return JoinPath(split.dir, stem + ext);
+  return EncodeOutputPath(input_path, (kind >= 1 && kind <= 4) ? kExtensions[kind] : "UUE");
 }
 
 std::string EncodeWithLibrary(const std::string& input_path, int kind) {
@@ -79,11 +83,15 @@ std::string EncodeWithLibrary(const std::string& input_path, int kind) {
 std::string YencEncodeFile(const std::string& input_path) {
   const YencEncodeResult r = YencEncodeToFile(input_path, YencOutputPath(input_path));
   switch (r.status) {
-    case YencEncodeStatus::kWritten: return t::kDone;
-    case YencEncodeStatus::kInputUnreadable: return t::kYencUnreadablePrefix + input_path;
-    case YencEncodeStatus::kSameFile: return t::kYencSameFile;
+    case YencEncodeStatus::kWritten:
+      return t::kDone;
+    case YencEncodeStatus::kInputUnreadable:
+      return t::kYencUnreadablePrefix + input_path;
+    case YencEncodeStatus::kSameFile:
+      return t::kYencSameFile;
     case YencEncodeStatus::kInputChanged:
-    case YencEncodeStatus::kOutputFailed: break;
+    case YencEncodeStatus::kOutputFailed:
+      break;
   }
   return t::kYencFailedPrefix + r.output_path;
 }

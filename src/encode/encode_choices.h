@@ -24,7 +24,9 @@ class CreationRoutes {
 void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes& routes);
 
 // The library encoder's output: the input path up to and including the first "." of its file
-// name, then "UUE", "MME", "HQX" or "XXE"; a name without "." gets "." and the extension.
+// name, then the extension ("UUE", "MME", "HQX" or "XXE" for kinds 1 to 4). A name without "."
+// gets "." and the extension; a leading "." (a hidden file) does not count.
+std::string EncodeOutputPath(const std::string& input_path, const std::string& extension);
 std::string EncodeOutputPath(const std::string& input_path, int kind);
 
 // Encodes with the library beside the input; returns the message for the user ("Done." or why

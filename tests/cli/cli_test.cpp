@@ -127,7 +127,7 @@ TEST(CliEncode, OutOptionUsageErrorsAndNoOverwrite) {
   EXPECT_EQ(Cli({"encode", "--uue", "--xxe", dir.File("a.txt")}).code, 2);
   EXPECT_EQ(Cli({"encode", "--uue"}).code, 2);
   EXPECT_EQ(Cli({"encode", "--uue", dir.File("missing")}).code, 2);
-  EXPECT_EQ(Cli({"encode", "--yenc", dir.File("a.txt")}).code, 2);  // until its encoder is added
+  EXPECT_EQ(Cli({"encode", "--yenc", "--uue", dir.File("a.txt")}).code, 2);
 }
 
 bool FakeEncode(const std::string&, const std::string& output, std::string*) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -56,6 +57,32 @@ TEST(CliMergeTest, Errors) {
   EXPECT_EQ(
       RunTool({"merge", "--yenc", "-o", t.File("m"), t.File("a"), t.File("a")}, nullptr, &err), 1);
   EXPECT_NE(err.find("is not a multipart yEnc encoded file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mimkelv::cli
+
+#include "encode/yenc_encoder.h"
+
+namespace mimkelv::cli {
+namespace {
+
+TEST(CliEncodeYencTest, WritesTheProgramsBytesBesideTheInput) {
+  mimkelv::testing::TempDir t;
+  std::string data;
+  for (int i = 0; i < 100000; ++i) data.push_back(static_cast<char>((i * 7919) >> 3));
+  WriteFile(t.File("photo.jpeg"), data);
+  std::string out;
+  ASSERT_EQ(RunTool({"encode", "--yenc", t.File("photo.jpeg")}, &out), 0);
+  EXPECT_EQ(out, t.File("photo.jync") + "\n");
+  ASSERT_EQ(YencEncodeToFile(t.File("photo.jpeg"), t.File("program.ync")).status,
+            YencEncodeStatus::kWritten);
+  EXPECT_EQ(ReadFile(t.File("photo.jync")), ReadFile(t.File("program.ync")));
+  std::string err;
+  EXPECT_EQ(RunTool({"encode", "--yenc", t.File("photo.jpeg")}, nullptr, &err), 2)
+      << "an existing output is not replaced";
+  EXPECT_EQ(RunTool({"encode", "--yenc", t.File("missing.bin")}, nullptr, &err), 2);
+  EXPECT_FALSE(std::ifstream(t.File("missing.ync")).good());
 }
 
 }  // namespace
