@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${BUILD:-build}}
 [[ $build = /* ]] || build=$root/$build
-cli=$build/src/cli/mimkelv-cli
+cli=$build/bin/mimkelv-cli
 [ -x "$cli" ] || { echo "peers.sh: $cli not built" >&2; exit 2; }
 mb=${MIMKELV_BENCH_MB:-100}
 runs=5
