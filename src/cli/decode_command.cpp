@@ -3,9 +3,7 @@
 #include <filesystem>
 
 #include "base/file_ops.h"
-#include "base/path_rules.h"
-#include "decenc/decoder.h"
-#include "decenc/scanner.h"
+#include "decode/cli_decode.h"
 
 namespace mimkelv::cli {
 namespace {
@@ -19,36 +17,18 @@ std::string Absolute(const std::string& dir) {
 }
 
 // Decodes one FILE; returns the number of files written, or -1 when FILE cannot be read.
-int DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io,
-              bool* write_error) {
-  decenc::FileSource source(file);
-  if (!source.ok()) {
+// The decode run's repairs and decoders (yEnc included) on a private copy of the file.
+int DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io) {
+  const CliDecodeResult r = DecodeFileForCli(file, out_dir.empty() ? out_dir : Absolute(out_dir));
+  if (r.unreadable) {
     io.err << file << ": cannot read the file\n";
     return -1;
   }
-  const auto found = decenc::Scan(source);
-  if (!found) {
-    io.err << file << ": cannot read the file\n";
-    return -1;
-  }
-  std::string dir = out_dir;
-  if (dir.empty()) dir = SplitPath(file).dir;
-  dir = Absolute(dir);
-  int written = 0;
-  for (const decenc::Attachment& a : *found) {
-    const decenc::DecodedFile result = decenc::DecodeAttachmentToFile(source, a, dir, a.name);
-    if (result.status == decenc::DecodeStatus::kOk) {
-      io.out << result.path << "\n";
-      ++written;
-    } else {
-      io.err << file << ": " << a.name << ": " << decenc::DescribeStatus(result.status) << "\n";
-      if (result.status == decenc::DecodeStatus::kWriteError ||
-          result.status == decenc::DecodeStatus::kReadError)
-        *write_error = true;
-    }
-  }
-  if (found->empty()) io.err << file << ": no encoded file found\n";
-  return written;
+  for (const std::string& w : r.warnings) io.err << file << ": " << w << "\n";
+  for (const std::string& p : r.written) io.out << p << "\n";
+  for (const std::string& f : r.failures) io.err << file << ": " << f << "\n";
+  if (r.written.empty() && r.failures.empty()) io.err << file << ": no encoded file found\n";
+  return static_cast<int>(r.written.size());
 }
 
 int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
@@ -83,7 +63,7 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   bool error = false;
   bool nothing = false;
   for (const std::string& file : files) {
-    const int n = DecodeOne(file, dir, io, &error);
+    const int n = DecodeOne(file, dir, io);
     if (n < 0) error = true;
     if (n == 0) nothing = true;
   }

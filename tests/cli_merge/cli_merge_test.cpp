@@ -87,3 +87,23 @@ TEST(CliEncodeYencTest, WritesTheProgramsBytesBesideTheInput) {
 
 }  // namespace
 }  // namespace mimkelv::cli
+
+namespace mimkelv::cli {
+namespace {
+
+TEST(CliDecodeTest, DecodesYencAndLeavesTheInputAlone) {
+  mimkelv::testing::TempDir t;
+  const std::string posting =
+      "\r\n=ybegin line=128 size=3 name=../abc.bin\r\nkl\x8c\r\n=yend size=3\r\n";
+  WriteFile(t.File("post.ync"), posting);
+  std::string out;
+  ASSERT_EQ(RunTool({"decode", t.File("post.ync")}, &out), 0);
+  EXPECT_EQ(out, t.File("abc.bin") + "\n");
+  EXPECT_EQ(ReadFile(t.File("abc.bin")), "ABb");
+  EXPECT_EQ(ReadFile(t.File("post.ync")), posting);
+  ASSERT_EQ(RunTool({"decode", t.File("post.ync")}, &out), 0);
+  EXPECT_EQ(out, t.File("abc(2).bin") + "\n") << "never overwritten";
+}
+
+}  // namespace
+}  // namespace mimkelv::cli
