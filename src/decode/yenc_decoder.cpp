@@ -10,6 +10,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/unique_fd.h"
 #include "decode/yenc_decode_kernel.h"
 #include "decode/yenc_header.h"
 #include "decode/yenc_output_name.h"
@@ -19,40 +20,6 @@ namespace mimkelv {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-std::string InDir(const std::string& dir, const std::string& name) {
-  return dir.empty() ? name : DirPrefix(dir) + name;
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -126,19 +93,20 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   if (made) name = kYencMadeName;
   if (result.newsreader) {
     name = NewsreaderOutputName(dir, name);
-  } else if (made || IsDirectory(InDir(dir, name)) || SameFile(InDir(dir, name), posting_path)) {
+  } else if (made || IsDirectory(JoinPath(dir, name)) ||
+             SameFile(JoinPath(dir, name), posting_path)) {
     // Replacing is for the posting's own target, never for the posting itself or a folder.
     name = FreeFileName(dir, name);
   }
-  const std::string target = InDir(dir, name);
+  const std::string target = JoinPath(dir, name);
 
-  Fd in(::open(posting_path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd in(::open(posting_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
   const std::string tmp = TempSiblingPath(target);
-  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) return result;
   std::uint64_t written = 0;
   const StreamResult streamed =

@@ -10,6 +10,7 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "base/unique_fd.h"
 #include "encode/yenc_encode_kernel.h"
 
 namespace mimkelv {
@@ -18,52 +19,9 @@ namespace {
 
 constexpr std::size_t kReadBlock = 1 << 20;
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 bool WriteText(int fd, std::string_view text) {
   return WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
-
-// Reads up to n bytes; -1 on a read error.
-ssize_t ReadSome(int fd, std::uint8_t* buf, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, buf + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool SameFile(const struct stat& a, const std::string& path) {
   struct stat b;
@@ -93,7 +51,7 @@ YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::stri
   result.output_path = output_path;
   const std::string name = SplitPath(input_path).name;
 
-  Fd in(::open(input_path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd in(::open(input_path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   bool readable = in.get() >= 0 && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode);
   if (readable && SameFile(st, output_path)) {
@@ -104,7 +62,7 @@ YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::stri
   result.input_size = size;
 
   const std::string tmp = TempSiblingPath(output_path);
-  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) return result;
 
   bool ok = WriteText(out.get(), "\r\n\r\n" + YencHeaderLine(size, name) + "\r\n");
@@ -115,7 +73,7 @@ YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::stri
     YencEncodeState state;
     std::uint64_t total = 0;
     while (ok) {
-      const ssize_t got = ReadSome(in.get(), buf.data(), buf.size());
+      const ssize_t got = ReadFull(in.get(), buf.data(), buf.size());
       if (got < 0) {
         complete = false;
         break;
