@@ -17,7 +17,7 @@
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
-#include "decode/inspection.h"
+#include "decode/encoded_file_checks.h"
 
 namespace mimkelv {
 namespace {

@@ -10,7 +10,7 @@
 #include "decenc/decenc.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
-#include "decode/inspection.h"
+#include "decode/encoded_file_checks.h"
 #include "decode/text_stream.h"
 #include "decode/yenc_decoder.h"
 #include "decode/yenc_header.h"

@@ -1,4 +1,4 @@
-#include "decode/inspection.h"
+#include "decode/encoded_file_checks.h"
 
 #include <fstream>
 
