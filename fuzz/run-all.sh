@@ -11,6 +11,9 @@ artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 failed=0
 found=0
+# Whole malloc stacks, so that the suppressions can name the library frames.
+export ASAN_OPTIONS=fast_unwind_on_malloc=0
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan-suppressions.txt
 while IFS= read -r bin; do
   found=$((found + 1))
   area=$(basename "$(dirname "$bin")")
