@@ -21,10 +21,6 @@ inline constexpr char kNamedLikeTarget2[] =
 inline constexpr char kJpgHint[] = "It appears to be a Jpg file";
 inline constexpr char kGifHint[] = "It appears to be a Gif file";
 
-inline constexpr char kMimeTypeLine[] = "Content-Type: application/octet-stream; name=";
-inline constexpr char kMimeEncodingLine[] = "Content-Transfer-Encoding: Base64";
-inline constexpr char kMimeDispositionLine[] = "Content-Disposition: attachment; filename=";
-
 inline constexpr char kZeroSize[] =
     "     This file was not decoded properly, it has a zero file size.";
 inline constexpr char kWillOpen[] =

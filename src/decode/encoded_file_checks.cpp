@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
+#include "decode/reformat_lines.h"
 #include "decode/text_stream.h"
 
 namespace mimkelv {
@@ -66,10 +67,7 @@ std::string MakeDecodeCopy(const std::string& path, const std::string& target) {
   TextStream in(path);
   if (!in.ok()) return {};
   WorkFileWriter out(JoinPath(parts.dir, "temp.tmp"));
-  out.PutLine(std::string(decode_texts::kMimeTypeLine) + "\"" + target + "\"");
-  out.PutLine(decode_texts::kMimeEncodingLine);
-  out.PutLine(std::string(decode_texts::kMimeDispositionLine) + "\"" + target + "\"");
-  out.PutLine("");
+  for (const std::string& header : MimeHeaderLines(target)) out.PutLine(header);
   bool data = false;
   while (auto line = in.NextLine()) {
     data = data || line->text.size() > 50;

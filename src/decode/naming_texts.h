@@ -8,8 +8,6 @@ inline constexpr char kExplanation[] =
     "There was no extension found on this file. This file appears to be an encoded file without a "
     "header to name the file nor does the file name provide a clue as to what to call it. Click on "
     "a type below to call it or type in your own extension for after it is decoded.";
-inline constexpr char kJpgHint[] = "It appears to be a Jpg file";
-inline constexpr char kGifHint[] = "It appears to be a Gif file";
 inline constexpr char kTypeYourOwn[] = "or type your own";
 inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "Cancel";
