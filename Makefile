@@ -12,7 +12,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMKELV_WERROR=ON
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,7 +27,7 @@ test: build
 # The Qt-free libraries and their tests once more, under AddressSanitizer and UBSan.
 asan-test: deps
 	@[ -f $(ASAN_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=OFF -DMIMKELV_SANITIZE=ON
+	  -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=OFF -DMIMKELV_SANITIZE=ON -DMIMKELV_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
@@ -39,7 +39,7 @@ bench: build
 
 fuzz: deps
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMKELV_WITH_QT=OFF -DMIMKELV_FUZZ=ON
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMKELV_WITH_QT=OFF -DMIMKELV_FUZZ=ON -DMIMKELV_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

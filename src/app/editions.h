@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "chooser/chooser_setup.h"
-#include "platform/rgb.h"
+#include "base/rgb.h"
+#include "core/chooser_setup.h"
+#include "core/edition.h"
 
 namespace mimkelv {
-
-// The edition this program is built as: 2, "MIM Kelvora 2003".
-inline constexpr int kEdition = 2;
 
 struct EditionTexts {
   int edition = 0;
@@ -36,7 +34,6 @@ struct EditionTexts {
   std::string about_title;
   std::string about_version;
 };
-
 
 const EditionTexts& EditionTable(int edition);
 // The chooser as main option 1 opens it without a selected file.

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
+#include "base/rgb.h"
+#include "core/app_state.h"
 #include "platform/program_control.h"
-#include "platform/rgb.h"
 
 namespace mimkelv {
 

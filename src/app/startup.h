@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "app/main_options.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
 #include "app/system_info.h"
+#include "core/app_state.h"
 
 namespace mimkelv {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "archive/zip_library.h"
+#include "core/app_state.h"
 
 namespace mimkelv {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "archive/archive_hooks.h"
 #include "archive/item_operations.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"
 #include "platform/shell.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_view.h"
 #include "archive/archive_hooks.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 
 namespace mimkelv {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "archive/archive_listing.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 
 namespace mimkelv {

@@ -2,8 +2,8 @@
 // password-protected items and asks for the password if so.
 #pragma once
 
-#include "app/app_state.h"
 #include "archive/archive_listing.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"
 

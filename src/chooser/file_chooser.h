@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
 #include "platform/shell.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "chooser/file_chooser.h"
+#include "core/app_state.h"
 #include "encode/merge.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"

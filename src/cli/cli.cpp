@@ -8,7 +8,6 @@
 namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
-  // New subcommands (merge, zip, pics) join this table.
   static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
                                                 ZipCommand()};
   return commands;

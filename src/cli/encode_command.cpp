@@ -103,8 +103,6 @@ int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
 
 }  // namespace
 
-const std::vector<EncodeFormat>& EncodeFormats() { return Formats(); }
-
 void AddEncodeFormat(EncodeFormat format) { Formats().push_back(std::move(format)); }
 
 std::string EncodedOutputPath(const std::string& input, const std::string& extension) {

@@ -20,8 +20,7 @@ struct EncodeFormat {
   std::string (*output_path)(const std::string& input) = nullptr;
 };
 
-// The library's four formats, and any added with AddEncodeFormat (the yEnc encoder).
-const std::vector<EncodeFormat>& EncodeFormats();
+// Adds a format to the library's four and yEnc (tests add formats of their own).
 void AddEncodeFormat(EncodeFormat format);
 
 // The input path up to and including the first "." of its file name, then the extension;

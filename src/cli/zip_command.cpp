@@ -8,11 +8,11 @@
 #endif
 #include <optional>
 
-#include "app/app_state.h"
 #include "archive/archive_listing.h"
 #include "archive/zip_library.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "core/app_state.h"
 
 namespace mimkelv::cli {
 namespace {

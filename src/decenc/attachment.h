@@ -17,8 +17,6 @@ enum class Encoding {
   kBinHex,
 };
 
-const char* EncodingName(Encoding encoding);
-
 struct Attachment {
   Encoding encoding = Encoding::kPlain;
   std::string declared_name;  // as declared, in UTF-8; outside input, never a path to use

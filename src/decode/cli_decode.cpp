@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <set>
 
-#include "app/app_state.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "core/app_state.h"
 #include "decenc/decoder.h"
 #include "decenc/scanner.h"
 #include "decenc/status.h"
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
-#include "decode/file_list.h"
 #include "decode/encoded_file_checks.h"
+#include "decode/file_list.h"
 
 namespace mimkelv {
 namespace {

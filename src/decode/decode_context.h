@@ -1,7 +1,7 @@
 // The shared state and the ports that every step of a decode run talks through.
 #pragma once
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "decode/decode_handovers.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"

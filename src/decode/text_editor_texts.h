@@ -18,6 +18,5 @@ inline constexpr char kMissing[] = " does not exist. It will be created when you
 inline constexpr char kUnreadable[] = " could not be read.";
 inline constexpr char kTooLarge[] = " is too large for the text editor (more than 64 MB).";
 inline constexpr char kNotSaved[] = " could not be saved. The text is still in the editor.";
-inline constexpr char kNoPrinting[] = "Printing is not available in this build of the program.";
 
 }  // namespace mimkelv::text_editor_texts

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
 #include "platform/program_control.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "chooser/chooser_setup.h"
+#include "core/chooser_setup.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chooser/chooser_setup.h"
+#include "core/chooser_setup.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
 

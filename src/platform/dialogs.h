@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/rgb.h"
+#include "base/rgb.h"
 
 namespace mimkelv {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rgb.h"
+#include "base/rgb.h"
 
 namespace mimkelv {
 

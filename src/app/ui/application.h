@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/main_options.h"
 #include "app/main_routes.h"
 #include "app/startup.h"
 #include "archive/archive_hooks.h"
-#include "chooser/chooser_setup.h"
 #include "chooser/file_chooser.h"
+#include "core/app_state.h"
+#include "core/chooser_setup.h"
 #include "encode/encode_choices.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"

@@ -21,8 +21,8 @@
 #include "app/ui/other_programs_window.h"
 #include "app/ui/star_panel.h"
 #include "encode/encode_choices.h"
-#include "chooser/ui/directory_list.h"
-#include "chooser/ui/drive_list.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {

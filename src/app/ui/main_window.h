@@ -5,10 +5,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "app/app_state.h"
 #include "app/main_options.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_form_view.h"
 #include "platform/shell.h"

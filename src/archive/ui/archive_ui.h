@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/app_state.h"
 #include "app/main_options.h"
 #include "app/main_view.h"
 #include "archive/archive_hooks.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"
 #include "platform/shell.h"

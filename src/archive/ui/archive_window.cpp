@@ -18,8 +18,8 @@
 #include "archive/archive_texts.h"
 #include "archive/ui/action_image.h"
 #include "archive/ui/archive_artwork.h"
-#include "chooser/ui/directory_list.h"
-#include "chooser/ui/drive_list.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {

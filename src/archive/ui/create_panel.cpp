@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "archive/archive_texts.h"
-#include "chooser/ui/directory_list.h"
+#include "platform/qt/directory_list.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
 #include "archive/archive_listing.h"
+#include "core/app_state.h"
 #include "platform/program_control.h"
 
 class QLabel;

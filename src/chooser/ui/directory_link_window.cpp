@@ -6,8 +6,8 @@
 
 #include "chooser/chooser_texts.h"
 #include "chooser/directory_shortcuts.h"
-#include "chooser/ui/directory_list.h"
-#include "chooser/ui/drive_list.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {

@@ -19,9 +19,9 @@
 #include "chooser/directory_shortcuts.h"
 #include "chooser/recent_directories.h"
 #include "chooser/ui/directory_link_window.h"
-#include "chooser/ui/directory_list.h"
-#include "chooser/ui/drive_list.h"
 #include "chooser/ui/wrapping_button.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {

@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <memory>
 
-#include "app/app_state.h"
-#include "chooser/chooser_setup.h"
 #include "chooser/file_chooser.h"
 #include "chooser/merge_page.h"
+#include "core/app_state.h"
+#include "core/chooser_setup.h"
 #include "platform/qt/qt_form_view.h"
 
 class QLabel;

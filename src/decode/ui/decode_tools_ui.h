@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "decode/decode_handovers.h"
 #include "decode/ui/naming_window.h"
 #include "decode/ui/text_editor_window.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/main_options.h"
 #include "app/main_view.h"
-#include "chooser/chooser_setup.h"
+#include "core/app_state.h"
+#include "core/chooser_setup.h"
 #include "decode/decode_handovers.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"

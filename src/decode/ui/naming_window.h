@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"
 #include "platform/qt/qt_form_view.h"

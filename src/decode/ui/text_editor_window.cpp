@@ -5,11 +5,8 @@
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-
-#ifdef MIMKELV_PRINT_SUPPORT
 #include <QPrintDialog>
 #include <QPrinter>
-#endif
 
 #include "base/path_rules.h"
 #include "decode/text_editor_texts.h"
@@ -151,13 +148,9 @@ bool TextEditorWindow::SaveTo(const std::string& path) {
 }
 
 void TextEditorWindow::Print() {
-#ifdef MIMKELV_PRINT_SUPPORT
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) edit_->print(&printer);
-#else
-  dialogs_.Message(t::kNoPrinting, t::kCaption);
-#endif
 }
 
 void TextEditorWindow::End() { close(); }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "decode/trouble_assistant.h"
 #include "platform/qt/qt_form_view.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "base/file_ops.h"
+#include "decode/decode_fakes.h"
 #include "decode/decode_texts.h"
-#include "decode_run/decode_fakes.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
 #include "support/temp_dir.h"

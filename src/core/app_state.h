@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/edition.h"
+
 namespace mimkelv {
 
 struct AppState {
@@ -11,7 +13,7 @@ struct AppState {
   std::string TempDir;
   std::string WinDir;
   std::string UserName;
-  int Edition = 2;
+  int Edition = kEdition;
   std::string FavoritesListPath;
   std::string SelectedDir;
   std::string SelectedName;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/file_ops.h"
-#include "decode_run/decode_fakes.h"
+#include "decode/decode_fakes.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"

@@ -1,4 +1,4 @@
-#include "chooser/ui/directory_list.h"
+#include "platform/qt/directory_list.h"
 
 #include <QDir>
 #include <QFileIconProvider>

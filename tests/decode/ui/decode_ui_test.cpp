@@ -11,7 +11,7 @@
 #include "app/main_options.h"
 #include "app/ui/main_window.h"
 #include "base/file_ops.h"
-#include "decode_run/decode_fakes.h"
+#include "decode/decode_fakes.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"

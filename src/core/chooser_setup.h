@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rgb.h"
+#include "base/rgb.h"
 
 namespace mimkelv {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "decode_run/decode_fakes.h"
+#include "decode/decode_fakes.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {

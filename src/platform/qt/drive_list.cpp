@@ -1,4 +1,4 @@
-#include "chooser/ui/drive_list.h"
+#include "platform/qt/drive_list.h"
 
 #include <QStorageInfo>
 

@@ -75,10 +75,10 @@ TEST(RouteCreationChoiceTest, HtxSet) {
   EXPECT_FALSE(main.Visible("Picture4"));
   RouteCreationChoice(4, main, d, r);
   ASSERT_EQ(d.messages.size(), 3u);
-  EXPECT_EQ(d.messages[0].text.rfind(
-                "     HTX files are combinations of HTML files (web pages) and their picture files,",
-                0),
-            0u);
+  EXPECT_EQ(
+      d.messages[0].text.rfind(
+          "     HTX files are combinations of HTML files (web pages) and their picture files,", 0),
+      0u);
   EXPECT_EQ(d.messages[1].text.rfind("     The second option is to create a PICS file of "
                                      "multiple picture files combined into a single file.",
                                      0),
