@@ -1,11 +1,31 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace mimkelv {
+namespace {
+
+// Texts in the boxes come from the program and from outside (mail headers, names): never markup.
+void ShowPlain(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
+
+// A long prompt wraps within a share of the screen instead of stretching the box past its edge.
+void WrapPrompt(QInputDialog& dialog) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int width = screen ? screen->availableGeometry().width() * 2 / 3 : 640;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setMaximumWidth(width);
+  }
+}
+
+}  // namespace
 
 QString QtDialogs::TitleOr(const std::string& title) const {
   return title.empty() ? default_title_ : QString::fromStdString(title);
@@ -14,6 +34,7 @@ QString QtDialogs::TitleOr(const std::string& title) const {
 void QtDialogs::Message(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::NoIcon, TitleOr(title), QString::fromStdString(text),
                   QMessageBox::Ok, parent_);
+  ShowPlain(box);
   box.exec();
 }
 
@@ -52,6 +73,7 @@ Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons
       break;
   }
   QMessageBox box(qicon, TitleOr(title), QString::fromStdString(text), set, parent_);
+  ShowPlain(box);
   const auto to_q = [](Answer a) {
     switch (a) {
       case Answer::kOk:
@@ -80,12 +102,15 @@ Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons
 
 std::optional<std::string> QtDialogs::Input(const std::string& prompt, const std::string& title,
                                             const std::string& default_text, bool masked) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(
-      parent_, TitleOr(title), QString::fromStdString(prompt),
-      masked ? QLineEdit::Password : QLineEdit::Normal, QString::fromStdString(default_text), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(TitleOr(title));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setLabelText(QString::fromStdString(prompt));
+  dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  dialog.setTextValue(QString::fromStdString(default_text));
+  WrapPrompt(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
 }
 
 std::optional<Rgb> QtDialogs::ChooseColor(Rgb initial) {
