@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "decode/yenc_decode_kernel.h"
-#include "encode/yenc_encode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_encode_kernel.h"
 
 namespace mimkelv {
 namespace {

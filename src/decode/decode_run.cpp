@@ -12,9 +12,9 @@
 #include "decode/file_list.h"
 #include "decode/encoded_file_checks.h"
 #include "decode/text_stream.h"
-#include "decode/yenc_decoder.h"
-#include "decode/yenc_header.h"
-#include "decode/yenc_trailer.h"
+#include "yenc/yenc_decoder.h"
+#include "yenc/yenc_header.h"
+#include "yenc/yenc_trailer.h"
 
 namespace mimkelv {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "base/file_ops.h"
-#include "decode/crc32.h"
+#include "yenc/crc32.h"
 #include "decode/decode_fakes.h"
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
-#include "decode/yenc_trailer.h"
+#include "yenc/yenc_trailer.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"

@@ -1,4 +1,4 @@
-#include "encode/yenc_encode_kernel.h"
+#include "yenc/yenc_encode_kernel.h"
 
 namespace mimkelv {
 

@@ -1,4 +1,4 @@
-#include "decode/yenc_decoder.h"
+#include "yenc/yenc_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "decode/file_size_limit.h"
-#include "decode/yenc_header.h"
-#include "decode/yenc_output_name.h"
+#include "support/file_size_limit.h"
+#include "yenc/yenc_header.h"
+#include "yenc/yenc_output_name.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {

@@ -1,4 +1,4 @@
-#include "decode/yenc_decode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
 
 namespace mimkelv {
 

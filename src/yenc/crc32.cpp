@@ -1,4 +1,4 @@
-#include "decode/crc32.h"
+#include "yenc/crc32.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "decode/yenc_header.h"
+#include "yenc/yenc_header.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

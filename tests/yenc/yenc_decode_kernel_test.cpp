@@ -1,4 +1,4 @@
-#include "decode/yenc_decode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/yenc_reference.h"
+#include "yenc/yenc_reference.h"
 
 namespace mimkelv {
 namespace {

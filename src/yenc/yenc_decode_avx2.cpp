@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "decode/yenc_decode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
 
 namespace mimkelv {
 

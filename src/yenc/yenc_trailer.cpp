@@ -1,4 +1,4 @@
-#include "decode/yenc_trailer.h"
+#include "yenc/yenc_trailer.h"
 
 #include <cstring>
 #include <string_view>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/file_ops.h"
-#include "decode/crc32.h"
+#include "yenc/crc32.h"
 
 namespace mimkelv {
 namespace {

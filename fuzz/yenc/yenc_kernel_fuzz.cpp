@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "decode/yenc_decode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
 
 namespace {
 

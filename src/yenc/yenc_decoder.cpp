@@ -1,4 +1,4 @@
-#include "decode/yenc_decoder.h"
+#include "yenc/yenc_decoder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
-#include "decode/yenc_decode_kernel.h"
-#include "decode/yenc_header.h"
-#include "decode/yenc_output_name.h"
+#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_header.h"
+#include "yenc/yenc_output_name.h"
 
 namespace mimkelv {
 

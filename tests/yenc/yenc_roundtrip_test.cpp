@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "decode/yenc_decoder.h"
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_decoder.h"
+#include "yenc/yenc_encoder.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {

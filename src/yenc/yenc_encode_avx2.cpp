@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "encode/yenc_encode_kernel.h"
+#include "yenc/yenc_encode_kernel.h"
 
 namespace mimkelv {
 

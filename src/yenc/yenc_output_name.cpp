@@ -1,4 +1,4 @@
-#include "decode/yenc_output_name.h"
+#include "yenc/yenc_output_name.h"
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"

@@ -1,11 +1,11 @@
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_encoder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "decode/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {

@@ -1,4 +1,4 @@
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_encoder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "base/unique_fd.h"
-#include "encode/yenc_encode_kernel.h"
+#include "yenc/yenc_encode_kernel.h"
 
 namespace mimkelv {
 

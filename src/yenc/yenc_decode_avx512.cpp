@@ -4,7 +4,7 @@
 // kernel for that stretch.
 #include <immintrin.h>
 
-#include "decode/yenc_decode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
 
 namespace mimkelv {
 
