@@ -50,12 +50,13 @@ bool OutputChosen(const std::vector<std::string>& names) {
                      [](const std::string& n) { return n == merge_texts::kOutputName; });
 }
 
-// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line).
+// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line). A line is
+// written as it is read, so memory stays one block whatever the line's length.
 void CopyLinesCrLf(const std::string& path, std::ofstream& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   std::vector<char> buf(kBlock);
-  std::string pending;  // the unfinished last line of a block
+  bool open_line = false;  // bytes of a line without its end are written already
   bool after_cr = false;
   while (in) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
@@ -72,48 +73,18 @@ void CopyLinesCrLf(const std::string& path, std::ofstream& out) {
         start = i + 1;
         continue;
       }
-      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-      pending.clear();
       out.write(buf.data() + start, static_cast<std::streamsize>(i - start));
       out.write("\r\n", 2);
+      open_line = false;
       after_cr = c == '\r';
       start = i + 1;
     }
-    pending.append(buf.data() + start, got - start);
-  }
-  if (!pending.empty()) {
-    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-    out.write("\r\n", 2);
-  }
-}
-
-// Reads a file line by line with each line's real length including its line end.
-template <typename F>
-void ForEachLine(const std::string& path, F&& f) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (in) {
-    line.clear();
-    std::int64_t ending = 0;
-    int c;
-    while ((c = in.get()) != EOF) {
-      if (c == '\n') {
-        ending = 1;
-        break;
-      }
-      if (c == '\r') {
-        ending = 1;
-        if (in.peek() == '\n') {
-          in.get();
-          ending = 2;
-        }
-        break;
-      }
-      line.push_back(static_cast<char>(c));
+    if (got > start) {
+      out.write(buf.data() + start, static_cast<std::streamsize>(got - start));
+      open_line = true;
     }
-    if (c == EOF && line.empty()) return;
-    if (!f(line, static_cast<std::int64_t>(line.size()) + ending)) return;
   }
+  if (open_line) out.write("\r\n", 2);
 }
 
 // Copies [from, end) of a file, stopping before the first "=yend" when stop_at_yend is set.
@@ -185,41 +156,6 @@ MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>&
   if (names.size() < 2) return {MergeStatus::kNotEnoughFiles, path, "", 0};
   if (OutputChosen(names)) return {MergeStatus::kOutputChosen, path, "", 0};
   return MergeUueMimeFiles(InDir(dir, names), path, true, progress);
-}
-
-std::optional<std::string> YencPartNumber(const std::string& path) {
-  std::optional<std::string> number;
-  std::string before;
-  ForEachLine(path, [&](const std::string& line, std::int64_t) {
-    if (line.size() > 10 && ToLowerAscii(line.substr(0, 10)) == "=ypart beg") {
-      // "=ybegin part=12 total=20 ...": the digits from the 14th character to the next blank.
-      std::string digits;
-      if (before.size() > 13) {
-        const auto space = before.find(' ', 12);
-        digits = before.substr(13, space == std::string::npos ? std::string::npos : space - 13);
-      }
-      number = digits;
-      return false;  // one entry per file keeps the numbers paired with the files
-    }
-    before = line;
-    return true;
-  });
-  return number;
-}
-
-std::int64_t FindYencDataStart(const std::string& path) {
-  std::int64_t total = 0;
-  bool after_begin = false;
-  ForEachLine(path, [&](const std::string& line, std::int64_t length) {
-    if (after_begin) {
-      if (StartsWith(line, "=ypart")) total += length;
-      return false;
-    }
-    total += length;
-    if (line.size() > 7 && StartsWith(line, "=ybegi")) after_begin = true;
-    return true;
-  });
-  return total;
 }
 
 std::vector<std::string> OrderYencParts(const std::vector<std::string>& names,

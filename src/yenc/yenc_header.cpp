@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/unique_fd.h"
 
 namespace mimkelv {
 
@@ -18,7 +19,8 @@ namespace {
 // Longer lines are kept only up to this length; their full length still counts for the offset.
 constexpr std::size_t kMaxKeptLine = 64 * 1024;
 
-// Lines of a file with the offset just past each line's break.
+// Lines of a file (CR LF, LF or CR ends one) with the offset just past each line's break. Memory
+// stays bounded: a line is kept up to kMaxKeptLine characters.
 class LineReader {
  public:
   explicit LineReader(int fd) : fd_(fd), buf_(1 << 16) {}
@@ -67,6 +69,20 @@ class LineReader {
   std::size_t len_ = 0;
   std::uint64_t offset_ = 0;
 };
+
+// The posting opened for reading when it is a regular file; its size in *size.
+int OpenPosting(const std::string& path, std::uint64_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  if (fd >= 0) *size = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+bool IsBeginLine(const std::string& line) { return line.size() >= 8 && StartsWith(line, "=ybegi"); }
 
 std::string Mid(const std::string& s, std::size_t from, std::size_t n) {
   return from < s.size() ? ToLowerAscii(s.substr(from, n)) : std::string();
@@ -118,22 +134,16 @@ std::string YencTargetName(const std::string& ybegin_line) {
 
 YencHeader ScanYencHeader(const std::string& path) {
   YencHeader header;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return header;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return header;
-  }
+  const UniqueFd fd(OpenPosting(path, &header.file_size));
+  if (fd.get() < 0) return header;
   header.readable = true;
-  header.file_size = static_cast<std::uint64_t>(st.st_size);
-  LineReader reader(fd);
+  LineReader reader(fd.get());
   std::string line;
   std::uint64_t end = 0;
   while (reader.Next(line, end)) {
     if (line.size() < 8) continue;
     if (IsNewsreaderMark(line)) header.newsreader = true;
-    if (StartsWith(line, "=ybegi")) {
+    if (IsBeginLine(line)) {
       header.found = true;
       header.target_name = YencTargetName(line);
       header.line_length = YencLineLength(line);
@@ -142,8 +152,32 @@ YencHeader ScanYencHeader(const std::string& path) {
       break;
     }
   }
-  ::close(fd);
   return header;
+}
+
+std::optional<std::string> YencPartNumber(const std::string& path) {
+  std::uint64_t size = 0;
+  const UniqueFd fd(OpenPosting(path, &size));
+  if (fd.get() < 0) return std::nullopt;
+  LineReader reader(fd.get());
+  std::string line, before;
+  std::uint64_t end = 0;
+  while (reader.Next(line, end)) {
+    if (line.size() > 10 && ToLowerAscii(line.substr(0, 10)) == "=ypart beg") {
+      // "=ybegin part=12 total=20 ...": the digits from the 14th character to the next blank.
+      if (before.size() <= 13) return std::string();
+      const auto space = before.find(' ', 12);
+      return before.substr(13, space == std::string::npos ? std::string::npos : space - 13);
+    }
+    before.swap(line);
+  }
+  return std::nullopt;
+}
+
+std::int64_t FindYencDataStart(const std::string& path) {
+  const YencHeader header = ScanYencHeader(path);
+  if (!header.readable) return 0;
+  return static_cast<std::int64_t>(header.found ? header.data_start : header.file_size);
 }
 
 }  // namespace mimkelv

@@ -1,7 +1,9 @@
-// Finding a yEnc posting's target name, the producing newsreader and where its data begins.
+// The keyword lines of a yEnc posting: its target name, the producing newsreader, where its data
+// begins, and a part's number. One bounded line reader serves the decoder and the merge.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mimkelv {
@@ -19,6 +21,15 @@ struct YencHeader {
 // Reads the posting line by line (CR LF, LF or CR ends a line) up to the "=ybegin" line and the
 // "=ypart" line right after it. Memory stays bounded whatever the file holds.
 YencHeader ScanYencHeader(const std::string& path);
+
+// The part number of one yEnc part file: the digits after "=ybegin part=" on the line before its
+// first "=ypart begin" line; nullopt when the file has no such line.
+std::optional<std::string> YencPartNumber(const std::string& path);
+
+// The bytes before a part's first data byte: its lines up to and including "=ybegin" (and an
+// "=ypart" line right after it), with the line ends the file really has; the file's size when
+// it has no "=ybegin" line.
+std::int64_t FindYencDataStart(const std::string& path);
 
 // The newsreader mark of one header line.
 bool IsNewsreaderMark(const std::string& line);
