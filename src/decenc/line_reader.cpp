@@ -12,6 +12,10 @@ LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
 
 bool LineReader::Fill() {
   if (eof_) return false;
+  if (begin_ > 0 && passed_ && !passed_(buffer_offset_, buffer_.data(), begin_)) {
+    eof_ = true;
+    return false;
+  }
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     buffer_offset_ += begin_;
@@ -151,7 +155,8 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
   *gap_end = buffer_offset_ + begin_;
   if (begin_ == end_ && !Fill()) return false;
   if (buffer_[begin_] == c) return Next(line);
-  const std::size_t line_start = begin_;  // a true line start until bytes are discarded
+  // A true line start until bytes are discarded; an offset, since a refill moves the buffer.
+  const std::uint64_t line_start = buffer_offset_ + begin_;
   bool retained = false;
   std::size_t from = begin_ + 1;
   for (;;) {
@@ -161,7 +166,7 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
       if (!hit) break;
       const auto idx = static_cast<std::size_t>(hit - buffer_.data());
       if (buffer_[idx - 1] == '\n') {
-        const bool cr_known = retained || idx >= line_start + 2;
+        const bool cr_known = retained || buffer_offset_ + idx >= line_start + 2;
         *gap_eol = (cr_known && idx >= 2 && buffer_[idx - 2] == '\r') ? 2 : 1;
         *gap_end = buffer_offset_ + idx;
         begin_ = idx;
