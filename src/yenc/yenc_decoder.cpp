@@ -6,13 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
+#include "yenc/crc32.h"
 #include "yenc/yenc_decode_kernel.h"
-#include "yenc/yenc_header.h"
 #include "yenc/yenc_output_name.h"
 
 namespace mimkelv {
@@ -27,43 +28,91 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-enum class StreamResult { kDone, kReadFailed, kWriteFailed };
+enum class StreamResult { kDone, kReadFailed, kWriteFailed, kCancelled };
 
-// Streams the data from data_start into out_fd.
-StreamResult DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
-                          const YencProgress& progress, std::uint64_t& written) {
+// The longest "=yend" line looked at.
+constexpr std::size_t kMaxTrailer = 1024;
+
+struct Streamed {
+  StreamResult result = StreamResult::kDone;
+  std::uint64_t written = 0;
+  std::uint32_t crc = 0;
+  bool ended = false;  // an "=yen" ended the data
+  // The "=yend" line where decoding stopped at a line start; nullopt when it did not.
+  std::optional<std::string> trailer;
+};
+
+// Streams the data from data_start into out_fd, with the CRC of what it writes.
+Streamed DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
+                      const YencProgress& progress, const std::atomic<bool>* cancel) {
+  Streamed s;
   if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) {
-    return StreamResult::kReadFailed;
+    s.result = StreamResult::kReadFailed;
+    return s;
   }
   const std::uint64_t total =
       header.file_size > header.data_start ? header.file_size - header.data_start : 0;
-  std::vector<std::uint8_t> in(kBlock);
-  std::vector<std::uint8_t> out(kBlock);
+  std::vector<std::uint8_t> in(kBlock + kMaxTrailer);
+  std::vector<std::uint8_t> out(kBlock + kMaxTrailer);
   YencDecodeState state;
   state.newsreader = newsreader;
   state.line_limit = header.line_length;
   std::size_t have = 0;
   std::uint64_t done = 0;
   bool eof = false;
-  while (!state.ended) {
-    while (!eof && have < in.size()) {
-      const ssize_t r = ::read(in_fd, in.data() + have, in.size() - have);
+  auto fill = [&](std::size_t limit) {
+    while (!eof && have < limit) {
+      const ssize_t r = ::read(in_fd, in.data() + have, limit - have);
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return StreamResult::kReadFailed;
+      if (r < 0) return false;
       if (r == 0) eof = true;
       have += static_cast<std::size_t>(r);
     }
+    return true;
+  };
+  while (!state.ended) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      s.result = StreamResult::kCancelled;
+      return s;
+    }
+    if (!fill(kBlock)) {
+      s.result = StreamResult::kReadFailed;
+      return s;
+    }
     const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, out.data(), state);
-    if (!WriteAll(out_fd, out.data(), step.written)) return StreamResult::kWriteFailed;
-    written += step.written;
+    if (!WriteAll(out_fd, out.data(), step.written)) {
+      s.result = StreamResult::kWriteFailed;
+      return s;
+    }
+    s.crc = Crc32(s.crc, out.data(), step.written);
+    s.written += step.written;
     done += step.consumed;
     if (progress) progress(done < total ? done : total, total);
+    if (state.ended) {
+      s.ended = true;
+      // The end line is here; read on a little when it runs past the block.
+      std::memmove(in.data(), in.data() + step.consumed, have - step.consumed);
+      have -= step.consumed;
+      if (state.column == 0 && fill(kMaxTrailer)) {
+        const std::string_view rest(reinterpret_cast<const char*>(in.data()),
+                                    std::min(have, kMaxTrailer));
+        if (rest.substr(0, 5) == "=yend") s.trailer = std::string(rest.substr(0, rest.find_first_of("\r\n")));
+      }
+      break;
+    }
     if (eof) break;  // the last block is used whole
     std::memmove(in.data(), in.data() + step.consumed, have - step.consumed);
     have -= step.consumed;
   }
   if (progress && state.ended) progress(total, total);
-  return StreamResult::kDone;
+  return s;
+}
+
+YencCheck Check(const YencTrailer& t, const Streamed& s) {
+  if (!t.size && !t.crc) return YencCheck::kNotGiven;
+  if (t.size && *t.size != s.written) return YencCheck::kSizeMismatch;
+  if (t.crc && *t.crc != s.crc) return YencCheck::kCrcMismatch;
+  return YencCheck::kOk;
 }
 
 }  // namespace
@@ -73,10 +122,11 @@ bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail) {
 }
 
 YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_view command_tail,
-                                const YencProgress& progress) {
+                                const YencProgress& progress, const YencDecodeOptions& options) {
   YencDecodeResult result;
-  const YencHeader header = ScanYencHeader(posting_path);
+  const YencHeader header = options.header ? *options.header : ScanYencHeader(posting_path);
   result.posting_size = header.file_size;
+  result.data_start = header.data_start;
   if (!header.readable) return result;
   if (!header.found) {
     result.status = YencDecodeStatus::kNoYencData;
@@ -86,19 +136,20 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   result.newsreader = UseNewsreaderVariant(header.newsreader, command_tail);
   result.status = YencDecodeStatus::kOutputFailed;
 
-  // The name comes from the posting: keep a plain name and stay in the posting's directory.
-  const std::string dir = SplitPath(posting_path).dir;
+  // The name comes from the posting: keep a plain name and stay in the output directory.
+  const std::string dir =
+      options.output_dir.empty() ? SplitPath(posting_path).dir : options.output_dir;
   std::string name = SafeFileName(header.target_name);
   const bool made = name.empty();
   if (made) name = kYencMadeName;
   if (result.newsreader) {
     name = NewsreaderOutputName(dir, name);
-  } else if (made || IsDirectory(JoinPath(dir, name)) ||
+  } else if (made || options.never_replace || IsDirectory(JoinPath(dir, name)) ||
              SameFile(JoinPath(dir, name), posting_path)) {
     // Replacing is for the posting's own target, never for the posting itself or a folder.
     name = FreeFileName(dir, name);
   }
-  const std::string target = JoinPath(dir, name);
+  std::string target = JoinPath(dir, name);
 
   UniqueFd in(::open(posting_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
@@ -108,18 +159,27 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   const std::string tmp = TempSiblingPath(target);
   UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) return result;
-  std::uint64_t written = 0;
-  const StreamResult streamed =
-      DecodeStream(in.get(), out.get(), header, result.newsreader, progress, written);
-  if (streamed == StreamResult::kReadFailed) result.status = YencDecodeStatus::kInputUnreadable;
-  bool ok = out.Close() && streamed == StreamResult::kDone;
+  const Streamed streamed =
+      DecodeStream(in.get(), out.get(), header, result.newsreader, progress, options.cancel);
+  if (streamed.result == StreamResult::kReadFailed) {
+    result.status = YencDecodeStatus::kInputUnreadable;
+  }
+  if (streamed.result == StreamResult::kCancelled) result.status = YencDecodeStatus::kCancelled;
+  bool ok = out.Close() && streamed.result == StreamResult::kDone;
   if (ok) {
-    if (!result.newsreader) {
+    if (result.newsreader) {
+      ok = FileExists(target) ? IsFreeOrEmptyFile(target) && ReplaceFile(tmp, target)
+                              : RenameNoReplace(tmp, target);
+    } else if (!options.never_replace) {
       ok = ReplaceFile(tmp, target);
-    } else if (!FileExists(target)) {
-      ok = RenameNoReplace(tmp, target);
     } else {
-      ok = IsFreeOrEmptyFile(target) && ReplaceFile(tmp, target);
+      // Another writer may take the name first: the next free one then.
+      ok = false;
+      for (int attempt = 0; attempt < 1000 && !ok; ++attempt) {
+        ok = RenameNoReplace(tmp, target);
+        if (!ok && !FileExists(target)) break;
+        if (!ok) target = JoinPath(dir, FreeFileName(dir, name));
+      }
     }
   }
   if (!ok) {
@@ -128,7 +188,13 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   }
   result.status = YencDecodeStatus::kWritten;
   result.output_path = target;
-  result.bytes_written = written;
+  result.bytes_written = streamed.written;
+  if (streamed.trailer) {
+    result.check = Check(ParseYencTrailer(*streamed.trailer), streamed);
+  } else if (streamed.ended) {
+    // The data did not end at a line-start "=yend": look for one as the check always did.
+    result.check = CheckYencTrailer(posting_path, header.data_start, target);
+  }
   return result;
 }
 

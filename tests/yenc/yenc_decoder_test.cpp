@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "yenc/crc32.h"
 #include "yenc/yenc_header.h"
 #include "yenc/yenc_output_name.h"
 #include "support/temp_dir.h"
@@ -305,6 +308,62 @@ INSTANTIATE_TEST_SUITE_P(
                     ".." + k126.substr(1) + "  \r\n.." + k126 + "k  ",
                     "\x04" + a126.substr(1) + "\xF6\xF6\x04" + a126 + "A"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(YencDecoderTest, TheEndLineIsCheckedAgainstTheBytesAsTheyAreWritten) {
+  // "k" decodes to "A".
+  const std::string data = "AAA";
+  const std::uint32_t crc = Crc32(0, reinterpret_cast<const unsigned char*>(data.data()), 3);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", crc);
+  struct Case {
+    std::string trailer;
+    YencCheck check;
+  } cases[] = {
+      {"=yend size=3 crc32=" + std::string(hex), YencCheck::kOk},
+      {"=yend size=3 crc32=" + std::string(hex, 7) + (hex[7] == '0' ? "1" : "0"),
+       YencCheck::kCrcMismatch},
+      {"=yend size=4", YencCheck::kSizeMismatch},
+      {"=yend", YencCheck::kNotGiven},
+      // No "=yend" at a line start where the data ends: the later line-start one counts.
+      {"x=yend size=4\r\n=yend size=5", YencCheck::kSizeMismatch},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const std::string body = c.trailer.rfind("x", 0) == 0 ? "kkk" : "kkk\r\n";
+    WriteFile(t.File("post.txt"), "=ybegin line=128 size=3 name=a.bin\r\n" + body + c.trailer + "\r\n");
+    const auto r = DecodeYencFile(t.File("post.txt"), "");
+    ASSERT_EQ(r.status, YencDecodeStatus::kWritten) << c.trailer;
+    EXPECT_EQ(r.check, c.check) << c.trailer;
+    EXPECT_EQ(r.check, CheckYencTrailer(t.File("post.txt"), r.data_start, r.output_path))
+        << c.trailer;
+  }
+}
+
+TEST(YencDecoderTest, ACancelledDecodeLeavesNothing) {
+  TempDir t;
+  WriteFile(t.File("post.txt"), Posting("", "out.bin", Enc(std::string(1000, 'x'))));
+  std::atomic<bool> cancel{true};
+  YencDecodeOptions options;
+  options.cancel = &cancel;
+  const auto r = DecodeYencFile(t.File("post.txt"), "", {}, options);
+  EXPECT_EQ(r.status, YencDecodeStatus::kCancelled);
+  EXPECT_EQ(DirEntries(t.path()), std::vector<std::string>{"post.txt"});
+}
+
+TEST(YencDecoderTest, NeverReplacingTakesAFreeNameInTheOutputDirectory) {
+  TempDir t, out;
+  WriteFile(t.File("post.txt"), Posting("", "out.bin", Enc("abc")));
+  WriteFile(out.File("out.bin"), "mine");
+  YencDecodeOptions options;
+  options.output_dir = out.path();
+  options.never_replace = true;
+  const auto r = DecodeYencFile(t.File("post.txt"), "", {}, options);
+  ASSERT_EQ(r.status, YencDecodeStatus::kWritten);
+  EXPECT_EQ(r.output_path, out.File("out(2).bin"));
+  EXPECT_EQ(ReadFile(out.File("out.bin")), "mine");
+  EXPECT_EQ(ReadFile(out.File("out(2).bin")), "abc");
+  EXPECT_EQ(DirEntries(t.path()), std::vector<std::string>{"post.txt"});
+}
 
 struct LineLengthCase {
   const char* line;
