@@ -473,7 +473,8 @@ std::vector<Attachment> Scanner::Finish() {
 }  // namespace
 
 std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap) {
-  LineReader reader(source);
+  // A buffer that stays in the processor's cache while the decoders and the tap read it again.
+  LineReader reader(source, 256 << 10);
   Scanner scanner;
   if (tap) {
     reader.SetPassedHook([&](std::uint64_t offset, const char* data, std::size_t n) {
