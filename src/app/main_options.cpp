@@ -40,18 +40,20 @@ std::string MainDispatcher::SelectedPath() const {
   return JoinPath(state_.SelectedDir, state_.SelectedName);
 }
 
-void MainDispatcher::RunMainOption(int i) {
+void MainDispatcher::ClearOptionSelection() {
   view_.SetChecked("Option1", true);
   view_.SetVisible("Frame2", false);
   view_.SetWidth("Opti(5)", 3200);
+}
+
+void MainDispatcher::RunMainOption(int i) {
+  ClearOptionSelection();
 
   switch (i) {
     case 1: {
       ChangeDirectory(state_.AppParentDir);
       if (StartsWith(view_.Text(AptName(1)), "Selec")) {
-        const ChooserSetup setup = ChooserSetupFor(state_.Edition, state_.AppDir);
-        if (setup.create_dir_first) MakeDirectory(setup.dir);
-        routes_.OpenChooser(setup);
+        OpenFileChooser();
         return;
       }
       const std::string k = ToLowerAscii(LastChars(view_.Text(AptName(1)), 4));
@@ -95,6 +97,20 @@ void MainDispatcher::RunMainOption(int i) {
     default:
       return;
   }
+}
+
+void MainDispatcher::OpenFileChooser() {
+  const ChooserSetup setup = ChooserSetupFor(state_.Edition, state_.AppDir);
+  if (setup.create_dir_first) MakeDirectory(setup.dir);
+  routes_.OpenChooser(setup);
+}
+
+void MainDispatcher::SelectFileToDecode() {
+  // Option 1 as it runs without a selected file, even when one is still selected from before:
+  // the menu item promises a new choice, not another decode of that file.
+  ClearOptionSelection();
+  ChangeDirectory(state_.AppParentDir);
+  OpenFileChooser();
 }
 
 void MainDispatcher::OpenCreatePanel() {

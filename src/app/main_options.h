@@ -29,6 +29,8 @@ class MainDispatcher {
       : state_(state), view_(view), routes_(routes), program_(program) {}
 
   void RunMainOption(int i);
+  // The menu item "Select a file to decode": the file chooser, whether or not a file is selected.
+  void SelectFileToDecode();
   // The option panel back in its no-file state.
   void ResetMainOptions();
   // Puts the option panel into its file-selected state for SelectedDir and SelectedName when
@@ -45,6 +47,9 @@ class MainDispatcher {
  private:
   std::string SelectedPath() const;
   void OpenCreatePanel();
+  void OpenFileChooser();
+  // The option buttons unselected, the encoding frame hidden.
+  void ClearOptionSelection();
 
   AppState& state_;
   MainView& view_;

@@ -321,7 +321,9 @@ void MainWindow::BuildMenus() {
   };
 
   QMenu* file = add_menu("fifi", texts::kMenuFile);
-  add_item(file, "ope", "", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Run(1); });
+  add_item(file, "ope", "", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+    if (dispatcher_) dispatcher_->SelectFileToDecode();
+  });
   file->addSeparator();
   add_item(file, "mpics", texts::kMenuMpics, QKeySequence(Qt::Key_F2),
            [this] { routes_.OpenPictures(); });

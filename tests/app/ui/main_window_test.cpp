@@ -230,6 +230,14 @@ TEST_F(MainWindowTest, FileFromTheCommandLineSelectsIt) {
   EXPECT_EQ(state_.WorkDir, state_.TempDir);
 }
 
+TEST_F(MainWindowTest, SelectAFileToDecodeOpensTheChooserWhileAFileIsSelected) {
+  std::filesystem::create_directories(tmp_.File("x"));
+  WriteFile(tmp_.File("x/m.mim"), "MIME");
+  Start(tmp_.File("x/m.mim"));
+  Child<QAction>("ope")->trigger();
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"OpenChooser"}));
+}
+
 TEST_F(MainWindowTest, StarsSkipWhatTheControlsPaint) {
   Start("");
   StarPanel* panel = window_.OptionPanel();
