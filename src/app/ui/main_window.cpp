@@ -214,6 +214,10 @@ void MainWindow::BuildOptionPanel() {
   image1_->setPixmap(FavoritesIcon(image1_->size()));
   image1_->setToolTip(texts::kMenuOfpl);
   for (QLabel* image : {image1_, image2_}) {
+    // The pressed border is drawn in the label's text colour: white, to show on the black panel.
+    QPalette ip = image->palette();
+    ip.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    image->setPalette(ip);
     image->setAlignment(Qt::AlignCenter);
     image->installEventFilter(this);
     image->setCursor(Qt::PointingHandCursor);

@@ -183,13 +183,18 @@ TEST_F(MainWindowTest, HoverHighlightsTheLabelUnderTheMouse) {
   EXPECT_EQ(LabelColour("apt(6)"), QColor(192, 192, 192));
 }
 
-TEST_F(MainWindowTest, ImagesShowABorderWhilePressed) {
+TEST_F(MainWindowTest, ImagesShowAVisibleBorderWhilePressed) {
   Start("");
-  auto* image = Child<QLabel>("Image2");
-  QTest::mousePress(image, Qt::LeftButton);
-  EXPECT_EQ(image->frameShape(), QFrame::Box);
-  QTest::mouseRelease(image, Qt::LeftButton);
-  EXPECT_EQ(image->frameShape(), QFrame::NoFrame);
+  window_.show();
+  for (const char* name : {"Image1", "Image2"}) {
+    auto* image = Child<QLabel>(name);
+    QTest::mousePress(image, Qt::LeftButton);
+    EXPECT_EQ(image->frameShape(), QFrame::Box);
+    // White on the black panel, not black on black.
+    EXPECT_EQ(image->grab().toImage().pixelColor(0, 0), QColor(255, 255, 255)) << name;
+    QTest::mouseRelease(image, Qt::LeftButton);
+    EXPECT_EQ(image->frameShape(), QFrame::NoFrame);
+  }
 }
 
 TEST_F(MainWindowTest, WindowHeightFollowsXpSizing) {
