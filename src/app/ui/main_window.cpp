@@ -23,6 +23,7 @@
 #include "encode/encode_choices.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
+#include "platform/qt/eliding_label.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -112,7 +113,8 @@ MainWindow::~MainWindow() = default;
 
 QLabel* MainWindow::MakeLabel(QWidget* parent, const char* name, const QString& text,
                               QRect geometry) {
-  auto* l = new QLabel(text, parent);
+  // Paths and names can be longer than a label: they lose their middle, never their ends.
+  auto* l = new ElidingLabel(text, parent);
   l->setObjectName(name);
   l->setGeometry(geometry);
   l->setAttribute(Qt::WA_TranslucentBackground);

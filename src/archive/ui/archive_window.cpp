@@ -20,6 +20,7 @@
 #include "archive/ui/archive_artwork.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
+#include "platform/qt/eliding_label.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -128,8 +129,10 @@ void ArchiveWindow::BuildFace() {
   count_ = MakeLabel(panel_, "lblCount", "", TwipsRect(2640, 0, 360, 240));
   count_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   MakeLabel(panel_, "lblFiles", t::kFiles, TwipsRect(3045, 0, 435, 240));
-  title_ = MakeLabel(panel_, "lblTitle", "", TwipsRect(3480, 0, 2895, 495));
-  title_->setWordWrap(true);
+  // One line above the column header: a long path loses its middle and shows whole as a tooltip.
+  title_ = new ElidingLabel(panel_);
+  title_->setObjectName("lblTitle");
+  title_->setGeometry(TwipsRect(3480, 0, 2895, 495));
   title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   const QFont small = FaceFont();
