@@ -136,6 +136,28 @@ TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
   EXPECT_EQ(program.ended_now, 1);
 }
 
+TEST_F(ArchiveUiTest, ListingDialogFitsItsCaptionsAndColumns) {
+  ListingDialog d(state, program);  // no archive yet: an empty list
+  d.show();
+  // Each size caption ends, text included, before its value begins.
+  for (const auto& [caption, value] :
+       {std::pair{"lblSizeCompressedCaption", "lblSizeCompressed"},
+        std::pair{"lblSizeUncompressedCaption", "lblSizeUncompressed"}}) {
+    auto* c = d.findChild<QLabel*>(caption);
+    auto* v = d.findChild<QLabel*>(value);
+    EXPECT_LT(c->x() + c->fontMetrics().horizontalAdvance(c->text()), v->x()) << caption;
+    EXPECT_LE(c->fontMetrics().horizontalAdvance(c->text()), c->width()) << caption;
+  }
+  // Every shown column lies within the list: no horizontal scroll bar, even when it is empty.
+  auto* list = d.findChild<QTreeWidget*>("List1");
+  int right = 0;
+  for (int col = 0; col < list->columnCount(); ++col) {
+    if (!list->isColumnHidden(col)) right += list->columnWidth(col);
+  }
+  EXPECT_LE(right, list->viewport()->width());
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
+
 // A stand-in for the main window: Picture4 with the controls that the main window gives it.
 class PanelHost : public QWidget, public MainView, public QtFormView {
  public:
