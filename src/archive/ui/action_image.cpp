@@ -41,4 +41,9 @@ void ActionImage::mouseReleaseEvent(QMouseEvent* e) {
 
 void ActionImage::enterEvent(QEnterEvent*) { emit hovered(); }
 
+void ActionImage::mouseMoveEvent(QMouseEvent* e) {
+  emit hovered();
+  e->accept();
+}
+
 }  // namespace mimkelv

@@ -399,6 +399,7 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseMove) {
     if (watched == big_icon_) {
       logic_->Hint(ArchiveAction::kOpen);
+      return true;  // not on to the panel, which would clear the hint
     } else if (watched == panel_ || watched == rows_->viewport()) {
       logic_->Hint(ArchiveAction::kNone);
     }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -117,6 +118,22 @@ TEST_F(ArchiveUiTest, ArchiveWindowOfTenHasNoScrollBarAndHintsFollowTheImages) {
   w.close();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(program.ended_now, 0);
+}
+
+TEST_F(ArchiveUiTest, HintsStayWhileTheMouseMovesOverTheImages) {
+  MakeArchive(2);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ASSERT_TRUE(w.OpenArchive());
+  w.show();
+  auto* hint = w.findChild<QLabel*>("lblHint");
+  auto* image = w.findChild<QWidget*>("Image2");
+  QTest::mouseMove(image, QPoint(5, 5));
+  QTest::mouseMove(image, QPoint(12, 9));
+  EXPECT_EQ(hint->text(), "Move all these files to a new directory and exit");
+  // A move over the panel itself clears it, as before.
+  QTest::mouseMove(w.findChild<QWidget*>("lblHint"), QPoint(2, 2));
+  QTest::mouseMove(image->parentWidget(), QPoint(3, 3));
+  EXPECT_EQ(hint->text(), "");
 }
 
 TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
