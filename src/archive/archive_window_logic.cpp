@@ -152,6 +152,7 @@ void ArchiveWindowLogic::RemoveSelected() {
                                 t::kRemoveTitle, Buttons::kYesNo, Icon::kCritical, Answer::kNo);
   if (a != Answer::kYes) return;
   RemoveSelectedItems(state_, rows_, *this, dialogs_);
+  view_.HideBigIcon();  // its item is gone
   ShowRowPage();
 }
 

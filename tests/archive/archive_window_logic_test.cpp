@@ -161,6 +161,11 @@ TEST_F(ArchiveWindowTest, OpenTextItemsInTheEditorAndOthersThroughTheDesktop) {
   EXPECT_EQ(window.big_icon, state.WorkDir + "/setup.exe");
   logic.OpenSelectedItem();
   EXPECT_EQ(shell.opened, (std::vector<std::string>{state.WorkDir + "/setup.exe"}));
+  // Removing the program takes its big icon away too.
+  dialogs.answers.push_back(Answer::kYes);
+  logic.RemoveSelected();
+  EXPECT_EQ(testing::ZipNames(root.File("data.zip")).size(), 1u);
+  EXPECT_EQ(window.big_icon, "");
 }
 
 TEST_F(ArchiveWindowTest, RepackDeletesWorkingCopiesOnlyInAnExistingWorkDir) {

@@ -15,6 +15,7 @@
 
 #include "app/main_options.h"
 #include "archive/archive_listing.h"
+#include "archive/ui/action_image.h"
 #include "archive/ui/archive_window.h"
 #include "archive/ui/create_panel.h"
 #include "archive/ui/listing_dialog.h"
@@ -134,6 +135,21 @@ TEST_F(ArchiveUiTest, HintsStayWhileTheMouseMovesOverTheImages) {
   QTest::mouseMove(w.findChild<QWidget*>("lblHint"), QPoint(2, 2));
   QTest::mouseMove(image->parentWidget(), QPoint(3, 3));
   EXPECT_EQ(hint->text(), "");
+}
+
+TEST_F(ArchiveUiTest, ExitWithoutRepackingLooksPressedWhileItsQuestionIsUp) {
+  MakeArchive(2);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ASSERT_TRUE(w.OpenArchive());
+  w.show();
+  auto* image = w.findChild<ActionImage*>("Image4");
+  bool pressed_while_asking = false;
+  dialogs.while_asking = [&] { pressed_while_asking = image->sunken(); };
+  dialogs.answers.push_back(Answer::kNo);
+  QTest::mouseClick(image, Qt::LeftButton);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_TRUE(pressed_while_asking);
+  EXPECT_FALSE(image->sunken());
 }
 
 TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
