@@ -161,6 +161,13 @@ TEST_F(ArchiveWindowTest, OpenTextItemsInTheEditorAndOthersThroughTheDesktop) {
   EXPECT_EQ(window.big_icon, state.WorkDir + "/setup.exe");
   logic.OpenSelectedItem();
   EXPECT_EQ(shell.opened, (std::vector<std::string>{state.WorkDir + "/setup.exe"}));
+  EXPECT_TRUE(dialogs.messages.empty());
+  shell.open_result = false;  // no program for the type: the user is told
+  logic.OpenSelectedItem();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "No program on this computer is set up to open setup.exe. Save it where you like and "
+            "open it with a program of your choice.");
   // Removing the program takes its big icon away too.
   dialogs.answers.push_back(Answer::kYes);
   logic.RemoveSelected();
