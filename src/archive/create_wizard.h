@@ -7,23 +7,12 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/main_controls.h"
 #include "app/main_view.h"
 #include "archive/archive_hooks.h"
 #include "platform/dialogs.h"
 
 namespace mimkelv {
-
-// Control names of the wizard's own controls on Picture4.
-namespace wizard_controls {
-inline constexpr char kNameLabel[] = "lblFileName";
-inline constexpr char kNameBox[] = "Text2";
-inline constexpr char kPasswordLabel[] = "lblPassword";
-inline constexpr char kPasswordBox[] = "Text3";
-inline constexpr char kHint1[] = "lblHint1";
-inline constexpr char kHint2[] = "lblHint2";
-inline constexpr char kFileNames[] = "List1";
-inline constexpr char kAddToList[] = "cmdAddToList";
-}  // namespace wizard_controls
 
 // What FormView does not cover: the list of picked names and the default button.
 class WizardPanel {

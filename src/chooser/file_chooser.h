@@ -84,10 +84,6 @@ class FileChooserLogic {
   Shell& shell_;
 };
 
-// The list "Files chosens thus far" and the main window's lists and labels that the copy route
-// fills (object names).
-inline constexpr char kChosenSoFarList[] = "List2";
-
 // Whether a file name matches a list pattern such as "*.htm;*.html" (without regard to case).
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 

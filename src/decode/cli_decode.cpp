@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/app_state.h"
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -16,8 +17,8 @@
 #include "decenc/status.h"
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
-#include "decode/file_list.h"
 #include "decode/encoded_file_checks.h"
+#include "decode/file_list.h"
 
 namespace mimkelv {
 namespace {
@@ -68,10 +69,10 @@ class Headless : public FormView,
                  public MainOptionsReset {
  public:
   std::string Text(std::string_view name) const override {
-    return name == "Label5" ? status : std::string();
+    return name == main_controls::kStatusLine ? status : std::string();
   }
   void SetText(std::string_view name, const std::string& text) override {
-    if (name == "Label5") status = text;
+    if (name == main_controls::kStatusLine) status = text;
   }
   bool Visible(std::string_view) const override { return false; }
   void SetVisible(std::string_view, bool) override {}

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/app_texts.h"
+#include "app/main_controls.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "archive/ui/archive_ui.h"
@@ -102,19 +104,20 @@ void Application::AddPickedFiles(const std::string& dir, const std::vector<std::
 }
 
 void Application::ShowEncodingChoices() {
-  const char* captions[][2] = {{"Option2(0)", "Create a UUE encoded file"},
-                               {"Option2(1)", "Create a MIME encoded file"},
-                               {"Option2(2)", "Create an XXEncoded file"},
-                               {"Option2(4)", "Create a yEncoded file"}};
-  for (const auto& c : captions) window_->SetText(c[0], c[1]);
-  window_->SetVisible("Frame2", true);
+  const std::pair<int, const char*> captions[] = {{0, texts::kOption2_0Caption},
+                                                  {1, texts::kOption2_1Caption},
+                                                  {2, texts::kOption2_2Caption},
+                                                  {4, texts::kOption2_4Caption}};
+  for (const auto& [i, caption] : captions)
+    window_->SetText(main_controls::EncodingChoiceName(i), caption);
+  window_->SetVisible(main_controls::kEncodingFrame, true);
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string message = mimkelv::EncodeWithLibrary(path, kind);
   QApplication::restoreOverrideCursor();
-  window_->SetText("Label3", "");
+  window_->SetText(main_controls::kFileLabel, "");
   FinishEncoding(message);
 }
 

@@ -14,7 +14,7 @@ namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = wizard_controls;
+namespace c = main_controls;
 
 QLabel* AwayLabel(QWidget* parent, const char* name, const char* text, int top, int width) {
   auto* l = new QLabel(text, parent);
