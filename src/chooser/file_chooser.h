@@ -38,19 +38,17 @@ class ChooserHost {
   virtual void ShowMainWindow() = 0;
 };
 
-// What the chooser hands on to other subsystems; each does nothing until its subsystem answers.
+// What the chooser hands on to other subsystems; the wiring answers each.
 class ChooserRoutes {
  public:
   virtual ~ChooserRoutes() = default;
-  virtual void ReadPicsFile(const std::string& /*path*/) {}
-  virtual void AddChosenFiles(const std::vector<std::string>& /*names*/,
-                              const std::string& /*dir*/) {}
-  virtual void ScanPageLinks(const std::string& /*path*/) {}
+  virtual void ReadPicsFile(const std::string& path) = 0;
+  virtual void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) = 0;
+  virtual void ScanPageLinks(const std::string& path) = 0;
   // The copy modes: newly picked names in dir for the create panel's lists.
-  virtual void AddPickedFiles(const std::string& /*dir*/,
-                              const std::vector<std::string>& /*names*/) {}
-  virtual void EncodeWithLibrary(const std::string& /*path*/, int /*kind*/) {}
-  virtual void YencEncodeFile(const std::string& /*path*/) {}
+  virtual void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) = 0;
+  virtual void EncodeWithLibrary(const std::string& path, int kind) = 0;
+  virtual void YencEncodeFile(const std::string& path) = 0;
 };
 
 class FileChooserLogic {

@@ -58,6 +58,8 @@ class NamingHint : public DecodeHandovers {
     handed = true;
     hint = h;
   }
+  // No assistant on the command line: the file is reported as not decoded instead.
+  void OpenTroubleAssistant() override {}
   bool handed = false;
   std::string hint;
 };

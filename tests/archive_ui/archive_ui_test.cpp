@@ -21,6 +21,7 @@
 #include "base/text.h"
 #include "chooser/ui/directory_list.h"
 #include "chooser/ui/drive_list.h"
+#include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
@@ -72,9 +73,9 @@ class ArchiveUiTest : public ::testing::Test {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeProgramControl program;
-  ArchiveHost host;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveHost host;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
 };
 
 TEST_F(ArchiveUiTest, ArchiveWindowPagesTenRowsWithTheScrollBar) {
@@ -164,7 +165,7 @@ class PanelHost : public QWidget, public MainView, public QtFormView {
   bool stars = false;
 };
 
-class PickingChooser : public ArchiveChooser {
+class PickingChooser : public testing::FakeArchiveChooser {
  public:
   void Open(const Mode& m, Picked p) override {
     caption = m.caption;
@@ -181,7 +182,7 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   WriteFile(root.File("src/one.txt"), "1");
   WriteFile(root.File("src/two.txt"), "2");
   picking.names = {"one.txt", "two.txt"};
-  EncodingChoices encoding;
+  testing::FakeEncodingChoices encoding;
   CreatePanel panel(main.picture4, state, main, dialogs, picking, books, encoding, host);
   for (const char* n : {"Text2", "Text3", "List1", "cmdAddToList", "lblFileName", "lblPassword"})
     EXPECT_TRUE(main.picture4->findChild<QWidget*>(n)) << n;

@@ -14,6 +14,7 @@
 #include "archive/zip_library.h"
 #include "chooser/ui/directory_list.h"
 #include "chooser/ui/drive_list.h"
+#include "fakes/fake_archive_hooks.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_form_view.h"
 #include "platform/qt/qt_program_control.h"
@@ -105,9 +106,9 @@ int main(int argc, char** argv) {
   QtDialogs dialogs("MIM Kelvora 2003");
   QtShell shell;
   QtProgramControl program;
-  ArchiveHost host;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveHost host;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
   ArchiveWindow window(state, host, dialogs, shell, program, chooser, books);
   window.OpenArchive();
   window.logic().PickRow(1);
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
   listing.show();
   Picture4Host main;
   main.show();
-  EncodingChoices encoding;
+  testing::FakeEncodingChoices encoding;
   CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host);
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(root.path()));
   main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");

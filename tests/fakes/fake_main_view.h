@@ -36,6 +36,10 @@ class RecordingRoutes : public MainRoutes {
   void OpenPicsFile(const std::string& p) override { calls.push_back("OpenPicsFile " + p); }
   void VirusCheckSelectedFile() override { calls.push_back("VirusCheckSelectedFile"); }
   void ShowArchiveListing() override { calls.push_back("ShowArchiveListing"); }
+  void OpenPictures() override { calls.push_back("OpenPictures"); }
+  void OpenFavoritesList() override { calls.push_back("OpenFavoritesList"); }
+  void MakeZipDefault() override { calls.push_back("MakeZipDefault"); }
+  void EditAssociations() override { calls.push_back("EditAssociations"); }
 
   std::vector<std::string> calls;
   ChooserSetup chooser;

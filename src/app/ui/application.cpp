@@ -26,6 +26,7 @@ Application::Application()
                                          window_.get());
   archive_->AttachCreatePanel(window_->findChild<QWidget*>("Picture4"));
   archive_->SetChooser(this);
+  archive_->SetHtxBooks(this);
   archive_->SetEncodingChoices(this);
   decode_tools_ =
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
@@ -79,6 +80,29 @@ void Application::StartDecode(const std::string& path) { decode_->StartDecode(pa
 
 void Application::OpenArchiveStep() { archive_->OpenArchiveStep(); }
 void Application::ShowArchiveListing() { archive_->ShowArchiveListing(); }
+
+void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, {}); }
+
+void Application::OpenPicsFile(const std::string&) { NotAvailableYet(); }
+void Application::ReadPicsFile(const std::string&) { NotAvailableYet(); }
+void Application::OpenPictures() { NotAvailableYet(); }
+void Application::OpenFavoritesList() { NotAvailableYet(); }
+void Application::MakeZipDefault() { NotAvailableYet(); }
+void Application::EditAssociations() { NotAvailableYet(); }
+void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
+void Application::OpenPictureBookWizard(bool) { NotAvailableYet(); }
+// The archive window then shows the book like any archive.
+void Application::OpenHtxBook(const std::string&) { NotAvailableYet(); }
+void Application::OpenSizingViewer(const std::string&) { NotAvailableYet(); }
+
+bool Application::WriteBookGeometry(const std::string&) {
+  NotAvailableYet();
+  return false;
+}
+
+// The link finder's panel is not built yet: the page scan has no lists to fill, and a message
+// for every file the user copies would only be in the way.
+void Application::ScanPageLinks(const std::string&) {}
 
 void Application::Open(const Mode& mode, Picked picked) {
   picked_ = std::move(picked);

@@ -38,6 +38,23 @@ class Host : public ChooserHost {
   int shown = 0;
 };
 
+class Routes : public ChooserRoutes {
+ public:
+  void ReadPicsFile(const std::string& p) override { calls.push_back("pics " + p); }
+  void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) override {
+    calls.push_back("add " + std::to_string(names.size()) + " " + dir);
+  }
+  void ScanPageLinks(const std::string& p) override { calls.push_back("scan " + p); }
+  void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override {
+    calls.push_back("picked " + std::to_string(names.size()) + " " + dir);
+  }
+  void EncodeWithLibrary(const std::string& p, int kind) override {
+    calls.push_back("encode " + std::to_string(kind) + " " + p);
+  }
+  void YencEncodeFile(const std::string& p) override { calls.push_back("yenc " + p); }
+  std::vector<std::string> calls;
+};
+
 class NoProgress : public ProgressPanel {
  public:
   void Show(bool) override {}
@@ -71,7 +88,7 @@ class FileChooserWindowTest : public ::testing::Test {
   TempDir app_, files_;
   AppState state_;
   Host host_;
-  ChooserRoutes routes_;
+  Routes routes_;
   testing::FakeDialogs dialogs_;
   testing::FakeShell shell_;
   testing::FakeProgramControl program_;
