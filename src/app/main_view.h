@@ -14,7 +14,13 @@ class MainView : public virtual FormView {
   virtual void SetStarFieldRunning(bool running) = 0;
   virtual void ShowAboutBox() = 0;
   virtual void ShowOtherProgramsInfo() = 0;
+  // The progress strip Picture5 at the foot of the option panel: the left edge of its black
+  // block Picture6 moves right, in twips, as long work goes on (decoding, extracting).
+  virtual void ShowProgressStrip(bool shown) = 0;
+  virtual void SetProgressLeft(int twips) = 0;
 };
+
+inline constexpr int kProgressStripWidthTwips = 3690;
 
 // The window's height in twips for the XP sizing check mark.
 inline int MainWindowHeightTwips(bool xp_checked) { return xp_checked ? 3450 : 3300; }

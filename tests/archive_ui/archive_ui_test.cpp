@@ -161,6 +161,8 @@ class PanelHost : public QWidget, public MainView, public QtFormView {
   void SetStarFieldRunning(bool r) override { stars = r; }
   void ShowAboutBox() override {}
   void ShowOtherProgramsInfo() override {}
+  void ShowProgressStrip(bool) override {}
+  void SetProgressLeft(int) override {}
   QWidget* picture4;
   bool stars = false;
 };

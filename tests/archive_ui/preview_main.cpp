@@ -77,6 +77,8 @@ class Picture4Host : public QWidget, public MainView, public QtFormView {
   void SetStarFieldRunning(bool) override {}
   void ShowAboutBox() override {}
   void ShowOtherProgramsInfo() override {}
+  void ShowProgressStrip(bool) override {}
+  void SetProgressLeft(int) override {}
   QWidget* picture4;
 };
 

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   mimkelv::MainWindow window(state, dialogs, shell, routes);
   mimkelv::MainDispatcher dispatcher(state, window, routes, program);
   window.SetDispatcher(&dispatcher);
-  mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window);
+  mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window,
+                       window.DecodedFilesArea());
   window.show();
   ui.StartDecode(argv[1]);
   QTimer::singleShot(500, [&] {

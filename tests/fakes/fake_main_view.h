@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_controls.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
 #include "fakes/fake_form_view.h"
@@ -12,17 +13,22 @@ namespace mimkelv::testing {
 
 class FakeMainView : public MainView, public FakeFormView {
  public:
+  FakeMainView() : FakeFormView(main_controls::kAll) {}
   void ApplyWindowSize() override { heights.push_back(MainWindowHeightTwips(Checked("xpth"))); }
   void CenterOnScreen() override { ++centred; }
   void SetStarFieldRunning(bool r) override { star_running = r; }
   void ShowAboutBox() override { ++about_shown; }
   void ShowOtherProgramsInfo() override { ++info_shown; }
+  void ShowProgressStrip(bool shown) override { strip_shown = shown; }
+  void SetProgressLeft(int twips) override { progress_lefts.push_back(twips); }
 
   std::vector<int> heights;
   int centred = 0;
   bool star_running = true;
   int about_shown = 0;
   int info_shown = 0;
+  bool strip_shown = false;
+  std::vector<int> progress_lefts;
 };
 
 class RecordingRoutes : public MainRoutes {

@@ -32,7 +32,7 @@ Application::Application()
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
   shell_.SetTextEditor([this](const std::string& path) { decode_tools_->OpenTextEditor(path); });
   decode_ = std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
-                                       *decode_tools_, window_.get());
+                                       *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
   program_.SetMainWindowCloser([this] { window_->close(); });

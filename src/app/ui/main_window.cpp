@@ -20,9 +20,9 @@
 #include "app/ui/artwork.h"
 #include "app/ui/other_programs_window.h"
 #include "app/ui/star_panel.h"
-#include "encode/encode_choices.h"
 #include "chooser/ui/directory_list.h"
 #include "chooser/ui/drive_list.h"
+#include "encode/encode_choices.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -90,10 +90,10 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, Shell& shell, MainRout
 
   BuildOptionPanel();
 
-  auto* picture2 = new QWidget(form_);
-  picture2->setObjectName("Picture2");
-  picture2->setGeometry(TwipsRect(360, 360, 3330, 1935));
-  picture2->hide();
+  picture2_ = new QWidget(form_);
+  picture2_->setObjectName("Picture2");
+  picture2_->setGeometry(TwipsRect(360, 360, 3330, 1935));
+  picture2_->hide();
 
   BuildCreatePanel();
   BuildMenus();
@@ -218,8 +218,31 @@ void MainWindow::BuildOptionPanel() {
     image->installEventFilter(this);
     image->setCursor(Qt::PointingHandCursor);
   }
+  BuildProgressStrip();
   picture1_->SetRunning(true);
 }
+
+void MainWindow::BuildProgressStrip() {
+  picture5_ = new QWidget(picture1_);
+  picture5_->setObjectName("Picture5");
+  picture5_->setGeometry(TwipsRect(0, 2040, kProgressStripWidthTwips, 30));
+  picture5_->setAutoFillBackground(true);
+  QPalette light = picture5_->palette();
+  light.setColor(QPalette::Window, QColor(224, 224, 224));
+  picture5_->setPalette(light);
+  picture6_ = new QWidget(picture5_);
+  picture6_->setObjectName("Picture6");
+  picture6_->setGeometry(TwipsRect(0, 0, 5295, 255));
+  picture6_->setAutoFillBackground(true);
+  QPalette dark = picture6_->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  picture6_->setPalette(dark);
+  picture5_->hide();
+}
+
+void MainWindow::ShowProgressStrip(bool shown) { picture5_->setVisible(shown); }
+
+void MainWindow::SetProgressLeft(int twips) { picture6_->move(Px(twips), 0); }
 
 void MainWindow::BuildCreatePanel() {
   auto* picture4 = new QWidget(form_);

@@ -41,6 +41,12 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   void SetStarFieldRunning(bool running) override;
   void ShowAboutBox() override;
   void ShowOtherProgramsInfo() override;
+  void ShowProgressStrip(bool shown) override;
+  void SetProgressLeft(int twips) override;
+
+  // The panel that the decode subsystem fills with its own controls: the decoded-files panel
+  // Picture2.
+  QWidget* DecodedFilesArea() const { return picture2_; }
 
   StarPanel* OptionPanel() const { return picture1_; }
   AboutBox* About() const;
@@ -52,6 +58,7 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
 
  private:
   void BuildOptionPanel();
+  void BuildProgressStrip();
   void BuildCreatePanel();
   void BuildMenus();
   void Run(int option);
@@ -66,6 +73,9 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
 
   QWidget* form_ = nullptr;
   StarPanel* picture1_ = nullptr;
+  QWidget* picture2_ = nullptr;
+  QWidget* picture5_ = nullptr;
+  QWidget* picture6_ = nullptr;
   QLabel* picture3_ = nullptr;
   QLabel* image1_ = nullptr;
   QLabel* image2_ = nullptr;

@@ -23,17 +23,17 @@ class ArchiveUi::Host : public ArchiveHost {
   void ShowMainWindow(bool shown) override {
     if (main_window_) main_window_->setVisible(shown);
   }
-  // The strip Picture5 of the option panel: its black block Picture6 moves right as it fills.
+  // The main window's progress strip: its block moves right as the extraction goes on.
   void ShowProgress(double fraction, const std::string& percent_text) override {
-    view_.SetVisible("Picture5", true);
-    view_.Move("Picture6", static_cast<int>(fraction * 3690), 0);
+    view_.ShowProgressStrip(true);
+    view_.SetProgressLeft(static_cast<int>(fraction * kProgressStripWidthTwips));
     if (percent_text != last_percent_) {
       last_percent_ = percent_text;
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
   }
   void HideProgress() override {
-    view_.SetVisible("Picture5", false);
+    view_.ShowProgressStrip(false);
     last_percent_.clear();
   }
   void ShowArchiveListing() override { ui_.ShowArchiveListing(); }

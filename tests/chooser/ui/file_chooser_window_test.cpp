@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/path_rules.h"
 #include "base/text_files.h"
 #include "chooser/chooser_modes.h"
@@ -34,7 +35,7 @@ class Host : public ChooserHost {
   bool ShowSelectedFile() override { return ++shown > 0; }
   void ResetMainOptions() override {}
   void ShowMainWindow() override {}
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   int shown = 0;
 };
 
