@@ -23,6 +23,8 @@ class MainRoutes {
   virtual void OpenFavoritesList() = 0;  // menu item ofpl and Image1
   virtual void MakeZipDefault() = 0;     // menu item mkzipdef
   virtual void EditAssociations() = 0;   // menu item reged
+  // The encoding frame's choice Option2(i), i = 0, 1, 2 or 4.
+  virtual void ChooseEncodingOption(int i) = 0;
 };
 
 }  // namespace mimkelv

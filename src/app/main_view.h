@@ -1,6 +1,8 @@
 // The main window swit as the logic sees it: its named controls plus what only it can do.
 #pragma once
 
+#include <string_view>
+
 #include "platform/form_view.h"
 
 namespace mimkelv {
@@ -18,6 +20,8 @@ class MainView : public virtual FormView {
   // block Picture6 moves right, in twips, as long work goes on (decoding, extracting).
   virtual void ShowProgressStrip(bool shown) = 0;
   virtual void SetProgressLeft(int twips) = 0;
+  // The named button becomes the create panel's default button, the one Enter presses there.
+  virtual void SetDefaultButton(std::string_view name) = 0;
 };
 
 inline constexpr int kProgressStripWidthTwips = 3690;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/create_panel_actions.h"
 #include "app/main_controls.h"
 #include "app/main_view.h"
 #include "archive/archive_hooks.h"
@@ -22,7 +23,7 @@ class WizardPanel {
   virtual void SetDefaultButton(std::string_view name) = 0;
 };
 
-class CreateWizard {
+class CreateWizard : public CreatePanelActions {
  public:
   CreateWizard(AppState& state, MainView& view, WizardPanel& panel, Dialogs& dialogs,
                ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
@@ -37,19 +38,19 @@ class CreateWizard {
         host_(host) {}
 
   // The option frame's choice i (Opti(i)).
-  void ChooseOption(int i);
+  void ChooseOption(int i) override;
   // The encoding frame's "Make an HTX of misc. files": Step One in HTX mode.
   void StartHtxOfMiscFiles();
   // "Next >" / "&Finish".
-  void Next();
-  void Cancel();
+  void Next() override;
+  void Cancel() override;
   void AddToList();
   // Files picked in the chooser: appended to both lists; the step moves to Step Four.
   void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names);
   void FileNameDoubleClicked(int index);
   void NameTyped();
   // Every change of the directory list.
-  void DirectoryChanged(const std::string& path);
+  void DirectoryChanged(const std::string& path) override;
 
   bool HtxMode() const;
   const std::vector<std::string>& WizardFileNames() const { return names_; }

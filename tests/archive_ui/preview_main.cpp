@@ -79,6 +79,10 @@ class Picture4Host : public QWidget, public MainView, public QtFormView {
   void ShowOtherProgramsInfo() override {}
   void ShowProgressStrip(bool) override {}
   void SetProgressLeft(int) override {}
+  void SetDefaultButton(std::string_view name) override {
+    for (auto* b : picture4->findChildren<QPushButton*>())
+      b->setDefault(b->objectName().toStdString() == name);
+  }
   QWidget* picture4;
 };
 

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     void OpenFavoritesList() override {}
     void MakeZipDefault() override {}
     void EditAssociations() override {}
+    void ChooseEncodingOption(int) override {}
   } routes;
   struct NoHandovers : mimkelv::DecodeHandovers {
     void OpenNamingWindow(const std::string&) override {}

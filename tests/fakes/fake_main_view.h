@@ -21,6 +21,10 @@ class FakeMainView : public MainView, public FakeFormView {
   void ShowOtherProgramsInfo() override { ++info_shown; }
   void ShowProgressStrip(bool shown) override { strip_shown = shown; }
   void SetProgressLeft(int twips) override { progress_lefts.push_back(twips); }
+  void SetDefaultButton(std::string_view name) override {
+    At(name);
+    default_button = std::string(name);
+  }
 
   std::vector<int> heights;
   int centred = 0;
@@ -29,6 +33,7 @@ class FakeMainView : public MainView, public FakeFormView {
   int info_shown = 0;
   bool strip_shown = false;
   std::vector<int> progress_lefts;
+  std::string default_button;
 };
 
 class RecordingRoutes : public MainRoutes {
@@ -46,6 +51,9 @@ class RecordingRoutes : public MainRoutes {
   void OpenFavoritesList() override { calls.push_back("OpenFavoritesList"); }
   void MakeZipDefault() override { calls.push_back("MakeZipDefault"); }
   void EditAssociations() override { calls.push_back("EditAssociations"); }
+  void ChooseEncodingOption(int i) override {
+    calls.push_back("ChooseEncodingOption " + std::to_string(i));
+  }
 
   std::vector<std::string> calls;
   ChooserSetup chooser;

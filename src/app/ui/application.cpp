@@ -7,6 +7,7 @@
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "archive/ui/archive_ui.h"
+#include "archive/ui/create_panel.h"
 #include "base/path_rules.h"
 #include "chooser/ui/file_chooser_window.h"
 #include "decode/ui/decode_tools_ui.h"
@@ -21,10 +22,10 @@ Application::Application()
   window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes);
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
-  window_->SetCreationRoutes(this);
   archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
                                          window_.get());
-  archive_->AttachCreatePanel(window_->findChild<QWidget*>("Picture4"));
+  archive_->AttachCreatePanel(window_->CreatePanelArea());
+  window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
   archive_->SetHtxBooks(this);
   archive_->SetEncodingChoices(this);
@@ -80,6 +81,11 @@ void Application::StartDecode(const std::string& path) { decode_->StartDecode(pa
 
 void Application::OpenArchiveStep() { archive_->OpenArchiveStep(); }
 void Application::ShowArchiveListing() { archive_->ShowArchiveListing(); }
+
+void Application::ChooseEncodingOption(int i) {
+  CreationRoutes& routes = *this;
+  RouteCreationChoice(i, *window_, dialogs_, routes);
+}
 
 void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, {}); }
 

@@ -47,6 +47,7 @@ class Application : private MainRoutes,
   void OpenArchiveStep() override;
   void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
+  void ChooseEncodingOption(int i) override;
   // Parts of the program that are not built yet: each tells the user so.
   void OpenPicsFile(const std::string& path) override;
   void OpenPictures() override;

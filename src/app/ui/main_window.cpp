@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include "app/app_texts.h"
+#include "app/create_panel_actions.h"
 #include "app/help_actions.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
@@ -22,7 +24,6 @@
 #include "app/ui/star_panel.h"
 #include "chooser/ui/directory_list.h"
 #include "chooser/ui/drive_list.h"
-#include "encode/encode_choices.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -61,6 +62,26 @@ class FormSurface : public QWidget {
 
  private:
   QPixmap picture_;
+};
+
+// In a main window Enter does not reach a default button by itself: the create panel takes the
+// Enter that its boxes pass on and presses its default button, as a dialog would.
+class CreatePanelSurface : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      for (auto* b : findChildren<QPushButton*>()) {
+        if (b->isDefault() && b->isEnabled()) {
+          b->click();
+          return;
+        }
+      }
+    }
+    QWidget::keyPressEvent(e);
+  }
 };
 
 QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
@@ -244,8 +265,20 @@ void MainWindow::ShowProgressStrip(bool shown) { picture5_->setVisible(shown); }
 
 void MainWindow::SetProgressLeft(int twips) { picture6_->move(Px(twips), 0); }
 
+void MainWindow::SetDefaultButton(std::string_view name) {
+  const QWidget* chosen = FindWidget(name);
+  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == chosen);
+}
+
+void MainWindow::SetCreatePanelActions(CreatePanelActions* actions) {
+  create_actions_ = actions;
+  // A directory shown before the wizard came is its starting directory.
+  if (actions && !dir1_->path().isEmpty()) actions->DirectoryChanged(dir1_->path().toStdString());
+}
+
 void MainWindow::BuildCreatePanel() {
-  auto* picture4 = new QWidget(form_);
+  picture4_ = new CreatePanelSurface(form_);
+  QWidget* picture4 = picture4_;
   picture4->setObjectName("Picture4");
   picture4->setGeometry(TwipsRect(240, 240, 3615, 2174));
   picture4->setAutoFillBackground(true);
@@ -266,19 +299,28 @@ void MainWindow::BuildCreatePanel() {
   SetForeground(heading, QColor(0, 0, 128));
   auto* step = MakeLabel(picture4, "Label4", "", TwipsRect(120, 300, 3400, 380));
   step->setWordWrap(true);
-  auto* dir1 = new DirectoryList(picture4);
+  auto* dir1 = dir1_ = new DirectoryList(picture4);
   dir1->setObjectName("Dir1");
   dir1->setGeometry(TwipsRect(kAway, 700, 2535, 975));
   auto* drive1 = new DriveList(picture4);
   drive1->setObjectName("Drive1");
   drive1->setGeometry(TwipsRect(kAway, 1720, 2535, 315));
   connect(drive1, &DriveList::driveChanged, dir1, &DirectoryList::setPath);
+  connect(dir1, &DirectoryList::pathChanged, this, [this](const QString& path) {
+    if (create_actions_) create_actions_->DirectoryChanged(path.toStdString());
+  });
   auto* next = new QPushButton(texts::kNextCaption, picture4);
   next->setObjectName("Command1");
   next->setGeometry(TwipsRect(kAway, 960, 780, 375));
   auto* cancel = new QPushButton(texts::kCancelCaption, picture4);
   cancel->setObjectName("Command2");
   cancel->setGeometry(TwipsRect(kAway, 1680, 780, 375));
+  connect(next, &QPushButton::clicked, this, [this] {
+    if (create_actions_) create_actions_->Next();
+  });
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (create_actions_) create_actions_->Cancel();
+  });
 
   auto* frame1 = new QGroupBox(picture4);
   frame1->setObjectName("Frame1");
@@ -298,6 +340,10 @@ void MainWindow::BuildCreatePanel() {
     auto* b = new QRadioButton(c.caption, frame1);
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 3135, c.name == std::string("Opti(2)") ? 435 : 285));
+    const int index = c.name[5] - '0';
+    connect(b, &QRadioButton::clicked, this, [this, index] {
+      if (create_actions_) create_actions_->ChooseOption(index);
+    });
   }
 
   auto* frame2 = new QGroupBox(frame1);
@@ -316,9 +362,8 @@ void MainWindow::BuildCreatePanel() {
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 2895, 285));
     const int index = c.name[8] - '0';
-    connect(b, &QRadioButton::clicked, this, [this, index] {
-      if (creation_routes_) RouteCreationChoice(index, *this, dialogs_, *creation_routes_);
-    });
+    connect(b, &QRadioButton::clicked, this,
+            [this, index] { routes_.ChooseEncodingOption(index); });
   }
   auto* option4 = new QRadioButton(texts::kOption4CancelCaption, frame2);
   option4->setObjectName("Option4");
