@@ -3,10 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 
@@ -28,7 +29,11 @@ QObject* ActionOf(QObject* o) {
 QObject* QtFormView::Find(std::string_view name) const {
   const QString n = Q(name);
   if (root_->objectName() == n) return root_;
-  return root_->findChild<QObject*>(n);
+  if (QObject* o = root_->findChild<QObject*>(n)) return o;
+  // Logic asked for a control this window does not have: a fault to be seen, not skipped.
+  qCritical().noquote() << "window" << root_->objectName() << "has no control named" << n;
+  Q_ASSERT_X(false, "QtFormView", "unknown control name");
+  return nullptr;
 }
 
 QWidget* QtFormView::FindWidget(std::string_view name) const {

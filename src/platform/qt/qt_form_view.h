@@ -1,6 +1,8 @@
 // FormView over a Qt window: controls are found by their object names below the root widget.
 // Labels, buttons, line edits, group boxes, menus and menu items (QAction) are understood;
 // the root's own name stands for its caption. Lists take a path through their "path" property.
+// A name the window does not have is reported as a critical message (and asserts in debug
+// builds); the call then does nothing.
 #pragma once
 
 #include <QObject>
