@@ -101,6 +101,7 @@ void CreateWizard::StepOne() {
   names_.clear();
   paths_.clear();
   panel_.SetWizardFileNames(names_);
+  view_.SetText(c::kFileCount, "");
   // A root directory keeps its separator here: its archive path is "/name.zip".
   state_.WorkDir = dir_path_;
   state_.SelectedDir = state_.WorkDir;
@@ -150,6 +151,7 @@ void CreateWizard::StepTwo() {
     MoveAway(n);
   view_.SetText(c::kStepText, htx ? t::kStepThreeHtx : t::kStepThreeZip);
   view_.Move(c::kFileNames, 210, 720);
+  view_.Move(c::kFileCount, 210, 1410);
   view_.Move(c::kAddToList, 240, 1680);
   panel_.SetDefaultButton(c::kAddToList);
   view_.SetFocus(c::kAddToList);
@@ -197,6 +199,7 @@ void CreateWizard::StepFour() {
     paths_.push_back(JoinPath(dir, "index.r29"));
   }
   MoveAway(c::kFileNames);
+  MoveAway(c::kFileCount);
   MoveAway(c::kAddToList);
   view_.SetText(c::kStepText, t::kStepFive);
   AddWizardFiles(state_, names_, paths_, false, dialogs_);
@@ -217,9 +220,10 @@ void CreateWizard::Cancel() {
   view_.SetStarFieldRunning(true);
   names_.clear();
   panel_.SetWizardFileNames(names_);
-  for (const char* n :
-       {c::kDirList, c::kDriveList, c::kNext, c::kCancel, c::kHeading, c::kNameLabel, c::kNameBox,
-        c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2, c::kFileNames, c::kAddToList})
+  view_.SetText(c::kFileCount, "");
+  for (const char* n : {c::kDirList, c::kDriveList, c::kNext, c::kCancel, c::kHeading,
+                        c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
+                        c::kHint2, c::kFileNames, c::kFileCount, c::kAddToList})
     MoveAway(n);
 }
 

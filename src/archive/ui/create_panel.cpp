@@ -49,14 +49,16 @@ CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainView& view, Dia
 
   list_ = new QListWidget(picture4);
   list_->setObjectName(c::kFileNames);
-  list_->setGeometry(TwipsRect(kOutOfViewLeft, 720, 3195, 900));
+  list_->setGeometry(TwipsRect(kOutOfViewLeft, 720, 3195, 660));
+  // Below the list: how many files were picked so far ("3 files"), set by the file chooser.
+  QLabel* count = AwayLabel(picture4, c::kFileCount, "", 1410, 3195);
   auto* add = new QPushButton(t::kAddToList, picture4);
   add->setObjectName(c::kAddToList);
   add->setGeometry(TwipsRect(kOutOfViewLeft, 1680, 1560, 375));
 
   // Out of view but not hidden, also when the panel is attached to a window already shown.
   for (QWidget* made : std::initializer_list<QWidget*>{name_label, name, password_label, password,
-                                                       hint1, hint2, list_, add})
+                                                       hint1, hint2, list_, count, add})
     made->show();
 
   // The main window's own controls on the panel reach the wizard through CreatePanelActions.
