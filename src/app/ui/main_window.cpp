@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -270,6 +271,13 @@ void MainWindow::SetDefaultButton(std::string_view name) {
   for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == chosen);
 }
 
+bool MainWindow::Wizard() const {
+  if (create_actions_) return true;
+  qCritical("The create panel was given no wizard");
+  Q_ASSERT_X(false, "MainWindow", "the create panel has no wizard");
+  return false;
+}
+
 void MainWindow::SetCreatePanelActions(CreatePanelActions* actions) {
   create_actions_ = actions;
   // A directory shown before the wizard came is its starting directory.
@@ -307,7 +315,7 @@ void MainWindow::BuildCreatePanel() {
   drive1->setGeometry(TwipsRect(kAway, 1720, 2535, 315));
   connect(drive1, &DriveList::driveChanged, dir1, &DirectoryList::setPath);
   connect(dir1, &DirectoryList::pathChanged, this, [this](const QString& path) {
-    if (create_actions_) create_actions_->DirectoryChanged(path.toStdString());
+    if (Wizard()) create_actions_->DirectoryChanged(path.toStdString());
   });
   auto* next = new QPushButton(texts::kNextCaption, picture4);
   next->setObjectName("Command1");
@@ -316,10 +324,10 @@ void MainWindow::BuildCreatePanel() {
   cancel->setObjectName("Command2");
   cancel->setGeometry(TwipsRect(kAway, 1680, 780, 375));
   connect(next, &QPushButton::clicked, this, [this] {
-    if (create_actions_) create_actions_->Next();
+    if (Wizard()) create_actions_->Next();
   });
   connect(cancel, &QPushButton::clicked, this, [this] {
-    if (create_actions_) create_actions_->Cancel();
+    if (Wizard()) create_actions_->Cancel();
   });
 
   auto* frame1 = new QGroupBox(picture4);
@@ -342,7 +350,7 @@ void MainWindow::BuildCreatePanel() {
     b->setGeometry(TwipsRect(120, c.top, 3135, c.name == std::string("Opti(2)") ? 435 : 285));
     const int index = c.name[5] - '0';
     connect(b, &QRadioButton::clicked, this, [this, index] {
-      if (create_actions_) create_actions_->ChooseOption(index);
+      if (Wizard()) create_actions_->ChooseOption(index);
     });
   }
 

@@ -66,6 +66,8 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   void BuildCreatePanel();
   void BuildMenus();
   void Run(int option);
+  // Whether the create panel's wizard was set; a click without one is a wiring fault.
+  bool Wizard() const;
   QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
   AppState& state_;
