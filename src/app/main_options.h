@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/main_controls.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
 #include "base/rgb.h"
@@ -19,9 +20,8 @@ struct MainOptionColours {
 // Colours of the six main options, indexed 1 to 6 (index 0 unused).
 const MainOptionColours& OptionColours(int i);
 
-// Control names of option i: its button Opt(i) and its label apt(i).
-std::string OptName(int i);
-std::string AptName(int i);
+using main_controls::AptName;
+using main_controls::OptName;
 
 class MainDispatcher {
  public:

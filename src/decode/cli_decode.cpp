@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -57,6 +58,8 @@ class NamingHint : public DecodeHandovers {
     handed = true;
     hint = h;
   }
+  // No assistant on the command line: the file is reported as not decoded instead.
+  void OpenTroubleAssistant() override {}
   bool handed = false;
   std::string hint;
 };
@@ -68,10 +71,10 @@ class Headless : public FormView,
                  public MainOptionsReset {
  public:
   std::string Text(std::string_view name) const override {
-    return name == "Label5" ? status : std::string();
+    return name == main_controls::kStatusLine ? status : std::string();
   }
   void SetText(std::string_view name, const std::string& text) override {
-    if (name == "Label5") status = text;
+    if (name == main_controls::kStatusLine) status = text;
   }
   bool Visible(std::string_view) const override { return false; }
   void SetVisible(std::string_view, bool) override {}

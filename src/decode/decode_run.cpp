@@ -4,13 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "decenc/decenc.h"
 #include "decode/decode_texts.h"
-#include "decode/file_list.h"
 #include "decode/encoded_file_checks.h"
+#include "decode/file_list.h"
 #include "decode/text_stream.h"
 #include "decode/yenc_decoder.h"
 #include "decode/yenc_header.h"
@@ -18,6 +19,8 @@
 
 namespace mimkelv {
 namespace {
+
+namespace m = main_controls;
 
 constexpr int kStripTwips = 5055;
 
@@ -115,11 +118,11 @@ void DecodeRun::ListNewFiles(bool from_yenc) {
     if (from_yenc) {
       progress_.SetBusyPointer(false);
     } else {
-      main_.SetText("Label3", "");
+      main_.SetText(m::kFileLabel, "");
     }
     files_.AddEntry(name);
     // Showing a control raises it here, so the option panel goes first and the list on top.
-    main_.SetVisible("Picture1", true);
+    main_.SetVisible(m::kOptionPanel, true);
     files_.ShowPanelOnTop();
     RenameSnapshots();
   }
@@ -152,7 +155,7 @@ void DecodeRun::RemoveWorkFiles() {
 }
 
 void DecodeRun::RepairAndRetry(const std::string& path) {
-  main_.SetText("Label3", "");
+  main_.SetText(m::kFileLabel, "");
   if (++repair_attempts_ > 2) {
     repair_attempts_ = 0;
     RemoveWorkFiles();
@@ -272,7 +275,7 @@ void DecodeRun::DecodeYencFile(const std::string& path) {
   }
 
   const std::int64_t length = FileSize(path);
-  main_.SetText("Label3", std::to_string(length < 0 ? 0 : length));
+  main_.SetText(m::kFileLabel, std::to_string(length < 0 ? 0 : length));
   progress_.ShowProgressStrip(true);
   progress_.SetProgressLeft(0);
   progress_.SetBusyPointer(true);
@@ -291,9 +294,10 @@ void DecodeRun::DecodeYencFile(const std::string& path) {
   if (result.status == YencDecodeStatus::kWritten) {
     const YencCheck check = CheckYencTrailer(path, header.data_start, result.output_path);
     const std::string name = SplitPath(result.output_path).name;
-    if (check == YencCheck::kCrcMismatch) main_.SetText("Label5", decode_texts::kCrcError + name);
+    if (check == YencCheck::kCrcMismatch)
+      main_.SetText(m::kStatusLine, decode_texts::kCrcError + name);
     if (check == YencCheck::kSizeMismatch) {
-      main_.SetText("Label5", decode_texts::kSizeError + name);
+      main_.SetText(m::kStatusLine, decode_texts::kSizeError + name);
     }
   }
   ListNewFiles(true);

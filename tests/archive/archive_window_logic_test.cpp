@@ -8,6 +8,7 @@
 #include "archive/open_archive_step.h"
 #include "archive/zip_fixtures.h"
 #include "base/text.h"
+#include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
 #include "support/temp_dir.h"
@@ -54,7 +55,7 @@ class FakeWindow : public ArchiveWindowView {
   bool shown = false;
 };
 
-class RecordingHost : public ArchiveHost {
+class RecordingHost : public testing::FakeArchiveHost {
  public:
   void ResetMainOptions() override { calls.push_back("ResetMainOptions"); }
   void HideOptionsLabel() override { calls.push_back("HideOptionsLabel"); }
@@ -92,8 +93,8 @@ class ArchiveWindowTest : public ::testing::Test {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeProgramControl program;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
   ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books};
 };
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/create_panel_actions.h"
+#include "app/editions.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
 #include "app/ui/star_panel.h"
@@ -29,11 +31,22 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
+// The create panel's wizard, which the archive subsystem gives the window.
+class RecordingWizard : public CreatePanelActions {
+ public:
+  void ChooseOption(int i) override { calls.push_back("ChooseOption " + std::to_string(i)); }
+  void Next() override { calls.push_back("Next"); }
+  void Cancel() override { calls.push_back("Cancel"); }
+  void DirectoryChanged(const std::string& path) override { calls.push_back("Dir " + path); }
+  std::vector<std::string> calls;
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : cwd_(std::filesystem::current_path()) {
     ::setenv("MIMKELV_APPDIR", tmp_.File("app").c_str(), 1);
     window_.SetDispatcher(&dispatcher_);
+    window_.SetCreatePanelActions(&wizard_);
   }
   ~MainWindowTest() override { std::filesystem::current_path(cwd_); }
 
@@ -65,6 +78,7 @@ class MainWindowTest : public ::testing::Test {
   testing::FakeShell shell_;
   testing::RecordingRoutes routes_;
   testing::FakeProgramControl program_;
+  RecordingWizard wizard_;
   MainWindow window_{state_, dialogs_, shell_, routes_};
   MainDispatcher dispatcher_{state_, window_, routes_, program_};
 };
@@ -159,6 +173,9 @@ TEST_F(MainWindowTest, ClickingAnOptionLabelOrButtonRunsIt) {
 
   QTest::mouseClick(Child("apt(2)"), Qt::LeftButton);
   EXPECT_TRUE(Child("Picture4")->isVisibleTo(&window_));
+  // The panel's directory list tells the wizard where it stands.
+  ASSERT_FALSE(wizard_.calls.empty());
+  EXPECT_EQ(wizard_.calls.back(), "Dir " + NewFilesDir(state_.AppDir));
   EXPECT_TRUE(Child("Frame2")->isVisibleTo(&window_));
   EXPECT_FALSE(window_.OptionPanel()->Running());
   QTest::mouseClick(Child("Option4"), Qt::LeftButton, {}, QPoint(6, 6));

@@ -14,6 +14,8 @@
 #include <filesystem>
 
 #include "app/main_options.h"
+#include "app/ui/main_window.h"
+#include "app/ui/star_panel.h"
 #include "archive/archive_listing.h"
 #include "archive/ui/action_image.h"
 #include "archive/ui/archive_window.h"
@@ -21,6 +23,7 @@
 #include "archive/ui/listing_dialog.h"
 #include "archive/zip_fixtures.h"
 #include "base/text.h"
+#include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
@@ -74,9 +77,9 @@ class ArchiveUiTest : public ::testing::Test {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeProgramControl program;
-  ArchiveHost host;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveHost host;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
 };
 
 TEST_F(ArchiveUiTest, ArchiveWindowPagesTenRowsWithTheScrollBar) {
@@ -191,35 +194,7 @@ TEST_F(ArchiveUiTest, ListingDialogFitsItsCaptionsAndColumns) {
   EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
 
-// A stand-in for the main window: Picture4 with the controls that the main window gives it.
-class PanelHost : public QWidget, public MainView, public QtFormView {
- public:
-  PanelHost() : QtFormView(this) {
-    setObjectName("swit");
-    auto* status = new QLabel(this);
-    status->setObjectName("Label5");
-    picture4 = new QWidget(this);
-    picture4->setObjectName("Picture4");
-    picture4->resize(Px(3615), Px(2174));
-    for (const char* n : {"Label2", "Label4"}) (new QLabel(picture4))->setObjectName(n);
-    findChild<QLabel*>("Label2")->setText("Creating a new regular ZIP file");
-    auto* dir = new DirectoryList(picture4);
-    dir->setObjectName("Dir1");
-    (new DriveList(picture4))->setObjectName("Drive1");
-    for (const char* n : {"Command1", "Command2"}) (new QPushButton(picture4))->setObjectName(n);
-    for (int i = 1; i <= 5; ++i)
-      (new QRadioButton(picture4))->setObjectName(QString("Opti(%1)").arg(i));
-  }
-  void ApplyWindowSize() override {}
-  void CenterOnScreen() override {}
-  void SetStarFieldRunning(bool r) override { stars = r; }
-  void ShowAboutBox() override {}
-  void ShowOtherProgramsInfo() override {}
-  QWidget* picture4;
-  bool stars = false;
-};
-
-class PickingChooser : public ArchiveChooser {
+class PickingChooser : public testing::FakeArchiveChooser {
  public:
   void Open(const Mode& m, Picked p) override {
     caption = m.caption;
@@ -230,17 +205,20 @@ class PickingChooser : public ArchiveChooser {
 };
 
 TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
-  PanelHost main;
+  RecordingRoutes routes;
+  MainWindow main(state, dialogs, shell, routes);
   PickingChooser picking;
   picking.dir = root.File("src");
   WriteFile(root.File("src/one.txt"), "1");
   WriteFile(root.File("src/two.txt"), "2");
   picking.names = {"one.txt", "two.txt"};
-  EncodingChoices encoding;
-  CreatePanel panel(main.picture4, state, main, dialogs, picking, books, encoding, host);
+  testing::FakeEncodingChoices encoding;
+  QWidget* picture4 = main.CreatePanelArea();
+  CreatePanel panel(picture4, state, main, dialogs, picking, books, encoding, host);
+  main.SetCreatePanelActions(&panel.wizard());
   for (const char* n : {"Text2", "Text3", "List1", "cmdAddToList", "lblFileName", "lblPassword"})
-    EXPECT_TRUE(main.picture4->findChild<QWidget*>(n)) << n;
-  EXPECT_EQ(main.picture4->findChild<QLineEdit*>("Text3")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(picture4->findChild<QWidget*>(n)) << n;
+  EXPECT_EQ(picture4->findChild<QLineEdit*>("Text3")->echoMode(), QLineEdit::Password);
 
   const std::string target = root.File("target");
   std::filesystem::create_directory(target);
@@ -252,8 +230,10 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   next->click();
   auto* name = main.findChild<QLineEdit*>("Text2");
   EXPECT_EQ(name->x(), Px(1320));
-  name->setText("packed");
-  next->click();
+  // Typing makes "Next >" the default button, which Enter in the box presses.
+  QTest::keyClicks(name, "packed");
+  EXPECT_TRUE(next->isDefault());
+  QTest::keyClick(name, Qt::Key_Return);
   EXPECT_EQ(main.findChild<QLabel*>("Label4")->text().left(10), "Step Three");
   EXPECT_TRUE(main.findChild<QPushButton*>("cmdAddToList")->isDefault());
   main.findChild<QPushButton*>("cmdAddToList")->click();
@@ -263,8 +243,9 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   EXPECT_EQ(main.findChild<QLabel*>("Label4")->text(), "Done.   ");
   EXPECT_EQ(testing::ZipNames(target + "/packed.zip"),
             (std::vector<std::string>{"one.txt", "two.txt"}));
+  main.SetStarFieldRunning(false);
   main.findChild<QPushButton*>("Command2")->click();
-  EXPECT_TRUE(main.stars);
+  EXPECT_TRUE(main.OptionPanel()->Running());
 }
 
 TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
