@@ -28,6 +28,33 @@ class NullWindow : public ArchiveWindowView {
   std::size_t rows = 0;
 };
 
+class NullHost : public ArchiveHost {
+ public:
+  void ResetMainOptions() override {}
+  void HideOptionsLabel() override {}
+  void ShowMainWindow(bool) override {}
+  void ShowProgress(double, const std::string&) override {}
+  void HideProgress() override {}
+  void ShowArchiveListing() override {}
+  void ShowAboutBox() override {}
+};
+
+class NullChooser : public ArchiveChooser {
+ public:
+  void Open(const Mode&, Picked) override {}
+  void Close() override {}
+};
+
+class NullBooks : public HtxBooks {
+ public:
+  void OpenHtxBook(const std::string&) override {}
+  int ViewerWidth() const override { return 0; }
+  void ResetViewerWidth() override {}
+  void OpenSizingViewer(const std::string&) override {}
+  bool WriteBookGeometry(const std::string&) override { return false; }
+  void OpenPictureBookWizard(bool) override {}
+};
+
 class NullDialogs : public Dialogs {
  public:
   void Message(const std::string&, const std::string&) override {}
@@ -86,12 +113,12 @@ void BM_FirstShownPage(benchmark::State& st) {
   state.TempDir = state.WorkDir;  // opened from the main window: copies go to TempDir
   state.NoCommandFile = 1;
   NullWindow window;
-  ArchiveHost host;
+  NullHost host;
   NullDialogs dialogs;
   NullShell shell;
   NullProgram program;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  NullChooser chooser;
+  NullBooks books;
   const bool fresh = st.range(0) == 0;
   for (auto _ : st) {
     if (fresh) {

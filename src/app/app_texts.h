@@ -49,6 +49,9 @@ inline constexpr char kMenuZipDefault[] = "Make this program the default program
 inline constexpr char kMenuEditDefaults[] =
     "Add/edit default settings for other types of files or programs";
 
+// What a part of the program that is not built yet answers.
+inline constexpr char kNotAvailableYet[] = "Sorry, this function is not available yet.";
+
 // Tutorial and help.
 inline constexpr char kIntroduction1[] =
     "    This program is a MIME/UUE/ZIP/BIN HEX 4.0/XXE/Quoted Printable file decoder. It is "

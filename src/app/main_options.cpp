@@ -13,6 +13,8 @@
 namespace mimkelv {
 namespace {
 
+namespace c = main_controls;
+
 void ChangeDirectory(const std::string& dir) {
   std::error_code ec;
   std::filesystem::current_path(dir, ec);
@@ -33,25 +35,24 @@ const MainOptionColours& OptionColours(int i) {
   return colours[(i >= 1 && i <= 6) ? i : 0];
 }
 
-std::string OptName(int i) { return "Opt(" + std::to_string(i) + ")"; }
-std::string AptName(int i) { return "apt(" + std::to_string(i) + ")"; }
-
 std::string MainDispatcher::SelectedPath() const {
   return JoinPath(state_.SelectedDir, state_.SelectedName);
 }
 
+void MainDispatcher::ClearOptionSelection() {
+  view_.SetChecked(c::kNoOption, true);
+  view_.SetVisible(c::kEncodingFrame, false);
+  view_.SetWidth(c::OptiName(5), 3200);
+}
+
 void MainDispatcher::RunMainOption(int i) {
-  view_.SetChecked("Option1", true);
-  view_.SetVisible("Frame2", false);
-  view_.SetWidth("Opti(5)", 3200);
+  ClearOptionSelection();
 
   switch (i) {
     case 1: {
       ChangeDirectory(state_.AppParentDir);
       if (StartsWith(view_.Text(AptName(1)), "Selec")) {
-        const ChooserSetup setup = ChooserSetupFor(state_.Edition, state_.AppDir);
-        if (setup.create_dir_first) MakeDirectory(setup.dir);
-        routes_.OpenChooser(setup);
+        OpenFileChooser();
         return;
       }
       const std::string k = ToLowerAscii(LastChars(view_.Text(AptName(1)), 4));
@@ -68,12 +69,10 @@ void MainDispatcher::RunMainOption(int i) {
     }
     case 2:
       if (state_.Edition == 2) {
-        view_.SetVisible("Frame2", true);
-        for (const char* name : {"Option2(0)", "Option2(1)", "Option2(2)", "Option2(4)"}) {
-          view_.SetVisible(name, true);
-        }
+        view_.SetVisible(c::kEncodingFrame, true);
+        for (int k : {0, 1, 2, 4}) view_.SetVisible(c::EncodingChoiceName(k), true);
       }
-      for (int k = 1; k <= 4; ++k) view_.SetChecked("Opti(" + std::to_string(k) + ")", false);
+      for (int k = 1; k <= 4; ++k) view_.SetChecked(c::OptiName(k), false);
       if (StartsWith(view_.Text(AptName(2)), "Virus")) {
         routes_.VirusCheckSelectedFile();
         return;
@@ -97,20 +96,34 @@ void MainDispatcher::RunMainOption(int i) {
   }
 }
 
+void MainDispatcher::OpenFileChooser() {
+  const ChooserSetup setup = ChooserSetupFor(state_.Edition, state_.AppDir);
+  if (setup.create_dir_first) MakeDirectory(setup.dir);
+  routes_.OpenChooser(setup);
+}
+
+void MainDispatcher::SelectFileToDecode() {
+  // Option 1 as it runs without a selected file, even when one is still selected from before:
+  // the menu item promises a new choice, not another decode of that file.
+  ClearOptionSelection();
+  ChangeDirectory(state_.AppParentDir);
+  OpenFileChooser();
+}
+
 void MainDispatcher::OpenCreatePanel() {
-  view_.SetVisible("Frame1", true);
-  view_.SetText("Label4", texts::kStepOneText);
-  view_.SetText("Command1", texts::kNextCaption);
+  view_.SetVisible(c::kOptionFrame, true);
+  view_.SetText(c::kStepText, texts::kStepOneText);
+  view_.SetText(c::kNext, texts::kNextCaption);
   const std::string dir = NewFilesDir(state_.AppDir);
   MakeDirectory(dir);
-  view_.SetPath("Drive1", state_.AppParentDir);
-  view_.SetPath("Dir1", dir);
+  view_.SetPath(c::kDriveList, state_.AppParentDir);
+  view_.SetPath(c::kDirList, dir);
   ChangeDirectory(dir);
-  view_.Move("Dir1", 120, 700);
-  view_.Move("Drive1", 120, 1720);
-  view_.Move("Command1", 2760, 960);
-  view_.Move("Command2", 2760, 1680);
-  view_.SetVisible("Picture4", true);
+  view_.Move(c::kDirList, 120, 700);
+  view_.Move(c::kDriveList, 120, 1720);
+  view_.Move(c::kNext, 2760, 960);
+  view_.Move(c::kCancel, 2760, 1680);
+  view_.SetVisible(c::kCreatePanel, true);
   view_.SetStarFieldRunning(false);
 }
 
@@ -119,7 +132,7 @@ void MainDispatcher::ResetMainOptions() {
   view_.SetText(AptName(2), EditionTable(state_.Edition).option2_caption);
   view_.SetVisible(OptName(3), false);
   view_.SetVisible(AptName(3), false);
-  view_.SetText("Label3", "");
+  view_.SetText(c::kFileLabel, "");
 }
 
 bool MainDispatcher::ShowSelectedFile() {
@@ -144,14 +157,14 @@ void MainDispatcher::HoverHighlight(int i) {
 }
 
 void MainDispatcher::CancelEncodingFrame() {
-  view_.SetChecked("Option4", false);
-  view_.SetVisible("Frame2", false);
-  view_.SetVisible("Frame1", false);
-  view_.SetVisible("Picture4", false);
+  view_.SetChecked(c::kEncodingCancel, false);
+  view_.SetVisible(c::kEncodingFrame, false);
+  view_.SetVisible(c::kOptionFrame, false);
+  view_.SetVisible(c::kCreatePanel, false);
 }
 
 void MainDispatcher::ToggleXpSizing() {
-  view_.SetChecked("xpth", !view_.Checked("xpth"));
+  view_.SetChecked(c::kXpSizing, !view_.Checked(c::kXpSizing));
   view_.ApplyWindowSize();
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/main_controls.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
 #include "base/rgb.h"
@@ -19,9 +20,8 @@ struct MainOptionColours {
 // Colours of the six main options, indexed 1 to 6 (index 0 unused).
 const MainOptionColours& OptionColours(int i);
 
-// Control names of option i: its button Opt(i) and its label apt(i).
-std::string OptName(int i);
-std::string AptName(int i);
+using main_controls::AptName;
+using main_controls::OptName;
 
 class MainDispatcher {
  public:
@@ -29,6 +29,8 @@ class MainDispatcher {
       : state_(state), view_(view), routes_(routes), program_(program) {}
 
   void RunMainOption(int i);
+  // The menu item "Select a file to decode": the file chooser, whether or not a file is selected.
+  void SelectFileToDecode();
   // The option panel back in its no-file state.
   void ResetMainOptions();
   // Puts the option panel into its file-selected state for SelectedDir and SelectedName when
@@ -45,6 +47,9 @@ class MainDispatcher {
  private:
   std::string SelectedPath() const;
   void OpenCreatePanel();
+  void OpenFileChooser();
+  // The option buttons unselected, the encoding frame hidden.
+  void ClearOptionSelection();
 
   AppState& state_;
   MainView& view_;

@@ -1,5 +1,5 @@
-// Where the main window hands a task over to the subsystem that owns it. Every route does
-// nothing by default; each subsystem overrides the routes it answers.
+// Where the main window hands a task over to the subsystem that owns it. The wiring answers every
+// route, also those whose subsystem is not built yet (they say so to the user).
 #pragma once
 
 #include <string>
@@ -12,17 +12,19 @@ class MainRoutes {
  public:
   virtual ~MainRoutes() = default;
   // The file chooser cmdg, prepared as main option 1 prepares it without a selected file.
-  virtual void OpenChooser(const ChooserSetup&) {}
-  virtual void StartDecode(const std::string& /*path*/) {}
-  virtual void OpenArchiveStep() {}
-  virtual void OpenPicsFile(const std::string& /*path*/) {}
-  virtual void VirusCheckSelectedFile() {}
+  virtual void OpenChooser(const ChooserSetup& setup) = 0;
+  virtual void StartDecode(const std::string& path) = 0;
+  virtual void OpenArchiveStep() = 0;
+  virtual void OpenPicsFile(const std::string& path) = 0;
+  virtual void VirusCheckSelectedFile() = 0;
   // The listing dialog Form1 with the selected file's listing, captioned SelectedName.
-  virtual void ShowArchiveListing() {}
-  virtual void OpenPictures() {}       // menu item mpics and Image2
-  virtual void OpenFavoritesList() {}  // menu item ofpl and Image1
-  virtual void MakeZipDefault() {}     // menu item mkzipdef
-  virtual void EditAssociations() {}   // menu item reged
+  virtual void ShowArchiveListing() = 0;
+  virtual void OpenPictures() = 0;       // menu item mpics and Image2
+  virtual void OpenFavoritesList() = 0;  // menu item ofpl and Image1
+  virtual void MakeZipDefault() = 0;     // menu item mkzipdef
+  virtual void EditAssociations() = 0;   // menu item reged
+  // The encoding frame's choice Option2(i), i = 0, 1, 2 or 4.
+  virtual void ChooseEncodingOption(int i) = 0;
 };
 
 }  // namespace mimkelv

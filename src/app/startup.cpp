@@ -7,6 +7,7 @@
 #include "app/app_texts.h"
 #include "app/command_line.h"
 #include "app/editions.h"
+#include "app/main_controls.h"
 #include "app/settings_files.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -14,36 +15,38 @@
 namespace mimkelv {
 namespace {
 
+namespace c = main_controls;
+
 constexpr std::size_t kLongestShownPath = 55;
 
 }  // namespace
 
 void ApplyEditionTexts(const EditionTexts& e, MainView& view) {
-  view.SetText("swit", e.window_caption);
+  view.SetText(c::kWindow, e.window_caption);
   if (e.pro_title) {
-    view.SetVisible("Label15(0)", true);
-    view.SetVisible("Label15(1)", true);
-    view.SetVisible("Label7(0)", false);
-    view.SetVisible("Label7(1)", false);
+    view.SetVisible(c::kProTitle0, true);
+    view.SetVisible(c::kProTitle1, true);
+    view.SetVisible(c::kTitle0, false);
+    view.SetVisible(c::kTitle1, false);
   } else {
-    view.SetText("Label7(0)", e.title);
-    view.SetText("Label7(1)", e.title);
+    view.SetText(c::kTitle0, e.title);
+    view.SetText(c::kTitle1, e.title);
   }
-  if (e.label7_0_left) view.Move("Label7(0)", *e.label7_0_left, view.Top("Label7(0)"));
+  if (e.label7_0_left) view.Move(c::kTitle0, *e.label7_0_left, view.Top(c::kTitle0));
   if (e.title_shift_left != 0) {
-    for (const char* name : {"Label7(0)", "Label7(1)"}) {
+    for (const char* name : {c::kTitle0, c::kTitle1}) {
       view.Move(name, view.Left(name) - e.title_shift_left, view.Top(name));
     }
   }
-  if (e.subtitle) view.SetText("Label8", *e.subtitle);
-  view.SetText("apt(1)", e.option1_caption);
-  view.SetText("apt(2)", e.option2_caption);
-  view.SetText("ope", e.menu_ope);
-  view.SetText("crzip", e.menu_crzip);
-  view.SetText("abzip", e.menu_abzip);
-  view.SetText("rdhlp", e.menu_rdhlp);
-  view.SetText("Opti(3)", e.opti3_caption);
-  view.SetVisible("Opti(5)", e.opti5_visible);
+  if (e.subtitle) view.SetText(c::kSubtitle, *e.subtitle);
+  view.SetText(c::AptName(1), e.option1_caption);
+  view.SetText(c::AptName(2), e.option2_caption);
+  view.SetText(c::kMenuOpen, e.menu_ope);
+  view.SetText(c::kMenuCreate, e.menu_crzip);
+  view.SetText(c::kMenuAbout, e.menu_abzip);
+  view.SetText(c::kMenuHelp, e.menu_rdhlp);
+  view.SetText(c::OptiName(3), e.opti3_caption);
+  view.SetVisible(c::OptiName(5), e.opti5_visible);
 }
 
 void RunStartup(const StartupInput& input, AppState& state, MainView& view,
@@ -59,12 +62,12 @@ void RunStartup(const StartupInput& input, AppState& state, MainView& view,
   CheckWindowsVersion(view, input.os_version);
   // 4.
   state.Edition = kEdition;
-  view.SetText("Opti(2)", texts::kOpti2Caption);
+  view.SetText(c::OptiName(2), texts::kOpti2Caption);
   ApplyEditionTexts(EditionTable(state.Edition), view);
   // 5.
   view.CenterOnScreen();
   // 6.
-  view.SetText("Label3", "");
+  view.SetText(c::kFileLabel, "");
   state.WinDir = HomeDir();
   // 7.
   if (ReadXpSwitch(state.AppDir)) dispatcher.ToggleXpSizing();
@@ -99,7 +102,8 @@ void ParseCommandLine(const std::string& tail, const std::string& launch_dir, Ap
   const SplitResult split = SplitPath(s);
   state.SelectedDir = split.dir;
   state.SelectedName = split.name;
-  view.SetText("Label3", CharCount(cl.path) <= kLongestShownPath ? cl.path : state.SelectedName);
+  view.SetText(c::kFileLabel,
+               CharCount(cl.path) <= kLongestShownPath ? cl.path : state.SelectedName);
   dispatcher.ShowSelectedFile();
   state.WorkDir = state.SelectedDir;
   if (cl.open_archive) routes.OpenArchiveStep();

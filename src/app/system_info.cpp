@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "app/main_controls.h"
+
 namespace mimkelv {
 
 std::string ReadUserName() {
@@ -17,10 +19,10 @@ OsVersion CurrentOsVersion() { return OsVersion{2, 10, 0}; }
 
 void CheckWindowsVersion(FormView& view, const OsVersion& version) {
   if (version.platform == 2 && version.major == 5 && version.minor == 1) {
-    view.SetVisible("xpmen", true);
+    view.SetVisible(main_controls::kXpMenu, true);
   } else if (version.platform == 1 || version.platform == 2) {
-    view.SetVisible("xpmen", false);
-    view.SetChecked("xpth", false);
+    view.SetVisible(main_controls::kXpMenu, false);
+    view.SetChecked(main_controls::kXpSizing, false);
   }
 }
 

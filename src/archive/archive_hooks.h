@@ -1,5 +1,5 @@
 // What the archive subsystem needs of its neighbours: the file chooser, the HTX books, the
-// encoding choices and the main window. Each does nothing until its owner answers it.
+// encoding choices and the main window. The wiring answers every one of them.
 #pragma once
 
 #include <functional>
@@ -22,8 +22,8 @@ class ArchiveChooser {
   using Picked = std::function<void(const std::string& dir, const std::vector<std::string>& names)>;
 
   virtual ~ArchiveChooser() = default;
-  virtual void Open(const Mode& /*mode*/, Picked /*picked*/) {}
-  virtual void Close() {}
+  virtual void Open(const Mode& mode, Picked picked) = 0;
+  virtual void Close() = 0;
 };
 
 // The HTX viewer and the book format.
@@ -32,38 +32,38 @@ class HtxBooks {
   virtual ~HtxBooks() = default;
   // Shows the extracted book ArchivePath in the viewer; sets NoCommandFile to 3 and closes the
   // archive window.
-  virtual void OpenHtxBook(const std::string& /*archive_path*/) {}
+  virtual void OpenHtxBook(const std::string& archive_path) = 0;
   // ViewerGeometry's Width.
-  virtual int ViewerWidth() const { return 0; }
-  virtual void ResetViewerWidth() {}
+  virtual int ViewerWidth() const = 0;
+  virtual void ResetViewerWidth() = 0;
   // The viewer in its sizing mode on a page.
-  virtual void OpenSizingViewer(const std::string& /*page_path*/) {}
+  virtual void OpenSizingViewer(const std::string& page_path) = 0;
   // Writes "index.r29" into dir; false when it could not.
-  virtual bool WriteBookGeometry(const std::string& /*dir*/) { return false; }
+  virtual bool WriteBookGeometry(const std::string& dir) = 0;
   // The picture-book wizard: true for a PICS file, false for an HTX book of pictures.
-  virtual void OpenPictureBookWizard(bool /*pics*/) {}
+  virtual void OpenPictureBookWizard(bool pics) = 0;
 };
 
 // The encoding choices of the create panel's encoding frame.
 class EncodingChoices {
  public:
   virtual ~EncodingChoices() = default;
-  virtual void ShowEncodingChoices() {}
+  virtual void ShowEncodingChoices() = 0;
 };
 
 // The main window as the archive window sees it.
 class ArchiveHost {
  public:
   virtual ~ArchiveHost() = default;
-  virtual void ResetMainOptions() {}
-  virtual void HideOptionsLabel() {}
-  virtual void ShowMainWindow(bool /*shown*/) {}
+  virtual void ResetMainOptions() = 0;
+  virtual void HideOptionsLabel() = 0;
+  virtual void ShowMainWindow(bool shown) = 0;
   // The progress strip.
-  virtual void ShowProgress(double /*fraction*/, const std::string& /*percent_text*/) {}
-  virtual void HideProgress() {}
+  virtual void ShowProgress(double fraction, const std::string& percent_text) = 0;
+  virtual void HideProgress() = 0;
   // The listing dialog Form1 filled with the listing of the selected file.
-  virtual void ShowArchiveListing() {}
-  virtual void ShowAboutBox() {}
+  virtual void ShowArchiveListing() = 0;
+  virtual void ShowAboutBox() = 0;
 };
 
 }  // namespace mimkelv

@@ -111,7 +111,7 @@ bool ListArchive(const AppState& state, ListingView& view) {
   return out.ok;
 }
 
-bool ListArchiveSummary(AppState& state, ListingView& view) {
+bool ListArchiveSummary(AppState& state, SummaryView& view) {
   ListingOutcome out = ReadArchiveListing(state);
   if (out.encrypted) state.ArchiveEncrypted = 1;
   if (out.ok) view.SetCountText(std::to_string(out.count) + archive_texts::kItemsSuffix);

@@ -42,8 +42,12 @@ class ListingView {
   // Shown after each good row: the running total and the archive file's size, formatted.
   virtual void SetTotalText(const std::string& text) = 0;
   virtual void SetArchiveSizeText(const std::string& text) = 0;
-  // Only the summary: "N items".
-  virtual void SetCountText(const std::string& /*text*/) {}
+};
+
+// The summary's target (the listing dialog) also shows the count: "N items".
+class SummaryView : public ListingView {
+ public:
+  virtual void SetCountText(const std::string& text) = 0;
 };
 
 struct ListingOutcome {
@@ -63,6 +67,6 @@ ListingOutcome ReadArchiveListing(const AppState& state);
 // Fills the archive window's rows and sizes.
 bool ListArchive(const AppState& state, ListingView& view);
 // Fills the listing dialog and sets ArchiveEncrypted when an item is encrypted.
-bool ListArchiveSummary(AppState& state, ListingView& view);
+bool ListArchiveSummary(AppState& state, SummaryView& view);
 
 }  // namespace mimkelv

@@ -8,6 +8,7 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "core/shared_texts.h"
 
 namespace mimkelv {
 namespace {
@@ -141,7 +142,10 @@ void ArchiveWindowLogic::OpenSelectedItem() {
   if (ext == "txt" || ext == ".me" || ext == "diz") {
     shell_.OpenTextEditor(path);
   } else {
-    shell_.OpenDocument(path);
+    if (!shell_.OpenDocument(path)) {
+      dialogs_.Message(std::string(shared_texts::kNoProgramToOpen1) + name +
+                       shared_texts::kNoProgramToOpen2);
+    }
   }
 }
 
@@ -152,6 +156,7 @@ void ArchiveWindowLogic::RemoveSelected() {
                                 t::kRemoveTitle, Buttons::kYesNo, Icon::kCritical, Answer::kNo);
   if (a != Answer::kYes) return;
   RemoveSelectedItems(state_, rows_, *this, dialogs_);
+  view_.HideBigIcon();  // its item is gone
   ShowRowPage();
 }
 

@@ -13,13 +13,13 @@ namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = wizard_controls;
+namespace c = main_controls;
 
-std::string OptiName(int i) { return "Opti(" + std::to_string(i) + ")"; }
+using c::OptiName;
 
 }  // namespace
 
-bool CreateWizard::HtxMode() const { return view_.Text("Label2") != t::kZipHeading; }
+bool CreateWizard::HtxMode() const { return view_.Text(c::kHeading) != t::kZipHeading; }
 
 void CreateWizard::MoveAway(std::string_view name) {
   view_.Move(name, kOutOfViewLeft, view_.Top(name));
@@ -29,7 +29,7 @@ void CreateWizard::DirectoryChanged(const std::string& path) {
   dir_path_ = path;
   std::error_code ec;
   std::filesystem::current_path(path, ec);
-  view_.SetText("Label5", path);
+  view_.SetText(c::kStatusLine, path);
   state_.WorkDir = path;
 }
 
@@ -38,19 +38,19 @@ void CreateWizard::ChooseOption(int i) {
   books_.ResetViewerWidth();
   switch (i) {
     case 1:
-      view_.SetText("Label2", t::kZipHeading);
-      view_.Move("Label2", 120, 30);
-      view_.SetText("Label5", dir_path_);
-      view_.SetVisible("Frame1", false);
+      view_.SetText(c::kHeading, t::kZipHeading);
+      view_.Move(c::kHeading, 120, 30);
+      view_.SetText(c::kStatusLine, dir_path_);
+      view_.SetVisible(c::kOptionFrame, false);
       return;
     case 2:
-      view_.SetText("Label2", t::kHtxHeading);
-      view_.Move("Label2", 120, 30);
-      view_.SetText("Option2(0)", "Make an HTX of misc. files");
-      view_.SetText("Option2(1)", "Make a PICS file from pictures only");
-      view_.SetText("Option2(2)", "Make an HTX file from pictures only");
-      view_.SetText("Option2(4)", "Explain to me these 3 options");
-      view_.SetVisible("Frame2", true);
+      view_.SetText(c::kHeading, t::kHtxHeading);
+      view_.Move(c::kHeading, 120, 30);
+      view_.SetText(c::EncodingChoiceName(0), "Make an HTX of misc. files");
+      view_.SetText(c::EncodingChoiceName(1), "Make a PICS file from pictures only");
+      view_.SetText(c::EncodingChoiceName(2), "Make an HTX file from pictures only");
+      view_.SetText(c::EncodingChoiceName(4), "Explain to me these 3 options");
+      view_.SetVisible(c::kEncodingFrame, true);
       return;
     case 3:
       for (const char* text : {t::kExplain1, t::kExplain2, t::kExplain3, t::kExplain4})
@@ -59,9 +59,9 @@ void CreateWizard::ChooseOption(int i) {
       return;
     case 4:
       view_.SetStarFieldRunning(true);
-      view_.SetText("Label5", "");
-      view_.SetVisible("Picture4", false);
-      view_.SetVisible("Frame1", false);
+      view_.SetText(c::kStatusLine, "");
+      view_.SetVisible(c::kCreatePanel, false);
+      view_.SetVisible(c::kOptionFrame, false);
       return;
     case 5:
       encoding_.ShowEncodingChoices();
@@ -72,13 +72,13 @@ void CreateWizard::ChooseOption(int i) {
 }
 
 void CreateWizard::StartHtxOfMiscFiles() {
-  view_.SetText("Label5", dir_path_);
-  view_.SetVisible("Frame2", false);
-  view_.SetVisible("Frame1", false);
+  view_.SetText(c::kStatusLine, dir_path_);
+  view_.SetVisible(c::kEncodingFrame, false);
+  view_.SetVisible(c::kOptionFrame, false);
 }
 
 void CreateWizard::Next() {
-  const std::string step = FirstChars(view_.Text("Label4"), 8);
+  const std::string step = FirstChars(view_.Text(c::kStepText), 8);
   if (step == "Step One") {
     StepOne();
   } else if (step == "Step Two") {
@@ -88,7 +88,7 @@ void CreateWizard::Next() {
       dialogs_.Message(t::kNeedFiles);
       return;
     }
-    view_.SetText("Label4", t::kStepFourUnknown);
+    view_.SetText(c::kStepText, t::kStepFourUnknown);
   } else if (step == "Step Fou") {
     StepFour();
   } else if (step == "Done.   ") {
@@ -97,18 +97,19 @@ void CreateWizard::Next() {
 }
 
 void CreateWizard::StepOne() {
-  view_.SetText("Label5", "");
+  view_.SetText(c::kStatusLine, "");
   names_.clear();
   paths_.clear();
   panel_.SetWizardFileNames(names_);
+  view_.SetText(c::kFileCount, "");
   // A root directory keeps its separator here: its archive path is "/name.zip".
   state_.WorkDir = dir_path_;
   state_.SelectedDir = state_.WorkDir;
-  MoveAway("Dir1");
-  MoveAway("Drive1");
-  view_.Move("Command1", 2760, 1680);
-  view_.Move("Command2", 1920, 1680);
-  view_.SetText("Label4", HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
+  MoveAway(c::kDirList);
+  MoveAway(c::kDriveList);
+  view_.Move(c::kNext, 2760, 1680);
+  view_.Move(c::kCancel, 1920, 1680);
+  view_.SetText(c::kStepText, HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
   view_.Move(c::kNameLabel, 120, 760);
   view_.Move(c::kNameBox, 1320, 720);
   view_.Move(c::kPasswordLabel, 240, 1100);
@@ -148,8 +149,9 @@ void CreateWizard::StepTwo() {
   for (const char* n :
        {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2})
     MoveAway(n);
-  view_.SetText("Label4", htx ? t::kStepThreeHtx : t::kStepThreeZip);
+  view_.SetText(c::kStepText, htx ? t::kStepThreeHtx : t::kStepThreeZip);
   view_.Move(c::kFileNames, 210, 720);
+  view_.Move(c::kFileCount, 210, 1410);
   view_.Move(c::kAddToList, 240, 1680);
   panel_.SetDefaultButton(c::kAddToList);
   view_.SetFocus(c::kAddToList);
@@ -177,14 +179,14 @@ void CreateWizard::AddPickedFiles(const std::string& dir, const std::vector<std:
     paths_.push_back(JoinPath(dir, n));
   }
   panel_.SetWizardFileNames(names_);
-  view_.SetText("Label4", t::kStepFour);
+  view_.SetText(c::kStepText, t::kStepFour);
 }
 
 void CreateWizard::FileNameDoubleClicked(int index) {
   if (index >= 0 && index < static_cast<int>(names_.size())) dialogs_.Message(names_[index]);
 }
 
-void CreateWizard::NameTyped() { panel_.SetDefaultButton("Command1"); }
+void CreateWizard::NameTyped() { panel_.SetDefaultButton(c::kNext); }
 
 void CreateWizard::StepFour() {
   if (ToLowerAscii(LastChars(state_.SelectedName, 3)) == "htx" && !paths_.empty()) {
@@ -197,12 +199,13 @@ void CreateWizard::StepFour() {
     paths_.push_back(JoinPath(dir, "index.r29"));
   }
   MoveAway(c::kFileNames);
+  MoveAway(c::kFileCount);
   MoveAway(c::kAddToList);
-  view_.SetText("Label4", t::kStepFive);
+  view_.SetText(c::kStepText, t::kStepFive);
   AddWizardFiles(state_, names_, paths_, false, dialogs_);
-  view_.SetText("Label4", t::kDone);
-  MoveAway("Command2");
-  view_.SetText("Command1", t::kFinish);
+  view_.SetText(c::kStepText, t::kDone);
+  MoveAway(c::kCancel);
+  view_.SetText(c::kNext, t::kFinish);
 }
 
 void CreateWizard::Finish() {
@@ -212,14 +215,15 @@ void CreateWizard::Finish() {
 }
 
 void CreateWizard::Cancel() {
-  view_.SetVisible("Picture4", false);
-  view_.SetText("Label5", "");
+  view_.SetVisible(c::kCreatePanel, false);
+  view_.SetText(c::kStatusLine, "");
   view_.SetStarFieldRunning(true);
   names_.clear();
   panel_.SetWizardFileNames(names_);
-  for (const char* n :
-       {"Dir1", "Drive1", "Command1", "Command2", "Label2", c::kNameLabel, c::kNameBox,
-        c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2, c::kFileNames, c::kAddToList})
+  view_.SetText(c::kFileCount, "");
+  for (const char* n : {c::kDirList, c::kDriveList, c::kNext, c::kCancel, c::kHeading,
+                        c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
+                        c::kHint2, c::kFileNames, c::kFileCount, c::kAddToList})
     MoveAway(n);
 }
 

@@ -6,24 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/create_panel_actions.h"
+#include "app/main_controls.h"
 #include "app/main_view.h"
 #include "archive/archive_hooks.h"
 #include "core/app_state.h"
 #include "platform/dialogs.h"
 
 namespace mimkelv {
-
-// Control names of the wizard's own controls on Picture4.
-namespace wizard_controls {
-inline constexpr char kNameLabel[] = "lblFileName";
-inline constexpr char kNameBox[] = "Text2";
-inline constexpr char kPasswordLabel[] = "lblPassword";
-inline constexpr char kPasswordBox[] = "Text3";
-inline constexpr char kHint1[] = "lblHint1";
-inline constexpr char kHint2[] = "lblHint2";
-inline constexpr char kFileNames[] = "List1";
-inline constexpr char kAddToList[] = "cmdAddToList";
-}  // namespace wizard_controls
 
 // What FormView does not cover: the list of picked names and the default button.
 class WizardPanel {
@@ -33,7 +23,7 @@ class WizardPanel {
   virtual void SetDefaultButton(std::string_view name) = 0;
 };
 
-class CreateWizard {
+class CreateWizard : public CreatePanelActions {
  public:
   CreateWizard(AppState& state, MainView& view, WizardPanel& panel, Dialogs& dialogs,
                ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
@@ -48,19 +38,19 @@ class CreateWizard {
         host_(host) {}
 
   // The option frame's choice i (Opti(i)).
-  void ChooseOption(int i);
+  void ChooseOption(int i) override;
   // The encoding frame's "Make an HTX of misc. files": Step One in HTX mode.
   void StartHtxOfMiscFiles();
   // "Next >" / "&Finish".
-  void Next();
-  void Cancel();
+  void Next() override;
+  void Cancel() override;
   void AddToList();
   // Files picked in the chooser: appended to both lists; the step moves to Step Four.
   void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names);
   void FileNameDoubleClicked(int index);
   void NameTyped();
   // Every change of the directory list.
-  void DirectoryChanged(const std::string& path);
+  void DirectoryChanged(const std::string& path) override;
 
   bool HtxMode() const;
   const std::vector<std::string>& WizardFileNames() const { return names_; }

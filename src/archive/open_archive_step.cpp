@@ -5,7 +5,7 @@
 
 namespace mimkelv {
 
-bool OpenArchiveStep(AppState& state, ListingView& summary, Dialogs& dialogs,
+bool OpenArchiveStep(AppState& state, SummaryView& summary, Dialogs& dialogs,
                      ProgramControl& program) {
   state.ArchiveEncrypted = 0;
   state.ArchivePassword.clear();

@@ -11,7 +11,7 @@ namespace mimkelv {
 
 // Returns true when the archive window is to be loaded; false when the program was ended
 // because the password question was cancelled. summary receives the listing (not shown).
-bool OpenArchiveStep(AppState& state, ListingView& summary, Dialogs& dialogs,
+bool OpenArchiveStep(AppState& state, SummaryView& summary, Dialogs& dialogs,
                      ProgramControl& program);
 
 }  // namespace mimkelv

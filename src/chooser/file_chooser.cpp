@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "base/text_files.h"
+#include "chooser/chooser_controls.h"
 #include "chooser/chooser_modes.h"
 #include "chooser/chooser_texts.h"
 #include "chooser/recent_directories.h"
@@ -16,6 +18,8 @@ namespace mimkelv {
 namespace {
 
 namespace t = chooser_texts;
+namespace c = chooser_controls;
+namespace m = main_controls;
 
 constexpr char kAntiVirusFile[] = "antivir.dat";
 
@@ -110,7 +114,7 @@ void FileChooserLogic::OpenRoute() {
     return;
   }
   state_.ArchivePassword.clear();
-  host_.MainForm().SetText("Label3", Prefix() + *name);
+  host_.MainForm().SetText(m::kFileLabel, Prefix() + *name);
   if (!host_.ShowSelectedFile()) {
     dialogs_.Message(t::kNoContents);
     // Back to the no-file state: the captions must not go on naming an earlier file.
@@ -142,19 +146,19 @@ void FileChooserLogic::CopyRoute() {
   FormView& main = host_.MainForm();
   bool last_was_chosen = false;
   for (const auto& name : names) {
-    const auto chosen = view_.Items(kChosenSoFarList);
+    const auto chosen = view_.Items(c::kChosenSoFar);
     last_was_chosen = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     if (last_was_chosen) continue;
     // The create panel keeps the names (List1) and their full paths.
     routes_.AddPickedFiles(view_.DirectoryPath(), {name});
-    view_.AddItem(kChosenSoFarList, name);
+    view_.AddItem(c::kChosenSoFar, name);
     routes_.ScanPageLinks(Prefix() + name);
   }
   if (!last_was_chosen) {
-    const std::string count = std::to_string(main.Items("List1").size());
-    main.SetText("Label12", count + t::kFilesSuffix);
-    view_.SetText("Cancel", t::kDone);
-    main.SetText("Label4", t::kStepFour);
+    const std::string count = std::to_string(main.Items(m::kFileNames).size());
+    main.SetText(m::kFileCount, count + t::kFilesSuffix);
+    view_.SetText(c::kCancel, t::kDone);
+    main.SetText(m::kStepText, t::kStepFour);
     if (names.size() == 1) {
       dialogs_.Message(std::string(t::kFileJustAdded) + "\n" + t::kTotalSoFarPrefix + count +
                        t::kTotalSoFarSuffix + "\n" + t::kClickDone);
@@ -177,9 +181,9 @@ void FileChooserLogic::EncodeRoute(bool yenc) {
 }
 
 void FileChooserLogic::Cancel() {
-  host_.MainForm().SetChecked("Option1", true);
+  host_.MainForm().SetChecked(m::kNoOption, true);
   host_.ShowMainWindow();
-  if (ModeFromCaption(view_.Caption()) == ChooserMode::kCopy) host_.MainForm().SetFocus("Command1");
+  if (ModeFromCaption(view_.Caption()) == ChooserMode::kCopy) host_.MainForm().SetFocus(m::kNext);
   view_.CloseWindow();
 }
 

@@ -38,19 +38,17 @@ class ChooserHost {
   virtual void ShowMainWindow() = 0;
 };
 
-// What the chooser hands on to other subsystems; each does nothing until its subsystem answers.
+// What the chooser hands on to other subsystems; the wiring answers each.
 class ChooserRoutes {
  public:
   virtual ~ChooserRoutes() = default;
-  virtual void ReadPicsFile(const std::string& /*path*/) {}
-  virtual void AddChosenFiles(const std::vector<std::string>& /*names*/,
-                              const std::string& /*dir*/) {}
-  virtual void ScanPageLinks(const std::string& /*path*/) {}
+  virtual void ReadPicsFile(const std::string& path) = 0;
+  virtual void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) = 0;
+  virtual void ScanPageLinks(const std::string& path) = 0;
   // The copy modes: newly picked names in dir for the create panel's lists.
-  virtual void AddPickedFiles(const std::string& /*dir*/,
-                              const std::vector<std::string>& /*names*/) {}
-  virtual void EncodeWithLibrary(const std::string& /*path*/, int /*kind*/) {}
-  virtual void YencEncodeFile(const std::string& /*path*/) {}
+  virtual void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) = 0;
+  virtual void EncodeWithLibrary(const std::string& path, int kind) = 0;
+  virtual void YencEncodeFile(const std::string& path) = 0;
 };
 
 class FileChooserLogic {
@@ -83,10 +81,6 @@ class FileChooserLogic {
   Dialogs& dialogs_;
   Shell& shell_;
 };
-
-// The list "Files chosens thus far" and the main window's lists and labels that the copy route
-// fills (object names).
-inline constexpr char kChosenSoFarList[] = "List2";
 
 // Whether a file name matches a list pattern such as "*.htm;*.html" (without regard to case).
 bool MatchesPattern(const std::string& name, const std::string& pattern);

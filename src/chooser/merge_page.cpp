@@ -1,5 +1,6 @@
 #include "chooser/merge_page.h"
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "encode/merge_texts.h"
@@ -8,6 +9,7 @@ namespace mimkelv {
 namespace {
 
 namespace t = merge_texts;
+namespace m = main_controls;
 
 // The directory as the main window keeps it: without a trailing "/" unless it is the root.
 std::string PlainDir(std::string dir) {
@@ -84,10 +86,10 @@ void MergePageLogic::HandOverMerged(const std::string& merge_dir) {
   state_.WorkDir = state_.SelectedDir;
   state_.SelectedName = t::kOutputName;
   FormView& main = host_.MainForm();
-  main.SetText("Label3", MergedPath(merge_dir));
+  main.SetText(m::kFileLabel, MergedPath(merge_dir));
   if (!host_.ShowSelectedFile()) {
     dialogs_.Message(t::kNoContents);
-    main.SetText("Label3", "");
+    main.SetText(m::kFileLabel, "");
     program_.EndProgramNow();
     return;
   }
@@ -99,9 +101,9 @@ void MergePageLogic::ShowHelp() {
 }
 
 void MergePageLogic::Cancel() {
-  host_.MainForm().SetChecked("Option1", true);
+  host_.MainForm().SetChecked(m::kNoOption, true);
   host_.ShowMainWindow();
-  host_.MainForm().SetFocus("Command1");
+  host_.MainForm().SetFocus(m::kNext);
   chooser_.CloseWindow();
 }
 

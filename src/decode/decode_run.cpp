@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -10,6 +11,8 @@
 
 namespace mimkelv {
 namespace {
+
+namespace m = main_controls;
 
 constexpr int kStripTwips = 5055;
 
@@ -143,16 +146,16 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
 void DecodeRun::OnWarning(const DecodeWarning& w) {
   const char* text =
       w.kind == WarningKind::kYencCrcMismatch ? decode_texts::kCrcError : decode_texts::kSizeError;
-  main_.SetText("Label5", text + w.file_name);
+  main_.SetText(m::kStatusLine, text + w.file_name);
 }
 
-void DecodeRun::OnRepairPass(int) { main_.SetText("Label3", ""); }
+void DecodeRun::OnRepairPass(int) { main_.SetText(m::kFileLabel, ""); }
 
 void DecodeRun::OnYencStarted(std::uint64_t posting_size) {
   progress_.ShowAndRepaint();
   yenc_length_ = posting_size;
   shown_left_ = 0;
-  main_.SetText("Label3", std::to_string(posting_size));
+  main_.SetText(m::kFileLabel, std::to_string(posting_size));
   progress_.ShowProgressStrip(true);
   progress_.SetProgressLeft(0);
   progress_.SetBusyPointer(true);
@@ -173,11 +176,11 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
     if (by == ListedBy::kYenc) {
       progress_.SetBusyPointer(false);
     } else {
-      main_.SetText("Label3", "");
+      main_.SetText(m::kFileLabel, "");
     }
     files_.AddEntry(name);
     // Showing a control raises it here, so the option panel goes first and the list on top.
-    main_.SetVisible("Picture1", true);
+    main_.SetVisible(m::kOptionPanel, true);
     files_.ShowPanelOnTop();
     RenameSnapshots();
   }

@@ -8,6 +8,7 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "core/shared_texts.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
 
@@ -70,7 +71,10 @@ void DecodedFilesPanel::OpenDecodedFile() {
       path = JoinPath(parts.dir, renamed);
     }
   }
-  c_.shell.OpenDocument(path);
+  if (!c_.shell.OpenDocument(path)) {
+    c_.dialogs.Message(std::string(shared_texts::kNoProgramToOpen1) + SplitPath(path).name +
+                       shared_texts::kNoProgramToOpen2);
+  }
 }
 
 void DecodedFilesPanel::Rename() {

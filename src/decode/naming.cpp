@@ -3,18 +3,20 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "decode/naming_controls.h"
 #include "decode/naming_texts.h"
 #include "decode/reformat_lines.h"
 
 namespace mimkelv {
 
 namespace t = naming_texts;
+namespace c = naming_controls;
 
 std::string ChosenExtension(const FormView& form) {
-  const std::string typed = form.Text("Text1");
+  const std::string typed = form.Text(c::kTypedExtension);
   if (!typed.empty()) return typed[0] == '.' ? typed : "." + typed;
-  for (int i = 1; i <= 5; ++i) {
-    const std::string option = "Option1(" + std::to_string(i) + ")";
+  for (int i = 1; i <= c::kKindCount; ++i) {
+    const std::string option = c::KindName(i);
     if (form.Checked(option)) return form.Text(option);
   }
   return {};

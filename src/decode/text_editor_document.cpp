@@ -42,6 +42,18 @@ bool IsValidUtf8(const std::string& s) {
   return true;
 }
 
+bool LooksBinary(const std::string& bytes) {
+  std::size_t controls = 0;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0) return true;
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1b) || c == 0x7f) {
+      ++controls;
+    }
+  }
+  return controls * 100 > bytes.size();
+}
+
 LoadedDocument LoadTextDocument(const std::string& path) {
   LoadedDocument loaded;
   if (!FileExists(path)) {
@@ -69,8 +81,8 @@ LoadedDocument LoadTextDocument(const std::string& path) {
   }
   TextDocument& doc = loaded.document;
   doc.utf8 = IsValidUtf8(bytes);
+  doc.binary = LooksBinary(bytes);
   doc.text.reserve(bytes.size());
-  bool found_break = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c != '\r' && c != '\n') {
@@ -78,10 +90,8 @@ LoadedDocument LoadTextDocument(const std::string& path) {
       continue;
     }
     const bool crlf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
-    if (!found_break) {
-      doc.line_break = crlf ? "\r\n" : std::string(1, c);
-      found_break = true;
-    }
+    if (doc.breaks.empty()) doc.line_break = crlf ? "\r\n" : std::string(1, c);
+    doc.breaks.push_back(crlf ? LineBreak::kCrLf : c == '\n' ? LineBreak::kLf : LineBreak::kCr);
     if (crlf) ++i;
     doc.text.push_back('\n');
   }
@@ -90,10 +100,17 @@ LoadedDocument LoadTextDocument(const std::string& path) {
 
 bool SaveTextDocument(const std::string& path, const TextDocument& document) {
   std::string bytes;
-  bytes.reserve(document.text.size());
+  bytes.reserve(document.text.size() + document.breaks.size());
+  std::size_t k = 0;
   for (const char c : document.text) {
     if (c == '\n') {
-      bytes += document.line_break;
+      if (k < document.breaks.size()) {
+        static constexpr const char* kText[] = {"\r\n", "\n", "\r"};
+        bytes += kText[static_cast<int>(document.breaks[k])];
+      } else {
+        bytes += document.line_break;
+      }
+      ++k;
     } else {
       bytes.push_back(c);
     }

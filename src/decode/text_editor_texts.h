@@ -17,6 +17,8 @@ inline constexpr char kSaveChangesTitle[] = "Save changes?";
 inline constexpr char kMissing[] = " does not exist. It will be created when you save.";
 inline constexpr char kUnreadable[] = " could not be read.";
 inline constexpr char kTooLarge[] = " is too large for the text editor (more than 64 MB).";
+inline constexpr char kBinary[] =
+    " holds binary data, not text. It is shown read-only, so that saving cannot change it.";
 inline constexpr char kNotSaved[] = " could not be saved. The text is still in the editor.";
 
 }  // namespace mimkelv::text_editor_texts

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "decode/reformatters.h"
+#include "decode/trouble_controls.h"
 #include "decode/trouble_texts.h"
 
 namespace mimkelv {
@@ -14,7 +15,9 @@ namespace t = trouble_texts;
 constexpr char kPracticeStart[] = "Content-Type: image";
 constexpr int kFramePlace = 120;
 
-std::string Option(int i) { return "Option1(" + std::to_string(i) + ")"; }
+namespace c = trouble_controls;
+
+std::string Option(int i) { return c::ChoiceName(i); }
 
 }  // namespace
 
@@ -41,16 +44,16 @@ TroubleAssistant::TroubleAssistant(AppState& state, FormView& form, Dialogs& dia
       qp_tool_(std::move(qp_tool)) {}
 
 void TroubleAssistant::Load() {
-  form_.SetVisible("File", false);
+  form_.SetVisible(c::kFileMenu, false);
   const bool pro = state_.Edition == 1;
-  form_.SetText("Form3", pro ? t::kCaptionPro : t::kCaption);
-  form_.SetText("Label1", pro ? t::kExplanationPro : t::kExplanation);
-  for (const char* frame : {"Frame1", "Frame2"}) {
+  form_.SetText(c::kWindow, pro ? t::kCaptionPro : t::kCaption);
+  form_.SetText(c::kExplanation, pro ? t::kExplanationPro : t::kExplanation);
+  for (const char* frame : {c::kTutorialFrame, c::kOtherOptionsFrame}) {
     form_.Move(frame, kFramePlace, kFramePlace);
     form_.SetVisible(frame, false);
   }
   form_.SetEnabled(Option(4), false);
-  form_.SetText("Text1", t::kPracticeText);
+  form_.SetText(c::kPracticeText, t::kPracticeText);
 }
 
 void TroubleAssistant::ResetMainOptions() {
@@ -64,8 +67,8 @@ void TroubleAssistant::CheckQuotedPrintable() {
 
 void TroubleAssistant::ShowTutorial() {
   ResetMainOptions();
-  form_.SetVisible("File", true);
-  form_.SetVisible("Frame1", true);
+  form_.SetVisible(c::kFileMenu, true);
+  form_.SetVisible(c::kTutorialFrame, true);
 }
 
 void TroubleAssistant::LoadIntoTextEditor() {
@@ -76,7 +79,7 @@ void TroubleAssistant::LoadIntoTextEditor() {
 
 void TroubleAssistant::ShowOtherOptions() {
   ResetMainOptions();
-  form_.SetVisible("Frame2", true);
+  form_.SetVisible(c::kOtherOptionsFrame, true);
 }
 
 void TroubleAssistant::Cancel() { program_.EndProgramNow(); }
@@ -88,11 +91,11 @@ void TroubleAssistant::FileMenu(TutorialMenuItem item) {
       return;
     case TutorialMenuItem::kSave:
       dialogs_.Message(t::kSaveAnswer, {});
-      if (!PracticeTextCorrected(form_.Text("Text1"))) {
+      if (!PracticeTextCorrected(form_.Text(c::kPracticeText))) {
         dialogs_.Message(t::kNotAllDeleted, {});
       } else {
-        form_.SetVisible("Frame1", false);
-        form_.SetVisible("File", false);
+        form_.SetVisible(c::kTutorialFrame, false);
+        form_.SetVisible(c::kFileMenu, false);
       }
       return;
     case TutorialMenuItem::kSaveAs:
@@ -138,7 +141,7 @@ void TroubleAssistant::SawNoneOfThese() {
 void TroubleAssistant::CancelOtherOptions() {
   form_.SetChecked(Option(10), false);
   form_.SetChecked(Option(4), false);
-  form_.SetVisible("Frame2", false);
+  form_.SetVisible(c::kOtherOptionsFrame, false);
 }
 
 }  // namespace mimkelv

@@ -1,7 +1,6 @@
 // The decode trouble assistant's work (window Form3): its main page, the tutorial with its
 // practice text and "&File" menu, and the other-options frame that leads to the reformatters.
-// Controls by name: Option1(1) to Option1(4) and Command1 on the main page, Frame1 with Text1
-// and the menu File, Frame2 with Option1(6) to Option1(10).
+// The controls it drives are named in decode/trouble_controls.h.
 #pragma once
 
 #include <string>

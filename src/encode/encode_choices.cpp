@@ -1,5 +1,6 @@
 #include "encode/encode_choices.h"
 
+#include "app/main_controls.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "decenc/decenc.h"
@@ -10,13 +11,14 @@ namespace mimkelv {
 namespace {
 
 namespace t = encode_texts;
+namespace m = main_controls;
 
-std::string ChoiceName(int i) { return "Option2(" + std::to_string(i) + ")"; }
+std::string ChoiceName(int i) { return m::EncodingChoiceName(i); }
 
 void HideCreatePanel(FormView& main) {
-  main.SetVisible("Frame2", false);
-  main.SetVisible("Frame1", false);
-  main.SetVisible("Picture4", false);
+  main.SetVisible(m::kEncodingFrame, false);
+  main.SetVisible(m::kOptionFrame, false);
+  main.SetVisible(m::kCreatePanel, false);
 }
 
 }  // namespace
@@ -44,9 +46,9 @@ void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes
   }
   switch (i) {
     case 0:
-      main.SetText("Label5", main.Path("Dir1"));
-      main.SetVisible("Frame2", false);
-      main.SetVisible("Frame1", false);
+      main.SetText(m::kStatusLine, main.Path(m::kDirList));
+      main.SetVisible(m::kEncodingFrame, false);
+      main.SetVisible(m::kOptionFrame, false);
       return;
     case 1:
     case 2:

@@ -10,13 +10,13 @@
 
 namespace mimkelv {
 
-// What the choices lead to beyond this subsystem; each does nothing until its subsystem answers.
+// What the choices lead to beyond this subsystem; the wiring answers each.
 class CreationRoutes {
  public:
   virtual ~CreationRoutes() = default;
-  virtual void OpenChooser(const ChooserSetup& /*setup*/) {}
+  virtual void OpenChooser(const ChooserSetup& setup) = 0;
   // The picture-book wizard, making a PICS file (pics) or an HTX picture book.
-  virtual void StartPictureBookWizard(bool /*pics*/) {}
+  virtual void StartPictureBookWizard(bool pics) = 0;
 };
 
 // A press of Option2(i) (i = 0, 1, 2 or 4) of the encoding frame; the set of captions showing

@@ -11,6 +11,51 @@
 namespace mimkelv::qpkelv {
 namespace {
 
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// True when the bytes hold a quoted-printable escape: "=" with two hex digits, or a soft line
+// break ("=" before the line's end or the file's, blanks between allowed). Text without one is
+// not encoded, and decoding it would only copy it.
+bool HasQuotedPrintableEscape(decenc::ByteSource& source) {
+  enum { kText, kEquals, kEqualsHex, kEqualsBlanks } state = kText;
+  char block[1 << 16];
+  std::uint64_t offset = 0;
+  for (long long n; (n = source.ReadAt(offset, block, sizeof block)) > 0;) {
+    offset += static_cast<std::uint64_t>(n);
+    for (long long i = 0; i < n; ++i) {
+      const char c = block[i];
+      const bool line_end = c == '\r' || c == '\n';
+      const bool blank = c == ' ' || c == '\t';
+      switch (state) {
+        case kText:
+          break;
+        case kEquals:
+          if (IsHex(c)) {
+            state = kEqualsHex;
+            continue;
+          }
+          if (line_end) return true;
+          if (blank) {
+            state = kEqualsBlanks;
+            continue;
+          }
+          break;
+        case kEqualsHex:
+          if (IsHex(c)) return true;
+          break;
+        case kEqualsBlanks:
+          if (line_end) return true;
+          if (blank) continue;
+          break;
+      }
+      state = c == '=' ? kEquals : kText;
+    }
+  }
+  return state == kEquals || state == kEqualsBlanks;
+}
+
 std::string Stem(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -38,7 +83,7 @@ int RunQpkelv(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const std::string dir = split.dir.empty() ? std::string(".") : split.dir;
   std::vector<QpPart> parts = content->parts;
   if (parts.empty()) {
-    if (content->mime) {
+    if (content->mime || !HasQuotedPrintableEscape(source)) {
       err << path << ": no quoted-printable content\n";
       return 1;
     }

@@ -61,6 +61,15 @@ TEST_F(MainOptionsTest, OptionOneWithoutFileOpensTheChooser) {
   EXPECT_EQ(routes_.calls.size(), 2u);
 }
 
+TEST_F(MainOptionsTest, SelectingAFileToDecodeOpensTheChooserEvenWithAFileSelected) {
+  Select("m.mim");
+  dispatcher_.SelectFileToDecode();
+  ASSERT_EQ(routes_.calls, (std::vector<std::string>{"OpenChooser"}));
+  EXPECT_EQ(routes_.chooser.caption, "Select a file to decode");
+  EXPECT_TRUE(view_.Checked("Option1"));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(state_.AppParentDir));
+}
+
 TEST_F(MainOptionsTest, OptionOneRoutesByTheLastFourCharacters) {
   struct Case {
     std::string name, call;

@@ -8,6 +8,7 @@
 #include "archive/open_archive_step.h"
 #include "archive/zip_fixtures.h"
 #include "base/text.h"
+#include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
 #include "support/temp_dir.h"
@@ -54,7 +55,7 @@ class FakeWindow : public ArchiveWindowView {
   bool shown = false;
 };
 
-class RecordingHost : public ArchiveHost {
+class RecordingHost : public testing::FakeArchiveHost {
  public:
   void ResetMainOptions() override { calls.push_back("ResetMainOptions"); }
   void HideOptionsLabel() override { calls.push_back("HideOptionsLabel"); }
@@ -92,8 +93,8 @@ class ArchiveWindowTest : public ::testing::Test {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeProgramControl program;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
   ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books};
 };
 
@@ -161,6 +162,18 @@ TEST_F(ArchiveWindowTest, OpenTextItemsInTheEditorAndOthersThroughTheDesktop) {
   EXPECT_EQ(window.big_icon, state.WorkDir + "/setup.exe");
   logic.OpenSelectedItem();
   EXPECT_EQ(shell.opened, (std::vector<std::string>{state.WorkDir + "/setup.exe"}));
+  EXPECT_TRUE(dialogs.messages.empty());
+  shell.open_result = false;  // no program for the type: the user is told
+  logic.OpenSelectedItem();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "No program on this computer is set up to open setup.exe. Save it where you like and "
+            "open it with a program of your choice.");
+  // Removing the program takes its big icon away too.
+  dialogs.answers.push_back(Answer::kYes);
+  logic.RemoveSelected();
+  EXPECT_EQ(testing::ZipNames(root.File("data.zip")).size(), 1u);
+  EXPECT_EQ(window.big_icon, "");
 }
 
 TEST_F(ArchiveWindowTest, RepackDeletesWorkingCopiesOnlyInAnExistingWorkDir) {

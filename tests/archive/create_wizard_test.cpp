@@ -7,6 +7,7 @@
 #include "archive/archive_listing.h"
 #include "archive/listing_view_fake.h"
 #include "archive/zip_fixtures.h"
+#include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "support/temp_dir.h"
@@ -27,20 +28,8 @@ class RecordingPanel : public WizardPanel {
   std::string default_button;
 };
 
-class ScriptedChooser : public ArchiveChooser {
+class SizingBooks : public testing::FakeHtxBooks {
  public:
-  void Open(const Mode& m, Picked p) override {
-    modes.push_back(m);
-    picked = std::move(p);
-  }
-  std::vector<Mode> modes;
-  Picked picked;
-};
-
-class SizingBooks : public HtxBooks {
- public:
-  int ViewerWidth() const override { return width; }
-  void ResetViewerWidth() override { width = 0; }
   void OpenSizingViewer(const std::string& page) override {
     sized.push_back(page);
     width = 9000;  // the user sized the viewer
@@ -49,14 +38,6 @@ class SizingBooks : public HtxBooks {
     WriteFile(dir + "/index.r29", "geometry");
     return true;
   }
-  int width = 0;
-  std::vector<std::string> sized;
-};
-
-class RecordingHost : public ArchiveHost {
- public:
-  void ShowArchiveListing() override { ++listings; }
-  int listings = 0;
 };
 
 class Wizard : public ::testing::Test {
@@ -87,10 +68,10 @@ class Wizard : public ::testing::Test {
   FakeMainView view;
   RecordingPanel panel;
   FakeDialogs dialogs;
-  ScriptedChooser chooser;
+  testing::FakeArchiveChooser chooser;
   SizingBooks books;
-  EncodingChoices encoding;
-  RecordingHost host;
+  testing::FakeEncodingChoices encoding;
+  testing::FakeArchiveHost host;
   CreateWizard wizard{state, view, panel, dialogs, chooser, books, encoding, host};
 };
 

@@ -9,7 +9,7 @@
 
 namespace mimkelv::testing {
 
-class RecordingListing : public ListingView {
+class RecordingListing : public SummaryView {
  public:
   void SetRows(std::vector<ArchiveRow> r) override {
     rows = std::move(r);

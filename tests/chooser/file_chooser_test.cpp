@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text_files.h"
+#include "chooser/chooser_controls.h"
 #include "chooser/chooser_modes.h"
 #include "chooser/recent_directories.h"
 #include "fakes/fake_dialogs.h"
@@ -23,6 +25,7 @@ using testing::WriteFile;
 
 class FakeChooser : public ChooserView, public testing::FakeFormView {
  public:
+  FakeChooser() : FakeFormView(chooser_controls::kAll) {}
   std::string Caption() const override { return caption; }
   std::string DirectoryPath() const override { return dir; }
   std::string Pattern() const override { return pattern; }
@@ -49,7 +52,7 @@ class FakeHost : public ChooserHost {
   }
   void ResetMainOptions() override { ++resets; }
   void ShowMainWindow() override { ++main_shown; }
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   AppState* state = nullptr;
   int shown = 0, resets = 0, main_shown = 0;
 };
@@ -65,14 +68,15 @@ class RecordingChooserRoutes : public ChooserRoutes {
     calls.push_back("encode " + std::to_string(kind) + " " + p);
   }
   void YencEncodeFile(const std::string& p) override { calls.push_back("yenc " + p); }
+  // As the wizard does: the names on the main window's list, the paths kept aside.
   void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override {
     for (const auto& n : names) {
       main->AddItem("List1", n);
-      main->AddItem("List2", dir + "/" + n);
+      paths.push_back(dir + "/" + n);
     }
   }
   testing::FakeFormView* main = nullptr;
-  std::vector<std::string> calls;
+  std::vector<std::string> calls, paths;
 };
 
 class FileChooserTest : public ::testing::Test {
@@ -210,7 +214,7 @@ TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
   view_.selected = {"a.txt"};
   logic_.ChooserSelect();
   EXPECT_EQ(host_.main.Items("List1"), (std::vector<std::string>{"a.txt"}));
-  EXPECT_EQ(host_.main.Items("List2"), (std::vector<std::string>{files_.File("a.txt")}));
+  EXPECT_EQ(routes_.paths, (std::vector<std::string>{files_.File("a.txt")}));
   EXPECT_EQ(host_.main.Text("Label12"), "1 files");
   EXPECT_EQ(host_.main.Text("Label4"),
             "Step Four - Copy files into the zip file and compress them.");

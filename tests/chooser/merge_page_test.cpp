@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "chooser/chooser_controls.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"
@@ -32,6 +34,7 @@ class Page : public MergePageView {
 
 class Chooser : public ChooserView, public testing::FakeFormView {
  public:
+  Chooser() : FakeFormView(chooser_controls::kAll) {}
   std::string Caption() const override { return {}; }
   std::string DirectoryPath() const override { return {}; }
   std::string Pattern() const override { return "*.*"; }
@@ -52,7 +55,7 @@ class Host : public ChooserHost {
   }
   void ResetMainOptions() override {}
   void ShowMainWindow() override { ++shown; }
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   AppState* state = nullptr;
   int shown = 0;
 };

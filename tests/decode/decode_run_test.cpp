@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "decode/decode_fakes.h"
 #include "fakes/fake_dialogs.h"
@@ -52,7 +53,7 @@ class DecodeRunTest : public ::testing::Test {
   FakeShell shell;
   FakeProgramControl program;
   testing::RecordingHandovers handovers;
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   testing::FakeDecodedFiles view;
   DecodeContext context{state, dialogs, shell, program, handovers};
   DecodeRun run{context, main, view, view, view};

@@ -69,6 +69,17 @@ TEST_F(PanelTest, PicturesGetTheirExtensionWithoutReplacingAnything) {
   }
 }
 
+TEST_F(PanelTest, AFileNoProgramOpensIsSaidSo) {
+  WriteFile(dir.File("data.xyz"), "bytes");
+  List({"data.xyz"});
+  shell.open_result = false;
+  panel.OpenDecodedFile();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text,
+            "No program on this computer is set up to open data.xyz. Save it where you like and "
+            "open it with a program of your choice.");
+}
+
 TEST_F(PanelTest, AZeroSizeFileOpensTheAssistantInstead) {
   WriteFile(dir.File("empty.bin"), "");
   List({"empty.bin"});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "decode/naming_controls.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"
@@ -23,7 +24,7 @@ using testing::WriteFile;
 const char* const kKinds[] = {".jpg", ".gif", ".doc", ".pdf", ".htm"};
 
 FakeFormView Form(int checked, const std::string& typed) {
-  FakeFormView form;
+  FakeFormView form{naming_controls::kAll};
   for (int i = 1; i <= 5; ++i) {
     auto& option = form.At("Option1(" + std::to_string(i) + ")");
     option.text = kKinds[i - 1];

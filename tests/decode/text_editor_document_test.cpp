@@ -51,13 +51,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"empty", "", "", "\n", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(TextDocument, MixedBreaksTakeTheFirstOnSave) {
+TEST(TextDocument, MixedBreaksAreKeptOnSaveAndNewLinesTakeTheFirst) {
   TempDir dir;
   WriteFile(dir.File("f"), "a\r\nb\nc\rd");
-  const LoadedDocument loaded = LoadTextDocument(dir.File("f"));
+  LoadedDocument loaded = LoadTextDocument(dir.File("f"));
   EXPECT_EQ(loaded.document.text, "a\nb\nc\nd");
   ASSERT_TRUE(SaveTextDocument(dir.File("f"), loaded.document));
-  EXPECT_EQ(ReadFile(dir.File("f")), "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(ReadFile(dir.File("f")), "a\r\nb\nc\rd");
+  loaded.document.text += "\ne\n";
+  ASSERT_TRUE(SaveTextDocument(dir.File("f"), loaded.document));
+  EXPECT_EQ(ReadFile(dir.File("f")), "a\r\nb\nc\rd\r\ne\r\n");
+}
+
+TEST(TextDocument, BinaryIsToldFromText) {
+  const struct {
+    std::string bytes;
+    bool binary;
+  } cases[] = {
+      {"plain text\r\n\twith a tab\f\x1b[0m\n", false},
+      {"caf\xe9 \xa0no-break\r\n", false},
+      {std::string("one line\r\n\0\x01\x02", 13), true},
+      {"text" + std::string(96, 'x') + "\x01", false},  // one control in 101 bytes
+      {"text" + std::string(95, 'x') + "\x01\x02", true},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooksBinary(c.bytes), c.binary) << c.bytes;
 }
 
 TEST(TextDocument, MissingAndTooLargeFilesAreNotLoaded) {

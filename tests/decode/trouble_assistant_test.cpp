@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "decode/trouble_controls.h"
 #include "decode/trouble_texts.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
@@ -58,7 +59,7 @@ TEST(PracticeText, TheSampleIsCorrectedByDeletingAboveContentType) {
 struct Assistant {
   TempDir dir;
   AppState state;
-  FakeFormView form;
+  FakeFormView form{trouble_controls::kAll};
   FakeDialogs dialogs;
   FakeShell shell;
   FakeProgramControl program;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "yenc/crc32.h"
 #include "decode/decode_fakes.h"
@@ -41,7 +42,7 @@ class YencRunTest : public ::testing::Test {
   testing::FakeShell shell;
   testing::FakeProgramControl program;
   testing::RecordingHandovers handovers;
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   testing::FakeDecodedFiles view;
   DecodeContext context{state, dialogs, shell, program, handovers};
   DecodeRun run{context, main, view, view, view};

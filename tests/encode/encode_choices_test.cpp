@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
@@ -42,7 +43,7 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
                                                {2, "Create an XXEncoded file"},
                                                {4, "Create a yEncoded file"}};
   for (const auto& [i, caption] : cases) {
-    testing::FakeFormView main;
+    testing::FakeFormView main{main_controls::kAll};
     testing::FakeDialogs d;
     Routes r;
     ShowSet(main, true);
@@ -60,7 +61,7 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
 }
 
 TEST(RouteCreationChoiceTest, HtxSet) {
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   testing::FakeDialogs d;
   Routes r;
   ShowSet(main, false);

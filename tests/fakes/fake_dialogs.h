@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class FakeDialogs : public Dialogs {
   Answer Ask(const std::string& text, const std::string& title, Buttons b, Icon i,
              Answer d) override {
     questions.push_back({text, title});
+    if (while_asking) while_asking();
     last_buttons = b;
     last_icon = i;
     last_default = d;
@@ -49,6 +51,8 @@ class FakeDialogs : public Dialogs {
   Icon last_icon = Icon::kNone;
   Answer last_default = Answer::kOk;
   bool last_masked = false;
+  // Runs while a question is up: a test looks at the windows as the user sees them then.
+  std::function<void()> while_asking;
 };
 
 }  // namespace mimkelv::testing

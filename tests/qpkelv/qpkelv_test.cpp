@@ -59,6 +59,34 @@ TEST(Qpkelv, BareTextKeepsCrLfDropsSoftBreaksAndNeverOverwrites) {
   EXPECT_EQ(ReadFile(dir.File("page(2).htm")), "<p>caf\xc3\xa9 = naive</p>\r\nline two  \r\nend");
 }
 
+TEST(Qpkelv, BareTextWithoutAnyEscapeIsReportedAndNotCopied) {
+  const struct {
+    std::string text;
+    bool encoded;
+  } cases[] = {
+      {"Dear Anna,\r\nthis is a plain letter. 2+2=4, a=b\r\n", false},
+      {"x = y\r\nand =ZZ is no escape\r\n", false},
+      {"caf=E9\r\n", true},
+      {"a soft break=\r\nhere", true},
+      {"blanks after the mark= \t\r\n", true},
+      {"ends in a soft break=", true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir.File("letter.txt"), c.text);
+    const Result r = RunTool({dir.File("letter.txt")});
+    if (c.encoded) {
+      EXPECT_EQ(r.status, 0) << c.text;
+      EXPECT_EQ(r.written.size(), 1u) << c.text;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.text;
+      EXPECT_TRUE(r.written.empty()) << c.text;
+      EXPECT_EQ(r.err, dir.File("letter.txt") + ": no quoted-printable content\n");
+      EXPECT_EQ(Files(dir), (std::vector<std::string>{"letter.txt"})) << c.text;
+    }
+  }
+}
+
 TEST(Qpkelv, SinglePartMessageDecodesItsBody) {
   TempDir dir;
   const std::string in = dir.File("letter.mim");

@@ -1,17 +1,57 @@
-// One QApplication for a window test program (the platform is offscreen under ctest).
+// One QApplication for a window test program (the platform is offscreen under ctest). A
+// critical Qt message (such as a window asked for a control it does not have) fails the running
+// test, unless a CriticalMessages guard collects it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace mimkelv::testing {
+
+// Collects the critical messages of its lifetime instead of failing the test with them.
+class CriticalMessages {
+ public:
+  CriticalMessages() : outer_(Current()) { Current() = this; }
+  ~CriticalMessages() { Current() = outer_; }
+  CriticalMessages(const CriticalMessages&) = delete;
+  CriticalMessages& operator=(const CriticalMessages&) = delete;
+
+  static CriticalMessages*& Current() {
+    static CriticalMessages* current = nullptr;
+    return current;
+  }
+
+  std::vector<std::string> messages;
+
+ private:
+  CriticalMessages* outer_;
+};
+
+inline void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+  if (type != QtCriticalMsg && type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    return;
+  }
+  if (CriticalMessages* collect = CriticalMessages::Current()) {
+    collect->messages.push_back(msg.toStdString());
+    return;
+  }
+  ADD_FAILURE() << "critical Qt message: " << msg.toStdString();
+}
 
 inline QApplication& EnsureQtApp() {
   static int argc = 1;
   static char name[] = "mimkelv-tests";
   static char* argv[] = {name, nullptr};
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    qInstallMessageHandler(FailOnCriticalMessages);
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
 

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 
+#include "app/app_texts.h"
+#include "app/main_controls.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "archive/ui/archive_ui.h"
+#include "archive/ui/create_panel.h"
 #include "base/path_rules.h"
 #include "chooser/ui/file_chooser_window.h"
 #include "decode/ui/decode_tools_ui.h"
@@ -19,17 +22,18 @@ Application::Application()
   window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes);
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
-  window_->SetCreationRoutes(this);
   archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
                                          window_.get());
-  archive_->AttachCreatePanel(window_->findChild<QWidget*>("Picture4"));
+  archive_->AttachCreatePanel(window_->CreatePanelArea());
+  window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
+  archive_->SetHtxBooks(this);
   archive_->SetEncodingChoices(this);
   decode_tools_ =
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
   shell_.SetTextEditor([this](const std::string& path) { decode_tools_->OpenTextEditor(path); });
   decode_ = std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
-                                       *decode_tools_, window_.get());
+                                       *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
   program_.SetMainWindowCloser([this] { window_->close(); });
@@ -78,6 +82,34 @@ void Application::StartDecode(const std::string& path) { decode_->StartDecode(pa
 void Application::OpenArchiveStep() { archive_->OpenArchiveStep(); }
 void Application::ShowArchiveListing() { archive_->ShowArchiveListing(); }
 
+void Application::ChooseEncodingOption(int i) {
+  CreationRoutes& routes = *this;
+  RouteCreationChoice(i, *window_, dialogs_, routes);
+}
+
+void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, {}); }
+
+void Application::OpenPicsFile(const std::string&) { NotAvailableYet(); }
+void Application::ReadPicsFile(const std::string&) { NotAvailableYet(); }
+void Application::OpenPictures() { NotAvailableYet(); }
+void Application::OpenFavoritesList() { NotAvailableYet(); }
+void Application::MakeZipDefault() { NotAvailableYet(); }
+void Application::EditAssociations() { NotAvailableYet(); }
+void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
+void Application::OpenPictureBookWizard(bool) { NotAvailableYet(); }
+// The archive window then shows the book like any archive.
+void Application::OpenHtxBook(const std::string&) { NotAvailableYet(); }
+void Application::OpenSizingViewer(const std::string&) { NotAvailableYet(); }
+
+bool Application::WriteBookGeometry(const std::string&) {
+  NotAvailableYet();
+  return false;
+}
+
+// The link finder's panel is not built yet: the page scan has no lists to fill, and a message
+// for every file the user copies would only be in the way.
+void Application::ScanPageLinks(const std::string&) {}
+
 void Application::Open(const Mode& mode, Picked picked) {
   picked_ = std::move(picked);
   ChooserSetup setup;
@@ -102,19 +134,20 @@ void Application::AddPickedFiles(const std::string& dir, const std::vector<std::
 }
 
 void Application::ShowEncodingChoices() {
-  const char* captions[][2] = {{"Option2(0)", "Create a UUE encoded file"},
-                               {"Option2(1)", "Create a MIME encoded file"},
-                               {"Option2(2)", "Create an XXEncoded file"},
-                               {"Option2(4)", "Create a yEncoded file"}};
-  for (const auto& c : captions) window_->SetText(c[0], c[1]);
-  window_->SetVisible("Frame2", true);
+  const std::pair<int, const char*> captions[] = {{0, texts::kOption2_0Caption},
+                                                  {1, texts::kOption2_1Caption},
+                                                  {2, texts::kOption2_2Caption},
+                                                  {4, texts::kOption2_4Caption}};
+  for (const auto& [i, caption] : captions)
+    window_->SetText(main_controls::EncodingChoiceName(i), caption);
+  window_->SetVisible(main_controls::kEncodingFrame, true);
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string message = mimkelv::EncodeWithLibrary(path, kind);
   QApplication::restoreOverrideCursor();
-  window_->SetText("Label3", "");
+  window_->SetText(main_controls::kFileLabel, "");
   FinishEncoding(message);
 }
 

@@ -33,6 +33,7 @@ class Application : private MainRoutes,
                     private ChooserRoutes,
                     private CreationRoutes,
                     private ArchiveChooser,
+                    private HtxBooks,
                     private EncodingChoices {
  public:
   Application();
@@ -46,6 +47,13 @@ class Application : private MainRoutes,
   void OpenArchiveStep() override;
   void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
+  void ChooseEncodingOption(int i) override;
+  // Parts of the program that are not built yet: each tells the user so.
+  void OpenPicsFile(const std::string& path) override;
+  void OpenPictures() override;
+  void OpenFavoritesList() override;
+  void MakeZipDefault() override;
+  void EditAssociations() override;
 
   AppState& state() { return state_; }
   MainWindow& window() { return *window_; }
@@ -61,8 +69,20 @@ class Application : private MainRoutes,
   void Close() override;
   // EncodingChoices
   void ShowEncodingChoices() override;
+  // CreationRoutes (OpenChooser above)
+  void StartPictureBookWizard(bool pics) override;
+  // HtxBooks: the viewer and the book format are not built yet; the viewer's width is kept here.
+  void OpenHtxBook(const std::string& archive_path) override;
+  int ViewerWidth() const override { return viewer_width_; }
+  void ResetViewerWidth() override { viewer_width_ = 0; }
+  void OpenSizingViewer(const std::string& page_path) override;
+  bool WriteBookGeometry(const std::string& dir) override;
+  void OpenPictureBookWizard(bool pics) override;
+  void NotAvailableYet();
 
   // ChooserRoutes
+  void ReadPicsFile(const std::string& path) override;
+  void ScanPageLinks(const std::string& path) override;
   void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) override;
   void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override;
   void EncodeWithLibrary(const std::string& path, int kind) override;
@@ -87,6 +107,7 @@ class Application : private MainRoutes,
   std::unique_ptr<DecodeToolsUi> decode_tools_;
   std::unique_ptr<DecodeUi> decode_;
   Picked picked_;
+  int viewer_width_ = 0;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;
 };

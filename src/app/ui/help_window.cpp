@@ -31,7 +31,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTex
   connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
   connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
+    if (book_title_.isEmpty() || title.startsWith(book_title_)) {
+      setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
+    } else {
+      setWindowTitle(book_title_ + ": " + title);
+    }
   });
 }
 
@@ -43,7 +47,9 @@ QString HelpWindow::ContentsPage(const QString& help_file) {
 }
 
 void HelpWindow::OpenHelpFile(const QString& help_file) {
+  book_title_.clear();
   browser_->setSource(QUrl("qrc" + ContentsPage(help_file)));
+  book_title_ = browser_->documentTitle().section(':', 0, 0).trimmed();
   show();
   raise();
   activateWindow();

@@ -22,6 +22,9 @@ class HelpWindow : public QMainWindow {
 
  private:
   QTextBrowser* browser_;
+  // The help's own name, from its contents page ("MIM Kelvora 2003 Help"): every page's caption
+  // starts with it.
+  QString book_title_;
 };
 
 }  // namespace mimkelv

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,15 +16,16 @@
 #include <QTimer>
 
 #include "app/app_texts.h"
+#include "app/create_panel_actions.h"
 #include "app/help_actions.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
 #include "app/ui/artwork.h"
 #include "app/ui/other_programs_window.h"
 #include "app/ui/star_panel.h"
-#include "encode/encode_choices.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
+#include "platform/qt/eliding_label.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -63,6 +66,26 @@ class FormSurface : public QWidget {
   QPixmap picture_;
 };
 
+// In a main window Enter does not reach a default button by itself: the create panel takes the
+// Enter that its boxes pass on and presses its default button, as a dialog would.
+class CreatePanelSurface : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      for (auto* b : findChildren<QPushButton*>()) {
+        if (b->isDefault() && b->isEnabled()) {
+          b->click();
+          return;
+        }
+      }
+    }
+    QWidget::keyPressEvent(e);
+  }
+};
+
 QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 void SetForeground(QWidget* w, QColor c) {
@@ -90,10 +113,10 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, Shell& shell, MainRout
 
   BuildOptionPanel();
 
-  auto* picture2 = new QWidget(form_);
-  picture2->setObjectName("Picture2");
-  picture2->setGeometry(TwipsRect(360, 360, 3330, 1935));
-  picture2->hide();
+  picture2_ = new QWidget(form_);
+  picture2_->setObjectName("Picture2");
+  picture2_->setGeometry(TwipsRect(360, 360, 3330, 1935));
+  picture2_->hide();
 
   BuildCreatePanel();
   BuildMenus();
@@ -112,7 +135,8 @@ MainWindow::~MainWindow() = default;
 
 QLabel* MainWindow::MakeLabel(QWidget* parent, const char* name, const QString& text,
                               QRect geometry) {
-  auto* l = new QLabel(text, parent);
+  // Paths and names can be longer than a label: they lose their middle, never their ends.
+  auto* l = new ElidingLabel(text, parent);
   l->setObjectName(name);
   l->setGeometry(geometry);
   l->setAttribute(Qt::WA_TranslucentBackground);
@@ -214,15 +238,61 @@ void MainWindow::BuildOptionPanel() {
   image1_->setPixmap(FavoritesIcon(image1_->size()));
   image1_->setToolTip(texts::kMenuOfpl);
   for (QLabel* image : {image1_, image2_}) {
+    // The pressed border is drawn in the label's text colour: white, to show on the black panel.
+    QPalette ip = image->palette();
+    ip.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    image->setPalette(ip);
     image->setAlignment(Qt::AlignCenter);
     image->installEventFilter(this);
     image->setCursor(Qt::PointingHandCursor);
   }
+  BuildProgressStrip();
   picture1_->SetRunning(true);
 }
 
+void MainWindow::BuildProgressStrip() {
+  picture5_ = new QWidget(picture1_);
+  picture5_->setObjectName("Picture5");
+  picture5_->setGeometry(TwipsRect(0, 2040, kProgressStripWidthTwips, 30));
+  picture5_->setAutoFillBackground(true);
+  QPalette light = picture5_->palette();
+  light.setColor(QPalette::Window, QColor(224, 224, 224));
+  picture5_->setPalette(light);
+  picture6_ = new QWidget(picture5_);
+  picture6_->setObjectName("Picture6");
+  picture6_->setGeometry(TwipsRect(0, 0, 5295, 255));
+  picture6_->setAutoFillBackground(true);
+  QPalette dark = picture6_->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  picture6_->setPalette(dark);
+  picture5_->hide();
+}
+
+void MainWindow::ShowProgressStrip(bool shown) { picture5_->setVisible(shown); }
+
+void MainWindow::SetProgressLeft(int twips) { picture6_->move(Px(twips), 0); }
+
+void MainWindow::SetDefaultButton(std::string_view name) {
+  const QWidget* chosen = FindWidget(name);
+  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == chosen);
+}
+
+bool MainWindow::Wizard() const {
+  if (create_actions_) return true;
+  qCritical("The create panel was given no wizard");
+  Q_ASSERT_X(false, "MainWindow", "the create panel has no wizard");
+  return false;
+}
+
+void MainWindow::SetCreatePanelActions(CreatePanelActions* actions) {
+  create_actions_ = actions;
+  // A directory shown before the wizard came is its starting directory.
+  if (actions && !dir1_->path().isEmpty()) actions->DirectoryChanged(dir1_->path().toStdString());
+}
+
 void MainWindow::BuildCreatePanel() {
-  auto* picture4 = new QWidget(form_);
+  picture4_ = new CreatePanelSurface(form_);
+  QWidget* picture4 = picture4_;
   picture4->setObjectName("Picture4");
   picture4->setGeometry(TwipsRect(240, 240, 3615, 2174));
   picture4->setAutoFillBackground(true);
@@ -243,19 +313,28 @@ void MainWindow::BuildCreatePanel() {
   SetForeground(heading, QColor(0, 0, 128));
   auto* step = MakeLabel(picture4, "Label4", "", TwipsRect(120, 300, 3400, 380));
   step->setWordWrap(true);
-  auto* dir1 = new DirectoryList(picture4);
+  auto* dir1 = dir1_ = new DirectoryList(picture4);
   dir1->setObjectName("Dir1");
   dir1->setGeometry(TwipsRect(kAway, 700, 2535, 975));
   auto* drive1 = new DriveList(picture4);
   drive1->setObjectName("Drive1");
   drive1->setGeometry(TwipsRect(kAway, 1720, 2535, 315));
   connect(drive1, &DriveList::driveChanged, dir1, &DirectoryList::setPath);
+  connect(dir1, &DirectoryList::pathChanged, this, [this](const QString& path) {
+    if (Wizard()) create_actions_->DirectoryChanged(path.toStdString());
+  });
   auto* next = new QPushButton(texts::kNextCaption, picture4);
   next->setObjectName("Command1");
   next->setGeometry(TwipsRect(kAway, 960, 780, 375));
   auto* cancel = new QPushButton(texts::kCancelCaption, picture4);
   cancel->setObjectName("Command2");
   cancel->setGeometry(TwipsRect(kAway, 1680, 780, 375));
+  connect(next, &QPushButton::clicked, this, [this] {
+    if (Wizard()) create_actions_->Next();
+  });
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (Wizard()) create_actions_->Cancel();
+  });
 
   auto* frame1 = new QGroupBox(picture4);
   frame1->setObjectName("Frame1");
@@ -275,6 +354,10 @@ void MainWindow::BuildCreatePanel() {
     auto* b = new QRadioButton(c.caption, frame1);
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 3135, c.name == std::string("Opti(2)") ? 435 : 285));
+    const int index = c.name[5] - '0';
+    connect(b, &QRadioButton::clicked, this, [this, index] {
+      if (Wizard()) create_actions_->ChooseOption(index);
+    });
   }
 
   auto* frame2 = new QGroupBox(frame1);
@@ -293,9 +376,8 @@ void MainWindow::BuildCreatePanel() {
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 2895, 285));
     const int index = c.name[8] - '0';
-    connect(b, &QRadioButton::clicked, this, [this, index] {
-      if (creation_routes_) RouteCreationChoice(index, *this, dialogs_, *creation_routes_);
-    });
+    connect(b, &QRadioButton::clicked, this,
+            [this, index] { routes_.ChooseEncodingOption(index); });
   }
   auto* option4 = new QRadioButton(texts::kOption4CancelCaption, frame2);
   option4->setObjectName("Option4");
@@ -321,7 +403,9 @@ void MainWindow::BuildMenus() {
   };
 
   QMenu* file = add_menu("fifi", texts::kMenuFile);
-  add_item(file, "ope", "", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Run(1); });
+  add_item(file, "ope", "", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+    if (dispatcher_) dispatcher_->SelectFileToDecode();
+  });
   file->addSeparator();
   add_item(file, "mpics", texts::kMenuMpics, QKeySequence(Qt::Key_F2),
            [this] { routes_.OpenPictures(); });

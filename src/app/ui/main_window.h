@@ -19,7 +19,8 @@ class QMenu;
 namespace mimkelv {
 
 class AboutBox;
-class CreationRoutes;
+class CreatePanelActions;
+class DirectoryList;
 class OtherProgramsWindow;
 class StarPanel;
 
@@ -31,7 +32,8 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   ~MainWindow() override;
 
   void SetDispatcher(MainDispatcher* dispatcher) { dispatcher_ = dispatcher; }
-  void SetCreationRoutes(CreationRoutes* routes) { creation_routes_ = routes; }
+  // The wizard that answers the create panel's controls.
+  void SetCreatePanelActions(CreatePanelActions* actions);
   // Shows the window with its splash picture over the top-left corner for 3 seconds.
   void ShowWithSplash();
 
@@ -41,6 +43,14 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   void SetStarFieldRunning(bool running) override;
   void ShowAboutBox() override;
   void ShowOtherProgramsInfo() override;
+  void ShowProgressStrip(bool shown) override;
+  void SetProgressLeft(int twips) override;
+  void SetDefaultButton(std::string_view name) override;
+
+  // The panels that other subsystems fill with their own controls: the decoded-files panel
+  // Picture2 and the create panel Picture4.
+  QWidget* DecodedFilesArea() const { return picture2_; }
+  QWidget* CreatePanelArea() const { return picture4_; }
 
   StarPanel* OptionPanel() const { return picture1_; }
   AboutBox* About() const;
@@ -52,9 +62,12 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
 
  private:
   void BuildOptionPanel();
+  void BuildProgressStrip();
   void BuildCreatePanel();
   void BuildMenus();
   void Run(int option);
+  // Whether the create panel's wizard was set; a click without one is a wiring fault.
+  bool Wizard() const;
   QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
   AppState& state_;
@@ -62,10 +75,15 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   Shell& shell_;
   MainRoutes& routes_;
   MainDispatcher* dispatcher_ = nullptr;
-  CreationRoutes* creation_routes_ = nullptr;
+  CreatePanelActions* create_actions_ = nullptr;
 
   QWidget* form_ = nullptr;
   StarPanel* picture1_ = nullptr;
+  QWidget* picture2_ = nullptr;
+  QWidget* picture4_ = nullptr;
+  DirectoryList* dir1_ = nullptr;
+  QWidget* picture5_ = nullptr;
+  QWidget* picture6_ = nullptr;
   QLabel* picture3_ = nullptr;
   QLabel* image1_ = nullptr;
   QLabel* image2_ = nullptr;

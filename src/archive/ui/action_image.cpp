@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace mimkelv {
 
@@ -34,11 +35,20 @@ void ActionImage::mousePressEvent(QMouseEvent* e) {
 
 void ActionImage::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !sunken_) return;
+  // The action runs while the image still looks pressed: a question it asks shows over a
+  // pressed image, which comes up again when the action is over.
+  QPointer<ActionImage> self(this);
+  if (rect().contains(e->position().toPoint())) emit activated();
+  if (!self) return;
   sunken_ = false;
   update();
-  if (rect().contains(e->position().toPoint())) emit activated();
 }
 
 void ActionImage::enterEvent(QEnterEvent*) { emit hovered(); }
+
+void ActionImage::mouseMoveEvent(QMouseEvent* e) {
+  emit hovered();
+  e->accept();
+}
 
 }  // namespace mimkelv

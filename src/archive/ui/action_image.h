@@ -23,6 +23,8 @@ class ActionImage : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
+  // Moves over the image stay here: passed on, they reach the panel, which clears the hint.
+  void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
   QPixmap picture_;

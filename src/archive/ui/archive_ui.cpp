@@ -1,6 +1,7 @@
 #include "archive/ui/archive_ui.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QWidget>
 
 #include "archive/open_archive_step.h"
@@ -17,21 +18,22 @@ class ArchiveUi::Host : public ArchiveHost {
       : ui_(ui), view_(view), dispatcher_(dispatcher), main_window_(main_window) {}
 
   void ResetMainOptions() override { dispatcher_.ResetMainOptions(); }
+  // This main window has no "Options:" label to hide.
   void HideOptionsLabel() override {}
   void ShowMainWindow(bool shown) override {
     if (main_window_) main_window_->setVisible(shown);
   }
-  // The strip Picture5 of the option panel: its black block Picture6 moves right as it fills.
+  // The main window's progress strip: its block moves right as the extraction goes on.
   void ShowProgress(double fraction, const std::string& percent_text) override {
-    view_.SetVisible("Picture5", true);
-    view_.Move("Picture6", static_cast<int>(fraction * 3690), 0);
+    view_.ShowProgressStrip(true);
+    view_.SetProgressLeft(static_cast<int>(fraction * kProgressStripWidthTwips));
     if (percent_text != last_percent_) {
       last_percent_ = percent_text;
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
   }
   void HideProgress() override {
-    view_.SetVisible("Picture5", false);
+    view_.ShowProgressStrip(false);
     last_percent_.clear();
   }
   void ShowArchiveListing() override { ui_.ShowArchiveListing(); }
@@ -46,32 +48,39 @@ class ArchiveUi::Host : public ArchiveHost {
 };
 
 // Stand-ins handed to the windows once, forwarding to whatever neighbour is set at the time.
+// A neighbour that the wiring never set is a fault, reported loudly.
 class ArchiveUi::Neighbours : public ArchiveChooser, public HtxBooks, public EncodingChoices {
  public:
   void Open(const Mode& mode, Picked picked) override {
-    if (chooser) chooser->Open(mode, std::move(picked));
+    if (Set(chooser, "file chooser")) chooser->Open(mode, std::move(picked));
   }
   void Close() override {
-    if (chooser) chooser->Close();
+    if (Set(chooser, "file chooser")) chooser->Close();
   }
   void OpenHtxBook(const std::string& path) override {
-    if (books) books->OpenHtxBook(path);
+    if (Set(books, "HTX books")) books->OpenHtxBook(path);
   }
-  int ViewerWidth() const override { return books ? books->ViewerWidth() : 0; }
+  int ViewerWidth() const override { return Set(books, "HTX books") ? books->ViewerWidth() : 0; }
   void ResetViewerWidth() override {
-    if (books) books->ResetViewerWidth();
+    if (Set(books, "HTX books")) books->ResetViewerWidth();
   }
   void OpenSizingViewer(const std::string& page) override {
-    if (books) books->OpenSizingViewer(page);
+    if (Set(books, "HTX books")) books->OpenSizingViewer(page);
   }
   bool WriteBookGeometry(const std::string& dir) override {
-    return books && books->WriteBookGeometry(dir);
+    return Set(books, "HTX books") && books->WriteBookGeometry(dir);
   }
   void OpenPictureBookWizard(bool pics) override {
-    if (books) books->OpenPictureBookWizard(pics);
+    if (Set(books, "HTX books")) books->OpenPictureBookWizard(pics);
   }
   void ShowEncodingChoices() override {
-    if (encoding) encoding->ShowEncodingChoices();
+    if (Set(encoding, "encoding choices")) encoding->ShowEncodingChoices();
+  }
+  static bool Set(const void* neighbour, const char* what) {
+    if (neighbour) return true;
+    qCritical("The archive subsystem was given no %s", what);
+    Q_ASSERT_X(false, "ArchiveUi", "a neighbour was never set");
+    return false;
   }
 
   ArchiveChooser* chooser = nullptr;

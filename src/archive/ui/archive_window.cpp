@@ -20,6 +20,8 @@
 #include "archive/ui/archive_artwork.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
+#include "platform/qt/eliding_label.h"
+#include "platform/qt/fit_font.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -39,16 +41,6 @@ QFont FaceFont() {
   f.setStyleHint(QFont::SansSerif);
   f.setPointSizeF(8);
   return f;
-}
-
-// The largest size up to points at which text fits width pixels.
-void FitFont(QLabel* l, double points, int width) {
-  QFont f = l->font();
-  for (double p = points; p >= 8; p -= 0.5) {
-    f.setPointSizeF(p);
-    if (QFontMetrics(f).horizontalAdvance(l->text()) <= width) break;
-  }
-  l->setFont(f);
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -112,13 +104,13 @@ void ArchiveWindow::BuildFace() {
   logo.setBold(true);
   auto* zip = MakeLabel(panel_, "lblLogoZip", t::kLogoZip, TwipsRect(240, 30, 735, 420));
   zip->setFont(logo);
-  FitFont(zip, 18, Px(735));
+  FitFont(zip, 18, 8, Px(735));
   SetColour(zip, QPalette::WindowText, QColor(0, 0, 255));
   logo.setItalic(true);
   auto* shadow =
       MakeLabel(panel_, "lblLogoShadow", t::kLogoDirectory, TwipsRect(990, 30, 1650, 420));
   shadow->setFont(logo);
-  FitFont(shadow, 18, Px(1620));
+  FitFont(shadow, 18, 8, Px(1620));
   SetColour(shadow, QPalette::WindowText, QColor(96, 96, 96));
   auto* dir =
       MakeLabel(panel_, "lblLogoDirectory", t::kLogoDirectory, TwipsRect(975, 15, 1650, 420));
@@ -128,8 +120,10 @@ void ArchiveWindow::BuildFace() {
   count_ = MakeLabel(panel_, "lblCount", "", TwipsRect(2640, 0, 360, 240));
   count_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   MakeLabel(panel_, "lblFiles", t::kFiles, TwipsRect(3045, 0, 435, 240));
-  title_ = MakeLabel(panel_, "lblTitle", "", TwipsRect(3480, 0, 2895, 495));
-  title_->setWordWrap(true);
+  // One line above the column header: a long path loses its middle and shows whole as a tooltip.
+  title_ = new ElidingLabel(panel_);
+  title_->setObjectName("lblTitle");
+  title_->setGeometry(TwipsRect(3480, 0, 2895, 495));
   title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   const QFont small = FaceFont();
@@ -405,6 +399,7 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseMove) {
     if (watched == big_icon_) {
       logic_->Hint(ArchiveAction::kOpen);
+      return true;  // not on to the panel, which would clear the hint
     } else if (watched == panel_ || watched == rows_->viewport()) {
       logic_->Hint(ArchiveAction::kNone);
     }

@@ -1,5 +1,6 @@
-// The create panel's wizard controls: adds the Step Two and Step Three controls to Picture4
-// and connects Picture4's controls to the create-archive wizard by their names.
+// The create panel's wizard controls: adds the Step Two and Step Three controls to Picture4 and
+// connects them to the create-archive wizard. The main window's own controls on the panel reach
+// the wizard through CreatePanelActions, which the wiring hands to the main window.
 #pragma once
 
 #include <QObject>
@@ -28,7 +29,7 @@ class CreatePanel : public QObject, public WizardPanel {
   void SetDefaultButton(std::string_view name) override;
 
  private:
-  QWidget* picture4_;
+  MainView& view_;
   QListWidget* list_ = nullptr;
   std::unique_ptr<CreateWizard> wizard_;
 };

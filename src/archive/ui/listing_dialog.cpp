@@ -11,6 +11,7 @@
 #include "archive/archive_texts.h"
 #include "base/file_ops.h"
 #include "base/number_format.h"
+#include "platform/qt/fit_font.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -27,8 +28,8 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, 
   return l;
 }
 
-// Column starts (twips from the list's left) under the header labels; the ratio has no header.
-constexpr int kColumnWidths[] = {1380, 840, 840, 660, 1800};
+// Column widths (twips) of the date, the two sizes and the ratio; the ratio has no header.
+constexpr int kColumnWidths[] = {1380, 840, 840, 660};
 
 }  // namespace
 
@@ -57,12 +58,28 @@ ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* 
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setColumnCount(7);
   list_->setIndentation(0);
-  for (int c = 0; c < 5; ++c) list_->setColumnWidth(c, Px(kColumnWidths[c]));
+  for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, Px(kColumnWidths[c]));
+  // The name takes the rest of the width. The method and attributes do not fit beside it in
+  // this fixed-size dialog: they stay in the row's last two fields and show as the name's
+  // tooltip, so that nothing is cut off and no horizontal scroll bar is needed.
+  QHeaderView* columns = list_->header();
+  columns->setStretchLastSection(false);
+  columns->setSectionResizeMode(4, QHeaderView::Stretch);
+  list_->setColumnHidden(5, true);
+  list_->setColumnHidden(6, true);
+  list_->setTextElideMode(Qt::ElideMiddle);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   count_ = Label(this, "lblCount", "", 120, 120, 2000);
-  Label(this, "lblSizeCompressedCaption", t::kSizeCompressedSummary, 360, 3600, 1420);
+  // Each caption ends before its value begins; a caption too wide for the gap gets a smaller font.
+  constexpr int kGap = 60;
+  QLabel* caption = Label(this, "lblSizeCompressedCaption", t::kSizeCompressedSummary, 360, 3600,
+                          1680 - 360 - kGap);
+  FitFont(caption, 8, 6, caption->width());
   compressed_ = Label(this, "lblSizeCompressed", "", 1680, 3600);
-  Label(this, "lblSizeUncompressedCaption", t::kSizeUncompressedSummary, 3240, 3600, 1560);
+  caption = Label(this, "lblSizeUncompressedCaption", t::kSizeUncompressedSummary, 3240, 3600,
+                  4800 - 3240 - kGap);
+  FitFont(caption, 8, 6, caption->width());
   uncompressed_ = Label(this, "lblSizeUncompressed", "", 4800, 3600);
 
   auto* close = new QPushButton(t::kClose, this);
@@ -90,7 +107,9 @@ void ListingDialog::SetRows(std::vector<ArchiveRow> rows) {
     QStringList fields = QString::fromStdString(row.text).split('\t');
     fields << QString::fromStdString(MethodName(row.method))
            << QString::fromStdString(AttributeString(row.attributes));
-    items.push_back(new QTreeWidgetItem(fields));
+    auto* item = new QTreeWidgetItem(fields);
+    item->setToolTip(4, fields.value(4) + "\n" + fields.value(5) + "  " + fields.value(6));
+    items.push_back(item);
   }
   list_->addTopLevelItems(items);
 }

@@ -13,7 +13,7 @@ class QTreeWidget;
 
 namespace mimkelv {
 
-class ListingDialog : public QDialog, public ListingView {
+class ListingDialog : public QDialog, public SummaryView {
   Q_OBJECT
 
  public:
@@ -22,7 +22,7 @@ class ListingDialog : public QDialog, public ListingView {
   // Lists the selected file (ListArchiveSummary), captions the dialog SelectedName.
   bool ListSelectedFile();
 
-  // ListingView
+  // SummaryView
   void SetRows(std::vector<ArchiveRow> rows) override;
   void SetTotalText(const std::string& text) override;
   void SetArchiveSizeText(const std::string& text) override;

@@ -22,22 +22,20 @@ class DecodeUi::Reset : public MainOptionsReset {
 
 DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
                    MainView& main_view, MainDispatcher& dispatcher, DecodeHandovers& handovers,
-                   QWidget* main_window)
+                   QWidget* main_window, QWidget* files_panel)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
       context_(new DecodeContext{state, dialogs, shell, program, handovers}),
       reset_(std::make_unique<Reset>(dispatcher)),
-      widgets_(std::make_unique<DecodedFilesWidgets>(main_window)) {
+      widgets_(std::make_unique<DecodedFilesWidgets>(main_window, files_panel, main_view)) {
   panel_ = std::make_unique<DecodedFilesPanel>(*context_, *widgets_, [this](const std::string& p) {
     VirusCheckFile(p, state_.AppDir, dialogs_, shell_, [this](const ChooserSetup& setup) {
       if (open_chooser_) open_chooser_(setup);
     });
   });
   run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_);
-  if (!main_window) return;
-  if (auto* picture1 = main_window->findChild<QWidget*>("Picture1")) BuildProgressStrip(picture1);
-  if (auto* picture2 = main_window->findChild<QWidget*>("Picture2")) {
+  if (files_panel) {
     DecodedFilesPanelButtons buttons;
     buttons.open = [this] { panel_->OpenDecodedFile(); };
     buttons.rename = [this] { panel_->Rename(); };
@@ -45,7 +43,7 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
     buttons.help = [this] { ShowDecodedFilesHelp(dialogs_); };
     buttons.virus_check = [this] { panel_->VirusCheck(); };
     buttons.exit = [this] { panel_->Exit(); };
-    BuildDecodedFilesPanel(picture2, buttons);
+    BuildDecodedFilesPanel(files_panel, buttons);
   }
 }
 

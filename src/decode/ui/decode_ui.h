@@ -1,5 +1,5 @@
 // The decode subsystem's face towards the application: the decode run started from the main
-// window, the decoded-files panel in its Picture2 and the progress strip in its Picture1.
+// window and the decoded-files panel in its Picture2.
 #pragma once
 
 #include <functional>
@@ -26,11 +26,11 @@ struct DecodeContext;
 
 class DecodeUi {
  public:
-  // main_window is the main window swit that holds Picture1 and Picture2; the panel's controls
-  // and the progress strip are built into them here.
+  // main_window is the main window swit, files_panel its decoded-files panel Picture2, into
+  // which the panel's controls are built here.
   DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
            MainView& main_view, MainDispatcher& dispatcher, DecodeHandovers& handovers,
-           QWidget* main_window);
+           QWidget* main_window, QWidget* files_panel);
   ~DecodeUi();
 
   void StartDecode(const std::string& path);

@@ -52,34 +52,16 @@ void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& a
              TwipsRect(1320, 1560, 1815, 255), actions.virus_check);
 }
 
-void BuildProgressStrip(QWidget* picture1) {
-  auto* strip = new QWidget(picture1);
-  strip->setObjectName("Picture5");
-  strip->setGeometry(TwipsRect(0, 2040, 3690, 30));
-  strip->setAutoFillBackground(true);
-  QPalette light = strip->palette();
-  light.setColor(QPalette::Window, QColor(224, 224, 224));
-  strip->setPalette(light);
-  auto* block = new QWidget(strip);
-  block->setObjectName("Picture6");
-  block->setGeometry(TwipsRect(0, 0, 5295, 255));
-  block->setAutoFillBackground(true);
-  QPalette dark = block->palette();
-  dark.setColor(QPalette::Window, Qt::black);
-  block->setPalette(dark);
-  strip->hide();
-}
-
 DecodedFilesWidgets::~DecodedFilesWidgets() {
   if (busy_) QApplication::restoreOverrideCursor();
 }
 
 QWidget* DecodedFilesWidgets::Child(const char* name) const {
-  return window_ ? window_->findChild<QWidget*>(name) : nullptr;
+  return panel_ ? panel_->findChild<QWidget*>(name) : nullptr;
 }
 
 QListWidget* DecodedFilesWidgets::List() const {
-  return window_ ? window_->findChild<QListWidget*>("List3") : nullptr;
+  return panel_ ? panel_->findChild<QListWidget*>("List3") : nullptr;
 }
 
 std::vector<std::string> DecodedFilesWidgets::Entries() const {
@@ -113,15 +95,14 @@ void DecodedFilesWidgets::RemoveEntry(int index) {
 }
 
 void DecodedFilesWidgets::ShowPanelOnTop() {
-  if (auto* panel = Child("Picture2")) {
-    panel->hide();
-    panel->show();
-    panel->raise();
-  }
+  if (!panel_) return;
+  panel_->hide();
+  panel_->show();
+  panel_->raise();
 }
 
 void DecodedFilesWidgets::HidePanel() {
-  if (auto* panel = Child("Picture2")) panel->hide();
+  if (panel_) panel_->hide();
 }
 
 void DecodedFilesWidgets::SetEntryButtonsEnabled(bool enabled) {
@@ -130,13 +111,9 @@ void DecodedFilesWidgets::SetEntryButtonsEnabled(bool enabled) {
   }
 }
 
-void DecodedFilesWidgets::ShowProgressStrip(bool shown) {
-  if (auto* strip = Child("Picture5")) strip->setVisible(shown);
-}
+void DecodedFilesWidgets::ShowProgressStrip(bool shown) { main_.ShowProgressStrip(shown); }
 
-void DecodedFilesWidgets::SetProgressLeft(int twips) {
-  if (auto* block = Child("Picture6")) block->move(Px(twips), 0);
-}
+void DecodedFilesWidgets::SetProgressLeft(int twips) { main_.SetProgressLeft(twips); }
 
 void DecodedFilesWidgets::SetBusyPointer(bool busy) {
   if (busy == busy_) return;

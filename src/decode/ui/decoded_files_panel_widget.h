@@ -1,12 +1,13 @@
 // The decoded-files panel's controls inside the main window's Picture2 (List3, Label16 and the
-// buttons Command4 to Command8), and the progress strip Picture5/Picture6 in the option panel
-// Picture1. The panel's clicks go to the DecodedFilesPanel logic.
+// buttons Command4 to Command8). The panel's clicks go to the DecodedFilesPanel logic; the
+// progress strip is the main window's own.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
+#include "app/main_view.h"
 #include "decode/decode_view.h"
 
 class QListWidget;
@@ -23,14 +24,13 @@ struct DecodedFilesPanelButtons {
 // Builds the panel's controls into picture2 and wires them to the actions.
 void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& actions);
 
-// Adds the hidden progress strip Picture5 with its block Picture6 to the option panel.
-void BuildProgressStrip(QWidget* picture1);
-
-// The list and the strip as the decode run sees them, over the widgets built above.
+// The list and the strip as the decode run sees them: the widgets built above in panel, the
+// strip through the main window's view.
 class DecodedFilesWidgets : public DecodedFilesView, public DecodeProgressView {
  public:
-  // window is the main window that holds Picture1 and Picture2.
-  explicit DecodedFilesWidgets(QWidget* window) : window_(window) {}
+  // window is the main window, panel its Picture2.
+  DecodedFilesWidgets(QWidget* window, QWidget* panel, MainView& main)
+      : window_(window), panel_(panel), main_(main) {}
   ~DecodedFilesWidgets() override;
 
   std::vector<std::string> Entries() const override;
@@ -52,6 +52,8 @@ class DecodedFilesWidgets : public DecodedFilesView, public DecodeProgressView {
   QWidget* Child(const char* name) const;
 
   QPointer<QWidget> window_;
+  QPointer<QWidget> panel_;
+  MainView& main_;
   bool busy_ = false;
 };
 

@@ -99,9 +99,14 @@ bool TextEditorWindow::OpenFile(const std::string& path) {
       return false;
   }
   if (loaded.status == LoadStatus::kMissing) dialogs_.Message(path + t::kMissing, t::kCaption);
+  if (loaded.document.binary) dialogs_.Message(path + t::kBinary, t::kCaption);
   document_ = loaded.document;
   path_ = path;
   edit_->setPlainText(ToQString(document_));
+  edit_->setReadOnly(document_.binary);
+  for (const char* name : {"FileSave", "FileSaveAs"}) {
+    findChild<QAction*>(name)->setEnabled(!document_.binary);
+  }
   edit_->document()->setModified(false);
   UpdateCaption();
   return true;
@@ -134,8 +139,12 @@ bool TextEditorWindow::SaveAs() {
 }
 
 bool TextEditorWindow::SaveTo(const std::string& path) {
+  if (document_.binary) return false;
   TextDocument out = document_;
-  out.text = FromQString(edit_->toPlainText(), document_.utf8);
+  // The raw text: toPlainText() would turn no-break spaces into blanks.
+  QString text = edit_->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  out.text = FromQString(text, document_.utf8);
   if (!SaveTextDocument(path, out)) {
     dialogs_.Message(path + t::kNotSaved, t::kCaption);
     return false;

@@ -3,10 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 
@@ -17,6 +18,15 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
+void Collect(const QObject* parent, const QString& name, QList<QObject*>& found) {
+  for (QObject* child : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;
+    if (child->objectName() == name) found.append(child);
+    Collect(child, name, found);
+  }
+}
+
 // A menu's visibility and caption belong to the action that shows it in its parent menu.
 QObject* ActionOf(QObject* o) {
   if (auto* menu = qobject_cast<QMenu*>(o)) return menu->menuAction();
@@ -25,10 +35,20 @@ QObject* ActionOf(QObject* o) {
 
 }  // namespace
 
+QList<QObject*> QtFormView::Controls(const QWidget* window, const QString& name) {
+  QList<QObject*> found;
+  Collect(window, name, found);
+  return found;
+}
+
 QObject* QtFormView::Find(std::string_view name) const {
   const QString n = Q(name);
   if (root_->objectName() == n) return root_;
-  return root_->findChild<QObject*>(n);
+  if (const QList<QObject*> found = Controls(root_, n); !found.isEmpty()) return found.front();
+  // Logic asked for a control this window does not have: a fault to be seen, not skipped.
+  qCritical().noquote() << "window" << root_->objectName() << "has no control named" << n;
+  Q_ASSERT_X(false, "QtFormView", "unknown control name");
+  return nullptr;
 }
 
 QWidget* QtFormView::FindWidget(std::string_view name) const {

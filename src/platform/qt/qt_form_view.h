@@ -1,8 +1,11 @@
 // FormView over a Qt window: controls are found by their object names below the root widget.
 // Labels, buttons, line edits, group boxes, menus and menu items (QAction) are understood;
 // the root's own name stands for its caption. Lists take a path through their "path" property.
+// A name the window does not have is reported as a critical message (and asserts in debug
+// builds); the call then does nothing.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QWidget>
 
@@ -33,6 +36,10 @@ class QtFormView : public virtual FormView {
   std::vector<std::string> Items(std::string_view name) const override;
   void AddItem(std::string_view name, const std::string& text) override;
   void ClearItems(std::string_view name) override;
+
+  // The objects named name inside window, without looking into the other windows it owns
+  // (dialogs and windows made with it as parent); its menus are its own.
+  static QList<QObject*> Controls(const QWidget* window, const QString& name);
 
  protected:
   QObject* Find(std::string_view name) const;

@@ -81,6 +81,12 @@ TEST(HelpWindowTest, OpensTheEditionsContents) {
   EXPECT_FALSE(w.Browser()->toPlainText().isEmpty());
   EXPECT_FALSE(w.Browser()->documentTitle().isEmpty());
   EXPECT_EQ(HelpWindow::ContentsPage("unknown.hlp"), ":/help/mimkelv/index.html");
+  EXPECT_EQ(w.windowTitle(), "MIM Kelvora 2003 Help: Contents");
+  // A page reached by a link keeps the product in the caption.
+  w.Browser()->setSource(QUrl("qrc:/help/mimkelv/zip.html"));
+  EXPECT_TRUE(w.windowTitle().startsWith("MIM Kelvora 2003 Help: "))
+      << w.windowTitle().toStdString();
+  EXPECT_TRUE(w.windowTitle().endsWith(w.Browser()->documentTitle()));
 }
 
 TEST(HelpWindowTest, EveryLinkOfThePagesResolves) {

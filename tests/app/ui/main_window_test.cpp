@@ -12,6 +12,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/create_panel_actions.h"
+#include "app/editions.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
 #include "app/ui/star_panel.h"
@@ -29,11 +31,22 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
+// The create panel's wizard, which the archive subsystem gives the window.
+class RecordingWizard : public CreatePanelActions {
+ public:
+  void ChooseOption(int i) override { calls.push_back("ChooseOption " + std::to_string(i)); }
+  void Next() override { calls.push_back("Next"); }
+  void Cancel() override { calls.push_back("Cancel"); }
+  void DirectoryChanged(const std::string& path) override { calls.push_back("Dir " + path); }
+  std::vector<std::string> calls;
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : cwd_(std::filesystem::current_path()) {
     ::setenv("MIMKELV_APPDIR", tmp_.File("app").c_str(), 1);
     window_.SetDispatcher(&dispatcher_);
+    window_.SetCreatePanelActions(&wizard_);
   }
   ~MainWindowTest() override { std::filesystem::current_path(cwd_); }
 
@@ -65,6 +78,7 @@ class MainWindowTest : public ::testing::Test {
   testing::FakeShell shell_;
   testing::RecordingRoutes routes_;
   testing::FakeProgramControl program_;
+  RecordingWizard wizard_;
   MainWindow window_{state_, dialogs_, shell_, routes_};
   MainDispatcher dispatcher_{state_, window_, routes_, program_};
 };
@@ -159,6 +173,9 @@ TEST_F(MainWindowTest, ClickingAnOptionLabelOrButtonRunsIt) {
 
   QTest::mouseClick(Child("apt(2)"), Qt::LeftButton);
   EXPECT_TRUE(Child("Picture4")->isVisibleTo(&window_));
+  // The panel's directory list tells the wizard where it stands.
+  ASSERT_FALSE(wizard_.calls.empty());
+  EXPECT_EQ(wizard_.calls.back(), "Dir " + NewFilesDir(state_.AppDir));
   EXPECT_TRUE(Child("Frame2")->isVisibleTo(&window_));
   EXPECT_FALSE(window_.OptionPanel()->Running());
   QTest::mouseClick(Child("Option4"), Qt::LeftButton, {}, QPoint(6, 6));
@@ -183,13 +200,18 @@ TEST_F(MainWindowTest, HoverHighlightsTheLabelUnderTheMouse) {
   EXPECT_EQ(LabelColour("apt(6)"), QColor(192, 192, 192));
 }
 
-TEST_F(MainWindowTest, ImagesShowABorderWhilePressed) {
+TEST_F(MainWindowTest, ImagesShowAVisibleBorderWhilePressed) {
   Start("");
-  auto* image = Child<QLabel>("Image2");
-  QTest::mousePress(image, Qt::LeftButton);
-  EXPECT_EQ(image->frameShape(), QFrame::Box);
-  QTest::mouseRelease(image, Qt::LeftButton);
-  EXPECT_EQ(image->frameShape(), QFrame::NoFrame);
+  window_.show();
+  for (const char* name : {"Image1", "Image2"}) {
+    auto* image = Child<QLabel>(name);
+    QTest::mousePress(image, Qt::LeftButton);
+    EXPECT_EQ(image->frameShape(), QFrame::Box);
+    // White on the black panel, not black on black.
+    EXPECT_EQ(image->grab().toImage().pixelColor(0, 0), QColor(255, 255, 255)) << name;
+    QTest::mouseRelease(image, Qt::LeftButton);
+    EXPECT_EQ(image->frameShape(), QFrame::NoFrame);
+  }
 }
 
 TEST_F(MainWindowTest, WindowHeightFollowsXpSizing) {
@@ -228,6 +250,14 @@ TEST_F(MainWindowTest, FileFromTheCommandLineSelectsIt) {
   QTest::mouseClick(Child("apt(1)"), Qt::LeftButton);
   EXPECT_EQ(routes_.calls, (std::vector<std::string>{"ShowArchiveListing", "OpenArchiveStep"}));
   EXPECT_EQ(state_.WorkDir, state_.TempDir);
+}
+
+TEST_F(MainWindowTest, SelectAFileToDecodeOpensTheChooserWhileAFileIsSelected) {
+  std::filesystem::create_directories(tmp_.File("x"));
+  WriteFile(tmp_.File("x/m.mim"), "MIME");
+  Start(tmp_.File("x/m.mim"));
+  Child<QAction>("ope")->trigger();
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"OpenChooser"}));
 }
 
 TEST_F(MainWindowTest, StarsSkipWhatTheControlsPaint) {

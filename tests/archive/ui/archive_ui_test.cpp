@@ -9,16 +9,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "app/main_options.h"
+#include "app/ui/main_window.h"
+#include "app/ui/star_panel.h"
 #include "archive/archive_listing.h"
+#include "archive/ui/action_image.h"
 #include "archive/ui/archive_window.h"
 #include "archive/ui/create_panel.h"
 #include "archive/ui/listing_dialog.h"
 #include "archive/zip_fixtures.h"
 #include "base/text.h"
+#include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
@@ -72,9 +77,9 @@ class ArchiveUiTest : public ::testing::Test {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeProgramControl program;
-  ArchiveHost host;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveHost host;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
 };
 
 TEST_F(ArchiveUiTest, ArchiveWindowPagesTenRowsWithTheScrollBar) {
@@ -119,6 +124,37 @@ TEST_F(ArchiveUiTest, ArchiveWindowOfTenHasNoScrollBarAndHintsFollowTheImages) {
   EXPECT_EQ(program.ended_now, 0);
 }
 
+TEST_F(ArchiveUiTest, HintsStayWhileTheMouseMovesOverTheImages) {
+  MakeArchive(2);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ASSERT_TRUE(w.OpenArchive());
+  w.show();
+  auto* hint = w.findChild<QLabel*>("lblHint");
+  auto* image = w.findChild<QWidget*>("Image2");
+  QTest::mouseMove(image, QPoint(5, 5));
+  QTest::mouseMove(image, QPoint(12, 9));
+  EXPECT_EQ(hint->text(), "Move all these files to a new directory and exit");
+  // A move over the panel itself clears it, as before.
+  QTest::mouseMove(w.findChild<QWidget*>("lblHint"), QPoint(2, 2));
+  QTest::mouseMove(image->parentWidget(), QPoint(3, 3));
+  EXPECT_EQ(hint->text(), "");
+}
+
+TEST_F(ArchiveUiTest, ExitWithoutRepackingLooksPressedWhileItsQuestionIsUp) {
+  MakeArchive(2);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ASSERT_TRUE(w.OpenArchive());
+  w.show();
+  auto* image = w.findChild<ActionImage*>("Image4");
+  bool pressed_while_asking = false;
+  dialogs.while_asking = [&] { pressed_while_asking = image->sunken(); };
+  dialogs.answers.push_back(Answer::kNo);
+  QTest::mouseClick(image, Qt::LeftButton);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_TRUE(pressed_while_asking);
+  EXPECT_FALSE(image->sunken());
+}
+
 TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
   MakeArchive(2);
   state.ViewContentsOnly = 1;
@@ -136,35 +172,29 @@ TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
   EXPECT_EQ(program.ended_now, 1);
 }
 
-// A stand-in for the main window: Picture4 with the controls that the main window gives it.
-class PanelHost : public QWidget, public MainView, public QtFormView {
- public:
-  PanelHost() : QtFormView(this) {
-    setObjectName("swit");
-    auto* status = new QLabel(this);
-    status->setObjectName("Label5");
-    picture4 = new QWidget(this);
-    picture4->setObjectName("Picture4");
-    picture4->resize(Px(3615), Px(2174));
-    for (const char* n : {"Label2", "Label4"}) (new QLabel(picture4))->setObjectName(n);
-    findChild<QLabel*>("Label2")->setText("Creating a new regular ZIP file");
-    auto* dir = new DirectoryList(picture4);
-    dir->setObjectName("Dir1");
-    (new DriveList(picture4))->setObjectName("Drive1");
-    for (const char* n : {"Command1", "Command2"}) (new QPushButton(picture4))->setObjectName(n);
-    for (int i = 1; i <= 5; ++i)
-      (new QRadioButton(picture4))->setObjectName(QString("Opti(%1)").arg(i));
+TEST_F(ArchiveUiTest, ListingDialogFitsItsCaptionsAndColumns) {
+  ListingDialog d(state, program);  // no archive yet: an empty list
+  d.show();
+  // Each size caption ends, text included, before its value begins.
+  for (const auto& [caption, value] :
+       {std::pair{"lblSizeCompressedCaption", "lblSizeCompressed"},
+        std::pair{"lblSizeUncompressedCaption", "lblSizeUncompressed"}}) {
+    auto* c = d.findChild<QLabel*>(caption);
+    auto* v = d.findChild<QLabel*>(value);
+    EXPECT_LT(c->x() + c->fontMetrics().horizontalAdvance(c->text()), v->x()) << caption;
+    EXPECT_LE(c->fontMetrics().horizontalAdvance(c->text()), c->width()) << caption;
   }
-  void ApplyWindowSize() override {}
-  void CenterOnScreen() override {}
-  void SetStarFieldRunning(bool r) override { stars = r; }
-  void ShowAboutBox() override {}
-  void ShowOtherProgramsInfo() override {}
-  QWidget* picture4;
-  bool stars = false;
-};
+  // Every shown column lies within the list: no horizontal scroll bar, even when it is empty.
+  auto* list = d.findChild<QTreeWidget*>("List1");
+  int right = 0;
+  for (int col = 0; col < list->columnCount(); ++col) {
+    if (!list->isColumnHidden(col)) right += list->columnWidth(col);
+  }
+  EXPECT_LE(right, list->viewport()->width());
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
 
-class PickingChooser : public ArchiveChooser {
+class PickingChooser : public testing::FakeArchiveChooser {
  public:
   void Open(const Mode& m, Picked p) override {
     caption = m.caption;
@@ -175,17 +205,20 @@ class PickingChooser : public ArchiveChooser {
 };
 
 TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
-  PanelHost main;
+  RecordingRoutes routes;
+  MainWindow main(state, dialogs, shell, routes);
   PickingChooser picking;
   picking.dir = root.File("src");
   WriteFile(root.File("src/one.txt"), "1");
   WriteFile(root.File("src/two.txt"), "2");
   picking.names = {"one.txt", "two.txt"};
-  EncodingChoices encoding;
-  CreatePanel panel(main.picture4, state, main, dialogs, picking, books, encoding, host);
+  testing::FakeEncodingChoices encoding;
+  QWidget* picture4 = main.CreatePanelArea();
+  CreatePanel panel(picture4, state, main, dialogs, picking, books, encoding, host);
+  main.SetCreatePanelActions(&panel.wizard());
   for (const char* n : {"Text2", "Text3", "List1", "cmdAddToList", "lblFileName", "lblPassword"})
-    EXPECT_TRUE(main.picture4->findChild<QWidget*>(n)) << n;
-  EXPECT_EQ(main.picture4->findChild<QLineEdit*>("Text3")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(picture4->findChild<QWidget*>(n)) << n;
+  EXPECT_EQ(picture4->findChild<QLineEdit*>("Text3")->echoMode(), QLineEdit::Password);
 
   const std::string target = root.File("target");
   std::filesystem::create_directory(target);
@@ -197,8 +230,10 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   next->click();
   auto* name = main.findChild<QLineEdit*>("Text2");
   EXPECT_EQ(name->x(), Px(1320));
-  name->setText("packed");
-  next->click();
+  // Typing makes "Next >" the default button, which Enter in the box presses.
+  QTest::keyClicks(name, "packed");
+  EXPECT_TRUE(next->isDefault());
+  QTest::keyClick(name, Qt::Key_Return);
   EXPECT_EQ(main.findChild<QLabel*>("Label4")->text().left(10), "Step Three");
   EXPECT_TRUE(main.findChild<QPushButton*>("cmdAddToList")->isDefault());
   main.findChild<QPushButton*>("cmdAddToList")->click();
@@ -208,8 +243,9 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   EXPECT_EQ(main.findChild<QLabel*>("Label4")->text(), "Done.   ");
   EXPECT_EQ(testing::ZipNames(target + "/packed.zip"),
             (std::vector<std::string>{"one.txt", "two.txt"}));
+  main.SetStarFieldRunning(false);
   main.findChild<QPushButton*>("Command2")->click();
-  EXPECT_TRUE(main.stars);
+  EXPECT_TRUE(main.OptionPanel()->Running());
 }
 
 TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {

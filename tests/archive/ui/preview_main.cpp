@@ -12,6 +12,7 @@
 #include "archive/ui/create_panel.h"
 #include "archive/ui/listing_dialog.h"
 #include "archive/zip_library.h"
+#include "fakes/fake_archive_hooks.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
 #include "platform/qt/qt_dialogs.h"
@@ -76,6 +77,12 @@ class Picture4Host : public QWidget, public MainView, public QtFormView {
   void SetStarFieldRunning(bool) override {}
   void ShowAboutBox() override {}
   void ShowOtherProgramsInfo() override {}
+  void ShowProgressStrip(bool) override {}
+  void SetProgressLeft(int) override {}
+  void SetDefaultButton(std::string_view name) override {
+    for (auto* b : picture4->findChildren<QPushButton*>())
+      b->setDefault(b->objectName().toStdString() == name);
+  }
   QWidget* picture4;
 };
 
@@ -105,9 +112,9 @@ int main(int argc, char** argv) {
   QtDialogs dialogs("MIM Kelvora 2003");
   QtShell shell;
   QtProgramControl program;
-  ArchiveHost host;
-  ArchiveChooser chooser;
-  HtxBooks books;
+  testing::FakeArchiveHost host;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
   ArchiveWindow window(state, host, dialogs, shell, program, chooser, books);
   window.OpenArchive();
   window.logic().PickRow(1);
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
   listing.show();
   Picture4Host main;
   main.show();
-  EncodingChoices encoding;
+  testing::FakeEncodingChoices encoding;
   CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host);
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(root.path()));
   main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/path_rules.h"
 #include "base/text_files.h"
 #include "chooser/chooser_modes.h"
@@ -34,8 +35,25 @@ class Host : public ChooserHost {
   bool ShowSelectedFile() override { return ++shown > 0; }
   void ResetMainOptions() override {}
   void ShowMainWindow() override {}
-  testing::FakeFormView main;
+  testing::FakeFormView main{main_controls::kAll};
   int shown = 0;
+};
+
+class Routes : public ChooserRoutes {
+ public:
+  void ReadPicsFile(const std::string& p) override { calls.push_back("pics " + p); }
+  void AddChosenFiles(const std::vector<std::string>& names, const std::string& dir) override {
+    calls.push_back("add " + std::to_string(names.size()) + " " + dir);
+  }
+  void ScanPageLinks(const std::string& p) override { calls.push_back("scan " + p); }
+  void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override {
+    calls.push_back("picked " + std::to_string(names.size()) + " " + dir);
+  }
+  void EncodeWithLibrary(const std::string& p, int kind) override {
+    calls.push_back("encode " + std::to_string(kind) + " " + p);
+  }
+  void YencEncodeFile(const std::string& p) override { calls.push_back("yenc " + p); }
+  std::vector<std::string> calls;
 };
 
 class NoProgress : public ProgressPanel {
@@ -71,7 +89,7 @@ class FileChooserWindowTest : public ::testing::Test {
   TempDir app_, files_;
   AppState state_;
   Host host_;
-  ChooserRoutes routes_;
+  Routes routes_;
   testing::FakeDialogs dialogs_;
   testing::FakeShell shell_;
   testing::FakeProgramControl program_;

@@ -40,12 +40,29 @@ int main(int argc, char** argv) {
     void EndProgramNow() override {}
     void ExitProgram() override {}
   } program;
-  mimkelv::MainRoutes routes;
-  mimkelv::DecodeHandovers handovers;
+  // A picture of the panel needs no other subsystem.
+  struct NoRoutes : mimkelv::MainRoutes {
+    void OpenChooser(const mimkelv::ChooserSetup&) override {}
+    void StartDecode(const std::string&) override {}
+    void OpenArchiveStep() override {}
+    void OpenPicsFile(const std::string&) override {}
+    void VirusCheckSelectedFile() override {}
+    void ShowArchiveListing() override {}
+    void OpenPictures() override {}
+    void OpenFavoritesList() override {}
+    void MakeZipDefault() override {}
+    void EditAssociations() override {}
+    void ChooseEncodingOption(int) override {}
+  } routes;
+  struct NoHandovers : mimkelv::DecodeHandovers {
+    void OpenNamingWindow(const std::string&) override {}
+    void OpenTroubleAssistant() override {}
+  } handovers;
   mimkelv::MainWindow window(state, dialogs, shell, routes);
   mimkelv::MainDispatcher dispatcher(state, window, routes, program);
   window.SetDispatcher(&dispatcher);
-  mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window);
+  mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window,
+                       window.DecodedFilesArea());
   window.show();
   ui.StartDecode(argv[1]);
   QTimer::singleShot(500, [&] {

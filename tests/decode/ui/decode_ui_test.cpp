@@ -58,7 +58,9 @@ class DecodeUiTest : public ::testing::Test {
   testing::RecordingHandovers handovers;
   MainWindow window{state, dialogs, shell, routes};
   MainDispatcher dispatcher{state, window, routes, program};
-  DecodeUi ui{state, dialogs, shell, program, window, dispatcher, handovers, &window};
+  DecodeUi ui{state,     dialogs, shell,
+              program,   window,  dispatcher,
+              handovers, &window, window.DecodedFilesArea()};
 };
 
 // Within a pixel of the place in twips (the widgets sit on whole pixels).

@@ -52,6 +52,39 @@ TEST_F(EditorFixture, SaveKeepsCrLfAndLatin1Bytes) {
   EXPECT_FALSE(w->Modified());
 }
 
+TEST_F(EditorFixture, AnEditKeepsMixedLineEndsAndNoBreakSpaces) {
+  // Lone CR and LF among CR LF, a no-break space (Latin-1 0xA0) and a form feed.
+  const std::string before =
+      "Subject: a\xa0"
+      "b\r\nline\rnext\n\x0c"
+      "page\r\nend";
+  TextEditorWindow* w = Open("mixed.txt", before);
+  w->editor()->moveCursor(QTextCursor::End);
+  Type(w, "!");
+  w->findChild<QAction*>("FileSave")->trigger();
+  EXPECT_EQ(ReadFile(dir.File("mixed.txt")), before + "!");
+}
+
+TEST_F(EditorFixture, ABinaryFileOpensReadOnlyWithAMessage) {
+  // One text line, then binary data with NUL bytes.
+  std::string bytes = "begin 644 data.bin\r\n";
+  for (int i = 0; i < 2000; ++i) bytes.push_back(static_cast<char>(i * 37 % 256));
+  TextEditorWindow* w = Open("data.bin", bytes);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            dir.File("data.bin") +
+                " holds binary data, not text. It is shown read-only, so that saving cannot "
+                "change it.");
+  EXPECT_TRUE(w->editor()->isReadOnly());
+  EXPECT_FALSE(w->findChild<QAction*>("FileSave")->isEnabled());
+  EXPECT_FALSE(w->findChild<QAction*>("FileSaveAs")->isEnabled());
+  Type(w, "x");
+  EXPECT_FALSE(w->Modified());
+  EXPECT_FALSE(w->Save());
+  EXPECT_EQ(ReadFile(dir.File("data.bin")), bytes);
+}
+
 TEST_F(EditorFixture, AsksBeforeLosingChanges) {
   TextEditorWindow* w = Open("a.txt", "one\n");
   Type(w, "zz");

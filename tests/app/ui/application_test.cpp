@@ -1,0 +1,109 @@
+// The program as its wiring joins the subsystems: routes to parts not built yet, and the file
+// chooser filling the main window's create panel.
+#include "app/ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/app_texts.h"
+#include "app/ui/main_window.h"
+#include "chooser/ui/file_chooser_window.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/twips.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() : cwd_(std::filesystem::current_path()) {
+    ::setenv("MIMKELV_APPDIR", tmp_.File("app").c_str(), 1);
+    std::filesystem::create_directories(tmp_.File("app"));
+    app_.state().AppDir = tmp_.File("app");
+    app_.state().AppParentDir = tmp_.path();
+  }
+  ~ApplicationTest() override { std::filesystem::current_path(cwd_); }
+
+  // Runs action and returns the text of each message box it shows, closing each.
+  std::vector<std::string> MessagesOf(const std::function<void()>& action) {
+    std::vector<std::string> shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    closer.start(5);
+    action();
+    return shown;
+  }
+  template <typename T = QWidget>
+  T* Child(QWidget* parent, const char* name) {
+    T* w = parent->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  testing::QtAppGuard qt_;
+  testing::TempDir tmp_;
+  std::filesystem::path cwd_;
+  Application app_;
+};
+
+TEST_F(ApplicationTest, PartsNotBuiltYetSaySo) {
+  for (const char* item : {"mpics", "ofpl", "mkzipdef", "reged"}) {
+    QAction* action = app_.window().findChild<QAction*>(item);
+    ASSERT_NE(action, nullptr) << item;
+    EXPECT_EQ(MessagesOf([action] { action->trigger(); }),
+              std::vector<std::string>{texts::kNotAvailableYet})
+        << item;
+  }
+}
+
+TEST_F(ApplicationTest, CopiedFilesAreCountedOnTheCreatePanel) {
+  const std::string src = tmp_.File("src");
+  std::filesystem::create_directory(src);
+  for (const char* n : {"one.txt", "two.txt"}) testing::WriteFile(tmp_.File("src/") + n, n);
+  MainWindow& main = app_.window();
+  app_.dispatcher().RunMainOption(2);
+  Child<QRadioButton>(&main, "Opti(1)")->click();
+  auto* next = Child<QPushButton>(&main, "Command1");
+  next->click();
+  Child<QLineEdit>(&main, "Text2")->setText("packed");
+  next->click();
+  Child<QPushButton>(&main, "cmdAddToList")->click();
+
+  FileChooserWindow* chooser = app_.chooser();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->windowTitle(), "Select files to copy into a new ZIP file");
+  Child<DirectoryList>(chooser, "Dir1")->setPath(QString::fromStdString(src));
+  auto* files = Child<QListWidget>(chooser, "File1");
+  ASSERT_EQ(files->count(), 2);
+  files->selectAll();
+  EXPECT_TRUE(MessagesOf([chooser] { chooser->logic().ChooserSelect(); }).empty());
+
+  EXPECT_EQ(Child<QListWidget>(&main, "List1")->count(), 2);
+  auto* count = main.findChild<QLabel*>("Label12");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "2 files");
+  EXPECT_EQ(count->x(), Px(210));
+  EXPECT_TRUE(count->isVisibleTo(main.CreatePanelArea()));
+  EXPECT_EQ(Child<QLabel>(&main, "Label4")->text().toStdString(),
+            "Step Four - Copy files into the zip file and compress them.");
+}
+
+}  // namespace
+}  // namespace mimkelv

@@ -1,0 +1,63 @@
+// Every window that logic drives by control names, built as the program builds it: each name of
+// the window's controls header is the window's own name or exactly one control of that window.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string_view>
+
+#include "app/main_controls.h"
+#include "app/ui/application.h"
+#include "app/ui/main_window.h"
+#include "chooser/chooser_controls.h"
+#include "chooser/ui/file_chooser_window.h"
+#include "decode/naming_controls.h"
+#include "decode/trouble_controls.h"
+#include "decode/ui/naming_window.h"
+#include "decode/ui/trouble_assistant_window.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_shell.h"
+#include "platform/qt/qt_form_view.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
+  testing::QtAppGuard qt;
+  testing::TempDir tmp;
+  ::setenv("MIMKELV_APPDIR", tmp.File("app").c_str(), 1);
+  Application app;
+  app.state().AppDir = tmp.path();
+  // The chooser is made as a child of the main window; the main window's names stay its own.
+  app.OpenChooser(ChooserSetupFor(app.state().Edition, app.state().AppDir));
+  AppState state;
+  testing::FakeDialogs dialogs;
+  testing::FakeShell shell;
+  testing::FakeProgramControl program;
+  NamingWindow naming(state, dialogs, program, "");
+  TroubleAssistantWindow assistant(state, dialogs, shell, program, "/bin/true");
+
+  const struct {
+    QWidget* window;
+    std::span<const std::string_view> names;  // the window's own name first
+  } contracts[] = {
+      {&app.window(), main_controls::kAll},
+      {app.chooser(), chooser_controls::kAll},
+      {&naming, naming_controls::kAll},
+      {&assistant, trouble_controls::kAll},
+  };
+  for (const auto& c : contracts) {
+    ASSERT_NE(c.window, nullptr);
+    const std::string window(c.names.front());
+    EXPECT_EQ(c.window->objectName().toStdString(), window);
+    for (std::string_view name : c.names.subspan(1)) {
+      const QString n = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+      EXPECT_EQ(QtFormView::Controls(c.window, n).size(), 1)
+          << "window " << window << ", control " << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mimkelv
