@@ -119,46 +119,46 @@ TEST(CliDecodeTest, AFileWithNothingEncodedGivesNothingAndLeavesNothing) {
 namespace mimkelv {
 namespace {
 
-// Looks into a folder while the decode reads its input: what lies there, hidden work folders
-// included, and whether any of it is as large as the input.
+// What the folder held when the decode had read half its input.
+struct Look {
+  bool looked = false;
+  std::vector<std::string> copies;  // files as large as the input, hidden work folders included
+};
+
+// Looks into a folder while the decode reads its input.
 class WatchingSource : public decenc::ByteSource {
  public:
-  WatchingSource(const std::string& path, std::string watched)
-      : file_(path), watched_(std::move(watched)), size_(file_.SizeHint()) {}
-  bool ok() const { return file_.ok(); }
+  WatchingSource(const std::string& path, std::string watched, Look& look)
+      : file_(path), watched_(std::move(watched)), size_(file_.SizeHint()), look_(look) {}
   long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    if (offset > size_ / 2 && !looked) {
-      looked = true;
+    if (offset > size_ / 2 && !look_.looked) {
+      look_.looked = true;
       for (const auto& e : std::filesystem::recursive_directory_iterator(watched_)) {
-        if (e.is_regular_file() && e.file_size() >= size_) copies.push_back(e.path().string());
+        if (e.is_regular_file() && e.file_size() >= size_) look_.copies.push_back(e.path());
       }
     }
     return file_.ReadAt(offset, buffer, size);
   }
   std::uint64_t SizeHint() const override { return size_; }
-  bool looked = false;
-  std::vector<std::string> copies;
 
  private:
   decenc::FileSource file_;
   std::string watched_;
   std::uint64_t size_;
+  Look& look_;
 };
 
 TEST(CliDecodeTest, TheInputIsNotCopiedWhenNoRepairRewritesIt) {
   TempDir in, out;
   const std::string data = testing::Pattern(4 << 20);
   WriteFile(in.File("post.mim"), testing::MimeMessage("a.bin", data));
-  WatchingSource* watching = nullptr;
+  Look look;
   const CliDecodeResult r =
       DecodeFileForCli(in.File("post.mim"), out.path(), [&](const std::string& p) {
-        auto s = std::make_unique<WatchingSource>(p, out.path());
-        watching = s.get();
-        return s;
+        return std::make_unique<WatchingSource>(p, out.path(), look);
       });
-  ASSERT_NE(watching, nullptr);
-  EXPECT_TRUE(watching->looked);
-  EXPECT_TRUE(watching->copies.empty()) << watching->copies.front();
+  EXPECT_TRUE(look.looked);
+  EXPECT_EQ(look.copies, std::vector<std::string>{});
   EXPECT_EQ(r.written, std::vector<std::string>{out.File("a.bin")});
   EXPECT_EQ(Names(out.path()), std::vector<std::string>{"a.bin"});
 }
