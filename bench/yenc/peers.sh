@@ -65,10 +65,19 @@ if command -v uuenview >/dev/null; then
 fi
 
 ours_dec=$(median "$driver" decode "$work/ours/data.ync")
+# The whole command-line decode of the same posting (inspection, decode, check, naming).
+cli="$build/bin/mimkelv-cli"
+if [ -x "$cli" ]; then
+  mkdir -p "$work/cli"
+  # A fresh folder each time, so that no run replaces or renames around an earlier output.
+  cli_dec=$(median sh -c 'd=$(mktemp -d -p "$0") && exec "$1" decode -d "$d" "$2"' \
+    "$work/cli" "$cli" "$work/ours/data.ync")
+fi
 if [ $have_node = 1 ]; then
   node_dec=$(median env NODE_PATH="$here/node_modules" node "$here/yencode_unpost.js" \
     "$work/ours/data.ync" "$work/peer/data.bin")
   report "decode: node yencode from_post()" "$node_dec" "$ours_dec"
+  [ -n "${cli_dec:-}" ] && report "mimkelv-cli decode vs node yencode from_post()" "$node_dec" "$cli_dec"
 else
   echo "  decode: node yencode not installed, skipped"
 fi
@@ -76,6 +85,7 @@ if command -v uudeview >/dev/null; then
   mkdir -p "$work/uu"
   uu_dec=$(median uudeview -i -o -q -p "$work/uu" "$work/ours/data.ync")
   report "decode: uudeview" "$uu_dec" "$ours_dec"
+  [ -n "${cli_dec:-}" ] && report "mimkelv-cli decode vs uudeview" "$uu_dec" "$cli_dec"
 fi
 
 if [ $have_node = 1 ]; then
