@@ -2,11 +2,12 @@
 
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "base/text.h"
+#include "decenc/base64.h"
 #include "decode/source_text.h"
 
 namespace mimkelv {
@@ -46,11 +47,56 @@ bool HeaderScan::Examine(std::uint64_t line_start) {
   return true;
 }
 
+namespace {
+
+// Calls f(i) for each i in [from, n) whose byte follows a line end (LF or CR), in order, until f
+// returns false. Line ends are few, so the vector loop only finds them and looks behind each.
+template <typename F>
+bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& f);
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::uint64_t LineEnds64(const char* p) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const auto ma = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(a, cr))));
+  const auto mb = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_cmpeq_epi8(b, cr))));
+  return (std::uint64_t{mb} << 32) | ma;
+}
+#endif
+
+template <typename F>
+bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& f) {
+  std::size_t i = from;
+#if defined(__x86_64__)
+  if (decenc::CpuHasAvx2()) {
+    for (; i + 64 <= n; i += 64) {
+      std::uint64_t ends = LineEnds64(data + i);
+      while (ends != 0) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
+        ends &= ends - 1;
+        if (at < n && !f(at)) return false;
+      }
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (IsLineEnd(data[i]) && i + 1 < n && !f(i + 1)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool HeaderScan::See(std::uint64_t offset, const char* data, std::size_t n) {
   if (stopped_) return false;
   if (n == 0) return true;
-  // A candidate: a "c" or "C" at a line start.
+  // A candidate: a "c" or "C" at a line start, then the whole mark.
   auto candidate = [&](std::size_t i) -> bool {
+    if ((data[i] | 0x20) != 'c') return true;
     const std::uint64_t at = offset + i;
     if (at < resume_) return true;
     char mark[kMarkLength];
@@ -67,30 +113,8 @@ bool HeaderScan::See(std::uint64_t offset, const char* data, std::size_t n) {
     }
     return true;
   };
-  std::size_t i = 0;
-  if (at_line_start_ && (data[0] | 0x20) == 'c' && !candidate(0)) return false;
-  i = 1;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lower_c = _mm_set1_epi8('c');
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
-    const __m128i is_c = _mm_cmpeq_epi8(_mm_or_si128(v, case_bit), lower_c);
-    const __m128i after_end = _mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(is_c, after_end)));
-    while (mask != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      mask &= mask - 1;
-      if (!candidate(i + bit)) return false;
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    if ((data[i] | 0x20) == 'c' && IsLineEnd(data[i - 1]) && !candidate(i)) return false;
-  }
+  if (at_line_start_ && !candidate(0)) return false;
+  if (!ForEachAfterLineEnd(data, 0, n, candidate)) return false;
   at_line_start_ = IsLineEnd(data[n - 1]);
   return true;
 }
