@@ -28,7 +28,7 @@ class DecodingTap : public ScanTap {
   bool Passed(std::uint64_t offset, const char* data, std::size_t n,
               const ScanView& view) override {
     if (stopped_) return false;
-    if (watcher_ && n > 0 && !watcher_->See(offset, data, n)) {
+    if (watcher_ && n > 0 && !watcher_->See(offset, data, n, Coded(offset, n, view))) {
       stopped_ = true;
       decoder_.reset();
       out_.Abort();
@@ -63,6 +63,23 @@ class DecodingTap : public ScanTap {
    private:
     OutputFile& out_;
   };
+
+  // The stretches of [offset, offset + n) in Base64 or BinHex data: of the attachments not yet
+  // closed by the decoder, the open one up to the end of what was passed.
+  std::span<const CodedSpan> Coded(std::uint64_t offset, std::size_t n, const ScanView& view) {
+    coded_.clear();
+    const std::uint64_t end = offset + n;
+    for (std::size_t i = next_; i < view.found.size(); ++i) {
+      const Attachment& a = view.found[i];
+      if (!HoldsNoText(a.encoding)) continue;
+      const bool open = static_cast<int>(i) == view.open;
+      if (open && !view.settled) continue;
+      const std::uint64_t from = std::max(a.begin, offset);
+      const std::uint64_t to = open ? end : std::min(a.end, end);
+      if (from < to) coded_.push_back({from, to});
+    }
+    return coded_;
+  }
 
   void Feed(std::uint64_t from, std::uint64_t to, std::uint64_t offset, const char* data) {
     if (!feeding_ || from >= to) return;
@@ -152,9 +169,15 @@ class DecodingTap : public ScanTap {
   std::string held_;
   std::uint64_t held_offset_ = 0;
   std::vector<Outcome> outcomes_;
+  std::vector<CodedSpan> coded_;
 };
 
 }  // namespace
+
+bool HoldsNoText(Encoding encoding) {
+  return encoding == Encoding::kBase64 || encoding == Encoding::kUueBase64 ||
+         encoding == Encoding::kBinHex;
+}
 
 std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string& work_dir,
                                           PassWatcher* watcher) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,24 @@ struct DecodedPart {
   std::uint64_t size = 0;
 };
 
+// A stretch of the source inside the data of an attachment whose alphabet leaves no room for a
+// line of text (Base64, BinHex): such a line there would make the attachment fail to decode.
+struct CodedSpan {
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+};
+
+// True for the encodings whose data can hold no line of text and still decode.
+bool HoldsNoText(Encoding encoding);
+
 // Sees every byte of the source once, in order, as the pass reads on.
 class PassWatcher {
  public:
   virtual ~PassWatcher() = default;
+  // Bytes [offset, offset + n); coded: the stretches of them that lie in coded data, in order.
   // False stops the pass: nothing more is decoded and no work file is kept.
-  virtual bool See(std::uint64_t offset, const char* data, std::size_t n) = 0;
+  virtual bool See(std::uint64_t offset, const char* data, std::size_t n,
+                   std::span<const CodedSpan> coded) = 0;
 };
 
 struct PassResult {

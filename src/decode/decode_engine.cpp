@@ -93,11 +93,16 @@ class DecodeEngine::PassWatch : public decenc::PassWatcher {
       });
     }
   }
-  bool See(std::uint64_t offset, const char* data, std::size_t n) override {
+  bool See(std::uint64_t offset, const char* data, std::size_t n,
+           std::span<const decenc::CodedSpan> coded) override {
     if (e_.Cancelled()) return false;
-    if (scan_ && !scan_->See(offset, data, n)) return false;
+    if (scan_ && !scan_->See(offset, data, n, coded)) return false;
     e_.observer_.OnProgress({stage_, std::min(offset + n, total_), total_});
     return true;
+  }
+  // The coded data of an attachment that failed was passed over; look at it now.
+  bool LookAtFailed(const decenc::Attachment& a) {
+    return !scan_ || scan_->ScanRange(a.begin, a.end);
   }
   bool stopped_by_question() const { return stopped_by_question_; }
   int SixtyCharParts() const { return scan_ ? scan_->SixtyCharParts() : 0; }
@@ -329,6 +334,18 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
     return 0;
   }
   if (header_scan) {
+    for (const decenc::DecodedPart& p : pass->parts) {
+      if (p.status == decenc::DecodeStatus::kOk || !decenc::HoldsNoText(p.attachment.encoding)) {
+        continue;
+      }
+      if (!watch.LookAtFailed(p.attachment)) {
+        for (const auto& q : pass->parts) {
+          if (!q.work_path.empty()) RemoveFile(q.work_path);
+        }
+        stopped_ = watch.stopped_by_question();
+        return 0;
+      }
+    }
     header_scan_pending_ = false;
     sixty_char_parts_ = watch.SixtyCharParts();
     if (sixty_char_parts_ > 1) {

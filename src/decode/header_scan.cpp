@@ -1,5 +1,6 @@
 #include "decode/header_scan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #if defined(__x86_64__)
@@ -49,7 +50,7 @@ bool HeaderScan::Examine(std::uint64_t line_start) {
 
 namespace {
 
-// Calls f(i) for each i in [from, n) whose byte follows a line end (LF or CR), in order, until f
+// Calls f(i) for each i in (from, n) whose byte follows a line end (LF or CR), in order, until f
 // returns false. Line ends are few, so the vector loop only finds them and looks behind each.
 template <typename F>
 bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& f);
@@ -83,40 +84,74 @@ bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& 
     }
   }
 #endif
-  for (; i < n; ++i) {
-    if (IsLineEnd(data[i]) && i + 1 < n && !f(i + 1)) return false;
+  for (; i + 1 < n; ++i) {
+    if (IsLineEnd(data[i]) && !f(i + 1)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool HeaderScan::See(std::uint64_t offset, const char* data, std::size_t n) {
+bool HeaderScan::Candidate(std::uint64_t offset, const char* data, std::size_t n, std::size_t i) {
+  if ((data[i] | 0x20) != 'c') return true;
+  const std::uint64_t at = offset + i;
+  if (at < resume_) return true;
+  char mark[kMarkLength];
+  const char* p = data + i;
+  if (i + kMarkLength > n) {
+    // Straddles the end of what was passed: read the rest.
+    if (source_.ReadAt(at, mark, kMarkLength) != static_cast<long long>(kMarkLength)) return true;
+    p = mark;
+  }
+  if (!IsMark(p)) return true;
+  if (!Examine(at)) {
+    stopped_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool HeaderScan::See(std::uint64_t offset, const char* data, std::size_t n,
+                     std::span<const decenc::CodedSpan> coded) {
   if (stopped_) return false;
   if (n == 0) return true;
-  // A candidate: a "c" or "C" at a line start, then the whole mark.
-  auto candidate = [&](std::size_t i) -> bool {
-    if ((data[i] | 0x20) != 'c') return true;
-    const std::uint64_t at = offset + i;
-    if (at < resume_) return true;
-    char mark[kMarkLength];
-    const char* p = data + i;
-    if (i + kMarkLength > n) {
-      // Straddles the end of what was passed: read the rest.
-      if (source_.ReadAt(at, mark, kMarkLength) != static_cast<long long>(kMarkLength)) return true;
-      p = mark;
-    }
-    if (!IsMark(p)) return true;
-    if (!Examine(at)) {
-      stopped_ = true;
-      return false;
-    }
-    return true;
+  auto candidate = [&](std::size_t i) { return Candidate(offset, data, n, i); };
+  // The stretches between the coded ones: a candidate at a stretch's start looks at the byte
+  // before it (or at the last byte seen before this call).
+  std::size_t from = 0;
+  auto look = [&](std::size_t to) {
+    if (from >= to) return true;
+    const bool line_start = from == 0 ? at_line_start_ : IsLineEnd(data[from - 1]);
+    if (line_start && !candidate(from)) return false;
+    return ForEachAfterLineEnd(data, from, to, candidate);
   };
-  if (at_line_start_ && !candidate(0)) return false;
-  if (!ForEachAfterLineEnd(data, 0, n, candidate)) return false;
+  for (const decenc::CodedSpan& span : coded) {
+    const std::size_t begin = static_cast<std::size_t>(span.from - offset);
+    if (!look(begin)) return false;
+    from = std::max(from, static_cast<std::size_t>(span.to - offset));
+  }
+  if (!look(n)) return false;
   at_line_start_ = IsLineEnd(data[n - 1]);
   return true;
+}
+
+bool HeaderScan::ScanRange(std::uint64_t from, std::uint64_t to) {
+  std::vector<char> block(1 << 16);
+  const bool line_start = at_line_start_;
+  const std::uint64_t resume = resume_;
+  at_line_start_ = true;
+  resume_ = from;
+  for (std::uint64_t offset = from; offset < to;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), to - offset));
+    const long long n = source_.ReadAt(offset, block.data(), want);
+    if (n <= 0) break;
+    if (!See(offset, block.data(), static_cast<std::size_t>(n))) return false;
+    offset += static_cast<std::uint64_t>(n);
+  }
+  at_line_start_ = line_start;
+  resume_ = std::max(resume, resume_);
+  return !stopped_;
 }
 
 bool HeaderScan::ScanAll() {

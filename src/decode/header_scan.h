@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "decenc/byte_source.h"
+#include "decenc/one_pass.h"
 
 namespace mimkelv {
 
@@ -19,17 +21,22 @@ class HeaderScan {
   HeaderScan(decenc::ByteSource& source, Suspicious suspicious)
       : source_(source), suspicious_(std::move(suspicious)) {}
 
-  // Bytes [offset, offset + n) of the source, passed in order from the start. False when the
-  // scan was stopped.
-  bool See(std::uint64_t offset, const char* data, std::size_t n);
+  // Bytes [offset, offset + n) of the source, passed in order from the start. Lines in coded
+  // stretches are passed over: they hold no header unless their attachment fails, and then
+  // ScanRange looks at them. False when the scan was stopped.
+  bool See(std::uint64_t offset, const char* data, std::size_t n,
+           std::span<const decenc::CodedSpan> coded = {});
   // The whole source at once; false when stopped.
   bool ScanAll();
+  // The lines of [from, to) (from a line start), read from the source.
+  bool ScanRange(std::uint64_t from, std::uint64_t to);
 
   // Parts whose fourth field after the Content-Transfer-Encoding line has 60 characters.
   int SixtyCharParts() const { return sixty_; }
 
  private:
   bool Examine(std::uint64_t line_start);
+  bool Candidate(std::uint64_t offset, const char* data, std::size_t n, std::size_t i);
   decenc::ByteSource& source_;
   Suspicious suspicious_;
   int sixty_ = 0;

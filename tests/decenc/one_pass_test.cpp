@@ -125,7 +125,7 @@ TEST(OnePass, ALineLongerThanTheScansBufferIsReadAgainAndStillRight) {
 
 class Stopper : public PassWatcher {
  public:
-  bool See(std::uint64_t offset, const char*, std::size_t n) override {
+  bool See(std::uint64_t offset, const char*, std::size_t n, std::span<const CodedSpan>) override {
     seen = offset + n;
     return seen < stop_after;
   }

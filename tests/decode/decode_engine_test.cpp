@@ -215,6 +215,28 @@ TEST(DecodeEngineTest, TheHeaderLookInTheDecodesReadStillDropsDispositionsOfSixt
   }
 }
 
+TEST(DecodeEngineTest, AHeaderLineInsideCodedDataIsLookedAtWhenTheDataFails) {
+  // The decode's one read passes over Base64 data; a header line there damages the data, and
+  // then the line is looked at after all.
+  const std::string lines = testing::Base64Lines(testing::Pattern(570), 76);
+  const std::string header = "Content-Transfer-Encoding: base64; x=" + std::string(40, 'v');
+  const std::string text = "Content-Type: application/octet-stream; name=\"a.bin\"\r\n"
+                           "Content-Transfer-Encoding: base64\r\n\r\n" +
+                           lines.substr(0, 156) + header + "\r\n" + lines.substr(156);
+  for (bool stop : {false, true}) {
+    TempDir in, out;
+    WriteFile(in.File("m.mim"), text);
+    Recorder r;
+    r.stop = stop;
+    DecodeEngine engine(r);
+    const DecodeEnd end = engine.Run(Private(in.File("m.mim"), out.path()));
+    ASSERT_FALSE(r.questions.empty());
+    EXPECT_EQ(r.questions[0].kind, QuestionKind::kSuspiciousHeader);
+    EXPECT_EQ(r.questions[0].text, header);
+    EXPECT_EQ(end, stop ? DecodeEnd::kStopped : DecodeEnd::kNothing);
+  }
+}
+
 TEST(DecodeEngineTest, ACancelledRunStopsAndLeavesNothing) {
   const std::string data = testing::Pattern(3 << 20);
   for (const std::string& input :
