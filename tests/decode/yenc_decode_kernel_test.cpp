@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode/yenc_reference.h"
+#include "support/kernel_levels.h"
 
 namespace mimkelv {
 namespace {
@@ -41,10 +42,22 @@ std::string DecodeInBlocks(Kernel kernel, const std::string& text, bool newsread
   return out;
 }
 
+Kernel KernelOf(KernelLevel level) {
+  switch (level) {
+    case KernelLevel::kAvx512:
+      return YencDecodeBlockAvx512;
+    case KernelLevel::kAvx2:
+      return YencDecodeBlockAvx2;
+    case KernelLevel::kScalar:
+      break;
+  }
+  return YencDecodeBlockScalar;
+}
+
+// Every kernel this machine may run, scalar first.
 std::vector<Kernel> Kernels() {
-  std::vector<Kernel> k = {YencDecodeBlockScalar};
-  if (YencDecodeHasAvx2()) k.push_back(YencDecodeBlockAvx2);
-  if (YencDecodeHasAvx512()) k.push_back(YencDecodeBlockAvx512);
+  std::vector<Kernel> k;
+  for (KernelLevel level : testing::KernelLevelsToRun()) k.push_back(KernelOf(level));
   return k;
 }
 
