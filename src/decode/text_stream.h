@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -13,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/atomic_file.h"
 
 namespace mimkelv {
 
@@ -44,40 +45,15 @@ inline bool IsPiece(const TextLine& line) {
   return line.eol == 0 && line.text.size() >= TextStream::kMaxLine;
 }
 
-// A new file written beside its final place and moved there when complete.
-class WorkFileWriter {
- public:
-  // The work file is a fresh hidden name beside near.
-  explicit WorkFileWriter(const std::string& near);
-  ~WorkFileWriter();
-  WorkFileWriter(const WorkFileWriter&) = delete;
-  WorkFileWriter& operator=(const WorkFileWriter&) = delete;
-  bool ok() const { return ok_; }
-  const std::string& path() const { return path_; }
-  void Write(std::string_view bytes);
-  // text and, unless it is a piece of a longer line, CR LF.
-  void PutLine(std::string_view text, bool piece = false);
-  // Closes the work file; false when anything failed.
-  bool Finish();
-  // Finish, then move it over target (which may exist) or onto a name that must be free.
-  bool ReplaceInto(const std::string& target);
-  bool MoveTo(const std::string& target);
-  // Finish and keep the file under its work name; the caller removes it.
-  bool Keep();
-
- private:
-  std::string path_;
-  std::FILE* out_ = nullptr;
-  bool ok_ = false;
-  bool kept_ = false;
-};
+// text and, unless it is a piece of a longer line, CR LF.
+void PutLine(AtomicFileWriter& out, std::string_view text, bool piece = false);
 
 // The first n lines of a file (missing ones empty).
 std::vector<std::string> FirstLines(const std::string& path, std::size_t n);
 
 // Rewrites path line by line: edit returns the new text of a line, or nullopt to drop it. Every
-// line is written with CR LF. The new content goes to a work file beside path that then
-// replaces it; path is left alone when anything fails.
+// line is written with CR LF. The new content goes through an AtomicFileWriter that replaces
+// path; path is left alone when anything fails.
 bool RewriteLines(const std::string& path,
                   const std::function<std::optional<std::string>(const std::string&)>& edit);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -19,39 +20,13 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
-// An output written to a work file beside its target and renamed over it when complete.
-class AtomicOutput {
- public:
-  explicit AtomicOutput(std::string target)
-      : target_(std::move(target)),
-        tmp_(TempSiblingPath(target_)),
-        out_(tmp_, std::ios::binary | std::ios::trunc) {}
-  ~AtomicOutput() {
-    if (!done_) RemoveFile(tmp_);
-  }
-  std::ofstream& stream() { return out_; }
-  bool ok() const { return static_cast<bool>(out_); }
-  bool Commit(bool replace) {
-    out_.close();
-    if (!out_) return false;
-    if (!(replace ? ReplaceFile(tmp_, target_) : RenameNoReplace(tmp_, target_))) return false;
-    done_ = true;
-    return true;
-  }
-
- private:
-  std::string target_, tmp_;
-  std::ofstream out_;
-  bool done_ = false;
-};
-
 bool OutputChosen(const std::vector<std::string>& names) {
   return std::any_of(names.begin(), names.end(),
                      [](const std::string& n) { return n == merge_texts::kOutputName; });
 }
 
 // Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line).
-void CopyLinesCrLf(const std::string& path, std::ofstream& out) {
+void CopyLinesCrLf(const std::string& path, AtomicFileWriter& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   std::vector<char> buf(kBlock);
@@ -72,18 +47,18 @@ void CopyLinesCrLf(const std::string& path, std::ofstream& out) {
         start = i + 1;
         continue;
       }
-      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+      out.Write(pending.data(), pending.size());
       pending.clear();
-      out.write(buf.data() + start, static_cast<std::streamsize>(i - start));
-      out.write("\r\n", 2);
+      out.Write(buf.data() + start, i - start);
+      out.Write("\r\n", 2);
       after_cr = c == '\r';
       start = i + 1;
     }
     pending.append(buf.data() + start, got - start);
   }
   if (!pending.empty()) {
-    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-    out.write("\r\n", 2);
+    out.Write(pending.data(), pending.size());
+    out.Write("\r\n", 2);
   }
 }
 
@@ -118,7 +93,7 @@ void ForEachLine(const std::string& path, F&& f) {
 
 // Copies [from, end) of a file, stopping before the first "=yend" when stop_at_yend is set.
 bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
-                  std::ofstream& out) {
+                  AtomicFileWriter& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   if (from > 0 && ::lseek(fd, from, SEEK_SET) < 0) {
@@ -136,16 +111,16 @@ bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
     if (stop_at_yend) {
       const char* found = std::search(buf.data(), buf.data() + have, kMark, kMark + kMarkLen);
       if (found != buf.data() + have) {
-        out.write(buf.data(), found - buf.data());
+        out.Write(buf.data(), static_cast<std::size_t>(found - buf.data()));
         break;
       }
     }
     if (got == 0) {
-      out.write(buf.data(), static_cast<std::streamsize>(have));
+      out.Write(buf.data(), have);
       break;
     }
     const std::size_t keep = stop_at_yend ? std::min(have, kMarkLen - 1) : 0;
-    out.write(buf.data(), static_cast<std::streamsize>(have - keep));
+    out.Write(buf.data(), have - keep);
     std::memmove(buf.data(), buf.data() + have - keep, keep);
     carry = keep;
   }
@@ -153,8 +128,9 @@ bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
   return true;
 }
 
-MergeResult Finish(AtomicOutput& output, const std::string& path, bool replace) {
-  if (!output.ok() || !output.Commit(replace)) return {MergeStatus::kWriteFailed, path, "", 0};
+MergeResult Finish(AtomicFileWriter& output, const std::string& path, bool replace) {
+  if (output.Commit(replace ? Overwrite::kReplace : Overwrite::kNever) != CommitResult::kDone)
+    return {MergeStatus::kWriteFailed, path, "", 0};
   return {MergeStatus::kMerged, path, "", FileSize(path)};
 }
 
@@ -171,10 +147,10 @@ std::string MergedPath(const std::string& dir) { return DirPrefix(dir) + merge_t
 MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
                               bool replace, const MergeProgress& progress) {
   if (paths.size() < 2) return {MergeStatus::kNotEnoughFiles, output, "", 0};
-  AtomicOutput out(output);
+  AtomicFileWriter out(output);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (progress) progress(i, paths.size());
-    CopyLinesCrLf(paths[i], out.stream());
+    CopyLinesCrLf(paths[i], out);
   }
   return Finish(out, output, replace);
 }
@@ -251,11 +227,11 @@ MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::str
   }
   const std::vector<std::string> ordered = OrderYencParts(paths, numbers);
   if (ordered.empty()) return {MergeStatus::kNoPartKept, output, "", 0};
-  AtomicOutput out(output);
+  AtomicFileWriter out(output);
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     if (progress) progress(i, ordered.size());
     const std::int64_t from = i == 0 ? 0 : FindYencDataStart(ordered[i]);
-    CopyYencSpan(ordered[i], from, i + 1 < ordered.size(), out.stream());
+    CopyYencSpan(ordered[i], from, i + 1 < ordered.size(), out);
   }
   return Finish(out, output, replace);
 }
