@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/line_reader.h"
 #include "base/text.h"
 #include "decenc/binhex.h"
 #include "decenc/charset.h"
-#include "decenc/line_reader.h"
 #include "decenc/mime_headers.h"
 #include "decenc/names.h"
 #include "decenc/uu.h"

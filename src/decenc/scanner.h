@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_source.h"
 #include "decenc/attachment.h"
-#include "decenc/byte_source.h"
 
 namespace mimkelv::decenc {
 

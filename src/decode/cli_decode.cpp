@@ -16,8 +16,8 @@
 #include "decenc/status.h"
 #include "decode/decode_run.h"
 #include "decode/decode_texts.h"
-#include "decode/file_list.h"
 #include "decode/encoded_file_checks.h"
+#include "decode/file_list.h"
 
 namespace mimkelv {
 namespace {
@@ -143,7 +143,7 @@ bool PrivateCopy(const std::string& from, const std::string& to) {
 // the private folder.
 std::vector<std::string> Failures(const std::string& path, const std::string& scratch) {
   std::vector<std::string> reasons;
-  decenc::FileSource source(path);
+  FileSource source(path);
   if (!source.ok()) return reasons;
   const auto found = decenc::Scan(source);
   if (!found) return reasons;

@@ -6,46 +6,17 @@
 
 namespace mimkelv {
 
-TextStream::TextStream(const std::string& path) : in_(path, std::ios::binary) {
-  ok_ = static_cast<bool>(in_);
-}
-
-int TextStream::Get() {
-  if (pending_ >= 0) {
-    const int c = pending_;
-    pending_ = -1;
-    return c;
-  }
-  const auto c = in_.rdbuf()->sbumpc();
-  return c == std::char_traits<char>::eof() ? -1 : static_cast<unsigned char>(c);
+TextStream::TextStream(const std::string& path)
+    : source_(path),
+      reader_(source_,
+              {.max_line = kMaxLine, .long_lines = LongLines::kPieces, .lone_cr_ends_line = true}) {
 }
 
 std::optional<TextLine> TextStream::NextLine() {
   fields_.clear();
-  if (!ok_) return std::nullopt;
-  TextLine line;
-  int c = Get();
-  if (c < 0) return std::nullopt;
-  while (c >= 0) {
-    if (c == '\n') {
-      line.eol = 1;
-      break;
-    }
-    if (c == '\r') {
-      const int next = Get();
-      if (next == '\n') {
-        line.eol = 2;
-      } else {
-        line.eol = 1;
-        pending_ = next;
-      }
-      break;
-    }
-    line.text.push_back(static_cast<char>(c));
-    if (line.text.size() >= kMaxLine) break;
-    c = Get();
-  }
-  return line;
+  Line line;
+  if (!ok() || !reader_.Next(&line)) return std::nullopt;
+  return TextLine{std::string(line.text), line.eol};
 }
 
 std::optional<std::string> TextStream::NextField() {

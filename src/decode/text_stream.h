@@ -1,12 +1,11 @@
-// Reading an encoded file as the decode run reads it: whole lines, or fields as a
-// comma-separated reader takes them, from one stream. Memory stays bounded: a line longer than
-// kMaxLine is handed over in pieces, each but the last without a line end.
+// Reading an encoded file as the decode run reads it: whole lines (ended by CR LF, LF or CR), or
+// fields as a comma-separated reader takes them, from one stream. Memory stays bounded: a line
+// longer than kMaxLine is handed over in pieces, each but the last without a line end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/byte_source.h"
+#include "base/line_reader.h"
 
 namespace mimkelv {
 
@@ -26,17 +27,15 @@ class TextStream {
  public:
   static constexpr std::size_t kMaxLine = 1 << 22;
   explicit TextStream(const std::string& path);
-  bool ok() const { return ok_; }
+  bool ok() const { return source_.ok(); }
   // The next line; nullopt at the end. Fields of the current line not yet read are dropped.
   std::optional<TextLine> NextLine();
   // The next field; nullopt at the end of the file.
   std::optional<std::string> NextField();
 
  private:
-  int Get();
-  std::ifstream in_;
-  bool ok_ = false;
-  int pending_ = -1;
+  FileSource source_;
+  LineReader reader_;
   std::deque<std::string> fields_;
 };
 

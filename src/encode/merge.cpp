@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/byte_source.h"
 #include "base/file_ops.h"
+#include "base/line_reader.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "encode/merge_texts.h"
@@ -19,75 +20,40 @@ namespace mimkelv {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kMaxHeaderLine = 64 << 10;
 
 bool OutputChosen(const std::vector<std::string>& names) {
   return std::any_of(names.begin(), names.end(),
                      [](const std::string& n) { return n == merge_texts::kOutputName; });
 }
 
-// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line).
+// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line). A line
+// without a break for a whole block passes in pieces, so memory stays bounded.
 void CopyLinesCrLf(const std::string& path, AtomicFileWriter& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::vector<char> buf(kBlock);
-  std::string pending;  // the unfinished last line of a block
-  bool after_cr = false;
-  while (in) {
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const std::size_t got = static_cast<std::size_t>(in.gcount());
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      const char c = buf[i];
-      if (c != '\r' && c != '\n') {
-        after_cr = false;
-        continue;
-      }
-      if (c == '\n' && after_cr) {  // the LF of a CR LF pair
-        after_cr = false;
-        start = i + 1;
-        continue;
-      }
-      out.Write(pending.data(), pending.size());
-      pending.clear();
-      out.Write(buf.data() + start, i - start);
-      out.Write("\r\n", 2);
-      after_cr = c == '\r';
-      start = i + 1;
-    }
-    pending.append(buf.data() + start, got - start);
-  }
-  if (!pending.empty()) {
-    out.Write(pending.data(), pending.size());
-    out.Write("\r\n", 2);
+  FileSource source(path);
+  if (!source.ok()) return;
+  LineReader reader(
+      source, {.max_line = kBlock, .long_lines = LongLines::kPieces, .lone_cr_ends_line = true});
+  Line line;
+  while (reader.Next(&line)) {
+    out.Write(line.text);
+    if (!line.piece) out.Write("\r\n");
   }
 }
 
-// Reads a file line by line with each line's real length including its line end.
+// Reads a file line by line with each line's real length including its line end; only the
+// start of a very long line is kept, which is all a yEnc header line needs.
 template <typename F>
 void ForEachLine(const std::string& path, F&& f) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (in) {
-    line.clear();
-    std::int64_t ending = 0;
-    int c;
-    while ((c = in.get()) != EOF) {
-      if (c == '\n') {
-        ending = 1;
-        break;
-      }
-      if (c == '\r') {
-        ending = 1;
-        if (in.peek() == '\n') {
-          in.get();
-          ending = 2;
-        }
-        break;
-      }
-      line.push_back(static_cast<char>(c));
-    }
-    if (c == EOF && line.empty()) return;
-    if (!f(line, static_cast<std::int64_t>(line.size()) + ending)) return;
+  FileSource source(path);
+  if (!source.ok()) return;
+  LineReader reader(
+      source,
+      {.max_line = kMaxHeaderLine, .kept_chars = kMaxHeaderLine, .lone_cr_ends_line = true});
+  Line line;
+  while (reader.Next(&line)) {
+    if (!f(std::string(line.text), static_cast<std::int64_t>(line.next_offset - line.offset)))
+      return;
   }
 }
 

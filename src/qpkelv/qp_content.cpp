@@ -3,8 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/line_reader.h"
 #include "base/text.h"
-#include "decenc/line_reader.h"
 #include "decenc/mime_headers.h"
 #include "decenc/names.h"
 
@@ -44,7 +44,7 @@ bool LooksLikeBoundary(std::string_view t) {
 
 class Finder {
  public:
-  void Feed(const decenc::Line& line) {
+  void Feed(const Line& line) {
     const std::string_view t = line.text;
     if (mode_ == Mode::kPart) {
       if (Boundary(t, line)) return;
@@ -76,7 +76,7 @@ class Finder {
  private:
   enum class Mode { kText, kHeaders, kPart };
 
-  void HeaderLine(std::string_view t, const decenc::Line& line) {
+  void HeaderLine(std::string_view t, const Line& line) {
     if (t.empty()) {
       EndHeaders(line.next_offset);
       return;
@@ -169,7 +169,7 @@ class Finder {
 
   // A boundary line ends the open part (the line break before it belongs to the boundary);
   // headers follow unless it is a closing one.
-  bool Boundary(std::string_view t, const decenc::Line& line) {
+  bool Boundary(std::string_view t, const Line& line) {
     const std::string_view trimmed = TrimBlanks(t);
     for (std::size_t i = boundaries_.size(); i-- > 0;) {
       const std::string& b = boundaries_[i];
@@ -208,10 +208,10 @@ class Finder {
 
 }  // namespace
 
-std::optional<QpContent> FindQuotedPrintable(decenc::ByteSource& source) {
-  decenc::LineReader reader(source);
+std::optional<QpContent> FindQuotedPrintable(ByteSource& source) {
+  LineReader reader(source);
   Finder finder;
-  decenc::Line line;
+  Line line;
   while (reader.Next(&line)) finder.Feed(line);
   if (reader.error()) return std::nullopt;
   return finder.Finish();

@@ -1,8 +1,8 @@
 #include "qpkelv/qpkelv.h"
 
+#include "base/byte_source.h"
 #include "base/path_rules.h"
 #include "decenc/attachment.h"
-#include "decenc/byte_source.h"
 #include "decenc/content_types.h"
 #include "decenc/decoder.h"
 #include "decenc/status.h"
@@ -24,7 +24,7 @@ int RunQpkelv(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 2;
   }
   const std::string& path = args[0];
-  decenc::FileSource source(path);
+  FileSource source(path);
   if (!source.ok()) {
     err << path << ": cannot be read\n";
     return 2;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 #include "qpkelv/qp_content.h"
 #include "support/temp_dir.h"
 
@@ -168,7 +168,7 @@ TEST(QpContent, BoundariesWithColonsAndEmptyPartsEndTheirParts) {
       "Content-Type: text/html; name=\"../../p.htm\"\r\n\r\n"
       "z\r\n"
       "--a:b--\r\n";
-  decenc::MemorySource source(s);
+  MemorySource source(s);
   const auto content = FindQuotedPrintable(source);
   ASSERT_TRUE(content);
   ASSERT_EQ(content->parts.size(), 2u);
@@ -188,7 +188,7 @@ TEST(QpContent, HostileHeadersStayBounded) {
          std::to_string(i) + "\r\n\r\n";
   s += "--a63\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\nx\r\n";
   for (int i = 0; i < 5000; ++i) s += "X-Long: " + std::string(100, 'h') + "\r\n";
-  decenc::MemorySource source(s);
+  MemorySource source(s);
   const auto content = FindQuotedPrintable(source);
   ASSERT_TRUE(content);
   EXPECT_TRUE(content->mime);
