@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,18 +11,10 @@
 namespace mimkelv {
 namespace {
 
+using testing::DirNames;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Every name in dir, sorted.
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(AtomicFileWriter, NothingCarriesTheRealNameBeforeTheCommit) {
   TempDir t;
@@ -34,14 +24,14 @@ TEST(AtomicFileWriter, NothingCarriesTheRealNameBeforeTheCommit) {
   ASSERT_TRUE(out.Flush());
   EXPECT_FALSE(FileExists(t.File("doc.txt")));
   // One short hidden temporary in the target's directory, holding what was written so far.
-  const auto names = Names(t.path());
+  const auto names = DirNames(t.path());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0][0], '.');
   EXPECT_EQ(t.File(names[0]), out.temp_path());
   EXPECT_EQ(ReadFile(out.temp_path()), "half");
   ASSERT_TRUE(out.Write(" and the rest"));
   ASSERT_EQ(out.Commit(Overwrite::kNever), CommitResult::kDone);
-  EXPECT_EQ(Names(t.path()), std::vector<std::string>{"doc.txt"});
+  EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"doc.txt"});
   EXPECT_EQ(ReadFile(t.File("doc.txt")), "half and the rest");
 }
 
@@ -54,7 +44,7 @@ TEST(AtomicFileWriter, NeverReplacesUnlessAskedAndMayTryAnotherName) {
   EXPECT_EQ(ReadFile(t.File("a")), "old");
   EXPECT_TRUE(FileExists(out.temp_path()));  // kept for another name
   EXPECT_EQ(out.CommitAs(t.File("b"), Overwrite::kNever), CommitResult::kDone);
-  EXPECT_EQ(Names(t.path()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(DirNames(t.path()), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(ReadFile(t.File("b")), "new");
 }
 
@@ -64,7 +54,7 @@ TEST(AtomicFileWriter, ReplacesWhenAsked) {
   AtomicFileWriter out(t.File("a"));
   out.Write("new");
   EXPECT_EQ(out.Commit(Overwrite::kReplace), CommitResult::kDone);
-  EXPECT_EQ(Names(t.path()), std::vector<std::string>{"a"});
+  EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"a"});
   EXPECT_EQ(ReadFile(t.File("a")), "new");
 }
 
@@ -91,7 +81,7 @@ TEST(AtomicFileWriter, AnAbandonedOrFailedWriterLeavesNothing) {
     EXPECT_EQ(out.Commit(Overwrite::kReplace), CommitResult::kFailed);
     EXPECT_FALSE(FileExists(out.temp_path()));
   }
-  EXPECT_EQ(Names(t.path()), std::vector<std::string>{"dir"});
+  EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"dir"});
   AtomicFileWriter nowhere(t.File("missing/f"));
   EXPECT_FALSE(nowhere.ok());
   EXPECT_FALSE(nowhere.Write("x"));
@@ -150,7 +140,7 @@ TEST(AtomicFileWriter, RenameWithoutReplacingKeepsBothFilesWhenTheNameIsTaken) {
   EXPECT_EQ(ReadFile(t.File("from")), "F");
   EXPECT_EQ(ReadFile(t.File("taken")), "T");
   EXPECT_EQ(RenameWithoutReplacing(t.File("from"), t.File("free")), CommitResult::kDone);
-  EXPECT_EQ(Names(t.path()), (std::vector<std::string>{"free", "taken"}));
+  EXPECT_EQ(DirNames(t.path()), (std::vector<std::string>{"free", "taken"}));
   EXPECT_EQ(RenameWithoutReplacing(t.File("gone"), t.File("other")), CommitResult::kFailed);
 }
 

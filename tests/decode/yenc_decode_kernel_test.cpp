@@ -42,23 +42,10 @@ std::string DecodeInBlocks(Kernel kernel, const std::string& text, bool newsread
   return out;
 }
 
-Kernel KernelOf(KernelLevel level) {
-  switch (level) {
-    case KernelLevel::kAvx512:
-      return YencDecodeBlockAvx512;
-    case KernelLevel::kAvx2:
-      return YencDecodeBlockAvx2;
-    case KernelLevel::kScalar:
-      break;
-  }
-  return YencDecodeBlockScalar;
-}
-
 // Every kernel this machine may run, scalar first.
 std::vector<Kernel> Kernels() {
-  std::vector<Kernel> k;
-  for (KernelLevel level : testing::KernelLevelsToRun()) k.push_back(KernelOf(level));
-  return k;
+  return testing::KernelsToRun<Kernel>(YencDecodeBlockScalar, YencDecodeBlockAvx2,
+                                       YencDecodeBlockAvx512);
 }
 
 struct TokenCase {

@@ -57,22 +57,10 @@ TEST(YencEncodeKernelTest, ScalarKeepsLinesOf128OrEscapedPairsOf129) {
   EXPECT_GT(lines, 700u);
 }
 
-Kernel KernelOf(KernelLevel level) {
-  switch (level) {
-    case KernelLevel::kAvx512:
-      return YencEncodeBlockAvx512;
-    case KernelLevel::kAvx2:
-      return YencEncodeBlockAvx2;
-    case KernelLevel::kScalar:
-      break;
-  }
-  return YencEncodeBlockScalar;
-}
-
 // The kernels this machine may run, scalar first, and the dispatching entry.
 std::vector<Kernel> Kernels() {
-  std::vector<Kernel> k;
-  for (KernelLevel level : testing::KernelLevelsToRun()) k.push_back(KernelOf(level));
+  std::vector<Kernel> k = testing::KernelsToRun<Kernel>(YencEncodeBlockScalar, YencEncodeBlockAvx2,
+                                                        YencEncodeBlockAvx512);
   k.push_back(YencEncodeBlock);
   return k;
 }

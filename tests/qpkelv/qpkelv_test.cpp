@@ -35,13 +35,7 @@ Result RunTool(const std::vector<std::string>& args) {
   return r;
 }
 
-std::vector<std::string> Files(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Files(const TempDir& dir) { return testing::DirNames(dir.path()); }
 
 TEST(Qpkelv, BareTextKeepsCrLfDropsSoftBreaksAndNeverOverwrites) {
   TempDir dir;

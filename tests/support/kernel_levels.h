@@ -25,6 +25,18 @@ inline std::vector<KernelLevel> KernelLevelsToRun() {
   return RunnableKernelLevels();
 }
 
+// The kernel of each level KernelLevelsToRun() names, scalar first.
+template <typename Kernel>
+std::vector<Kernel> KernelsToRun(Kernel scalar, Kernel avx2, Kernel avx512) {
+  std::vector<Kernel> kernels;
+  for (KernelLevel level : KernelLevelsToRun()) {
+    kernels.push_back(level == KernelLevel::kAvx512 ? avx512
+                      : level == KernelLevel::kAvx2 ? avx2
+                                                    : scalar);
+  }
+  return kernels;
+}
+
 // The result of run() under the scalar kernels; every other level must give the same.
 template <typename Run>
 auto AtEveryKernelLevel(Run run) -> decltype(run()) {
