@@ -73,7 +73,7 @@ void BM_LibraryOnePass(benchmark::State& state) {
   const Fixture& f = Files();
   for (auto _ : state) {
     fs::create_directory(f.work);
-    mimkelv::decenc::FileSource source(f.message);
+    mimkelv::FileSource source(f.message);
     const auto pass = mimkelv::decenc::DecodeInOnePass(source, f.work);
     for (const auto& p : pass->parts) {
       mimkelv::RenameNoReplace(p.work_path, mimkelv::JoinPath(f.out, p.attachment.name));

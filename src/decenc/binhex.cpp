@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/cpu_features.h"
 #include "decenc/avx2_table.h"
-#include "decenc/base64.h"
 
 namespace mimkelv::decenc {
 namespace {
@@ -214,7 +214,7 @@ void BinHexDecoder::Expanded(std::uint8_t b) {
 
 std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::size_t* consumed,
                                    std::uint8_t* raw) {
-  const bool wide = CpuHasAvx2();
+  const bool wide = KernelMayRun(KernelLevel::kAvx2);
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < n) {

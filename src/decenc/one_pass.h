@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "decenc/attachment.h"
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 #include "decenc/status.h"
 
 namespace mimkelv::decenc {

@@ -52,7 +52,7 @@ class CliObserver : public DecodeObserver {
 
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
-    const std::function<std::unique_ptr<decenc::ByteSource>(const std::string&)>& open_source) {
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source) {
   CliDecodeResult result;
   if (FileSize(path) < 0) {
     result.unreadable = true;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 
 namespace mimkelv {
 
@@ -27,7 +27,7 @@ struct CliDecodeResult {
 // what is read through it).
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
-    const std::function<std::unique_ptr<decenc::ByteSource>(const std::string&)>& open_source =
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source =
         {});
 
 }  // namespace mimkelv

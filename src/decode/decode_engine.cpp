@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -82,7 +83,7 @@ class DecodeEngine::Step {
 // inspection left it to this read, the look at the header lines.
 class DecodeEngine::PassWatch : public decenc::PassWatcher {
  public:
-  PassWatch(DecodeEngine& e, decenc::ByteSource& source, DecodeStage stage, bool header_scan,
+  PassWatch(DecodeEngine& e, ByteSource& source, DecodeStage stage, bool header_scan,
             std::uint64_t total)
       : e_(e), stage_(stage), total_(total) {
     if (header_scan) {
@@ -120,9 +121,9 @@ DecodeEngine::DecodeEngine(DecodeObserver& observer, const std::atomic<bool>* ca
 
 DecodeEngine::~DecodeEngine() = default;
 
-std::unique_ptr<decenc::ByteSource> DecodeEngine::Open(const std::string& path) {
+std::unique_ptr<ByteSource> DecodeEngine::Open(const std::string& path) {
   if (open_) return open_(path);
-  auto source = std::make_unique<decenc::FileSource>(path);
+  auto source = std::make_unique<FileSource>(path);
   if (!source->ok()) return nullptr;
   return source;
 }
@@ -428,17 +429,17 @@ DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
     for (int i = 0; i < 3; ++i) next();
   }
 
-  WorkFileWriter t1(JoinPath(work, "temp1.ntp"));
+  AtomicFileWriter t1(JoinPath(work, "temp1.ntp"));
   static constexpr std::size_t kStrayLengths[] = {78, 77, 75, 74, 73, 72, 62, 60};
   if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) != std::end(kStrayLengths)) {
     TextStream in(path);
     int phase = 0;  // 0: headers, 1: the field after Content-Disposition, 2: data
     while (auto f = in.NextField()) {
       if (phase == 2) {
-        t1.PutLine(WithoutTwoTrailingBlanks(*f).substr(0, 76));
+        PutLine(t1, WithoutTwoTrailingBlanks(*f).substr(0, 76));
         continue;
       }
-      t1.PutLine(*f);
+      PutLine(t1, *f);
       if (phase == 1) {
         phase = 2;
       } else if (f->size() > 14 && StartsWith(*f, "Content-Dispos")) {
@@ -456,17 +457,17 @@ DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
         binary = true;
         break;
       }
-      t1.PutLine(WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
+      PutLine(t1, WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
     }
     if (binary) {
-      t1.Finish();
+      t1.Abandon();
       return Ended(SkipBinaryLines(path, bytes));
     }
   }
-  if (!t1.Keep()) return Ended(DecodeEnd::kDone);
+  if (!t1.KeepTemporary()) return Ended(DecodeEnd::kDone);
 
-  const int r = Library(t1.path(), DecodeStage::kRepair, false);
-  RemoveFile(t1.path());
+  const int r = Library(t1.temp_path(), DecodeStage::kRepair, false);
+  RemoveFile(t1.temp_path());
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
   if (!request_.list_new_files) {
     const bool any = std::any_of(output_names_.begin(), output_names_.end(), [&](const auto& n) {
@@ -485,19 +486,19 @@ DecodeEnd DecodeEngine::SkipBinaryLines(const std::string& path, std::uint64_t b
   Step step(*this);
   const std::string& work = work_.Path();
   if (work.empty()) return Ended(DecodeEnd::kNothing);
-  WorkFileWriter t2(JoinPath(work, "temp2.ntp"));
+  AtomicFileWriter t2(JoinPath(work, "temp2.ntp"));
   {
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(bytes));
     std::vector<char> block(1 << 20);
     while (in) {
       in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      t2.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
+      t2.Write(block.data(), static_cast<std::size_t>(in.gcount()));
     }
   }
-  if (!t2.Keep()) return Ended(DecodeEnd::kDone);
+  if (!t2.KeepTemporary()) return Ended(DecodeEnd::kDone);
 
-  TextStream lines(t2.path());
+  TextStream lines(t2.temp_path());
   while (auto line = lines.NextLine()) {
     if (FirstCharsAre(line->text, "content-dispos") && CharCount(line->text) > 70 &&
         observer_.Ask({QuestionKind::kSuspiciousDisposition, line->text, {}}).choice ==
@@ -506,7 +507,7 @@ DecodeEnd DecodeEngine::SkipBinaryLines(const std::string& path, std::uint64_t b
       return Ended(DecodeEnd::kStopped);
     }
   }
-  return Ended(RepairAndRetry(t2.path()));
+  return Ended(RepairAndRetry(t2.temp_path()));
 }
 
 DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 #include "decode/decode_events.h"
 #include "decode/work_folder.h"
 
@@ -45,7 +45,7 @@ enum class Inspected {
 
 class DecodeEngine {
  public:
-  using SourceOpener = std::function<std::unique_ptr<decenc::ByteSource>(const std::string&)>;
+  using SourceOpener = std::function<std::unique_ptr<ByteSource>(const std::string&)>;
 
   explicit DecodeEngine(DecodeObserver& observer, const std::atomic<bool>* cancel = nullptr);
   ~DecodeEngine();
@@ -83,7 +83,7 @@ class DecodeEngine {
  private:
   class Step;
   class PassWatch;
-  std::unique_ptr<decenc::ByteSource> Open(const std::string& path);
+  std::unique_ptr<ByteSource> Open(const std::string& path);
   bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
   Inspected DecodeBareData(std::size_t first_length);
   bool ScanHeaders(const std::string& path);

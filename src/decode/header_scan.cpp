@@ -8,7 +8,7 @@
 #endif
 
 #include "base/text.h"
-#include "decenc/base64.h"
+#include "base/cpu_features.h"
 #include "decode/source_text.h"
 
 namespace mimkelv {
@@ -73,7 +73,7 @@ template <typename F>
 bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& f) {
   std::size_t i = from;
 #if defined(__x86_64__)
-  if (decenc::CpuHasAvx2()) {
+  if (KernelMayRun(KernelLevel::kAvx2)) {
     for (; i + 64 <= n; i += 64) {
       std::uint64_t ends = LineEnds64(data + i);
       while (ends != 0) {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 #include "decenc/one_pass.h"
 
 namespace mimkelv {
@@ -18,7 +18,7 @@ class HeaderScan {
  public:
   // suspicious is called with each line longer than 70 characters; true stops the scan.
   using Suspicious = std::function<bool(const std::string& line)>;
-  HeaderScan(decenc::ByteSource& source, Suspicious suspicious)
+  HeaderScan(ByteSource& source, Suspicious suspicious)
       : source_(source), suspicious_(std::move(suspicious)) {}
 
   // Bytes [offset, offset + n) of the source, passed in order from the start. Lines in coded
@@ -37,7 +37,7 @@ class HeaderScan {
  private:
   bool Examine(std::uint64_t line_start);
   bool Candidate(std::uint64_t offset, const char* data, std::size_t n, std::size_t i);
-  decenc::ByteSource& source_;
+  ByteSource& source_;
   Suspicious suspicious_;
   int sixty_ = 0;
   bool at_line_start_ = true;  // the byte before the next one seen ends a line

@@ -1,5 +1,6 @@
 #include "decode/repairs.h"
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "decode/reformat_lines.h"
@@ -21,34 +22,34 @@ bool LooksLikeBareData(const std::vector<std::string>& l) {
 bool RewrapInto(const std::string& source, const std::string& target) {
   TextStream in(source);
   if (!in.ok()) return false;
-  WorkFileWriter out(target);
+  AtomicFileWriter out(target);
   std::string carry;
   while (auto field = in.NextField()) {
     carry += WithoutTwoTrailingBlanks(*field);
     std::size_t pos = 0;
     for (; carry.size() - pos >= kWrapWidth; pos += kWrapWidth) {
-      out.PutLine(std::string_view(carry).substr(pos, kWrapWidth));
+      PutLine(out, std::string_view(carry).substr(pos, kWrapWidth));
     }
     carry.erase(0, pos);
   }
-  out.PutLine(carry);
-  return out.ReplaceInto(target);
+  PutLine(out, carry);
+  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
 
 std::string MakeDecodeCopyIn(const std::string& source, const std::string& dir,
                              const std::string& target) {
   TextStream in(source);
   if (!in.ok()) return {};
-  WorkFileWriter out(JoinPath(dir, "temp.tmp"));
-  for (const std::string& header : MimeHeaderLines(target)) out.PutLine(header);
+  AtomicFileWriter out(JoinPath(dir, "temp.tmp"));
+  for (const std::string& header : MimeHeaderLines(target)) PutLine(out, header);
   bool data = false;
   while (auto line = in.NextLine()) {
     data = data || line->text.size() > 50;
-    if (data) out.PutLine(line->text, IsPiece(*line));
+    if (data) PutLine(out, line->text, IsPiece(*line));
   }
   // An earlier copy of the same name is the user's file now: it is kept.
   const std::string copy = JoinPath(dir, FreeFileName(dir, "1" + SplitPath(source).name));
-  return out.MoveTo(copy) ? copy : std::string();
+  return out.CommitAs(copy, Overwrite::kNever) == CommitResult::kDone ? copy : std::string();
 }
 
 std::string MakeDecodeCopy(const std::string& path, const std::string& target) {
@@ -59,12 +60,12 @@ bool RewriteLinesInto(const std::string& source, const std::string& target,
                       const std::function<std::optional<std::string>(const std::string&)>& edit) {
   TextStream in(source);
   if (!in.ok()) return false;
-  WorkFileWriter out(target);
+  AtomicFileWriter out(target);
   while (auto line = in.NextLine()) {
     const auto edited = edit(line->text);
-    if (edited) out.PutLine(*edited, IsPiece(*line));
+    if (edited) PutLine(out, *edited, IsPiece(*line));
   }
-  return out.ReplaceInto(target);
+  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
 
 }  // namespace mimkelv

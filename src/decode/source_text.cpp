@@ -7,59 +7,43 @@
 namespace mimkelv {
 namespace {
 
-constexpr std::size_t kBuffer = 16 << 10;
+// A check reads a few lines: small steps, joined into TextStream's long-line pieces.
+constexpr std::size_t kStep = 16 << 10;
+static_assert(TextStream::kMaxLine % kStep == 0);
 
 }  // namespace
 
-SourceText::SourceText(decenc::ByteSource& source, std::uint64_t offset, std::uint64_t limit)
-    : source_(source),
-      pos_(offset),
-      end_(limit > UINT64_MAX - offset ? UINT64_MAX : offset + limit),
-      buf_(kBuffer),
-      buf_offset_(offset) {}
-
-int SourceText::Peek() {
-  if (pos_ >= end_) return -1;
-  if (pos_ < buf_offset_ || pos_ >= buf_offset_ + buf_len_) {
-    buf_offset_ = pos_;
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(buf_.size(), end_ - pos_));
-    const long long n = source_.ReadAt(pos_, buf_.data(), want);
-    buf_len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (buf_len_ == 0) return -1;
-  }
-  return static_cast<unsigned char>(buf_[static_cast<std::size_t>(pos_ - buf_offset_)]);
+long long SourceText::Window::ReadAt(std::uint64_t at, char* buffer, std::size_t size) {
+  if (at >= limit_) return 0;
+  return source_.ReadAt(offset_ + at, buffer,
+                        static_cast<std::size_t>(std::min<std::uint64_t>(size, limit_ - at)));
 }
 
-int SourceText::Get() {
-  const int c = Peek();
-  if (c >= 0) ++pos_;
-  return c;
+std::uint64_t SourceText::Window::SizeHint() const {
+  const std::uint64_t whole = source_.SizeHint();
+  if (whole == UINT64_MAX) return limit_;
+  return whole <= offset_ ? 0 : std::min(limit_, whole - offset_);
 }
+
+SourceText::SourceText(ByteSource& source, std::uint64_t offset, std::uint64_t limit)
+    : window_(source, offset, limit),
+      reader_(window_,
+              {.max_line = kStep, .long_lines = LongLines::kPieces, .lone_cr_ends_line = true}),
+      start_(offset),
+      pos_(offset) {}
 
 std::optional<TextLine> SourceText::NextLine() {
   fields_.clear();
-  TextLine line;
-  int c = Get();
-  if (c < 0) return std::nullopt;
-  while (c >= 0) {
-    if (c == '\n') {
-      line.eol = 1;
-      break;
-    }
-    if (c == '\r') {
-      if (Peek() == '\n') {
-        Get();
-        line.eol = 2;
-      } else {
-        line.eol = 1;
-      }
-      break;
-    }
-    line.text.push_back(static_cast<char>(c));
-    if (line.text.size() >= TextStream::kMaxLine) break;
-    c = Get();
+  Line piece;
+  if (!reader_.Next(&piece)) return std::nullopt;
+  TextLine line{std::string(piece.text), piece.eol};
+  std::uint64_t next = piece.next_offset;
+  while (piece.piece && line.text.size() < TextStream::kMaxLine && reader_.Next(&piece)) {
+    line.text.append(piece.text);
+    line.eol = piece.eol;
+    next = piece.next_offset;
   }
+  pos_ = start_ + next;
   return line;
 }
 
@@ -74,7 +58,7 @@ std::optional<std::string> SourceText::NextField() {
   return f;
 }
 
-std::vector<std::string> FirstLines(decenc::ByteSource& source, std::size_t n) {
+std::vector<std::string> FirstLines(ByteSource& source, std::size_t n) {
   std::vector<std::string> lines;
   SourceText in(source);
   while (lines.size() < n) {

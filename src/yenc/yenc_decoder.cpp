@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
@@ -42,8 +43,8 @@ struct Streamed {
   std::optional<std::string> trailer;
 };
 
-// Streams the data from data_start into out_fd, with the CRC of what it writes.
-Streamed DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
+// Streams the data from data_start into out, with the CRC of what it writes.
+Streamed DecodeStream(int in_fd, AtomicFileWriter& out, const YencHeader& header, bool newsreader,
                       const YencProgress& progress, const std::atomic<bool>* cancel) {
   Streamed s;
   if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) {
@@ -53,7 +54,7 @@ Streamed DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool news
   const std::uint64_t total =
       header.file_size > header.data_start ? header.file_size - header.data_start : 0;
   std::vector<std::uint8_t> in(kBlock + kMaxTrailer);
-  std::vector<std::uint8_t> out(kBlock + kMaxTrailer);
+  std::vector<std::uint8_t> decoded(kBlock + kMaxTrailer);
   YencDecodeState state;
   state.newsreader = newsreader;
   state.line_limit = header.line_length;
@@ -79,12 +80,12 @@ Streamed DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool news
       s.result = StreamResult::kReadFailed;
       return s;
     }
-    const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, out.data(), state);
-    if (!WriteAll(out_fd, out.data(), step.written)) {
+    const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, decoded.data(), state);
+    if (!out.Write(decoded.data(), step.written)) {
       s.result = StreamResult::kWriteFailed;
       return s;
     }
-    s.crc = Crc32(s.crc, out.data(), step.written);
+    s.crc = Crc32(s.crc, decoded.data(), step.written);
     s.written += step.written;
     done += step.consumed;
     if (progress) progress(done < total ? done : total, total);
@@ -156,36 +157,34 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
-  const std::string tmp = TempSiblingPath(target);
-  UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (out.get() < 0) return result;
+  AtomicFileWriter out(target);
+  if (!out.ok()) return result;
   const Streamed streamed =
-      DecodeStream(in.get(), out.get(), header, result.newsreader, progress, options.cancel);
+      DecodeStream(in.get(), out, header, result.newsreader, progress, options.cancel);
   if (streamed.result == StreamResult::kReadFailed) {
     result.status = YencDecodeStatus::kInputUnreadable;
   }
   if (streamed.result == StreamResult::kCancelled) result.status = YencDecodeStatus::kCancelled;
-  bool ok = out.Close() && streamed.result == StreamResult::kDone;
-  if (ok) {
-    if (result.newsreader) {
-      ok = FileExists(target) ? IsFreeOrEmptyFile(target) && ReplaceFile(tmp, target)
-                              : RenameNoReplace(tmp, target);
-    } else if (!options.never_replace) {
-      ok = ReplaceFile(tmp, target);
-    } else {
-      // Another writer may take the name first: the next free one then.
-      ok = false;
-      for (int attempt = 0; attempt < 1000 && !ok; ++attempt) {
-        ok = RenameNoReplace(tmp, target);
-        if (!ok && !FileExists(target)) break;
-        if (!ok) target = JoinPath(dir, FreeFileName(dir, name));
-      }
+  if (streamed.result != StreamResult::kDone) return result;
+  CommitResult committed = CommitResult::kFailed;
+  if (result.newsreader) {
+    // A free name, or an empty file of the name, which loses nothing when replaced.
+    if (!FileExists(target)) {
+      committed = out.Commit(Overwrite::kNever);
+    } else if (IsFreeOrEmptyFile(target)) {
+      committed = out.Commit(Overwrite::kReplace);
+    }
+  } else if (!options.never_replace) {
+    committed = out.Commit(Overwrite::kReplace);
+  } else {
+    // Another writer may take the name first: the next free one then.
+    committed = out.Commit(Overwrite::kNever);
+    for (int attempt = 0; attempt < 1000 && committed == CommitResult::kExists; ++attempt) {
+      target = JoinPath(dir, FreeFileName(dir, name));
+      committed = out.CommitAs(target, Overwrite::kNever);
     }
   }
-  if (!ok) {
-    RemoveFile(tmp);
-    return result;
-  }
+  if (committed != CommitResult::kDone) return result;
   result.status = YencDecodeStatus::kWritten;
   result.output_path = target;
   result.bytes_written = streamed.written;

@@ -1,16 +1,11 @@
 #include "yenc/yenc_header.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
-#include <vector>
 
+#include "base/byte_source.h"
+#include "base/line_reader.h"
 #include "base/text.h"
-#include "base/unique_fd.h"
 
 namespace mimkelv {
 
@@ -19,70 +14,11 @@ namespace {
 // Longer lines are kept only up to this length; their full length still counts for the offset.
 constexpr std::size_t kMaxKeptLine = 64 * 1024;
 
-// Lines of a file (CR LF, LF or CR ends one) with the offset just past each line's break. Memory
-// stays bounded: a line is kept up to kMaxKeptLine characters.
-class LineReader {
- public:
-  explicit LineReader(int fd) : fd_(fd), buf_(1 << 16) {}
-
-  bool Next(std::string& line, std::uint64_t& end_offset) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-      if (pos_ == len_ && !Fill()) {
-        end_offset = offset_;
-        return any;
-      }
-      const std::uint8_t c = buf_[pos_++];
-      ++offset_;
-      any = true;
-      if (c == '\n') break;
-      if (c == '\r') {
-        if (pos_ == len_ && !Fill()) break;
-        if (buf_[pos_] == '\n') {
-          ++pos_;
-          ++offset_;
-        }
-        break;
-      }
-      if (line.size() < kMaxKeptLine) line.push_back(static_cast<char>(c));
-    }
-    end_offset = offset_;
-    return true;
-  }
-
- private:
-  bool Fill() {
-    for (;;) {
-      const ssize_t r = ::read(fd_, buf_.data(), buf_.size());
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(r);
-      return true;
-    }
-  }
-
-  int fd_;
-  std::vector<std::uint8_t> buf_;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  std::uint64_t offset_ = 0;
-};
-
-// The posting opened for reading when it is a regular file; its size in *size.
-int OpenPosting(const std::string& path, std::uint64_t* size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  if (fd >= 0) *size = static_cast<std::uint64_t>(st.st_size);
-  return fd;
+// The lines of a posting, read with the bounded reader: a line's start is kept (all a keyword
+// line needs); its full length still counts for the offsets.
+LineReaderOptions PostingLines() {
+  return {.max_line = kMaxKeptLine, .kept_chars = kMaxKeptLine, .lone_cr_ends_line = true};
 }
-
-bool IsBeginLine(const std::string& line) { return line.size() >= 8 && StartsWith(line, "=ybegi"); }
 
 std::string Mid(const std::string& s, std::size_t from, std::size_t n) {
   return from < s.size() ? ToLowerAscii(s.substr(from, n)) : std::string();
@@ -134,21 +70,24 @@ std::string YencTargetName(const std::string& ybegin_line) {
 
 YencHeader ScanYencHeader(const std::string& path) {
   YencHeader header;
-  const UniqueFd fd(OpenPosting(path, &header.file_size));
-  if (fd.get() < 0) return header;
+  FileSource source(path);
+  if (!source.ok()) return header;
   header.readable = true;
-  LineReader reader(fd.get());
-  std::string line;
-  std::uint64_t end = 0;
-  while (reader.Next(line, end)) {
-    if (line.size() < 8) continue;
-    if (IsNewsreaderMark(line)) header.newsreader = true;
-    if (IsBeginLine(line)) {
+  header.file_size = static_cast<std::uint64_t>(source.size());
+  LineReader reader(source, PostingLines());
+  Line line;
+  while (reader.Next(&line)) {
+    if (line.text.size() < 8) continue;
+    const std::string text(line.text);
+    if (IsNewsreaderMark(text)) header.newsreader = true;
+    if (StartsWith(text, "=ybegi")) {
       header.found = true;
-      header.target_name = YencTargetName(line);
-      header.line_length = YencLineLength(line);
-      header.data_start = end;
-      if (reader.Next(line, end) && StartsWith(line, "=ypart")) header.data_start = end;
+      header.target_name = YencTargetName(text);
+      header.line_length = YencLineLength(text);
+      header.data_start = line.next_offset;
+      if (reader.Next(&line) && StartsWith(line.text, "=ypart")) {
+        header.data_start = line.next_offset;
+      }
       break;
     }
   }
@@ -156,20 +95,19 @@ YencHeader ScanYencHeader(const std::string& path) {
 }
 
 std::optional<std::string> YencPartNumber(const std::string& path) {
-  std::uint64_t size = 0;
-  const UniqueFd fd(OpenPosting(path, &size));
-  if (fd.get() < 0) return std::nullopt;
-  LineReader reader(fd.get());
-  std::string line, before;
-  std::uint64_t end = 0;
-  while (reader.Next(line, end)) {
-    if (line.size() > 10 && ToLowerAscii(line.substr(0, 10)) == "=ypart beg") {
+  FileSource source(path);
+  if (!source.ok()) return std::nullopt;
+  LineReader reader(source, PostingLines());
+  Line line;
+  std::string before;
+  while (reader.Next(&line)) {
+    if (line.text.size() > 10 && ToLowerAscii(line.text.substr(0, 10)) == "=ypart beg") {
       // "=ybegin part=12 total=20 ...": the digits from the 14th character to the next blank.
       if (before.size() <= 13) return std::string();
       const auto space = before.find(' ', 12);
       return before.substr(13, space == std::string::npos ? std::string::npos : space - 13);
     }
-    before.swap(line);
+    before.assign(line.text);
   }
   return std::nullopt;
 }

@@ -16,14 +16,7 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Names(const std::string& dir) { return testing::DirNames(dir); }
 
 std::string WithTrailingBlanks(const std::string& text) {
   std::string out;
@@ -126,7 +119,7 @@ struct Look {
 };
 
 // Looks into a folder while the decode reads its input.
-class WatchingSource : public decenc::ByteSource {
+class WatchingSource : public ByteSource {
  public:
   WatchingSource(const std::string& path, std::string watched, Look& look)
       : file_(path), watched_(std::move(watched)), size_(file_.SizeHint()), look_(look) {}
@@ -142,7 +135,7 @@ class WatchingSource : public decenc::ByteSource {
   std::uint64_t SizeHint() const override { return size_; }
 
  private:
-  decenc::FileSource file_;
+  FileSource file_;
   std::string watched_;
   std::uint64_t size_;
   Look& look_;

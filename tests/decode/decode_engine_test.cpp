@@ -256,7 +256,7 @@ TEST(DecodeEngineTest, ACancelledRunStopsAndLeavesNothing) {
 }
 
 // Counts what is read through it.
-class CountingSource : public decenc::ByteSource {
+class CountingSource : public ByteSource {
  public:
   CountingSource(const std::string& path, std::uint64_t* count) : file_(path), count_(count) {}
   bool ok() const { return file_.ok(); }
@@ -268,7 +268,7 @@ class CountingSource : public decenc::ByteSource {
   std::uint64_t SizeHint() const override { return file_.SizeHint(); }
 
  private:
-  decenc::FileSource file_;
+  FileSource file_;
   std::uint64_t* count_;
 };
 
@@ -293,7 +293,7 @@ TEST(DecodeEngineTest, AWellFormedMessageOf100MiBIsReadOnce) {
   std::uint64_t read = 0;
   Recorder r;
   DecodeEngine engine(r);
-  engine.SetSourceOpener([&](const std::string& p) -> std::unique_ptr<decenc::ByteSource> {
+  engine.SetSourceOpener([&](const std::string& p) -> std::unique_ptr<ByteSource> {
     auto s = std::make_unique<CountingSource>(p, &read);
     if (!s->ok()) return nullptr;
     return s;
