@@ -16,6 +16,9 @@ namespace {
 constexpr int kNameAttempts = 16;
 constexpr std::size_t kBufferSize = 256 << 10;
 constexpr std::size_t kWriteThrough = 32 << 10;  // larger pieces skip the buffer
+// Written bytes are handed to the disk in steps of this size while the writing goes on, so that
+// the sync before the rename finds little left to wait for.
+constexpr std::uint64_t kWritebackStep = 8 << 20;
 
 }  // namespace
 
@@ -30,9 +33,23 @@ AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(st
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
+bool AtomicFileWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
+  failed_ = !WriteAll(fd_, data, size);
+  written_ += size;
+#if defined(SYNC_FILE_RANGE_WRITE)
+  if (!failed_ && written_ - handed_ >= kWritebackStep) {
+    // Starts the writing without waiting for it; a failure here only loses the head start.
+    ::sync_file_range(fd_, static_cast<off_t>(handed_), static_cast<off_t>(written_ - handed_),
+                      SYNC_FILE_RANGE_WRITE);
+    handed_ = written_;
+  }
+#endif
+  return !failed_;
+}
+
 bool AtomicFileWriter::Flush() {
   if (!ok()) return false;
-  if (used_ > 0) failed_ = !WriteAll(fd_, buffer_.data(), used_);
+  if (used_ > 0) WriteOut(buffer_.data(), used_);
   used_ = 0;
   return !failed_;
 }
@@ -42,8 +59,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   if (size >= kWriteThrough) {
     if (!Flush()) return false;
-    failed_ = !WriteAll(fd_, bytes, size);
-    return !failed_;
+    return WriteOut(bytes, size);
   }
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   if (used_ + size > buffer_.size() && !Flush()) return false;

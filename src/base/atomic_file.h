@@ -55,6 +55,7 @@ class AtomicFileWriter {
 
  private:
   bool Close(bool sync);
+  bool WriteOut(const std::uint8_t* data, std::size_t size);
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
@@ -63,6 +64,8 @@ class AtomicFileWriter {
   bool closed_ = false;  // written and closed; only the rename is left
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;  // bytes written to the temporary
+  std::uint64_t handed_ = 0;   // of them, handed to the disk ahead of the sync
 };
 
 // Renames from to to unless to exists: renameat2 with RENAME_NOREPLACE, or where the file system
