@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "base/file_ops.h"
 #include "base/unique_fd.h"
@@ -22,6 +25,60 @@ constexpr std::uint64_t kWritebackStep = 8 << 20;
 
 }  // namespace
 
+// Hands written bytes to the disk from a thread of its own, so that the work of starting the
+// writes (block allocation, queueing) runs beside the writer instead of in the sync at the end.
+class AtomicFileWriter::Writeback {
+ public:
+  explicit Writeback(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~Writeback() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Writeback(const Writeback&) = delete;
+  Writeback& operator=(const Writeback&) = delete;
+
+  void HandUpTo(std::uint64_t end) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      upto_ = end;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::uint64_t handed = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || upto_ > handed; });
+      const std::uint64_t upto = upto_;
+      const bool done = done_;
+      lock.unlock();
+#if defined(SYNC_FILE_RANGE_WRITE)
+      // Only a head start: a failure shows in the sync that follows.
+      if (upto > handed) {
+        ::sync_file_range(fd_, static_cast<off_t>(handed), static_cast<off_t>(upto - handed),
+                          SYNC_FILE_RANGE_WRITE);
+      }
+#endif
+      handed = upto;
+      if (done) return;
+      lock.lock();
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t upto_ = 0;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(std::move(target)) {
   for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
     temp_path_ = TempSiblingPath(target_);
@@ -33,17 +90,17 @@ AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(st
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
+void AtomicFileWriter::StopWriteback() { writeback_.reset(); }
+
 bool AtomicFileWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
   failed_ = !WriteAll(fd_, data, size);
   written_ += size;
-#if defined(SYNC_FILE_RANGE_WRITE)
   if (!failed_ && written_ - handed_ >= kWritebackStep) {
-    // Starts the writing without waiting for it; a failure here only loses the head start.
-    ::sync_file_range(fd_, static_cast<off_t>(handed_), static_cast<off_t>(written_ - handed_),
-                      SYNC_FILE_RANGE_WRITE);
+    // Large files only: a small one is synced in one go at the end.
+    if (!writeback_) writeback_ = std::make_unique<Writeback>(fd_);
+    writeback_->HandUpTo(written_);
     handed_ = written_;
   }
-#endif
   return !failed_;
 }
 
@@ -71,6 +128,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
 bool AtomicFileWriter::Close(bool sync) {
   if (closed_) return !failed_;
   if (!Flush()) return false;
+  StopWriteback();
   // A file system that cannot sync (EINVAL) has nothing to wait for.
   if (sync && ::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
   if (::close(fd_) != 0) failed_ = true;
@@ -110,6 +168,7 @@ bool AtomicFileWriter::KeepTemporary() {
 }
 
 void AtomicFileWriter::Abandon() {
+  StopWriteback();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ class AtomicFileWriter {
  private:
   bool Close(bool sync);
   bool WriteOut(const std::uint8_t* data, std::size_t size);
+  class Writeback;
+  void StopWriteback();
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
@@ -66,6 +69,7 @@ class AtomicFileWriter {
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written to the temporary
   std::uint64_t handed_ = 0;   // of them, handed to the disk ahead of the sync
+  std::unique_ptr<Writeback> writeback_;
 };
 
 // Renames from to to unless to exists: renameat2 with RENAME_NOREPLACE, or where the file system

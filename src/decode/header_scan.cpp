@@ -79,13 +79,14 @@ bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& 
       while (ends != 0) {
         const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
         ends &= ends - 1;
-        if (at < n && !f(at)) return false;
+        // Only a line that begins with "c" or "C" can be a header's; most do not.
+        if (at < n && (data[at] | 0x20) == 'c' && !f(at)) return false;
       }
     }
   }
 #endif
   for (; i + 1 < n; ++i) {
-    if (IsLineEnd(data[i]) && !f(i + 1)) return false;
+    if (IsLineEnd(data[i]) && (data[i + 1] | 0x20) == 'c' && !f(i + 1)) return false;
   }
   return true;
 }
