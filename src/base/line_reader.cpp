@@ -2,8 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mimkelv {
+namespace {
+
+// Whether p[0, n) holds an LF: for the short lines of a uuencoded block, without a call.
+bool HasLineFeed(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      any = _mm_or_si128(any, _mm_cmpeq_epi8(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+    }
+    // The last piece overlaps the one before.
+    any = _mm_or_si128(
+        any, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), lf));
+    return _mm_movemask_epi8(any) != 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 LineReader::LineReader(ByteSource& source, LineReaderOptions options)
     : source_(source), options_(options) {
@@ -164,7 +193,7 @@ std::uint64_t LineReader::SkipAlike(char c, std::size_t length) {
     } else {
       return after;
     }
-    if (std::memchr(p, '\n', length) != nullptr) return after;
+    if (HasLineFeed(p, length)) return after;
     begin_ += length + eol;
     after = buffer_offset_ + begin_;
   }

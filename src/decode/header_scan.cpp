@@ -50,45 +50,40 @@ bool HeaderScan::Examine(std::uint64_t line_start) {
 
 namespace {
 
-// Calls f(i) for each i in (from, n) whose byte follows a line end (LF or CR), in order, until f
-// returns false. Line ends are few, so the vector loop only finds them and looks behind each.
-template <typename F>
-bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& f);
-
+// The first i in (from, n) whose byte is "c" or "C" and follows a line end (LF or CR), or n.
+// Such line starts are rare, so the vector loop tests 32 bytes at a time for one.
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) std::uint64_t LineEnds64(const char* p) {
+__attribute__((target("avx2"))) std::size_t NextLineStartCAvx2(const char* data, std::size_t from,
+                                                              std::size_t n) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  const auto ma = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(a, cr))));
-  const auto mb = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_cmpeq_epi8(b, cr))));
-  return (std::uint64_t{mb} << 32) | ma;
+  const __m256i c = _mm256_set1_epi8('c');
+  const __m256i case_bit = _mm256_set1_epi8(0x20);
+  std::size_t i = from + 1;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
+    const __m256i hit = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_or_si256(v, case_bit), c),
+        _mm256_or_si256(_mm256_cmpeq_epi8(before, lf), _mm256_cmpeq_epi8(before, cr)));
+    const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  for (; i < n; ++i) {
+    if ((data[i] | 0x20) == 'c' && IsLineEnd(data[i - 1])) return i;
+  }
+  return n;
 }
 #endif
 
-template <typename F>
-bool ForEachAfterLineEnd(const char* data, std::size_t from, std::size_t n, F&& f) {
-  std::size_t i = from;
+std::size_t NextLineStartC(const char* data, std::size_t from, std::size_t n) {
 #if defined(__x86_64__)
-  if (KernelMayRun(KernelLevel::kAvx2)) {
-    for (; i + 64 <= n; i += 64) {
-      std::uint64_t ends = LineEnds64(data + i);
-      while (ends != 0) {
-        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
-        ends &= ends - 1;
-        // Only a line that begins with "c" or "C" can be a header's; most do not.
-        if (at < n && (data[at] | 0x20) == 'c' && !f(at)) return false;
-      }
-    }
-  }
+  if (KernelMayRun(KernelLevel::kAvx2)) return NextLineStartCAvx2(data, from, n);
 #endif
-  for (; i + 1 < n; ++i) {
-    if (IsLineEnd(data[i]) && (data[i + 1] | 0x20) == 'c' && !f(i + 1)) return false;
+  for (std::size_t i = from + 1; i < n; ++i) {
+    if ((data[i] | 0x20) == 'c' && IsLineEnd(data[i - 1])) return i;
   }
-  return true;
+  return n;
 }
 
 }  // namespace
@@ -124,7 +119,11 @@ bool HeaderScan::See(std::uint64_t offset, const char* data, std::size_t n,
     if (from >= to) return true;
     const bool line_start = from == 0 ? at_line_start_ : IsLineEnd(data[from - 1]);
     if (line_start && !candidate(from)) return false;
-    return ForEachAfterLineEnd(data, from, to, candidate);
+    for (std::size_t at = NextLineStartC(data, from, to); at < to;
+         at = NextLineStartC(data, at, to)) {
+      if (!candidate(at)) return false;
+    }
+    return true;
   };
   for (const decenc::CodedSpan& span : coded) {
     const std::size_t begin = static_cast<std::size_t>(span.from - offset);
