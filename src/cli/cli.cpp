@@ -3,13 +3,14 @@
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
 #include "cli/merge_command.h"
+#include "cli/pics_command.h"
 #include "cli/zip_command.h"
 
 namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
-                                                ZipCommand()};
+                                                ZipCommand(), PicsCommand()};
   return commands;
 }
 
