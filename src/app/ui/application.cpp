@@ -13,6 +13,7 @@
 #include "decode/ui/decode_tools_ui.h"
 #include "decode/ui/decode_ui.h"
 #include "decode/virus_check.h"
+#include "pictures/ui/picture_viewer_ui.h"
 
 namespace mimkelv {
 
@@ -36,6 +37,12 @@ Application::Application()
                                        *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
+  progress_ = std::make_unique<QtProgressPanel>(window_.get());
+  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, *progress_,
+                                                picture_loader_);
+  pictures_->SetAbout([this] { window_->ShowAboutBox(); });
+  // The favorite lists are not built yet.
+  pictures_->SetFavorites([this] { NotAvailableYet(); });
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
     if (!help_) help_ = new HelpWindow(window_.get());
@@ -45,6 +52,7 @@ Application::Application()
 
 Application::~Application() {
   delete chooser_.data();
+  pictures_.reset();
   progress_.reset();
   decode_.reset();
   decode_tools_.reset();
@@ -89,9 +97,9 @@ void Application::ChooseEncodingOption(int i) {
 
 void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, {}); }
 
-void Application::OpenPicsFile(const std::string&) { NotAvailableYet(); }
-void Application::ReadPicsFile(const std::string&) { NotAvailableYet(); }
-void Application::OpenPictures() { NotAvailableYet(); }
+void Application::OpenPicsFile(const std::string& path) { pictures_->OpenPicsFile(path); }
+void Application::ReadPicsFile(const std::string& path) { pictures_->ReadPicsFile(path); }
+void Application::OpenPictures() { pictures_->OpenPictures(); }
 void Application::OpenFavoritesList() { NotAvailableYet(); }
 void Application::MakeZipDefault() { NotAvailableYet(); }
 void Application::EditAssociations() { NotAvailableYet(); }

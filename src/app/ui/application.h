@@ -15,6 +15,7 @@
 #include "core/chooser_setup.h"
 #include "encode/encode_choices.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_progress_panel.h"
 #include "platform/qt/qt_shell.h"
@@ -27,6 +28,7 @@ class DecodeUi;
 class FileChooserWindow;
 class HelpWindow;
 class MainWindow;
+class PictureViewerUi;
 
 class Application : private MainRoutes,
                     private ChooserHost,
@@ -48,9 +50,10 @@ class Application : private MainRoutes,
   void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
   void ChooseEncodingOption(int i) override;
-  // Parts of the program that are not built yet: each tells the user so.
+  // The picture viewer: PICS files and the F2 entry.
   void OpenPicsFile(const std::string& path) override;
   void OpenPictures() override;
+  // Parts of the program that are not built yet: each tells the user so.
   void OpenFavoritesList() override;
   void MakeZipDefault() override;
   void EditAssociations() override;
@@ -62,6 +65,7 @@ class Application : private MainRoutes,
   HelpWindow* help() const;
   ArchiveUi& archive() { return *archive_; }
   FileChooserWindow* chooser() const;
+  PictureViewerUi& pictures() { return *pictures_; }
 
  private:
   // ArchiveChooser: the chooser in a picking mode; picked files go back through the callback.
@@ -106,6 +110,8 @@ class Application : private MainRoutes,
   std::unique_ptr<ArchiveUi> archive_;
   std::unique_ptr<DecodeToolsUi> decode_tools_;
   std::unique_ptr<DecodeUi> decode_;
+  QtPictureLoader picture_loader_;
+  std::unique_ptr<PictureViewerUi> pictures_;
   Picked picked_;
   int viewer_width_ = 0;
   QPointer<HelpWindow> help_;
