@@ -38,6 +38,9 @@ PictureViewerFrame::PictureViewerFrame(QWidget* parent) : QMainWindow(parent) {
     setGeometry(screen->availableGeometry());
 }
 
+// The area announces activations while it is taken apart; the menu bar may be gone by then.
+PictureViewerFrame::~PictureViewerFrame() { disconnect(area_, nullptr, this, nullptr); }
+
 void PictureViewerFrame::ShowMenusOf(QWidget* child) {
   menuBar()->clear();
   auto* pic = qobject_cast<PictureWindow*>(child);
@@ -48,6 +51,8 @@ void PictureViewerFrame::ShowMenusOf(QWidget* child) {
 
 void PictureViewerFrame::closeEvent(QCloseEvent* e) {
   if (on_close) on_close();
+  disconnect(area_, nullptr, this, nullptr);
+  menuBar()->clear();
   area_->closeAllSubWindows();
   e->accept();
 }

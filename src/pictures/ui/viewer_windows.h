@@ -24,6 +24,7 @@ class PictureViewerFrame : public QMainWindow {
 
  public:
   explicit PictureViewerFrame(QWidget* parent = nullptr);
+  ~PictureViewerFrame() override;
   QMdiArea* Area() const { return area_; }
   std::function<void()> on_close;  // before the children go
 
