@@ -105,6 +105,7 @@ void PictureViewerUi::ShowOpenWindow(const std::string& dir) {
   };
   QMdiSubWindow* sub = frame.Area()->addSubWindow(open_);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->resize(Px(6825), Px(4380));
   sub->show();
 }
 
