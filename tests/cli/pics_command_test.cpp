@@ -45,6 +45,7 @@ class PicsCli : public ::testing::Test {
 
 TEST_F(PicsCli, PackListUnpackRoundTripBothKinds) {
   for (bool thumbs : {false, true}) {
+    if (thumbs && !CliPictureLoader()) continue;  // a build without a picture decoder
     const std::string out = dir.File(thumbs ? "t.pics" : "x.pics");
     std::vector<std::string> args = {"pack", "-o", out, dir.File("land.bmp"), dir.File("port.bmp")};
     if (thumbs) args.insert(args.begin() + 1, "--thumbnails");
@@ -74,6 +75,7 @@ TEST_F(PicsCli, PackListUnpackRoundTripBothKinds) {
 }
 
 TEST_F(PicsCli, ThumbnailsAreTheDecodedPicturesReduced) {
+  if (!CliPictureLoader()) GTEST_SKIP() << "this build has no picture decoder";
   const std::string out = dir.File("t.pics");
   ASSERT_EQ(Pics({"pack", "--thumbnails", "-o", out, dir.File("port.bmp")}).code, 0);
   const std::string bytes = ReadFile(out);
