@@ -31,7 +31,7 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
 }
 
 std::string ProgramName(const DesktopEntryInfo& entry) {
-  return entry.name.empty() ? entry.id : entry.name + " (" + entry.id + ")";
+  return entry.name.empty() ? entry.id : entry.name;
 }
 
 }  // namespace

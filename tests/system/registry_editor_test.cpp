@@ -178,7 +178,7 @@ TEST_F(RegistryEditorTest, YesBindsTheTypeAndSaysWhichDefaultWins) {
   editor.SetIntoRegistry();
   EXPECT_EQ(Messages(), std::vector<std::string>{"This has succeeded|Yea"});
   EXPECT_EQ(view.Text(c::kDefaultLine),
-            ".txt files (text/plain) open with view.exe (mimkelv-view.exe.desktop); " +
+            ".txt files (text/plain) open with view.exe; " +
                 desk.tmp.File("config/mimeapps.list") + " decides it.");
 }
 
@@ -240,10 +240,10 @@ TEST(WinningDefaultTest, SaysWhichFileDecidesAndWhichOverridesTheUsersChoice) {
     std::string line;
   } cases[] = {
       {{}, "TXT",
-       ".txt files (text/plain) open with view.exe (mimkelv-view.exe.desktop); " + user_list +
+       ".txt files (text/plain) open with view.exe; " + user_list +
            " decides it."},
       {{"kde"}, "txt",
-       ".txt files (text/plain) open with Other Editor (other.desktop): " + kde_list +
+       ".txt files (text/plain) open with Other Editor: " + kde_list +
            " overrides the choice in " + user_list + "."},
       {{"kde"}, "zip", "No program is set yet for .zip files (application/zip)."},
       {{}, "qqq", "No file type is known yet for .qqq files."},
@@ -257,7 +257,7 @@ TEST(WinningDefaultTest, SaysWhichFileDecidesAndWhichOverridesTheUsersChoice) {
   desk.dirs.desktops.clear();
   desk.Write("etc/mimeapps.list", "[Default Applications]\ntext/plain=other.desktop;\n");
   EXPECT_EQ(WinningDefaultLine(desk.dirs, "txt"),
-            ".txt files (text/plain) open with view.exe (mimkelv-view.exe.desktop); " + user_list +
+            ".txt files (text/plain) open with view.exe; " + user_list +
                 " decides it.");
 }
 

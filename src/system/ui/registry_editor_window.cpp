@@ -22,7 +22,7 @@ namespace t = system_texts;
 
 // The form's height with room for the line that says which default wins.
 constexpr int kWidth = 6765;
-constexpr int kHeight = 3420;
+constexpr int kHeight = 3600;
 const QColor kLightGrey(224, 224, 224);
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, QRect r) {
@@ -65,7 +65,7 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
   setPalette(grey);
   // The layout was drawn for a small 8-point dialog font.
   QFont small = font();
-  small.setPixelSize(11);
+  small.setPixelSize(10);
   setFont(small);
 
   Label(this, "Label1", t::kProgramLabel, TwipsRect(120, 120, 6525, 240));
@@ -82,7 +82,7 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
   QFont big = extension->font();
   big.setPointSizeF(13.5);
   extension->setFont(big);
-  Label(this, "Label7", t::kTypeExplanation, TwipsRect(1440, 1800, 3615, 660));
+  Label(this, "Label7", t::kTypeExplanation, TwipsRect(1440, 1800, 3615, 690));
   auto* browse_type = Button(this, "Command3", t::kBrowse, TwipsRect(5160, 1920, 975, 285));
   auto* set = Button(this, "Command4", t::kSetIntoRegistry, TwipsRect(1080, 2520, 2055, 375));
   auto* end = Button(this, "Command5", t::kEnd, TwipsRect(3600, 2520, 2055, 375));
@@ -91,7 +91,9 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
   class_name->hide();
   auto* line = new QLabel(this);
   line->setObjectName(c::kDefaultLine);
-  line->setGeometry(TwipsRect(120, 3000, 6525, 300));
+  line->setGeometry(TwipsRect(120, 2985, 6525, 480));
+  line->setWordWrap(true);
+  line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   line->setTextFormat(Qt::PlainText);
   line->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -145,7 +145,7 @@ TEST_F(RegistryEditorWindowTest, PickAProgramTypeAnExtensionAndSetIt) {
   EXPECT_EQ(FindDesktopEntry(desk.dirs, "mimkelv-view.exe.desktop")->exec,
             (std::vector<std::string>{desk.program, "%f"}));
   EXPECT_TRUE(Child<QLabel>("Label8")->text().startsWith(
-      ".txt files (text/plain) open with view.exe (mimkelv-view.exe.desktop)"));
+      ".txt files (text/plain) open with view.exe"));
 
   Child<QPushButton>("Command5")->click();
   EXPECT_FALSE(window.isVisible());
