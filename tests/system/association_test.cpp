@@ -216,6 +216,21 @@ TEST(AssociationTest, AProgramWithAnEntryOfItsOwnKeepsIt) {
             "mimkelv-view.exe.desktop");
 }
 
+TEST(AssociationTest, TheInstalledProgramsOwnEntryIsFoundThroughPath) {
+  XdgDesk desk;
+  const std::string installed = desk.Program("usr/bin/mimkelv");
+  desk.Write("sys/applications/mimkelv.desktop",
+             "[Desktop Entry]\nType=Application\nName=MIM Kelvora 2003\nExec=mimkelv %f\n");
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (desk.tmp.File("usr/bin") + ":" + old_path).c_str(), 1);
+  const bool set = SetAssociation(installed, "ZIP", installed, "", desk.dirs, NoUpdate);
+  ::setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(set);
+  EXPECT_FALSE(desk.Exists("data/applications"));
+  EXPECT_EQ(DefaultApplications(desk.Read("config/mimeapps.list"), "application/zip"),
+            std::vector<std::string>{"mimkelv.desktop"});
+}
+
 TEST(AssociationTest, TheMimeappsListFilesComeInTheDesktopsOrder) {
   XdgDesk desk;
   desk.dirs.desktops = {"kde", "gnome"};
