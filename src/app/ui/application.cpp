@@ -1,6 +1,7 @@
 #include "app/ui/application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "app/app_texts.h"
 #include "app/main_controls.h"
@@ -13,6 +14,10 @@
 #include "decode/ui/decode_tools_ui.h"
 #include "decode/ui/decode_ui.h"
 #include "decode/virus_check.h"
+#include "system/mime_types.h"
+#include "system/registry_editor.h"
+#include "system/ui/registry_editor_window.h"
+#include "system/xdg_dirs.h"
 
 namespace mimkelv {
 
@@ -44,6 +49,7 @@ Application::Application()
 }
 
 Application::~Application() {
+  delete regd_.data();
   delete chooser_.data();
   progress_.reset();
   decode_.reset();
@@ -55,6 +61,7 @@ Application::~Application() {
 
 HelpWindow* Application::help() const { return help_.data(); }
 FileChooserWindow* Application::chooser() const { return chooser_.data(); }
+RegistryEditorWindow* Application::registry_editor() const { return regd_.data(); }
 
 void Application::Start(const StartupInput& input) {
   RunStartup(input, state_, *window_, *dispatcher_, *this);
@@ -93,8 +100,25 @@ void Application::OpenPicsFile(const std::string&) { NotAvailableYet(); }
 void Application::ReadPicsFile(const std::string&) { NotAvailableYet(); }
 void Application::OpenPictures() { NotAvailableYet(); }
 void Application::OpenFavoritesList() { NotAvailableYet(); }
-void Application::MakeZipDefault() { NotAvailableYet(); }
-void Application::EditAssociations() { NotAvailableYet(); }
+
+RegistryEditorWindow& Application::RegistryEditorWindowMadeOnce() {
+  if (!regd_) {
+    // The XDG folders as they are when the editor opens (tests point them elsewhere).
+    regd_ = new RegistryEditorWindow(dialogs_, XdgDirsFromEnvironment(), RunUpdateMimeDatabase,
+                                     window_.get());
+  }
+  return *regd_;
+}
+
+void Application::MakeZipDefault() {
+  RegistryEditorWindowMadeOnce().OpenForZip(
+      QCoreApplication::applicationFilePath().toStdString(), state_.AppDir);
+}
+
+void Application::EditAssociations() {
+  ExplainEditor(dialogs_);
+  RegistryEditorWindowMadeOnce().OpenEmpty();
+}
 void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
 void Application::OpenPictureBookWizard(bool) { NotAvailableYet(); }
 // The archive window then shows the book like any archive.

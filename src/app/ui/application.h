@@ -27,6 +27,7 @@ class DecodeUi;
 class FileChooserWindow;
 class HelpWindow;
 class MainWindow;
+class RegistryEditorWindow;
 
 class Application : private MainRoutes,
                     private ChooserHost,
@@ -52,6 +53,7 @@ class Application : private MainRoutes,
   void OpenPicsFile(const std::string& path) override;
   void OpenPictures() override;
   void OpenFavoritesList() override;
+  // The association editor regd, made on first use.
   void MakeZipDefault() override;
   void EditAssociations() override;
 
@@ -62,6 +64,7 @@ class Application : private MainRoutes,
   HelpWindow* help() const;
   ArchiveUi& archive() { return *archive_; }
   FileChooserWindow* chooser() const;
+  RegistryEditorWindow* registry_editor() const;
 
  private:
   // ArchiveChooser: the chooser in a picking mode; picked files go back through the callback.
@@ -79,6 +82,7 @@ class Application : private MainRoutes,
   bool WriteBookGeometry(const std::string& dir) override;
   void OpenPictureBookWizard(bool pics) override;
   void NotAvailableYet();
+  RegistryEditorWindow& RegistryEditorWindowMadeOnce();
 
   // ChooserRoutes
   void ReadPicsFile(const std::string& path) override;
@@ -110,6 +114,7 @@ class Application : private MainRoutes,
   int viewer_width_ = 0;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;
+  QPointer<RegistryEditorWindow> regd_;
 };
 
 }  // namespace mimkelv

@@ -19,6 +19,8 @@
 #include "platform/qt/qt_form_view.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "system/regd_controls.h"
+#include "system/ui/registry_editor_window.h"
 
 namespace mimkelv {
 namespace {
@@ -27,6 +29,8 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   testing::QtAppGuard qt;
   testing::TempDir tmp;
   ::setenv("MIMKELV_APPDIR", tmp.File("app").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", tmp.File("xdg-data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", tmp.File("xdg-config").c_str(), 1);
   Application app;
   app.state().AppDir = tmp.path();
   // The chooser is made as a child of the main window; the main window's names stay its own.
@@ -37,6 +41,7 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   testing::FakeProgramControl program;
   NamingWindow naming(state, dialogs, program, "");
   TroubleAssistantWindow assistant(state, dialogs, shell, program, "/bin/true");
+  app.MakeZipDefault();  // the association editor as the Help menu makes it
 
   const struct {
     QWidget* window;
@@ -46,6 +51,7 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
       {app.chooser(), chooser_controls::kAll},
       {&naming, naming_controls::kAll},
       {&assistant, trouble_controls::kAll},
+      {app.registry_editor(), regd_controls::kAll},
   };
   for (const auto& c : contracts) {
     ASSERT_NE(c.window, nullptr);
