@@ -73,7 +73,7 @@ std::optional<double> ParseGeometryNumber(const std::string& line) {
   return v;
 }
 
-TwipsRect ClampToScreen(TwipsRect r, double screen_width, double screen_height) {
+WindowPlace ClampToScreen(WindowPlace r, double screen_width, double screen_height) {
   const auto clamp = [](double& place, double& size, double screen) {
     if (place < 0) place = 0;
     if (place + size > screen) {
@@ -90,7 +90,7 @@ TwipsRect ClampToScreen(TwipsRect r, double screen_width, double screen_height) 
   return r;
 }
 
-TwipsRect ReadBookGeometry(const std::string& dir, TwipsRect current, double screen_width,
+WindowPlace ReadBookGeometry(const std::string& dir, WindowPlace current, double screen_width,
                            double screen_height) {
   std::ifstream in(JoinPath(dir, htx_texts::kGeometryFile), std::ios::binary);
   if (in) {

@@ -26,9 +26,9 @@ struct Book {
 Book MakeBook(std::vector<std::string> files);
 
 // A window rectangle in twips.
-struct TwipsRect {
+struct WindowPlace {
   double left = 0, top = 0, width = 0, height = 0;
-  friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
 // The general number format of a single-precision value: no thousands separator, a decimal
@@ -40,11 +40,11 @@ std::optional<double> ParseGeometryNumber(const std::string& line);
 // Keeps rect on a screen of the given size (twips): a window reaching past the right or bottom
 // edge is moved back, or made the screen's size at 0 when it is larger; a negative place
 // becomes 0.
-TwipsRect ClampToScreen(TwipsRect rect, double screen_width, double screen_height);
+WindowPlace ClampToScreen(WindowPlace rect, double screen_width, double screen_height);
 
 // Reads dir's "index.r29" (Width, Height, Top, Left) over current: a missing file or an
 // unreadable line keeps that value. The result is kept on the screen.
-TwipsRect ReadBookGeometry(const std::string& dir, TwipsRect current, double screen_width,
+WindowPlace ReadBookGeometry(const std::string& dir, WindowPlace current, double screen_width,
                            double screen_height);
 
 // Creates or replaces dir's "index.r29" with the four values; false when it could not.

@@ -61,8 +61,8 @@ ViewerLayout LayoutFor(int w, int h) {
   return {w - 60, h - 940, w - 120 - kCommand2Width, w - kCommand2Width - 120};
 }
 
-TwipsRect DefaultViewerRect(double screen_width, double screen_height) {
-  TwipsRect r;
+WindowPlace DefaultViewerRect(double screen_width, double screen_height) {
+  WindowPlace r;
   r.width = kViewerDefaultWidth;
   r.height = kViewerDefaultHeight;
   // In whole twips.
@@ -138,7 +138,7 @@ void HtxViewerLogic::Resized() {
     view_.SetVisible(c::kSizeButton, false);
     view_.SetVisible(c::kClose, false);
   }
-  const TwipsRect r = view_.WindowRect();
+  const WindowPlace r = view_.WindowRect();
   const ViewerLayout l = LayoutFor(static_cast<int>(r.width), static_cast<int>(r.height));
   // A step that would give a negative size (a minimised window) is skipped.
   if (l.browser_width >= 0 && l.browser_height >= 0)
@@ -179,7 +179,7 @@ void HtxViewerLogic::Press(ViewerButton button) {
 }
 
 void HtxViewerLogic::BuildContents() {
-  TwipsRect r = view_.WindowRect();
+  WindowPlace r = view_.WindowRect();
   if (kContentsFrameWidth > r.width || kContentsFrameHeight > r.height) {
     if (kContentsFrameWidth > r.width) r.width = kContentsFrameWidth + 100;
     if (kContentsFrameHeight > r.height) r.height = kContentsFrameHeight + 500;

@@ -44,7 +44,7 @@ struct ViewerLayout {
 ViewerLayout LayoutFor(int window_width, int window_height);
 
 // The window centred at its default size on a screen.
-TwipsRect DefaultViewerRect(double screen_width, double screen_height);
+WindowPlace DefaultViewerRect(double screen_width, double screen_height);
 
 // The viewer window as its logic sees it (FormView for the named controls).
 class HtxViewerView : public virtual FormView {
@@ -52,8 +52,8 @@ class HtxViewerView : public virtual FormView {
   virtual void Navigate(const std::string& path) = 0;
   virtual void GoBack() = 0;
   // The outer window in twips, and the screen.
-  virtual TwipsRect WindowRect() const = 0;
-  virtual void SetWindowRect(const TwipsRect& rect) = 0;
+  virtual WindowPlace WindowRect() const = 0;
+  virtual void SetWindowRect(const WindowPlace& rect) = 0;
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
   virtual void SetBrowserSize(int width, int height) = 0;

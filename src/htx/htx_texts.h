@@ -41,6 +41,7 @@ inline constexpr char kMenuSearch[] = "&Search";
 inline constexpr char kMenuFindOnPage[] = "Find on page";
 inline constexpr char kMenuFindInBook[] = "Find in book";
 inline constexpr char kMenuHelp[] = "Help";
+inline constexpr char kFindNext[] = "Find next";
 
 // The link finder's panel.
 inline constexpr char kDefinitions[] = "Definitions of \"valid\" and spyder hunting";

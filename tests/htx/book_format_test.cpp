@@ -31,7 +31,7 @@ TEST(BookFormatTest, OnlyNamesEndingInHtmOrTmlArePages) {
 
 TEST(BookFormatTest, GeometryIsKeptOnTheScreen) {
   const struct {
-    TwipsRect saved, expected;
+    WindowPlace saved, expected;
   } cases[] = {
       // Larger than the whole screen: the screen's size at 0, 0.
       {{0, 0, 20000, 15000}, {0, 0, 15360, 11520}},
@@ -45,19 +45,19 @@ TEST(BookFormatTest, GeometryIsKeptOnTheScreen) {
       {{100, 200, 9495, 6960}, {100, 200, 9495, 6960}},
   };
   for (const auto& c : cases) {
-    const TwipsRect r = ClampToScreen(c.saved, 15360, 11520);
+    const WindowPlace r = ClampToScreen(c.saved, 15360, 11520);
     EXPECT_EQ(r, c.expected) << c.saved.left << "," << c.saved.top;
   }
 }
 
 TEST(BookFormatTest, GeometryFileIsReadLineByLineOverTheCurrentPlace) {
   TempDir dir;
-  const TwipsRect current{2932, 2280, 9495, 6960};
+  const WindowPlace current{2932, 2280, 9495, 6960};
   // Missing file: the window keeps its place.
   EXPECT_EQ(ReadBookGeometry(dir.path(), current, 15360, 11520), current);
   const struct {
     const char* content;
-    TwipsRect expected;
+    WindowPlace expected;
   } cases[] = {
       {"20000\r\n15000\r\n0\r\n0\r\n", {0, 0, 15360, 11520}},
       {"6000\r\n5000\r\n10\r\n12000\r\n", {9360, 10, 6000, 5000}},

@@ -26,8 +26,8 @@ class FakeViewer : public testing::FakeFormView, public HtxViewerView {
     if (logic) logic->NavigationCompleted(path);
   }
   void GoBack() override { ++backs; }
-  TwipsRect WindowRect() const override { return rect; }
-  void SetWindowRect(const TwipsRect& r) override { rect = r; }
+  WindowPlace WindowRect() const override { return rect; }
+  void SetWindowRect(const WindowPlace& r) override { rect = r; }
   double ScreenWidth() const override { return 15360; }
   double ScreenHeight() const override { return 11520; }
   void SetBrowserSize(int w, int h) override { browser = {w, h}; }
@@ -38,7 +38,7 @@ class FakeViewer : public testing::FakeFormView, public HtxViewerView {
   HtxViewerLogic* logic = nullptr;
   std::vector<std::string> navigated;
   int backs = 0, panel_placed = 0;
-  TwipsRect rect;
+  WindowPlace rect;
   std::pair<int, int> browser{-1, -1};
   bool shown = false;
 };
@@ -87,7 +87,7 @@ TEST_F(ViewerTest, OpensOnTheFirstPageInBookOrderCentredAtTheDefaultSize) {
             (std::vector<std::string>{dir.File("a.htm"), dir.File("B.HTM"), dir.File("index.html")}));
   EXPECT_EQ(view.navigated, (std::vector<std::string>{dir.File("a.htm")}));
   EXPECT_EQ(view.Text(c::kCounter), "Page 1 of 3");
-  EXPECT_EQ(view.rect, (TwipsRect{2932, 2280, 9495, 6960}));
+  EXPECT_EQ(view.rect, (WindowPlace{2932, 2280, 9495, 6960}));
   EXPECT_TRUE(view.shown);
   EXPECT_EQ(state.NoCommandFile, 3);
   EXPECT_FALSE(view.Visible(c::kSizeButton));
@@ -173,7 +173,7 @@ TEST_F(ViewerTest, ClosingRemovesOnlyTheBooksWorkingCopiesAndHandsBackTheMainWin
   // A file of the user's that the extraction left alone is listed but not the book's.
   b.files.push_back(dir.File("mine.htm"));
   logic.OpenBook(b);
-  EXPECT_EQ(view.rect, (TwipsRect{0, 0, 9000, 6000}));
+  EXPECT_EQ(view.rect, (WindowPlace{0, 0, 9000, 6000}));
   logic.Closed();
   for (const char* n : {"index.html", "a.htm", "B.HTM", "notes.txt", "index.r29"})
     EXPECT_FALSE(std::filesystem::exists(dir.File(n))) << n;

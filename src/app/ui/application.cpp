@@ -13,6 +13,8 @@
 #include "decode/ui/decode_tools_ui.h"
 #include "decode/ui/decode_ui.h"
 #include "decode/virus_check.h"
+#include "htx/ui/htx_ui.h"
+#include "htx/ui/htx_viewer_window.h"
 
 namespace mimkelv {
 
@@ -27,7 +29,9 @@ Application::Application()
   archive_->AttachCreatePanel(window_->CreatePanelArea());
   window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
-  archive_->SetHtxBooks(this);
+  ViewerHost& viewer_host = *this;
+  htx_ = std::make_unique<HtxUi>(state_, viewer_host, dialogs_, shell_);
+  archive_->SetHtxBooks(htx_.get());
   archive_->SetEncodingChoices(this);
   decode_tools_ =
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
@@ -45,6 +49,7 @@ Application::Application()
 
 Application::~Application() {
   delete chooser_.data();
+  htx_.reset();
   progress_.reset();
   decode_.reset();
   decode_tools_.reset();
@@ -96,19 +101,11 @@ void Application::OpenFavoritesList() { NotAvailableYet(); }
 void Application::MakeZipDefault() { NotAvailableYet(); }
 void Application::EditAssociations() { NotAvailableYet(); }
 void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
-void Application::OpenPictureBookWizard(bool) { NotAvailableYet(); }
-// The archive window then shows the book like any archive.
-void Application::OpenHtxBook(const std::string&) { NotAvailableYet(); }
-void Application::OpenSizingViewer(const std::string&) { NotAvailableYet(); }
+void Application::ShowAboutBox() { window_->ShowAboutBox(); }
 
-bool Application::WriteBookGeometry(const std::string&) {
-  NotAvailableYet();
-  return false;
+void Application::ScanPageLinks(const std::string& path) {
+  if (chooser_) chooser_->link_finder().FindPageLinks(path);
 }
-
-// The link finder's panel is not built yet: the page scan has no lists to fill, and a message
-// for every file the user copies would only be in the way.
-void Application::ScanPageLinks(const std::string&) {}
 
 void Application::Open(const Mode& mode, Picked picked) {
   picked_ = std::move(picked);
