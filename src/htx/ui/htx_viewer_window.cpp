@@ -238,6 +238,7 @@ WindowPlace HtxViewerWindow::WindowRect() const {
 }
 
 void HtxViewerWindow::SetWindowRect(const WindowPlace& r) {
+  placed_ = r;
   const QSize frame = frameGeometry().size() - size();
   resize(std::max(1, Px(static_cast<int>(r.width)) - frame.width()),
          std::max(1, Px(static_cast<int>(r.height)) - frame.height()));
@@ -321,6 +322,11 @@ void HtxViewerWindow::moveEvent(QMoveEvent* e) {
 
 void HtxViewerWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  // The frame is known only now: the place asked for is the frame's.
+  if (placed_ && frameGeometry().size() != size()) {
+    const WindowPlace r = *placed_;
+    SetWindowRect(r);
+  }
   resizeEvent(nullptr);
 }
 

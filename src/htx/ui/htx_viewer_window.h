@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTextBrowser>
 #include <memory>
+#include <optional>
 
 #include "htx/book_viewer.h"
 #include "platform/qt/qt_form_view.h"
@@ -72,7 +73,7 @@ class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormV
   QWidget* contents_frame_ = nullptr;
   QWidget* find_bar_ = nullptr;
   QLineEdit* find_text_ = nullptr;
-  bool loading_ = false;
+  std::optional<WindowPlace> placed_;
 };
 
 }  // namespace mimkelv
