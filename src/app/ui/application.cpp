@@ -63,8 +63,9 @@ FileChooserWindow* Application::chooser() const { return chooser_.data(); }
 
 void Application::Start(const StartupInput& input) {
   RunStartup(input, state_, *window_, *dispatcher_, *this);
-  // "/un" opens the archive window in the main window's place.
-  if (!archive_->ArchiveWindowShown()) window_->ShowWithSplash();
+  // "/un" opens the archive window, or the viewer for a book, in the main window's place.
+  const bool viewer_shown = htx_->viewer() && htx_->viewer()->isVisible();
+  if (!archive_->ArchiveWindowShown() && !viewer_shown) window_->ShowWithSplash();
 }
 
 void Application::OpenChooser(const ChooserSetup& setup) {

@@ -256,11 +256,14 @@ double HtxViewerWindow::ScreenHeight() const {
 }
 
 void HtxViewerWindow::SetBrowserSize(int width, int height) {
-  // The page fills the face below the top row; the rules' sizes count the window's frame.
+  // The rules' sizes count a frame and caption of a fixed size; here the page simply fills the
+  // face below the top row, however large the window's frame is.
+  (void)width;
+  (void)height;
   QWidget* face = centralWidget();
   const int bar = find_bar_->isVisible() ? find_bar_->sizeHint().height() : 0;
-  const int w = std::min(Px(width), face->width());
-  const int h = std::max(0, std::min(Px(height), face->height() - Px(kPageTop)) - bar);
+  const int w = face->width();
+  const int h = std::max(0, face->height() - Px(kPageTop) - bar);
   browser_->setGeometry(0, Px(kPageTop), w, h);
   find_bar_->setGeometry(0, Px(kPageTop) + h, w, bar);
 }
