@@ -20,8 +20,14 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/bin/mimkelv $(ARGS)
 
+# The codec and kernel tests (no windows among them), run a second time with every kernel held to
+# scalar: the path of a processor without vector units.
+KERNEL_TESTS = ^(Table/)?(CpuFeatures|Base64[A-Za-z]*|QuotedPrintable|Uu|BinHex|RoundTrip|Corpus|Scanner|LibraryCalls|Crc32Test|Yenc[A-Za-z]*Test|FuzzReplay(base64|quotedprintable|uu|scanner|decodeyenckernel|decodedecodefile))[./]
+
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && MIMKELV_KERNEL=scalar ctest --output-on-failure --no-tests=error -j $(JOBS) \
+	  -R '$(KERNEL_TESTS)'
 	$(MAKE) --no-print-directory asan-test
 
 # The Qt-free libraries and their tests once more, under AddressSanitizer and UBSan.

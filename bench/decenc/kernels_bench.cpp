@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cpu_features.h"
 #include "decenc/base64.h"
 #include "decenc/binhex.h"
 #include "decenc/byte_sink.h"
@@ -64,6 +65,10 @@ const std::string& Base64Bare() {
 
 template <std::size_t (*kKernel)(const char*, std::size_t, std::uint8_t*, std::size_t*)>
 void BM_Base64Kernel(benchmark::State& state) {
+  if (kKernel == &Base64DecodeQuadsAvx2 && !KernelMayRun(KernelLevel::kAvx2)) {
+    state.SkipWithError(("avx2: " + KernelSkipReason(KernelLevel::kAvx2)).c_str());
+    return;
+  }
   const std::string& text = Base64Bare();
   std::vector<std::uint8_t> out(text.size() / 4 * 3 + 64);
   std::size_t produced = 0;

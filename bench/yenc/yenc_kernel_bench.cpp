@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "base/cpu_features.h"
 #include "decode/yenc_decode_kernel.h"
 #include "encode/yenc_encode_kernel.h"
 
@@ -33,6 +35,14 @@ const std::vector<std::uint8_t>& EncodedData() {
   return text;
 }
 
+// A kernel above what this machine may run is reported, not run.
+bool MayRun(KernelLevel level, benchmark::State& state) {
+  if (KernelMayRun(level)) return true;
+  state.SkipWithError(
+      (std::string(KernelLevelName(level)) + ": " + KernelSkipReason(level)).c_str());
+  return false;
+}
+
 void BM_Memcpy(benchmark::State& state) {
   const auto& in = RandomData();
   std::vector<std::uint8_t> out(kSize);
@@ -47,11 +57,11 @@ BENCHMARK(BM_Memcpy);
 
 template <auto Kernel>
 void BM_Encode(benchmark::State& state) {
-  if ((Kernel == &YencEncodeBlockAvx512 && !YencEncodeHasAvx512()) ||
-      (Kernel == &YencEncodeBlockAvx2 && !YencEncodeHasAvx2())) {
-    state.SkipWithError("kernel not supported on this processor");
+  if (!MayRun(Kernel == &YencEncodeBlockAvx512 ? KernelLevel::kAvx512
+              : Kernel == &YencEncodeBlockAvx2 ? KernelLevel::kAvx2
+                                               : KernelLevel::kScalar,
+              state))
     return;
-  }
   const auto& in = RandomData();
   std::vector<std::uint8_t> out(YencEncodeBound(kSize));
   for (auto _ : state) {
@@ -68,11 +78,11 @@ BENCHMARK(BM_Encode<&YencEncodeBlockAvx512>)->Name("BM_EncodeAvx512");
 
 template <auto Kernel>
 void BM_Decode(benchmark::State& state) {
-  if ((Kernel == &YencDecodeBlockAvx512 && !YencDecodeHasAvx512()) ||
-      (Kernel == &YencDecodeBlockAvx2 && !YencDecodeHasAvx2())) {
-    state.SkipWithError("kernel not supported on this processor");
+  if (!MayRun(Kernel == &YencDecodeBlockAvx512 ? KernelLevel::kAvx512
+              : Kernel == &YencDecodeBlockAvx2 ? KernelLevel::kAvx2
+                                               : KernelLevel::kScalar,
+              state))
     return;
-  }
   const auto& in = EncodedData();
   std::vector<std::uint8_t> out(in.size());
   for (auto _ : state) {

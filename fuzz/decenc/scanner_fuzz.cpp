@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/byte_source.h"
 #include "decenc/decoder.h"
 #include "decenc/scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mimkelv::decenc;
-  MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+  mimkelv::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto found = Scan(source);
   if (!found) return 0;
   for (const Attachment& a : *found) {

@@ -1,10 +1,11 @@
-// Decodes the input with every yEnc kernel this processor has, in blocks cut where the first
+// Decodes the input with every yEnc kernel this machine may run, in blocks cut where the first
 // byte says, and checks that the vector kernels give the scalar kernel's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "decode/yenc_decode_kernel.h"
+#include "support/fuzz_kernels.h"
 
 namespace {
 
@@ -41,13 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += 2;
   size -= 2;
   const auto expected = Run(mimkelv::YencDecodeBlockScalar, data, size, block, start);
-  if (mimkelv::YencDecodeHasAvx2() &&
-      Run(mimkelv::YencDecodeBlockAvx2, data, size, block, start) != expected) {
-    __builtin_trap();
-  }
-  if (mimkelv::YencDecodeHasAvx512() &&
-      Run(mimkelv::YencDecodeBlockAvx512, data, size, block, start) != expected) {
-    __builtin_trap();
-  }
+  mimkelv::fuzz::AtEveryKernelLevel([&](mimkelv::KernelLevel level) {
+    const Kernel kernel = level == mimkelv::KernelLevel::kAvx512 ? mimkelv::YencDecodeBlockAvx512
+                          : level == mimkelv::KernelLevel::kAvx2 ? mimkelv::YencDecodeBlockAvx2
+                                                                 : nullptr;
+    if (kernel && Run(kernel, data, size, block, start) != expected) __builtin_trap();
+  });
   return 0;
 }

@@ -25,6 +25,7 @@ inline constexpr char kOption2_1Caption[] = "Create a MIME encoded file";
 inline constexpr char kOption2_2Caption[] = "Create an XXEncoded file";
 inline constexpr char kOption2_4Caption[] = "Create a yEncoded file";
 inline constexpr char kOption4CancelCaption[] = "Cancel";
+inline constexpr char kOption5BackCaption[] = "<< Other choices";
 inline constexpr char kStepOneText[] =
     "Step One - Select a directory to create the new ZIP file in";
 inline constexpr char kNextCaption[] = "&Next >";

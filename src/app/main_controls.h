@@ -39,6 +39,8 @@ inline constexpr char kCancel[] = "Command2";
 inline constexpr char kOptionFrame[] = "Frame1";
 inline constexpr char kEncodingFrame[] = "Frame2";
 inline constexpr char kEncodingCancel[] = "Option4";
+// The encoding frame's way back to the option frame beneath it.
+inline constexpr char kEncodingBack[] = "Option5";
 // The wizard's own controls on the create panel.
 inline constexpr char kNameLabel[] = "lblFileName";
 inline constexpr char kNameBox[] = "Text2";
@@ -60,16 +62,16 @@ inline std::string EncodingChoiceName(int i) { return "Option2(" + std::to_strin
 
 // Every name above, the indexed ones spelt out.
 inline constexpr std::string_view kAll[] = {
-    kWindow,        kOptionPanel,    kFileLabel, kStatusLine, kTitle0,        kTitle1,
-    kProTitle0,     kProTitle1,      kSubtitle,  kNoOption,   kXpMenu,        kXpSizing,
-    kMenuOpen,      kMenuCreate,     kMenuAbout, kMenuHelp,   kCreatePanel,   kHeading,
-    kStepText,      kDirList,        kDriveList, kNext,       kCancel,        kOptionFrame,
-    kEncodingFrame, kEncodingCancel, kNameLabel, kNameBox,    kPasswordLabel, kPasswordBox,
-    kHint1,         kHint2,          kFileNames, kFileCount,  kAddToList,     "Opt(1)",
-    "Opt(2)",       "Opt(3)",        "Opt(4)",   "Opt(5)",    "Opt(6)",       "apt(1)",
-    "apt(2)",       "apt(3)",        "apt(4)",   "apt(5)",    "apt(6)",       "Opti(1)",
-    "Opti(2)",      "Opti(3)",       "Opti(4)",  "Opti(5)",   "Option2(0)",   "Option2(1)",
-    "Option2(2)",   "Option2(4)",
+    kWindow,        kOptionPanel,    kFileLabel,    kStatusLine, kTitle0,      kTitle1,
+    kProTitle0,     kProTitle1,      kSubtitle,     kNoOption,   kXpMenu,      kXpSizing,
+    kMenuOpen,      kMenuCreate,     kMenuAbout,    kMenuHelp,   kCreatePanel, kHeading,
+    kStepText,      kDirList,        kDriveList,    kNext,       kCancel,      kOptionFrame,
+    kEncodingFrame, kEncodingCancel, kEncodingBack, kNameLabel,  kNameBox,     kPasswordLabel,
+    kPasswordBox,   kHint1,          kHint2,        kFileNames,  kFileCount,   kAddToList,
+    "Opt(1)",       "Opt(2)",        "Opt(3)",      "Opt(4)",    "Opt(5)",     "Opt(6)",
+    "apt(1)",       "apt(2)",        "apt(3)",      "apt(4)",    "apt(5)",     "apt(6)",
+    "Opti(1)",      "Opti(2)",       "Opti(3)",     "Opti(4)",   "Opti(5)",    "Option2(0)",
+    "Option2(1)",   "Option2(2)",    "Option2(4)",
 };
 
 }  // namespace mimkelv::main_controls

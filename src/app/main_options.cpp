@@ -161,6 +161,13 @@ void MainDispatcher::CancelEncodingFrame() {
   view_.SetVisible(c::kEncodingFrame, false);
   view_.SetVisible(c::kOptionFrame, false);
   view_.SetVisible(c::kCreatePanel, false);
+  view_.SetText(c::kStatusLine, "");  // the panel's directory goes with the panel
+}
+
+void MainDispatcher::BackToOptionFrame() {
+  view_.SetChecked(c::kEncodingBack, false);
+  view_.SetVisible(c::kEncodingFrame, false);
+  view_.SetVisible(c::kOptionFrame, true);
 }
 
 void MainDispatcher::ToggleXpSizing() {

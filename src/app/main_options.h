@@ -42,6 +42,9 @@ class MainDispatcher {
   void RestoreOptionColours();
   // The encoding frame's "Cancel" (Option4).
   void CancelEncodingFrame();
+  // The encoding frame's "<< Other choices" (Option5): the option frame's own choices again,
+  // which the encoding frame covers.
+  void BackToOptionFrame();
   void ToggleXpSizing();
 
  private:

@@ -50,13 +50,7 @@ std::vector<ZipAddEntry> EntriesFor(const std::vector<std::string>& paths, bool 
 
 // A working copy replaced as a whole: written beside it, then renamed over it.
 bool ReplaceWorkingCopy(const std::string& from, const std::string& to) {
-  const std::string part = TempSiblingPath(to);
-  if (!CopyFileExact(from, part)) return false;
-  if (!ReplaceFile(part, to)) {
-    RemoveFile(part);
-    return false;
-  }
-  return true;
+  return CopyFileExact(from, to, Overwrite::kReplace);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "archive/zip_library.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <ctime>
 #include <unordered_map>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -66,19 +65,6 @@ void SetFileTime(int fd, std::time_t t) {
   times[0].tv_nsec = 0;
   times[1] = times[0];
   ::futimens(fd, times);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 // The 22 bytes of an archive without items.
@@ -225,10 +211,15 @@ ZipCode ZipReader::ExtractIndex(std::int64_t index, const std::string& dir,
     return c == ZipCode::kOk ? ZipCode::kDamaged : c;
   }
   const std::string target = JoinPath(dir, plain);
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  // The item is written under a hidden name and takes its own only when complete.
+  if (FileExists(target)) {
     zip_fclose(zf);
-    return errno == EEXIST ? ZipCode::kTargetExists : ZipCode::kWriteFailed;
+    return ZipCode::kTargetExists;
+  }
+  AtomicFileWriter out(target, 0644);
+  if (!out.ok()) {
+    zip_fclose(zf);
+    return ZipCode::kWriteFailed;
   }
   zip_stat_t st;
   zip_stat_init(&st);
@@ -251,20 +242,25 @@ ZipCode ZipReader::ExtractIndex(std::int64_t index, const std::string& dir,
     }
     total += static_cast<std::uint64_t>(n);
     if (n == 0) break;
-    if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
+    if (!out.Write(buffer.data(), static_cast<std::size_t>(n))) {
       result = ZipCode::kWriteFailed;
       break;
     }
   }
   zip_fclose(zf);
-  if (result == ZipCode::kOk && (st.valid & ZIP_STAT_MTIME)) SetFileTime(fd, st.mtime);
-  if (::close(fd) != 0 && result == ZipCode::kOk) result = ZipCode::kWriteFailed;
-  if (result != ZipCode::kOk) {
-    ::unlink(target.c_str());
-  } else if (written) {
-    *written = target;
+  if (result != ZipCode::kOk) return result;  // the writer removes the part written
+  if (!out.Flush()) return ZipCode::kWriteFailed;
+  if (st.valid & ZIP_STAT_MTIME) SetFileTime(out.fd(), st.mtime);
+  switch (out.Commit(Overwrite::kNever)) {
+    case CommitResult::kDone:
+      break;
+    case CommitResult::kExists:
+      return ZipCode::kTargetExists;
+    case CommitResult::kFailed:
+      return ZipCode::kWriteFailed;
   }
-  return result;
+  if (written) *written = target;
+  return ZipCode::kOk;
 }
 
 std::int64_t ZipCount(const std::string& archive) {

@@ -7,14 +7,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/path_rules.h"
+#include "base/unique_fd.h"
 
 namespace fs = std::filesystem;
 
@@ -39,99 +39,60 @@ std::int64_t FileSize(const std::string& path) {
 bool MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
 std::string TempSiblingPath(const std::string& target_path) {
-  static std::atomic<unsigned> counter{0};
-  const auto split = SplitPath(target_path);
-  std::random_device rd;
-  const auto tag =
-      std::to_string(rd() ^ static_cast<unsigned>(::getpid())) + "-" + std::to_string(counter++);
-  const std::string dir = split.dir.empty() ? std::string() : DirPrefix(split.dir);
-  return dir + "." + split.name + "." + tag + ".part";
+  // A short name of fixed length, whatever the target's name: ".mk-" and ten random characters.
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<std::uint64_t> counter{0};
+  thread_local std::mt19937_64 rng(std::random_device{}() ^
+                                   (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                                   counter.fetch_add(1));
+  std::string name = ".mk-";
+  for (int i = 0; i < 10; ++i) name.push_back(kChars[rng() % (sizeof kChars - 1)]);
+  name += ".part";
+  const std::string dir = SplitPath(target_path).dir;
+  return dir.empty() ? name : DirPrefix(dir) + name;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content) {
-  const std::string tmp = TempSiblingPath(path);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out.flush()) {
-      out.close();
-      ::unlink(tmp.c_str());
-      return false;
-    }
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  AtomicFileWriter out(path);
+  out.Write(content);
+  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-namespace {
-
-// Copies into a fresh temporary sibling of to, then links it into place without replacing.
-bool CopyThenLink(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const std::string tmp = TempSiblingPath(to);
-  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  std::vector<char> buf(1 << 20);
-  bool ok = true;
+bool CopyFileExact(const std::string& from, const std::string& to, Overwrite overwrite) {
+  if (overwrite == Overwrite::kNever && FileExists(to)) return false;
+  const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return false;
+  AtomicFileWriter out(to);
+  std::vector<std::uint8_t> buf(1 << 20);
   for (;;) {
-    const ssize_t n = ::read(in, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
+    const ssize_t n = ReadFull(in.get(), buf.data(), buf.size());
+    if (n < 0) return false;
     if (n == 0) break;
-    ssize_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(out, buf.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
+    if (!out.Write(buf.data(), static_cast<std::size_t>(n))) return false;
   }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (ok && FileSize(tmp) != FileSize(from)) ok = false;
-  // link() fails when the target exists, which is the no-overwrite rule.
-  if (ok && ::link(tmp.c_str(), to.c_str()) != 0) ok = false;
-  ::unlink(tmp.c_str());
-  return ok;
+  // The copy must hold the whole source, also when the source grew or shrank meanwhile.
+  struct stat st;
+  if (!out.Flush() || ::fstat(out.fd(), &st) != 0 || st.st_size != FileSize(from)) return false;
+  return out.Commit(overwrite) == CommitResult::kDone;
 }
-
-}  // namespace
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (FileExists(to) || !FileExists(from)) return false;
-  if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
-  if (errno == EEXIST) return false;
-  if (errno == EXDEV) {
-    if (!CopyThenLink(from, to)) return false;
-    return ::unlink(from.c_str()) == 0;
+  switch (RenameWithoutReplacing(from, to)) {
+    case CommitResult::kDone:
+      return true;
+    case CommitResult::kExists:
+      return false;
+    case CommitResult::kFailed:
+      break;
   }
-  // File systems without hard links: check-then-rename is the best available.
-  if (FileExists(to)) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool CopyFileExact(const std::string& from, const std::string& to) {
-  if (FileExists(to)) return false;
-  return CopyThenLink(from, to);
+  // Across file systems: a complete copy first, then the source goes.
+  if (errno != EXDEV || !CopyFileExact(from, to)) return false;
+  return ::unlink(from.c_str()) == 0;
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/atomic_file.h"
+
 namespace mimkelv {
 
 bool FileExists(const std::string& path);
@@ -16,10 +18,11 @@ std::int64_t FileSize(const std::string& path);
 // Creates one directory; false when it could not be made (an existing one included).
 bool MakeDirectory(const std::string& path);
 
-// Writes content to a new file beside path, then renames it over path.
+// Writes content through an AtomicFileWriter that replaces path.
 bool WriteFileAtomic(const std::string& path, std::string_view content);
 
-// A fresh name for a work file in dir ("<dir>/.<stem>.<random>.part"); nothing is created.
+// A fresh short hidden name beside target_path (".mk-" and ten random characters, ".part");
+// nothing is created. AtomicFileWriter names its temporaries so.
 std::string TempSiblingPath(const std::string& target_path);
 
 // Renames from to to; fails (and changes nothing) when to exists. Across file systems it
@@ -29,8 +32,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // Renames from over to (to may exist); used to put a finished replacement in place.
 bool ReplaceFile(const std::string& from, const std::string& to);
 
-// An exact byte copy; never overwrites an existing target. The copy appears complete or not at all.
-bool CopyFileExact(const std::string& from, const std::string& to);
+// An exact byte copy that appears complete or not at all; an existing target is replaced only
+// with Overwrite::kReplace.
+bool CopyFileExact(const std::string& from, const std::string& to,
+                   Overwrite overwrite = Overwrite::kNever);
 
 bool RemoveFile(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/cpu_features.h"
 #include "decenc/avx2_unpack.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -71,11 +72,6 @@ std::size_t Base64DecodeQuadsScalar(const char* in, std::size_t n, std::uint8_t*
 }
 
 #ifdef MIMKELV_X86
-bool CpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 __attribute__((target("avx2"), always_inline)) inline __m256i Base64Chars32(__m256i values) {
   __m256i index = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
   const __m256i less = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), values);
@@ -163,7 +159,6 @@ __attribute__((target("avx2"))) void Base64EncodeLine57Avx2(const std::uint8_t* 
 void Base64Encode24Avx2(const std::uint8_t*, char*) {}
 void Base64EncodeLine57Avx2(const std::uint8_t*, char*) {}
 bool Base64DecodeLine76Avx2(const char*, std::uint8_t*) { return false; }
-bool CpuHasAvx2() { return false; }
 std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
                                   std::size_t* consumed) {
   return Base64DecodeQuadsScalar(in, n, out, consumed);
@@ -172,7 +167,7 @@ std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* o
 
 std::size_t Base64DecodeQuads(const char* in, std::size_t n, std::uint8_t* out,
                               std::size_t* consumed) {
-  if (CpuHasAvx2()) return Base64DecodeQuadsAvx2(in, n, out, consumed);
+  if (KernelMayRun(KernelLevel::kAvx2)) return Base64DecodeQuadsAvx2(in, n, out, consumed);
   return Base64DecodeQuadsScalar(in, n, out, consumed);
 }
 
@@ -180,7 +175,7 @@ std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) 
   const auto& pairs = Pairs().pairs;
   char* o = out;
   std::size_t i = 0;
-  if (CpuHasAvx2()) {
+  if (KernelMayRun(KernelLevel::kAvx2)) {
     // 24 bytes per step; the loads reach 4 bytes beyond the step, so the last ones stay scalar.
     while (i + 28 <= n) {
       Base64Encode24Avx2(in + i, o);
@@ -241,7 +236,7 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
   const char* p = data;
   const char* end = data + size;
-  const bool fast = CpuHasAvx2();
+  const bool fast = KernelMayRun(KernelLevel::kAvx2);
   while (p < end) {
     if (fast && line_start_ && end - p >= 78 &&
         (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
@@ -345,7 +340,7 @@ bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, Byt
   while (groups > 0) {
     const std::size_t now = groups < kBatch ? groups : kBatch;
     char* o = out_.data();
-    const bool wide = group_bytes_ == 57 && CpuHasAvx2();
+    const bool wide = group_bytes_ == 57 && KernelMayRun(KernelLevel::kAvx2);
     for (std::size_t g = 0; g < now; ++g) {
       // The wide line reads 4 bytes past its group: not for the last group of the call.
       if (wide && (g + 1 < now || groups > now)) {

@@ -19,16 +19,16 @@ std::size_t Base64DecodeQuadsScalar(const char* in, std::size_t n, std::uint8_t*
                                     std::size_t* consumed);
 std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
                                   std::size_t* consumed);
-// The fastest of the two that this processor runs.
+// The AVX2 kernel when KernelMayRun(KernelLevel::kAvx2), else the scalar one.
 std::size_t Base64DecodeQuads(const char* in, std::size_t n, std::uint8_t* out,
                               std::size_t* consumed);
-bool CpuHasAvx2();
-// 76 characters to 57 bytes (AVX2 only); false when any character is outside the alphabet.
+// The AVX2 functions below may be called only when KernelMayRun(KernelLevel::kAvx2).
+// 76 characters to 57 bytes; false when any character is outside the alphabet.
 bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out);
 
-// 24 bytes to 32 characters (AVX2 only); reads 4 bytes beyond the 24.
+// 24 bytes to 32 characters; reads 4 bytes beyond the 24.
 void Base64Encode24Avx2(const std::uint8_t* in, char* out);
-// 57 bytes to one 76-character line (AVX2 only); reads 4 bytes beyond the 57.
+// 57 bytes to one 76-character line; reads 4 bytes beyond the 57.
 void Base64EncodeLine57Avx2(const std::uint8_t* in, char* out);
 
 // Encodes n bytes into 4 * ceil(n / 3) characters with padding; returns the characters written.

@@ -84,7 +84,7 @@ int GetUniqueFileName(std::string& buffer) {
 }
 
 int DecodeFile(const std::string& path, const std::string& names, int /*flags*/) {
-  decenc::FileSource source(path);
+  FileSource source(path);
   if (!source.ok()) return 0;
   const auto found = decenc::Scan(source);
   if (!found || found->empty()) return 0;

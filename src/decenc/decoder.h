@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "base/byte_source.h"
 #include "decenc/attachment.h"
 #include "decenc/byte_sink.h"
-#include "decenc/byte_source.h"
 #include "decenc/status.h"
 
 namespace mimkelv::decenc {

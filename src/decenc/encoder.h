@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/byte_source.h"
 #include "decenc/byte_sink.h"
-#include "decenc/byte_source.h"
 
 namespace mimkelv::decenc {
 

@@ -143,6 +143,49 @@ std::string DecodeEncodedWords(std::string_view s) {
   return out;
 }
 
+bool IsHeaderFieldLine(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c <= ' ' || c >= 127 || c == ':') break;
+    ++i;
+  }
+  return i > 0 && i < line.size() && line[i] == ':';
+}
+
+void HeaderBlock::Clear() {
+  fields_.clear();
+  bytes_ = 0;
+}
+
+bool HeaderBlock::Fold(std::string_view line) {
+  if (line.empty() || (line[0] != ' ' && line[0] != '\t') || fields_.empty()) return false;
+  if (bytes_ + line.size() <= kMaxHeaderBytes) {
+    fields_.back().second.append(line);
+    bytes_ += line.size();
+  }
+  return true;
+}
+
+void HeaderBlock::Add(std::string_view line) {
+  if (fields_.size() >= kMaxHeaderFields || bytes_ + line.size() > kMaxHeaderBytes) return;
+  const auto colon = line.find(':');
+  fields_.emplace_back(ToLowerAscii(line.substr(0, colon)), std::string(line.substr(colon + 1)));
+  bytes_ += line.size();
+}
+
+std::string_view HeaderBlock::Value(std::string_view name, Trimmer trim) const {
+  for (const auto& [field, value] : fields_)
+    if (field == name && !(trim ? trim(value) : std::string_view(value)).empty()) return value;
+  return {};
+}
+
+bool HeaderBlock::Has(std::string_view name) const {
+  for (const auto& field : fields_)
+    if (field.first == name) return true;
+  return false;
+}
+
 HeaderValue ParseHeaderValue(std::string_view raw) {
   HeaderValue result;
   std::size_t i = raw.find(';');

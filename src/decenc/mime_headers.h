@@ -1,10 +1,14 @@
-// MIME header values: a main value with parameters (RFC 2045, RFC 2231 extended and continued
+// MIME headers: the header block of an entity read line by line with one set of bounds, and
+// header values, a main value with parameters (RFC 2045, RFC 2231 extended and continued
 // parameters) and RFC 2047 encoded words, all given as UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace mimkelv::decenc {
 
@@ -15,6 +19,35 @@ struct HeaderValue {
     const auto it = params.find(name);
     return it == params.end() ? std::string() : it->second;
   }
+};
+
+// Bounds that keep a hostile header block from growing memory: a field or folded line that
+// would pass them is dropped (a single line longer than kMaxHeaderBytes among them).
+inline constexpr std::size_t kMaxHeaderFields = 1000;
+inline constexpr std::size_t kMaxHeaderBytes = 1 << 18;
+
+// "Name: value" with a name of printable characters other than blanks and ":".
+bool IsHeaderFieldLine(std::string_view line);
+
+// The fields of one header block, fed one line (without its line break) at a time.
+class HeaderBlock {
+ public:
+  void Clear();
+  bool empty() const { return fields_.empty(); }
+  // A line that begins with a blank continues the last field: true when it was taken as such
+  // (also when the bounds drop it), false when it is no continuation or there is no field.
+  bool Fold(std::string_view line);
+  // Adds a line that IsHeaderFieldLine accepts.
+  void Add(std::string_view line);
+  // The text after the colon of the first field of this lower-case name that is not empty (after
+  // trim, when given), as written; empty when there is none.
+  using Trimmer = std::string_view (*)(std::string_view);
+  std::string_view Value(std::string_view name, Trimmer trim = nullptr) const;
+  bool Has(std::string_view name) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> fields_;  // lower-cased name, raw value
+  std::size_t bytes_ = 0;
 };
 
 HeaderValue ParseHeaderValue(std::string_view raw);

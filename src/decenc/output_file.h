@@ -1,10 +1,11 @@
-// A file that appears under its name only when complete: bytes go to a hidden temporary file
-// in the same directory, which Commit renames into place without replacing anything.
+// A decoded or encoded file as a byte sink: an AtomicFileWriter that Commit puts in place under
+// the name, a free variant of it, or over an older file, as the caller asks.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "base/atomic_file.h"
 #include "decenc/byte_sink.h"
 
 namespace mimkelv::decenc {
@@ -29,14 +30,9 @@ class OutputFile : public ByteSink {
   void Abort();
 
  private:
-  bool FlushBuffer();
-  int fd_ = -1;
   std::string dir_;
   std::string name_;
-  std::string temp_path_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t used_ = 0;
-  bool failed_ = false;
+  std::unique_ptr<AtomicFileWriter> file_;
 };
 
 }  // namespace mimkelv::decenc

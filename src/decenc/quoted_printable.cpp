@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "decenc/base64.h"
+#include "base/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -155,6 +155,7 @@ void QuotedPrintableDecoder::PutBlanks() {
 
 bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
+  const bool avx2 = KernelMayRun(KernelLevel::kAvx2);
   std::size_t i = 0;
   while (i < size) {
     // Room for the longest single step: held blanks plus a few bytes.
@@ -170,8 +171,7 @@ bool QuotedPrintableDecoder::Feed(const char* data, std::size_t size, ByteSink& 
           // 40 bytes of room stay free for the 32-byte copies.
           const std::size_t stop = std::min(size, i + (out_.size() - used_ - 40));
           std::uint8_t* o = out_.data() + used_;
-          i = CpuHasAvx2() ? TightRunAvx2(data, i, stop, size, o)
-                           : TightRun(data, i, stop, size, o);
+          i = avx2 ? TightRunAvx2(data, i, stop, size, o) : TightRun(data, i, stop, size, o);
           used_ = static_cast<std::size_t>(o - out_.data());
           if (i >= size) break;
           if (i >= stop) continue;  // flush first

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/line_reader.h"
 #include "base/text.h"
 #include "decenc/binhex.h"
 #include "decenc/charset.h"
-#include "decenc/line_reader.h"
 #include "decenc/mime_headers.h"
 #include "decenc/names.h"
 #include "decenc/uu.h"
@@ -15,7 +15,6 @@
 namespace mimkelv::decenc {
 namespace {
 
-constexpr std::size_t kMaxFields = 1000;
 constexpr int kBinHexSearchLines = 20;
 
 std::string_view TrimRight(std::string_view s) {
@@ -27,12 +26,6 @@ std::string_view TrimRight(std::string_view s) {
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return TrimRight(s);
-}
-
-bool IsHeaderLine(std::string_view t) {
-  std::size_t i = 0;
-  while (i < t.size() && t[i] > ' ' && t[i] < 127 && t[i] != ':') ++i;
-  return i > 0 && i < t.size() && t[i] == ':';
 }
 
 // "begin 644 name" or "begin-base64 644 name".
@@ -148,8 +141,7 @@ class Scanner {
   Mode mode_ = Mode::kHeaders;
   bool first_line_ = true;
   bool digest_part_ = false;
-  std::vector<std::pair<std::string, std::string>> fields_;
-  std::size_t header_bytes_ = 0;
+  HeaderBlock headers_;
   Body body_ = Body::kText;
   int leaf_ = -1;
   unsigned last_eol_ = 0;
@@ -192,8 +184,7 @@ bool Scanner::Boundary(const Line& line) {
       body_ = Body::kText;  // the epilogue
     } else {
       mode_ = Mode::kHeaders;
-      fields_.clear();
-      header_bytes_ = 0;
+      headers_.Clear();
       digest_part_ = digest_[k];
     }
     first_line_ = false;
@@ -208,19 +199,9 @@ void Scanner::HeaderLine(const Line& line) {
     EndHeaders(line.next_offset);
     return;
   }
-  if ((t[0] == ' ' || t[0] == '\t') && !fields_.empty()) {
-    if (header_bytes_ + t.size() <= kMaxHeaderBytes) {
-      fields_.back().second.append(t);
-      header_bytes_ += t.size();
-    }
-    return;
-  }
-  if (IsHeaderLine(t)) {
-    if (fields_.size() < kMaxFields && header_bytes_ + t.size() <= kMaxHeaderBytes) {
-      const auto colon = t.find(':');
-      fields_.emplace_back(ToLowerAscii(t.substr(0, colon)), std::string(t.substr(colon + 1)));
-      header_bytes_ += t.size();
-    }
+  if (headers_.Fold(t)) return;
+  if (IsHeaderFieldLine(t)) {
+    headers_.Add(t);
     return;
   }
   if (first_line_ && StartsWith(t, "From ")) return;  // mailbox separator
@@ -230,19 +211,13 @@ void Scanner::HeaderLine(const Line& line) {
 }
 
 void Scanner::EndHeaders(std::uint64_t body_start) {
-  std::string content_type, disposition, cte;
-  for (const auto& [name, value] : fields_) {
-    if (name == "content-type" && content_type.empty()) content_type = value;
-    if (name == "content-disposition" && disposition.empty()) disposition = value;
-    if (name == "content-transfer-encoding" && cte.empty()) cte = ToLowerAscii(Trim(value));
-  }
-  fields_.clear();
-  header_bytes_ = 0;
-  HeaderValue ct = ParseHeaderValue(content_type);
+  HeaderValue ct = ParseHeaderValue(headers_.Value("content-type"));
+  const HeaderValue cd = ParseHeaderValue(headers_.Value("content-disposition"));
+  const std::string cte = ToLowerAscii(Trim(headers_.Value("content-transfer-encoding", Trim)));
+  headers_.Clear();
   if (ct.value.empty() || ct.value.find('/') == std::string::npos)
     ct.value = digest_part_ ? "message/rfc822" : "text/plain";
   digest_part_ = false;
-  const HeaderValue cd = ParseHeaderValue(disposition);
   mode_ = Mode::kBody;
   leaf_ = -1;
   if (StartsWith(ct.value, "multipart/")) {

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_source.h"
 #include "decenc/attachment.h"
-#include "decenc/byte_source.h"
 
 namespace mimkelv::decenc {
 
 // Bounds that keep hostile input from growing memory.
 inline constexpr std::size_t kMaxAttachments = 1 << 16;
 inline constexpr std::size_t kMaxNesting = 64;
-inline constexpr std::size_t kMaxHeaderBytes = 1 << 18;
 
 // The attachments in file order, each with its plain save name; nullopt when unreadable.
 std::optional<std::vector<Attachment>> Scan(ByteSource& source);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/cpu_features.h"
 #include "decenc/avx2_unpack.h"
-#include "decenc/base64.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -145,7 +145,7 @@ bool UuDecoder::Line(std::string_view line) {
 // A full line of 45 bytes, decoded straight into the output; false (nothing written) when a
 // character is foreign, so that Line() reports it.
 bool UuDecoder::FullLine(const char* chars) {
-  if (alphabet_ == UuAlphabet::kUue && CpuHasAvx2()) {
+  if (alphabet_ == UuAlphabet::kUue && KernelMayRun(KernelLevel::kAvx2)) {
     // The output keeps 64 bytes of room (Feed flushes before), enough for the wide stores.
     if (!UueFullLineAvx2(chars, out_.data() + used_)) return false;
     used_ += 45;
@@ -283,7 +283,7 @@ bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink)
     EncodeLine(carry_.data(), kLineBytes);
     carry_.clear();
   }
-  const bool wide = chars_ == UuEncodeChars(UuAlphabet::kUue) && CpuHasAvx2();
+  const bool wide = chars_ == UuEncodeChars(UuAlphabet::kUue) && KernelMayRun(KernelLevel::kAvx2);
   while (size >= kLineBytes) {
     if (used_ + line_room + 32 > out_.size() && !Flush(sink)) return false;
     if (wide && size >= kLineBytes + 4) {

@@ -146,7 +146,7 @@ bool PrivateCopy(const std::string& from, const std::string& to) {
 // the private folder.
 std::vector<std::string> Failures(const std::string& path, const std::string& scratch) {
   std::vector<std::string> reasons;
-  decenc::FileSource source(path);
+  FileSource source(path);
   if (!source.ok()) return reasons;
   const auto found = decenc::Scan(source);
   if (!found) return reasons;

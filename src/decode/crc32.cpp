@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/cpu_features.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define MIMKELV_CRC_CLMUL 1
@@ -112,11 +114,6 @@ MIMKELV_CLMUL_TARGET std::uint32_t ClmulRaw(std::uint32_t crc, const unsigned ch
   x1 = _mm_xor_si128(x1, x2);
   return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
 }
-
-bool HasClmul() {
-  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return has;
-}
 #endif
 
 }  // namespace
@@ -128,7 +125,7 @@ std::uint32_t Crc32Tables(std::uint32_t crc, const unsigned char* data, std::siz
 std::uint32_t Crc32(std::uint32_t crc, const unsigned char* data, std::size_t n) {
   crc = ~crc;
 #ifdef MIMKELV_CRC_CLMUL
-  if (n >= 64 && HasClmul()) {
+  if (n >= 64 && ClmulFoldMayRun()) {
     const std::size_t whole = n & ~std::size_t{15};
     crc = ClmulRaw(crc, data, whole);
     data += whole;

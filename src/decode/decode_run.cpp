@@ -183,17 +183,17 @@ void DecodeRun::RepairAndRetry(const std::string& path) {
     for (int i = 0; i < 3; ++i) next();
   }
 
-  WorkFileWriter t1(JoinPath(dir_, "temp1.ntp"));
+  AtomicFileWriter t1(JoinPath(dir_, "temp1.ntp"));
   static constexpr std::size_t kStrayLengths[] = {78, 77, 75, 74, 73, 72, 62, 60};
   if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) != std::end(kStrayLengths)) {
     TextStream in(path);
     int phase = 0;  // 0: headers, 1: the field after Content-Disposition, 2: data
     while (auto f = in.NextField()) {
       if (phase == 2) {
-        t1.PutLine(WithoutTwoTrailingBlanks(*f).substr(0, 76));
+        PutLine(t1, WithoutTwoTrailingBlanks(*f).substr(0, 76));
         continue;
       }
-      t1.PutLine(*f);
+      PutLine(t1, *f);
       if (phase == 1) {
         phase = 2;
       } else if (f->size() > 14 && StartsWith(*f, "Content-Dispos")) {
@@ -211,20 +211,20 @@ void DecodeRun::RepairAndRetry(const std::string& path) {
         binary = true;
         break;
       }
-      t1.PutLine(WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
+      PutLine(t1, WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
     }
     if (binary) {
-      t1.Finish();
+      t1.Abandon();
       SkipBinaryLines(path, bytes);
       return;
     }
   }
-  if (!t1.Keep()) return;
-  work_files_.push_back(t1.path());
+  if (!t1.KeepTemporary()) return;
+  work_files_.push_back(t1.temp_path());
 
   MakeCurrent(dir_);
   progress_.ShowAndRepaint();
-  LibraryDecode(t1.path());
+  LibraryDecode(t1.temp_path());
   RemoveWorkFiles();
 
   after_ = ListOrdinaryFiles(dir_);
@@ -238,7 +238,7 @@ void DecodeRun::RepairAndRetry(const std::string& path) {
 }
 
 void DecodeRun::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
-  WorkFileWriter t2(JoinPath(dir_, "temp2.ntp"));
+  AtomicFileWriter t2(JoinPath(dir_, "temp2.ntp"));
   {
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(bytes));
@@ -248,10 +248,10 @@ void DecodeRun::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
       t2.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
   }
-  if (!t2.Keep()) return;
-  work_files_.push_back(t2.path());
+  if (!t2.KeepTemporary()) return;
+  work_files_.push_back(t2.temp_path());
 
-  TextStream lines(t2.path());
+  TextStream lines(t2.temp_path());
   while (auto line = lines.NextLine()) {
     if (FirstCharsAre(line->text, "content-dispos") && CharCount(line->text) > 70 &&
         AskStopForSuspiciousName(c_)) {
@@ -259,7 +259,7 @@ void DecodeRun::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
       return;
     }
   }
-  RepairAndRetry(t2.path());
+  RepairAndRetry(t2.temp_path());
 }
 
 void DecodeRun::DecodeYencFile(const std::string& path) {

@@ -48,34 +48,34 @@ bool LooksLikeBareData(const std::vector<std::string>& l) {
 bool RewrapTo76(const std::string& path) {
   TextStream in(path);
   if (!in.ok()) return false;
-  WorkFileWriter out(path);
+  AtomicFileWriter out(path);
   std::string carry;
   while (auto field = in.NextField()) {
     carry += WithoutTwoTrailingBlanks(*field);
     std::size_t pos = 0;
     for (; carry.size() - pos >= kWrapWidth; pos += kWrapWidth) {
-      out.PutLine(std::string_view(carry).substr(pos, kWrapWidth));
+      PutLine(out, std::string_view(carry).substr(pos, kWrapWidth));
     }
     carry.erase(0, pos);
   }
-  out.PutLine(carry);
-  return out.ReplaceInto(path);
+  PutLine(out, carry);
+  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
 
 std::string MakeDecodeCopy(const std::string& path, const std::string& target) {
   const SplitResult parts = SplitPath(path);
   TextStream in(path);
   if (!in.ok()) return {};
-  WorkFileWriter out(JoinPath(parts.dir, "temp.tmp"));
-  for (const std::string& header : MimeHeaderLines(target)) out.PutLine(header);
+  AtomicFileWriter out(JoinPath(parts.dir, "temp.tmp"));
+  for (const std::string& header : MimeHeaderLines(target)) PutLine(out, header);
   bool data = false;
   while (auto line = in.NextLine()) {
     data = data || line->text.size() > 50;
-    if (data) out.PutLine(line->text, IsPiece(*line));
+    if (data) PutLine(out, line->text, IsPiece(*line));
   }
   // An earlier copy of the same name is the user's file now: it is kept.
   const std::string copy = JoinPath(parts.dir, FreeFileName(parts.dir, "1" + parts.name));
-  return out.MoveTo(copy) ? copy : std::string();
+  return out.CommitAs(copy, Overwrite::kNever) == CommitResult::kDone ? copy : std::string();
 }
 
 bool EncodedFileInspection::IsYencPosting(const std::string& path) {

@@ -1,9 +1,9 @@
 #include "decode/reformat_lines.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string_view>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 
 namespace mimkelv {
@@ -96,39 +96,29 @@ class LineRewriter {
   std::size_t lead_chars_ = 0;
 };
 
-// Streams source through the rewriter into a temporary sibling of target, then renames it into
-// place without replacing anything.
+// Streams source through the rewriter into an AtomicFileWriter that never replaces target.
 bool Rewrite(const std::string& source, const std::string& target, const std::string& header,
              LineRewriter rewriter) {
   if (FileExists(target)) return false;
   std::ifstream in(source, std::ios::binary);
   if (!in) return false;
-  const std::string tmp = TempSiblingPath(target);
-  bool ok = true;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::string buffer(kBlock, '\0');
-    std::string produced = header;
-    for (;;) {
-      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      const auto got = static_cast<std::size_t>(in.gcount());
-      if (got == 0) break;
-      rewriter.Feed(std::string_view(buffer.data(), got), produced);
-      out.write(produced.data(), static_cast<std::streamsize>(produced.size()));
-      produced.clear();
-      if (!out) break;
-    }
-    if (in.bad()) ok = false;
-    rewriter.Finish(produced);
-    out.write(produced.data(), static_cast<std::streamsize>(produced.size()));
-    if (!out.flush()) ok = false;
+  AtomicFileWriter out(target);
+  if (!out.ok()) return false;
+  std::string buffer(kBlock, '\0');
+  std::string produced = header;
+  for (;;) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    rewriter.Feed(std::string_view(buffer.data(), got), produced);
+    out.Write(produced);
+    produced.clear();
+    if (!out.ok()) break;
   }
-  if (!ok || !RenameNoReplace(tmp, target)) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  if (in.bad()) return false;
+  rewriter.Finish(produced);
+  out.Write(produced);
+  return out.Commit(Overwrite::kNever) == CommitResult::kDone;
 }
 
 }  // namespace

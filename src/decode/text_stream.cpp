@@ -6,46 +6,17 @@
 
 namespace mimkelv {
 
-TextStream::TextStream(const std::string& path) : in_(path, std::ios::binary) {
-  ok_ = static_cast<bool>(in_);
-}
-
-int TextStream::Get() {
-  if (pending_ >= 0) {
-    const int c = pending_;
-    pending_ = -1;
-    return c;
-  }
-  const auto c = in_.rdbuf()->sbumpc();
-  return c == std::char_traits<char>::eof() ? -1 : static_cast<unsigned char>(c);
+TextStream::TextStream(const std::string& path)
+    : source_(path),
+      reader_(source_,
+              {.max_line = kMaxLine, .long_lines = LongLines::kPieces, .lone_cr_ends_line = true}) {
 }
 
 std::optional<TextLine> TextStream::NextLine() {
   fields_.clear();
-  if (!ok_) return std::nullopt;
-  TextLine line;
-  int c = Get();
-  if (c < 0) return std::nullopt;
-  while (c >= 0) {
-    if (c == '\n') {
-      line.eol = 1;
-      break;
-    }
-    if (c == '\r') {
-      const int next = Get();
-      if (next == '\n') {
-        line.eol = 2;
-      } else {
-        line.eol = 1;
-        pending_ = next;
-      }
-      break;
-    }
-    line.text.push_back(static_cast<char>(c));
-    if (line.text.size() >= kMaxLine) break;
-    c = Get();
-  }
-  return line;
+  Line line;
+  if (!ok() || !reader_.Next(&line)) return std::nullopt;
+  return TextLine{std::string(line.text), line.eol};
 }
 
 std::optional<std::string> TextStream::NextField() {
@@ -71,58 +42,21 @@ std::vector<std::string> FirstLines(const std::string& path, std::size_t n) {
   return lines;
 }
 
-WorkFileWriter::WorkFileWriter(const std::string& near) : path_(TempSiblingPath(near)) {
-  out_ = std::fopen(path_.c_str(), "wbx");
-  ok_ = out_ != nullptr;
-}
-
-WorkFileWriter::~WorkFileWriter() {
-  if (out_) std::fclose(out_);
-  if (!kept_) RemoveFile(path_);
-}
-
-void WorkFileWriter::Write(std::string_view bytes) {
-  if (ok_ && !bytes.empty()) ok_ = std::fwrite(bytes.data(), 1, bytes.size(), out_) == bytes.size();
-}
-
-void WorkFileWriter::PutLine(std::string_view text, bool piece) {
-  Write(text);
-  if (!piece) Write("\r\n");
-}
-
-bool WorkFileWriter::Finish() {
-  if (out_) {
-    ok_ = (std::fclose(out_) == 0) && ok_;
-    out_ = nullptr;
-  }
-  return ok_;
-}
-
-bool WorkFileWriter::ReplaceInto(const std::string& target) {
-  kept_ = Finish() && ReplaceFile(path_, target);
-  return kept_;
-}
-
-bool WorkFileWriter::MoveTo(const std::string& target) {
-  kept_ = Finish() && RenameNoReplace(path_, target);
-  return kept_;
-}
-
-bool WorkFileWriter::Keep() {
-  kept_ = Finish();
-  return kept_;
+void PutLine(AtomicFileWriter& out, std::string_view text, bool piece) {
+  out.Write(text);
+  if (!piece) out.Write("\r\n");
 }
 
 bool RewriteLines(const std::string& path,
                   const std::function<std::optional<std::string>(const std::string&)>& edit) {
   TextStream in(path);
   if (!in.ok()) return false;
-  WorkFileWriter out(path);
+  AtomicFileWriter out(path);
   while (auto line = in.NextLine()) {
     const auto edited = edit(line->text);
-    if (edited) out.PutLine(*edited, IsPiece(*line));
+    if (edited) PutLine(out, *edited, IsPiece(*line));
   }
-  return out.ReplaceInto(path);
+  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
 
 std::string WithoutTwoTrailingBlanks(const std::string& text) {

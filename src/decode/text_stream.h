@@ -1,18 +1,20 @@
-// Reading an encoded file as the decode run reads it: whole lines, or fields as a
-// comma-separated reader takes them, from one stream. Memory stays bounded: a line longer than
-// kMaxLine is handed over in pieces, each but the last without a line end.
+// Reading an encoded file as the decode run reads it: whole lines (ended by CR LF, LF or CR), or
+// fields as a comma-separated reader takes them, from one stream. Memory stays bounded: a line
+// longer than kMaxLine is handed over in pieces, each but the last without a line end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/atomic_file.h"
+#include "base/byte_source.h"
+#include "base/line_reader.h"
 
 namespace mimkelv {
 
@@ -25,17 +27,15 @@ class TextStream {
  public:
   static constexpr std::size_t kMaxLine = 1 << 22;
   explicit TextStream(const std::string& path);
-  bool ok() const { return ok_; }
+  bool ok() const { return source_.ok(); }
   // The next line; nullopt at the end. Fields of the current line not yet read are dropped.
   std::optional<TextLine> NextLine();
   // The next field; nullopt at the end of the file.
   std::optional<std::string> NextField();
 
  private:
-  int Get();
-  std::ifstream in_;
-  bool ok_ = false;
-  int pending_ = -1;
+  FileSource source_;
+  LineReader reader_;
   std::deque<std::string> fields_;
 };
 
@@ -44,40 +44,15 @@ inline bool IsPiece(const TextLine& line) {
   return line.eol == 0 && line.text.size() >= TextStream::kMaxLine;
 }
 
-// A new file written beside its final place and moved there when complete.
-class WorkFileWriter {
- public:
-  // The work file is a fresh hidden name beside near.
-  explicit WorkFileWriter(const std::string& near);
-  ~WorkFileWriter();
-  WorkFileWriter(const WorkFileWriter&) = delete;
-  WorkFileWriter& operator=(const WorkFileWriter&) = delete;
-  bool ok() const { return ok_; }
-  const std::string& path() const { return path_; }
-  void Write(std::string_view bytes);
-  // text and, unless it is a piece of a longer line, CR LF.
-  void PutLine(std::string_view text, bool piece = false);
-  // Closes the work file; false when anything failed.
-  bool Finish();
-  // Finish, then move it over target (which may exist) or onto a name that must be free.
-  bool ReplaceInto(const std::string& target);
-  bool MoveTo(const std::string& target);
-  // Finish and keep the file under its work name; the caller removes it.
-  bool Keep();
-
- private:
-  std::string path_;
-  std::FILE* out_ = nullptr;
-  bool ok_ = false;
-  bool kept_ = false;
-};
+// text and, unless it is a piece of a longer line, CR LF.
+void PutLine(AtomicFileWriter& out, std::string_view text, bool piece = false);
 
 // The first n lines of a file (missing ones empty).
 std::vector<std::string> FirstLines(const std::string& path, std::size_t n);
 
 // Rewrites path line by line: edit returns the new text of a line, or nullopt to drop it. Every
-// line is written with CR LF. The new content goes to a work file beside path that then
-// replaces it; path is left alone when anything fails.
+// line is written with CR LF. The new content goes through an AtomicFileWriter that replaces
+// path; path is left alone when anything fails.
 bool RewriteLines(const std::string& path,
                   const std::function<std::optional<std::string>(const std::string&)>& edit);
 

@@ -56,11 +56,6 @@ inline std::uint32_t Mask(__m256i v) { return static_cast<std::uint32_t>(_mm256_
 
 }  // namespace
 
-bool YencDecodeHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
                                    std::uint8_t* out, YencDecodeState& state) {
   YencDecodeStep step;

@@ -15,12 +15,6 @@ inline bool IsBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-bool YencDecodeHasAvx512() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
-}
-
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
                                      std::uint8_t* out, YencDecodeState& state) {
   YencDecodeStep step;

@@ -1,5 +1,7 @@
 #include "decode/yenc_decode_kernel.h"
 
+#include "base/cpu_features.h"
+
 namespace mimkelv {
 
 namespace {
@@ -69,8 +71,8 @@ YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool
   return step;
 }
 
+// A build without a vector kernel runs the scalar one in its place.
 #ifndef MIMKELV_YENC_AVX2
-bool YencDecodeHasAvx2() { return false; }
 YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
                                    std::uint8_t* out, YencDecodeState& state) {
   return YencDecodeBlockScalar(in, n, at_end, out, state);
@@ -78,7 +80,6 @@ YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool a
 #endif
 
 #ifndef MIMKELV_YENC_AVX512
-bool YencDecodeHasAvx512() { return false; }
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
                                      std::uint8_t* out, YencDecodeState& state) {
   return YencDecodeBlockScalar(in, n, at_end, out, state);
@@ -87,12 +88,15 @@ YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool
 
 YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_end,
                                std::uint8_t* out, YencDecodeState& state) {
-  using Kernel =
-      YencDecodeStep (*)(const std::uint8_t*, std::size_t, bool, std::uint8_t*, YencDecodeState&);
-  static const Kernel kernel = YencDecodeHasAvx512() ? YencDecodeBlockAvx512
-                               : YencDecodeHasAvx2() ? YencDecodeBlockAvx2
-                                                     : YencDecodeBlockScalar;
-  return kernel(in, n, at_end, out, state);
+  switch (ActiveKernelLevel()) {
+    case KernelLevel::kAvx512:
+      return YencDecodeBlockAvx512(in, n, at_end, out, state);
+    case KernelLevel::kAvx2:
+      return YencDecodeBlockAvx2(in, n, at_end, out, state);
+    case KernelLevel::kScalar:
+      break;
+  }
+  return YencDecodeBlockScalar(in, n, at_end, out, state);
 }
 
 }  // namespace mimkelv

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
@@ -29,16 +30,16 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 enum class StreamResult { kDone, kReadFailed, kWriteFailed };
 
-// Streams the data from data_start into out_fd.
-StreamResult DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool newsreader,
-                          const YencProgress& progress, std::uint64_t& written) {
+// Streams the data from data_start into out.
+StreamResult DecodeStream(int in_fd, AtomicFileWriter& out, const YencHeader& header,
+                          bool newsreader, const YencProgress& progress, std::uint64_t& written) {
   if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) {
     return StreamResult::kReadFailed;
   }
   const std::uint64_t total =
       header.file_size > header.data_start ? header.file_size - header.data_start : 0;
   std::vector<std::uint8_t> in(kBlock);
-  std::vector<std::uint8_t> out(kBlock);
+  std::vector<std::uint8_t> decoded(kBlock);
   YencDecodeState state;
   state.newsreader = newsreader;
   state.line_limit = header.line_length;
@@ -53,8 +54,8 @@ StreamResult DecodeStream(int in_fd, int out_fd, const YencHeader& header, bool 
       if (r == 0) eof = true;
       have += static_cast<std::size_t>(r);
     }
-    const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, out.data(), state);
-    if (!WriteAll(out_fd, out.data(), step.written)) return StreamResult::kWriteFailed;
+    const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, decoded.data(), state);
+    if (!out.Write(decoded.data(), step.written)) return StreamResult::kWriteFailed;
     written += step.written;
     done += step.consumed;
     if (progress) progress(done < total ? done : total, total);
@@ -105,27 +106,22 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
-  const std::string tmp = TempSiblingPath(target);
-  UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (out.get() < 0) return result;
+  AtomicFileWriter out(target);
+  if (!out.ok()) return result;
   std::uint64_t written = 0;
   const StreamResult streamed =
-      DecodeStream(in.get(), out.get(), header, result.newsreader, progress, written);
+      DecodeStream(in.get(), out, header, result.newsreader, progress, written);
   if (streamed == StreamResult::kReadFailed) result.status = YencDecodeStatus::kInputUnreadable;
-  bool ok = out.Close() && streamed == StreamResult::kDone;
-  if (ok) {
-    if (!result.newsreader) {
-      ok = ReplaceFile(tmp, target);
-    } else if (!FileExists(target)) {
-      ok = RenameNoReplace(tmp, target);
-    } else {
-      ok = IsFreeOrEmptyFile(target) && ReplaceFile(tmp, target);
-    }
-  }
-  if (!ok) {
-    RemoveFile(tmp);
+  if (streamed != StreamResult::kDone) return result;
+  // The plain variant replaces the target; the newsreader variant takes a free name or replaces
+  // only an empty file.
+  Overwrite overwrite = Overwrite::kReplace;
+  if (result.newsreader && !FileExists(target)) {
+    overwrite = Overwrite::kNever;
+  } else if (result.newsreader && !IsFreeOrEmptyFile(target)) {
     return result;
   }
+  if (out.Commit(overwrite) != CommitResult::kDone) return result;
   result.status = YencDecodeStatus::kWritten;
   result.output_path = target;
   result.bytes_written = written;

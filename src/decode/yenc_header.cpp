@@ -1,14 +1,10 @@
 #include "decode/yenc_header.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
-#include <vector>
 
+#include "base/byte_source.h"
+#include "base/line_reader.h"
 #include "base/text.h"
 
 namespace mimkelv {
@@ -17,56 +13,6 @@ namespace {
 
 // Longer lines are kept only up to this length; their full length still counts for the offset.
 constexpr std::size_t kMaxKeptLine = 64 * 1024;
-
-// Lines of a file with the offset just past each line's break.
-class LineReader {
- public:
-  explicit LineReader(int fd) : fd_(fd), buf_(1 << 16) {}
-
-  bool Next(std::string& line, std::uint64_t& end_offset) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-      if (pos_ == len_ && !Fill()) {
-        end_offset = offset_;
-        return any;
-      }
-      const std::uint8_t c = buf_[pos_++];
-      ++offset_;
-      any = true;
-      if (c == '\n') break;
-      if (c == '\r') {
-        if (pos_ == len_ && !Fill()) break;
-        if (buf_[pos_] == '\n') {
-          ++pos_;
-          ++offset_;
-        }
-        break;
-      }
-      if (line.size() < kMaxKeptLine) line.push_back(static_cast<char>(c));
-    }
-    end_offset = offset_;
-    return true;
-  }
-
- private:
-  bool Fill() {
-    for (;;) {
-      const ssize_t r = ::read(fd_, buf_.data(), buf_.size());
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(r);
-      return true;
-    }
-  }
-
-  int fd_;
-  std::vector<std::uint8_t> buf_;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  std::uint64_t offset_ = 0;
-};
 
 std::string Mid(const std::string& s, std::size_t from, std::size_t n) {
   return from < s.size() ? ToLowerAscii(s.substr(from, n)) : std::string();
@@ -118,31 +64,27 @@ std::string YencTargetName(const std::string& ybegin_line) {
 
 YencHeader ScanYencHeader(const std::string& path) {
   YencHeader header;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return header;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return header;
-  }
+  FileSource source(path);
+  if (!source.ok()) return header;
   header.readable = true;
-  header.file_size = static_cast<std::uint64_t>(st.st_size);
-  LineReader reader(fd);
-  std::string line;
-  std::uint64_t end = 0;
-  while (reader.Next(line, end)) {
-    if (line.size() < 8) continue;
-    if (IsNewsreaderMark(line)) header.newsreader = true;
-    if (StartsWith(line, "=ybegi")) {
+  header.file_size = static_cast<std::uint64_t>(source.size());
+  LineReader reader(
+      source, {.max_line = kMaxKeptLine, .kept_chars = kMaxKeptLine, .lone_cr_ends_line = true});
+  Line line;
+  while (reader.Next(&line)) {
+    if (line.text.size() < 8) continue;
+    const std::string text(line.text);
+    if (IsNewsreaderMark(text)) header.newsreader = true;
+    if (StartsWith(text, "=ybegi")) {
       header.found = true;
-      header.target_name = YencTargetName(line);
-      header.line_length = YencLineLength(line);
-      header.data_start = end;
-      if (reader.Next(line, end) && StartsWith(line, "=ypart")) header.data_start = end;
+      header.target_name = YencTargetName(text);
+      header.line_length = YencLineLength(text);
+      header.data_start = line.next_offset;
+      if (reader.Next(&line) && StartsWith(line.text, "=ypart"))
+        header.data_start = line.next_offset;
       break;
     }
   }
-  ::close(fd);
   return header;
 }
 

@@ -19,6 +19,7 @@ void HideCreatePanel(FormView& main) {
   main.SetVisible(m::kEncodingFrame, false);
   main.SetVisible(m::kOptionFrame, false);
   main.SetVisible(m::kCreatePanel, false);
+  main.SetText(m::kStatusLine, "");  // the panel's directory goes with the panel
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "base/atomic_file.h"
+#include "base/byte_source.h"
 #include "base/file_ops.h"
+#include "base/line_reader.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "encode/merge_texts.h"
@@ -18,107 +20,46 @@ namespace mimkelv {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-
-// An output written to a work file beside its target and renamed over it when complete.
-class AtomicOutput {
- public:
-  explicit AtomicOutput(std::string target)
-      : target_(std::move(target)),
-        tmp_(TempSiblingPath(target_)),
-        out_(tmp_, std::ios::binary | std::ios::trunc) {}
-  ~AtomicOutput() {
-    if (!done_) RemoveFile(tmp_);
-  }
-  std::ofstream& stream() { return out_; }
-  bool ok() const { return static_cast<bool>(out_); }
-  bool Commit(bool replace) {
-    out_.close();
-    if (!out_) return false;
-    if (!(replace ? ReplaceFile(tmp_, target_) : RenameNoReplace(tmp_, target_))) return false;
-    done_ = true;
-    return true;
-  }
-
- private:
-  std::string target_, tmp_;
-  std::ofstream out_;
-  bool done_ = false;
-};
+constexpr std::size_t kMaxHeaderLine = 64 << 10;
 
 bool OutputChosen(const std::vector<std::string>& names) {
   return std::any_of(names.begin(), names.end(),
                      [](const std::string& n) { return n == merge_texts::kOutputName; });
 }
 
-// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line).
-void CopyLinesCrLf(const std::string& path, std::ofstream& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::vector<char> buf(kBlock);
-  std::string pending;  // the unfinished last line of a block
-  bool after_cr = false;
-  while (in) {
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const std::size_t got = static_cast<std::size_t>(in.gcount());
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      const char c = buf[i];
-      if (c != '\r' && c != '\n') {
-        after_cr = false;
-        continue;
-      }
-      if (c == '\n' && after_cr) {  // the LF of a CR LF pair
-        after_cr = false;
-        start = i + 1;
-        continue;
-      }
-      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-      pending.clear();
-      out.write(buf.data() + start, static_cast<std::streamsize>(i - start));
-      out.write("\r\n", 2);
-      after_cr = c == '\r';
-      start = i + 1;
-    }
-    pending.append(buf.data() + start, got - start);
-  }
-  if (!pending.empty()) {
-    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-    out.write("\r\n", 2);
+// Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line). A line
+// without a break for a whole block passes in pieces, so memory stays bounded.
+void CopyLinesCrLf(const std::string& path, AtomicFileWriter& out) {
+  FileSource source(path);
+  if (!source.ok()) return;
+  LineReader reader(
+      source, {.max_line = kBlock, .long_lines = LongLines::kPieces, .lone_cr_ends_line = true});
+  Line line;
+  while (reader.Next(&line)) {
+    out.Write(line.text);
+    if (!line.piece) out.Write("\r\n");
   }
 }
 
-// Reads a file line by line with each line's real length including its line end.
+// Reads a file line by line with each line's real length including its line end; only the
+// start of a very long line is kept, which is all a yEnc header line needs.
 template <typename F>
 void ForEachLine(const std::string& path, F&& f) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (in) {
-    line.clear();
-    std::int64_t ending = 0;
-    int c;
-    while ((c = in.get()) != EOF) {
-      if (c == '\n') {
-        ending = 1;
-        break;
-      }
-      if (c == '\r') {
-        ending = 1;
-        if (in.peek() == '\n') {
-          in.get();
-          ending = 2;
-        }
-        break;
-      }
-      line.push_back(static_cast<char>(c));
-    }
-    if (c == EOF && line.empty()) return;
-    if (!f(line, static_cast<std::int64_t>(line.size()) + ending)) return;
+  FileSource source(path);
+  if (!source.ok()) return;
+  LineReader reader(
+      source,
+      {.max_line = kMaxHeaderLine, .kept_chars = kMaxHeaderLine, .lone_cr_ends_line = true});
+  Line line;
+  while (reader.Next(&line)) {
+    if (!f(std::string(line.text), static_cast<std::int64_t>(line.next_offset - line.offset)))
+      return;
   }
 }
 
 // Copies [from, end) of a file, stopping before the first "=yend" when stop_at_yend is set.
 bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
-                  std::ofstream& out) {
+                  AtomicFileWriter& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   if (from > 0 && ::lseek(fd, from, SEEK_SET) < 0) {
@@ -136,16 +77,16 @@ bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
     if (stop_at_yend) {
       const char* found = std::search(buf.data(), buf.data() + have, kMark, kMark + kMarkLen);
       if (found != buf.data() + have) {
-        out.write(buf.data(), found - buf.data());
+        out.Write(buf.data(), static_cast<std::size_t>(found - buf.data()));
         break;
       }
     }
     if (got == 0) {
-      out.write(buf.data(), static_cast<std::streamsize>(have));
+      out.Write(buf.data(), have);
       break;
     }
     const std::size_t keep = stop_at_yend ? std::min(have, kMarkLen - 1) : 0;
-    out.write(buf.data(), static_cast<std::streamsize>(have - keep));
+    out.Write(buf.data(), have - keep);
     std::memmove(buf.data(), buf.data() + have - keep, keep);
     carry = keep;
   }
@@ -153,8 +94,9 @@ bool CopyYencSpan(const std::string& path, std::int64_t from, bool stop_at_yend,
   return true;
 }
 
-MergeResult Finish(AtomicOutput& output, const std::string& path, bool replace) {
-  if (!output.ok() || !output.Commit(replace)) return {MergeStatus::kWriteFailed, path, "", 0};
+MergeResult Finish(AtomicFileWriter& output, const std::string& path, bool replace) {
+  if (output.Commit(replace ? Overwrite::kReplace : Overwrite::kNever) != CommitResult::kDone)
+    return {MergeStatus::kWriteFailed, path, "", 0};
   return {MergeStatus::kMerged, path, "", FileSize(path)};
 }
 
@@ -171,10 +113,10 @@ std::string MergedPath(const std::string& dir) { return DirPrefix(dir) + merge_t
 MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
                               bool replace, const MergeProgress& progress) {
   if (paths.size() < 2) return {MergeStatus::kNotEnoughFiles, output, "", 0};
-  AtomicOutput out(output);
+  AtomicFileWriter out(output);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (progress) progress(i, paths.size());
-    CopyLinesCrLf(paths[i], out.stream());
+    CopyLinesCrLf(paths[i], out);
   }
   return Finish(out, output, replace);
 }
@@ -251,11 +193,11 @@ MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::str
   }
   const std::vector<std::string> ordered = OrderYencParts(paths, numbers);
   if (ordered.empty()) return {MergeStatus::kNoPartKept, output, "", 0};
-  AtomicOutput out(output);
+  AtomicFileWriter out(output);
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     if (progress) progress(i, ordered.size());
     const std::int64_t from = i == 0 ? 0 : FindYencDataStart(ordered[i]);
-    CopyYencSpan(ordered[i], from, i + 1 < ordered.size(), out.stream());
+    CopyYencSpan(ordered[i], from, i + 1 < ordered.size(), out);
   }
   return Finish(out, output, replace);
 }

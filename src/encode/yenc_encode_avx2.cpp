@@ -51,11 +51,6 @@ inline std::size_t Spread8(__m128i e, unsigned crit, std::uint8_t* t) {
 
 }  // namespace
 
-bool YencEncodeHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                 YencEncodeState& state) {
   const __m256i plus42 = _mm256_set1_epi8(42);

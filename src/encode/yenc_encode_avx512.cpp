@@ -38,13 +38,6 @@ inline void CopyShort(std::uint8_t* dst, const std::uint8_t* src, std::size_t n)
 
 }  // namespace
 
-bool YencEncodeHasAvx512() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi2");
-}
-
 std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state) {
   constexpr std::uint64_t kEven = 0x5555555555555555ULL;

@@ -1,5 +1,7 @@
 #include "encode/yenc_encode_kernel.h"
 
+#include "base/cpu_features.h"
+
 namespace mimkelv {
 
 std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
@@ -26,8 +28,8 @@ std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::ui
   return static_cast<std::size_t>(o - out);
 }
 
+// A build without a vector kernel runs the scalar one in its place.
 #ifndef MIMKELV_YENC_AVX2
-bool YencEncodeHasAvx2() { return false; }
 std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                 YencEncodeState& state) {
   return YencEncodeBlockScalar(in, n, out, state);
@@ -35,7 +37,6 @@ std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint
 #endif
 
 #ifndef MIMKELV_YENC_AVX512
-bool YencEncodeHasAvx512() { return false; }
 std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state) {
   return YencEncodeBlockScalar(in, n, out, state);
@@ -44,11 +45,15 @@ std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::ui
 
 std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                             YencEncodeState& state) {
-  using Kernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, YencEncodeState&);
-  static const Kernel kernel = YencEncodeHasAvx512() ? YencEncodeBlockAvx512
-                               : YencEncodeHasAvx2() ? YencEncodeBlockAvx2
-                                                     : YencEncodeBlockScalar;
-  return kernel(in, n, out, state);
+  switch (ActiveKernelLevel()) {
+    case KernelLevel::kAvx512:
+      return YencEncodeBlockAvx512(in, n, out, state);
+    case KernelLevel::kAvx2:
+      return YencEncodeBlockAvx2(in, n, out, state);
+    case KernelLevel::kScalar:
+      break;
+  }
+  return YencEncodeBlockScalar(in, n, out, state);
 }
 
 }  // namespace mimkelv

@@ -18,19 +18,15 @@ struct YencEncodeState {
 constexpr std::size_t YencEncodeBound(std::size_t n) { return 2 * n + n / 32 + 256; }
 
 // Encodes n bytes into out (at least YencEncodeBound(n) bytes) and returns the bytes written.
-// Picks the fastest kernel this processor runs; every kernel writes the same bytes.
+// Runs the kernel of ActiveKernelLevel(); every kernel writes the same bytes.
 std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                             YencEncodeState& state);
 
-// The kernels one by one, for tests and benchmarks.
+// The kernels one by one, for tests and benchmarks; each only where KernelMayRun(its level).
 std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state);
-// False when this build or this processor has no AVX2 kernel.
-bool YencEncodeHasAvx2();
 std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                 YencEncodeState& state);
-// False when this build or this processor has no AVX-512 VBMI2 kernel.
-bool YencEncodeHasAvx512();
 std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                   YencEncodeState& state);
 

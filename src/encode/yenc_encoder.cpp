@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -18,10 +19,6 @@ namespace mimkelv {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 20;
-
-bool WriteText(int fd, std::string_view text) {
-  return WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
 
 bool SameFile(const struct stat& a, const std::string& path) {
   struct stat b;
@@ -61,11 +58,8 @@ YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::stri
   const std::uint64_t size = readable ? static_cast<std::uint64_t>(st.st_size) : 0;
   result.input_size = size;
 
-  const std::string tmp = TempSiblingPath(output_path);
-  UniqueFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (out.get() < 0) return result;
-
-  bool ok = WriteText(out.get(), "\r\n\r\n" + YencHeaderLine(size, name) + "\r\n");
+  AtomicFileWriter out(output_path);
+  bool ok = out.Write("\r\n\r\n" + YencHeaderLine(size, name) + "\r\n");
   bool complete = true;
   if (readable) {
     std::vector<std::uint8_t> buf(kReadBlock);
@@ -82,22 +76,18 @@ YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::stri
       total += static_cast<std::uint64_t>(got);
       const std::size_t len =
           YencEncodeBlock(buf.data(), static_cast<std::size_t>(got), text.data(), state);
-      ok = WriteAll(out.get(), text.data(), len);
+      ok = out.Write(text.data(), len);
     }
     if (total != size) complete = false;
-    ok = ok && WriteText(out.get(), "\r\n");
+    ok = ok && out.Write("\r\n");
   }
-  ok = ok && WriteText(out.get(), YencTrailerLine(size) + "\r\n");
-  ok = out.Close() && ok;
-  if (!ok || !complete) {
-    RemoveFile(tmp);
-    result.status = ok ? YencEncodeStatus::kInputChanged : YencEncodeStatus::kOutputFailed;
+  ok = ok && out.Write(YencTrailerLine(size) + "\r\n");
+  if (!ok) return result;  // the output failed; the writer removes what it wrote
+  if (!complete) {
+    result.status = YencEncodeStatus::kInputChanged;
     return result;
   }
-  if (!ReplaceFile(tmp, output_path)) {
-    RemoveFile(tmp);
-    return result;
-  }
+  if (out.Commit(Overwrite::kReplace) != CommitResult::kDone) return result;
   result.status = readable ? YencEncodeStatus::kWritten : YencEncodeStatus::kInputUnreadable;
   return result;
 }

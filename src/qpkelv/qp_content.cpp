@@ -3,8 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/line_reader.h"
 #include "base/text.h"
-#include "decenc/line_reader.h"
 #include "decenc/mime_headers.h"
 #include "decenc/names.h"
 
@@ -14,24 +14,11 @@ namespace {
 // Bounds that keep hostile input from growing memory.
 constexpr std::size_t kMaxParts = 1 << 16;
 constexpr std::size_t kMaxBoundaries = 64;
-constexpr std::size_t kMaxFields = 256;
-constexpr std::size_t kMaxHeaderBytes = 1 << 18;
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-// "Name: value" with a name of printable characters other than blanks and ":".
-bool IsHeaderLine(std::string_view t) {
-  const auto colon = t.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  for (std::size_t i = 0; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (c <= ' ' || c >= 127) return false;
-  }
-  return true;
 }
 
 // A line that may be a boundary whose declaration is missing ("--" and a token, no blanks).
@@ -44,7 +31,7 @@ bool LooksLikeBoundary(std::string_view t) {
 
 class Finder {
  public:
-  void Feed(const decenc::Line& line) {
+  void Feed(const Line& line) {
     const std::string_view t = line.text;
     if (mode_ == Mode::kPart) {
       if (Boundary(t, line)) return;
@@ -53,9 +40,9 @@ class Finder {
       if (Boundary(t, line)) return;
       if (first_line_ && StartsWith(t, "From ")) {
         // a mailbox separator
-      } else if (IsHeaderLine(t)) {
+      } else if (decenc::IsHeaderFieldLine(t)) {
         StartBlock(/*after_boundary=*/false);
-        AddField(t);
+        headers_.Add(t);
       } else {
         candidate_ = LooksLikeBoundary(t) ? std::string(TrimBlanks(t)) : std::string();
       }
@@ -76,21 +63,15 @@ class Finder {
  private:
   enum class Mode { kText, kHeaders, kPart };
 
-  void HeaderLine(std::string_view t, const decenc::Line& line) {
+  void HeaderLine(std::string_view t, const Line& line) {
     if (t.empty()) {
       EndHeaders(line.next_offset);
       return;
     }
-    if ((t[0] == ' ' || t[0] == '\t') && !fields_.empty()) {
-      if (header_bytes_ + t.size() <= kMaxHeaderBytes) {
-        fields_.back().second.append(t);
-        header_bytes_ += t.size();
-      }
-      return;
-    }
+    if (headers_.Fold(t)) return;
     if (Boundary(t, line)) return;  // an empty part, or a boundary with ":" in it
-    if (IsHeaderLine(t)) {
-      AddField(t);
+    if (decenc::IsHeaderFieldLine(t)) {
+      headers_.Add(t);
       return;
     }
     if (after_boundary_) {
@@ -99,7 +80,7 @@ class Finder {
       return;
     }
     // Lines that only looked like headers: back to plain text.
-    fields_.clear();
+    headers_.Clear();
     mode_ = Mode::kText;
     Feed(line);
   }
@@ -107,30 +88,18 @@ class Finder {
   void StartBlock(bool after_boundary) {
     mode_ = Mode::kHeaders;
     after_boundary_ = after_boundary;
-    fields_.clear();
-    header_bytes_ = 0;
-  }
-
-  void AddField(std::string_view t) {
-    if (fields_.size() >= kMaxFields || header_bytes_ + t.size() > kMaxHeaderBytes) return;
-    const auto colon = t.find(':');
-    fields_.emplace_back(ToLowerAscii(TrimBlanks(t.substr(0, colon))),
-                         std::string(t.substr(colon + 1)));
-    header_bytes_ += t.size();
+    headers_.Clear();
   }
 
   void EndHeaders(std::uint64_t body_start) {
-    std::string content_type, disposition, cte;
-    bool declares_mime = false;
-    for (const auto& [name, value] : fields_) {
-      if (name == "content-type" && content_type.empty()) content_type = value;
-      if (name == "content-disposition" && disposition.empty()) disposition = value;
-      if (name == "content-transfer-encoding" && cte.empty()) cte = ToLowerAscii(TrimBlanks(value));
-      if (name == "content-type" || name == "content-transfer-encoding" || name == "mime-version")
-        declares_mime = true;
-    }
-    fields_.clear();
-    header_bytes_ = 0;
+    const std::string content_type(headers_.Value("content-type"));
+    const std::string disposition(headers_.Value("content-disposition"));
+    const std::string cte =
+        ToLowerAscii(TrimBlanks(headers_.Value("content-transfer-encoding", TrimBlanks)));
+    const bool declares_mime = headers_.Has("content-type") ||
+                               headers_.Has("content-transfer-encoding") ||
+                               headers_.Has("mime-version");
+    headers_.Clear();
     mode_ = Mode::kText;
     std::string candidate = std::move(candidate_);
     candidate_.clear();
@@ -169,7 +138,7 @@ class Finder {
 
   // A boundary line ends the open part (the line break before it belongs to the boundary);
   // headers follow unless it is a closing one.
-  bool Boundary(std::string_view t, const decenc::Line& line) {
+  bool Boundary(std::string_view t, const Line& line) {
     const std::string_view trimmed = TrimBlanks(t);
     for (std::size_t i = boundaries_.size(); i-- > 0;) {
       const std::string& b = boundaries_[i];
@@ -200,18 +169,17 @@ class Finder {
   bool mime_ = false;
   unsigned last_eol_ = 0;
   std::string candidate_;
-  std::vector<std::pair<std::string, std::string>> fields_;
-  std::size_t header_bytes_ = 0;
+  decenc::HeaderBlock headers_;
   std::vector<std::string> boundaries_;
   std::vector<QpPart> parts_;
 };
 
 }  // namespace
 
-std::optional<QpContent> FindQuotedPrintable(decenc::ByteSource& source) {
-  decenc::LineReader reader(source);
+std::optional<QpContent> FindQuotedPrintable(ByteSource& source) {
+  LineReader reader(source);
   Finder finder;
-  decenc::Line line;
+  Line line;
   while (reader.Next(&line)) finder.Feed(line);
   if (reader.error()) return std::nullopt;
   return finder.Finish();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 
 namespace mimkelv::qpkelv {
 
@@ -25,6 +25,6 @@ struct QpContent {
 };
 
 // nullopt when the source cannot be read.
-std::optional<QpContent> FindQuotedPrintable(decenc::ByteSource& source);
+std::optional<QpContent> FindQuotedPrintable(ByteSource& source);
 
 }  // namespace mimkelv::qpkelv

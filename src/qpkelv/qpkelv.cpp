@@ -1,8 +1,8 @@
 #include "qpkelv/qpkelv.h"
 
+#include "base/byte_source.h"
 #include "base/path_rules.h"
 #include "decenc/attachment.h"
-#include "decenc/byte_source.h"
 #include "decenc/content_types.h"
 #include "decenc/decoder.h"
 #include "decenc/status.h"
@@ -18,7 +18,7 @@ bool IsHex(char c) {
 // True when the bytes hold a quoted-printable escape: "=" with two hex digits, or a soft line
 // break ("=" before the line's end or the file's, blanks between allowed). Text without one is
 // not encoded, and decoding it would only copy it.
-bool HasQuotedPrintableEscape(decenc::ByteSource& source) {
+bool HasQuotedPrintableEscape(ByteSource& source) {
   enum { kText, kEquals, kEqualsHex, kEqualsBlanks } state = kText;
   char block[1 << 16];
   std::uint64_t offset = 0;
@@ -69,7 +69,7 @@ int RunQpkelv(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 2;
   }
   const std::string& path = args[0];
-  decenc::FileSource source(path);
+  FileSource source(path);
   if (!source.ok()) {
     err << path << ": cannot be read\n";
     return 2;

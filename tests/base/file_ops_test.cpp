@@ -47,6 +47,9 @@ TEST(FileOpsTest, CopyIsExactAndRefusesExistingTarget) {
   EXPECT_EQ(ReadFile(t.File("dst")), bytes);
   EXPECT_FALSE(CopyFileExact(t.File("src"), t.File("dst")));
   EXPECT_EQ(FileSize(t.File("dst")), 3'000'000);
+  WriteFile(t.File("small"), "abc");
+  ASSERT_TRUE(CopyFileExact(t.File("small"), t.File("dst"), Overwrite::kReplace));
+  EXPECT_EQ(ReadFile(t.File("dst")), "abc");
   EXPECT_EQ(FileSize(t.File("none")), -1);
 }
 

@@ -9,12 +9,16 @@
 #include "decenc/quoted_printable.h"
 #include "decenc/test_util.h"
 #include "decenc/uu.h"
+#include "support/kernel_levels.h"
 
 namespace mimkelv::decenc {
 namespace {
 
+using mimkelv::testing::AtEveryKernelLevel;
 using testing::RandomBytes;
 
+// Every helper below runs its codec under each kernel level (see AtEveryKernelLevel), so each
+// table checks the scalar paths against its expectations and the vector paths against scalar.
 template <typename Decoder, typename Finish>
 std::pair<DecodeStatus, std::string> FeedInPieces(Decoder& d, const std::string& text,
                                                   std::size_t piece, Finish finish) {
@@ -26,20 +30,26 @@ std::pair<DecodeStatus, std::string> FeedInPieces(Decoder& d, const std::string&
 }
 
 std::pair<DecodeStatus, std::string> Base64(const std::string& text, std::size_t piece = 1 << 20) {
-  Base64Decoder d;
-  return FeedInPieces(d, text, piece, [](Base64Decoder& x, StringSink& s) { return x.Finish(s); });
+  return AtEveryKernelLevel([&] {
+    Base64Decoder d;
+    return FeedInPieces(d, text, piece,
+                        [](Base64Decoder& x, StringSink& s) { return x.Finish(s); });
+  });
 }
 
 std::string EncodeBase64(const std::string& bytes, std::size_t line = 76) {
-  Base64Encoder e(line, "\r\n");
-  StringSink sink;
-  e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
-  e.Finish(sink);
-  return sink.bytes;
+  return AtEveryKernelLevel([&] {
+    Base64Encoder e(line, "\r\n");
+    StringSink sink;
+    e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
+    e.Finish(sink);
+    return sink.bytes;
+  });
 }
 
 TEST(Base64Kernel, Avx2AndScalarGiveTheSameBytesAndStopAtTheSamePlace) {
-  if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!KernelMayRun(KernelLevel::kAvx2))
+    GTEST_SKIP() << "avx2: " << KernelSkipReason(KernelLevel::kAvx2);
   std::string text;
   {
     const std::string bytes = RandomBytes(3 * 4000, 7);
@@ -63,7 +73,8 @@ TEST(Base64Kernel, Avx2AndScalarGiveTheSameBytesAndStopAtTheSamePlace) {
 }
 
 TEST(Base64Kernel, EveryCharacterIsJudgedLikeTheScalarPath) {
-  if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!KernelMayRun(KernelLevel::kAvx2))
+    GTEST_SKIP() << "avx2: " << KernelSkipReason(KernelLevel::kAvx2);
   for (int c = 0; c < 256; ++c) {
     std::string t(64, 'A');
     t[37] = static_cast<char>(c);
@@ -159,9 +170,11 @@ TEST(Base64Encoder, MatchesTheReferenceLineByLine) {
 }
 
 std::pair<DecodeStatus, std::string> Qp(const std::string& text, std::size_t piece = 1 << 20) {
-  QuotedPrintableDecoder d;
-  return FeedInPieces(d, text, piece,
-                      [](QuotedPrintableDecoder& x, StringSink& s) { return x.Finish(s); });
+  return AtEveryKernelLevel([&] {
+    QuotedPrintableDecoder d;
+    return FeedInPieces(d, text, piece,
+                        [](QuotedPrintableDecoder& x, StringSink& s) { return x.Finish(s); });
+  });
 }
 
 TEST(QuotedPrintable, ExactBytes) {
@@ -191,6 +204,31 @@ TEST(QuotedPrintable, ExactBytes) {
   }
 }
 
+TEST(QuotedPrintable, LongMixedTextGivesBackItsBytes) {
+  // Long enough for the wide loop: plain runs, "=XX" for every byte that needs it, blanks inside
+  // lines and soft breaks.
+  const std::string bytes = RandomBytes(20000, 11);
+  std::string text;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const bool plain = (b >= 33 && b <= 126 && b != '=') || (b == ' ' && i % 3 != 0);
+    static const char kHex[] = "0123456789ABCDEF";
+    text +=
+        plain ? std::string(1, static_cast<char>(b)) : std::string{'=', kHex[b >> 4], kHex[b & 15]};
+    column += plain ? 1 : 3;
+    if (column >= 70 && text.back() != ' ') {  // a blank before a break would be trailing
+      text += "=\r\n";
+      column = 0;
+    }
+  }
+  for (std::size_t piece : {std::size_t{1}, std::size_t{61}, std::size_t{1} << 20}) {
+    const auto [status, out] = Qp(text, piece);
+    EXPECT_EQ(status, DecodeStatus::kOk);
+    EXPECT_EQ(out, bytes) << "piece " << piece;
+  }
+}
+
 TEST(QuotedPrintable, LongBlankRunsInsideALineStayExact) {
   const std::string blanks(200000, ' ');
   for (std::size_t piece : {std::size_t{1000}, std::size_t{1} << 20}) {
@@ -206,17 +244,21 @@ TEST(QuotedPrintable, LongBlankRunsInsideALineStayExact) {
 
 std::pair<DecodeStatus, std::string> Uu(const std::string& text, UuAlphabet alphabet,
                                         bool terminated = true, std::size_t piece = 1 << 20) {
-  UuDecoder d(alphabet);
-  return FeedInPieces(d, text, piece,
-                      [&](UuDecoder& x, StringSink& s) { return x.Finish(s, terminated); });
+  return AtEveryKernelLevel([&] {
+    UuDecoder d(alphabet);
+    return FeedInPieces(d, text, piece,
+                        [&](UuDecoder& x, StringSink& s) { return x.Finish(s, terminated); });
+  });
 }
 
 std::string EncodeUu(const std::string& bytes, UuAlphabet alphabet, const std::string& eol = "\n") {
-  UuEncoder e(alphabet, eol);
-  StringSink sink;
-  e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
-  e.Finish(sink);
-  return sink.bytes;
+  return AtEveryKernelLevel([&] {
+    UuEncoder e(alphabet, eol);
+    StringSink sink;
+    e.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sink);
+    e.Finish(sink);
+    return sink.bytes;
+  });
 }
 
 TEST(Uu, RoundTripsInBothAlphabets) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Defined by the targets that run every kernel level (fuzz/support/fuzz_kernels.h).
+extern "C" __attribute__((weak)) const char* MimkelvFuzzKernelsRun();
 
 namespace {
 
@@ -32,6 +35,7 @@ TEST(MIMKELV_FUZZ_SUITE, CorpusAndFixturesRunClean) {
     }
   }
   EXPECT_GT(replayed, 0u);
+  if (MimkelvFuzzKernelsRun) std::printf("%s\n", MimkelvFuzzKernelsRun());
 }
 
 }  // namespace

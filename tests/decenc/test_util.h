@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_source.h"
 #include "decenc/attachment.h"
 #include "decenc/byte_sink.h"
-#include "decenc/byte_source.h"
 #include "decenc/decoder.h"
 #include "decenc/scanner.h"
 

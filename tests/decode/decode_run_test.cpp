@@ -35,14 +35,7 @@ std::string TwoParts(const std::string& a, const std::string& da, const std::str
 }
 
 // Every name in the directory, hidden work files included.
-std::vector<std::string> AllNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> AllNames(const std::string& dir) { return testing::DirNames(dir); }
 
 class DecodeRunTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode/yenc_reference.h"
+#include "support/kernel_levels.h"
 
 namespace mimkelv {
 namespace {
@@ -41,11 +42,10 @@ std::string DecodeInBlocks(Kernel kernel, const std::string& text, bool newsread
   return out;
 }
 
+// Every kernel this machine may run, scalar first.
 std::vector<Kernel> Kernels() {
-  std::vector<Kernel> k = {YencDecodeBlockScalar};
-  if (YencDecodeHasAvx2()) k.push_back(YencDecodeBlockAvx2);
-  if (YencDecodeHasAvx512()) k.push_back(YencDecodeBlockAvx512);
-  return k;
+  return testing::KernelsToRun<Kernel>(YencDecodeBlockScalar, YencDecodeBlockAvx2,
+                                       YencDecodeBlockAvx512);
 }
 
 struct TokenCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_controls.h"
+#include "base/cpu_features.h"
 #include "base/file_ops.h"
 #include "decode/crc32.h"
 #include "decode/decode_fakes.h"
@@ -145,6 +146,10 @@ TEST(YencTrailerTest, CrcOfTheCheckString) {
 }
 
 TEST(Crc32Test, TheFoldedFormGivesTheTablesValueAtEveryLengthAndOffset) {
+  if (!ClmulFoldMayRun()) {
+    GTEST_SKIP() << "carry-less-multiply fold: "
+                 << (CpuSupportsClmul() ? KernelChoiceNote() : "not supported");
+  }
   const std::string data = testing::Pattern(4096 + 64, 3);
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   for (std::size_t offset : {0u, 1u, 7u, 15u}) {

@@ -47,9 +47,11 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
     testing::FakeDialogs d;
     Routes r;
     ShowSet(main, true);
+    main.SetText("Label5", "/home/me/New ZIP or HTX files");
     const std::string name = "Option2(" + std::to_string(i) + ")";
     main.SetChecked(name, true);
     RouteCreationChoice(i, main, d, r);
+    EXPECT_EQ(main.Text("Label5"), "") << "the panel's directory goes with the panel";
     ASSERT_EQ(r.chooser.size(), 1u) << i;
     EXPECT_EQ(r.chooser[0].caption, caption);
     EXPECT_EQ(r.chooser[0].dir_height_extra, 100);

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "support/kernel_levels.h"
+
 namespace mimkelv {
 namespace {
 
@@ -55,11 +57,16 @@ TEST(YencEncodeKernelTest, ScalarKeepsLinesOf128OrEscapedPairsOf129) {
   EXPECT_GT(lines, 700u);
 }
 
+// The kernels this machine may run, scalar first, and the dispatching entry.
+std::vector<Kernel> Kernels() {
+  std::vector<Kernel> k = testing::KernelsToRun<Kernel>(YencEncodeBlockScalar, YencEncodeBlockAvx2,
+                                                        YencEncodeBlockAvx512);
+  k.push_back(YencEncodeBlock);
+  return k;
+}
+
 TEST(YencEncodeKernelTest, EveryKernelAndEveryBlockingGivesTheSameBytes) {
-  std::vector<Kernel> kernels;
-  if (YencEncodeHasAvx2()) kernels.push_back(YencEncodeBlockAvx2);
-  if (YencEncodeHasAvx512()) kernels.push_back(YencEncodeBlockAvx512);
-  if (kernels.empty()) GTEST_SKIP() << "no vector kernel on this processor";
+  const std::vector<Kernel> kernels = Kernels();
   for (unsigned percent : {0u, 2u, 30u, 100u}) {
     for (std::size_t n :
          {0ul, 1ul, 31ul, 32ul, 33ul, 63ul, 64ul, 127ul, 128ul, 129ul, 4097ul, 100003ul}) {
@@ -79,7 +86,7 @@ TEST(YencEncodeKernelTest, EveryKernelAndEveryBlockingGivesTheSameBytes) {
 TEST(YencEncodeKernelTest, BoundHoldsForTheWorstInput) {
   // Every byte escaped and the column starting just short of a break.
   const std::vector<std::uint8_t> in(1000, 19);
-  for (auto kernel : {YencEncodeBlockScalar, YencEncodeBlockAvx2, YencEncodeBlock}) {
+  for (Kernel kernel : Kernels()) {
     YencEncodeState state{127};
     std::vector<std::uint8_t> out(YencEncodeBound(in.size()));
     EXPECT_LE(kernel(in.data(), in.size(), out.data(), state) + 64, out.size());

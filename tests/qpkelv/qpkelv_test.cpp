@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
+#include "decenc/mime_headers.h"
+#include "decenc/scanner.h"
 #include "qpkelv/qp_content.h"
 #include "support/temp_dir.h"
 
@@ -33,13 +35,7 @@ Result RunTool(const std::vector<std::string>& args) {
   return r;
 }
 
-std::vector<std::string> Files(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Files(const TempDir& dir) { return testing::DirNames(dir.path()); }
 
 TEST(Qpkelv, BareTextKeepsCrLfDropsSoftBreaksAndNeverOverwrites) {
   TempDir dir;
@@ -196,7 +192,7 @@ TEST(QpContent, BoundariesWithColonsAndEmptyPartsEndTheirParts) {
       "Content-Type: text/html; name=\"../../p.htm\"\r\n\r\n"
       "z\r\n"
       "--a:b--\r\n";
-  decenc::MemorySource source(s);
+  MemorySource source(s);
   const auto content = FindQuotedPrintable(source);
   ASSERT_TRUE(content);
   ASSERT_EQ(content->parts.size(), 2u);
@@ -216,12 +212,36 @@ TEST(QpContent, HostileHeadersStayBounded) {
          std::to_string(i) + "\r\n\r\n";
   s += "--a63\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\nx\r\n";
   for (int i = 0; i < 5000; ++i) s += "X-Long: " + std::string(100, 'h') + "\r\n";
-  decenc::MemorySource source(s);
+  MemorySource source(s);
   const auto content = FindQuotedPrintable(source);
   ASSERT_TRUE(content);
   EXPECT_TRUE(content->mime);
   ASSERT_EQ(content->parts.size(), 1u);
   EXPECT_EQ(content->parts[0].end, s.size());
+}
+
+TEST(QpContent, HeaderBoundsAreTheAttachmentScannersBounds) {
+  // Many fields before the ones that matter: both readers keep up to kMaxHeaderFields of them.
+  for (const std::size_t fillers : {std::size_t{600}, decenc::kMaxHeaderFields}) {
+    std::string s;
+    for (std::size_t i = 0; i < fillers; ++i) s += "X-Filler: " + std::to_string(i) + "\r\n";
+    s += "Content-Type: application/octet-stream; name=\"a.bin\"\r\n"
+         "Content-Transfer-Encoding: quoted-printable\r\n\r\nx=3Dy\r\n";
+    MemorySource source(s);
+    const auto content = FindQuotedPrintable(source);
+    const auto found = decenc::Scan(source);
+    ASSERT_TRUE(content && found);
+    // Beyond the bound the part's own fields are dropped: neither reader sees an attachment.
+    const bool kept = fillers + 2 <= decenc::kMaxHeaderFields;
+    ASSERT_EQ(content->parts.size(), kept ? 1u : 0u) << fillers;
+    ASSERT_EQ(found->size(), kept ? 1u : 0u) << fillers;
+    if (kept) {
+      EXPECT_EQ((*found)[0].encoding, decenc::Encoding::kQuotedPrintable);
+      EXPECT_EQ(content->parts[0].name, (*found)[0].name);
+      EXPECT_EQ(content->parts[0].begin, (*found)[0].begin);
+      EXPECT_EQ(content->parts[0].end, (*found)[0].end);
+    }
+  }
 }
 
 }  // namespace

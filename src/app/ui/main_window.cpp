@@ -385,6 +385,29 @@ void MainWindow::BuildCreatePanel() {
   connect(option4, &QRadioButton::clicked, this, [this] {
     if (dispatcher_) dispatcher_->CancelEncodingFrame();
   });
+  auto* option5 = new QRadioButton(texts::kOption5BackCaption, frame2);
+  option5->setObjectName("Option5");
+  option5->setGeometry(TwipsRect(120, 1500, 1905, 285));
+  connect(option5, &QRadioButton::clicked, this, [this] {
+    if (dispatcher_) dispatcher_->BackToOptionFrame();
+  });
+  frame1_ = frame1;
+  frame2_ = frame2;
+  frame1->installEventFilter(this);
+  frame2->installEventFilter(this);
+}
+
+void MainWindow::FollowCreateFrames() {
+  // What a shown frame covers takes no focus, so Tab never stops on a control the user cannot
+  // see; and while the option frame shows, the step buttons (placed for the steps, wider than
+  // the frame) wait hidden instead of poking out past its edge.
+  const bool encoding = !frame2_->isHidden();
+  for (QRadioButton* b : frame1_->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+    b->setFocusPolicy(encoding ? Qt::NoFocus : Qt::StrongFocus);
+  }
+  for (const char* name : {"Command1", "Command2"}) {
+    picture4_->findChild<QWidget*>(name)->setVisible(frame1_->isHidden());
+  }
 }
 
 void MainWindow::BuildMenus() {
@@ -492,6 +515,11 @@ void MainWindow::ShowOtherProgramsInfo() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if ((watched == frame1_ || watched == frame2_) &&
+      (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)) {
+    FollowCreateFrames();
+    return false;
+  }
   const QString name = watched->objectName();
   if (e->type() == QEvent::MouseMove && dispatcher_) {
     for (int i = 1; i <= 6; ++i) {

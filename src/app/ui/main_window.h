@@ -64,6 +64,7 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   void BuildOptionPanel();
   void BuildProgressStrip();
   void BuildCreatePanel();
+  void FollowCreateFrames();
   void BuildMenus();
   void Run(int option);
   // Whether the create panel's wizard was set; a click without one is a wiring fault.
@@ -81,6 +82,8 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   StarPanel* picture1_ = nullptr;
   QWidget* picture2_ = nullptr;
   QWidget* picture4_ = nullptr;
+  QWidget* frame1_ = nullptr;  // the create panel's option frame
+  QWidget* frame2_ = nullptr;  // the encoding frame over it
   DirectoryList* dir1_ = nullptr;
   QWidget* picture5_ = nullptr;
   QWidget* picture6_ = nullptr;

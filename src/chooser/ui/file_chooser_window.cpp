@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -10,8 +11,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStorageInfo>
+#include <algorithm>
 
 #include "app/app_dir.h"
 #include "app/system_info.h"
@@ -61,7 +64,10 @@ QListWidget* List(QWidget* parent, const char* name, QRect r, bool multi) {
   return l;
 }
 
-QPixmap TabPicture(QSize size, const QStringList& captions, const QList<int>& stops) {
+// Tabs side by side; the one at index current (-1: none) is drawn as the page in front:
+// white, taller, its caption bold.
+QPixmap TabPicture(QSize size, const QStringList& captions, const QList<int>& stops, int current,
+                   const QFont& font) {
   QPixmap pm(size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -69,11 +75,15 @@ QPixmap TabPicture(QSize size, const QStringList& captions, const QList<int>& st
   int left = 0;
   for (int i = 0; i < captions.size(); ++i) {
     const int right = i < stops.size() ? Px(stops[i]) : size.width();
-    const QRectF r(left + 1, 3, right - left - 3, size.height() - 4);
-    p.setPen(QPen(QColor(96, 96, 96), 1));
-    p.setBrush(QColor(232, 232, 232));
+    const bool front = i == current;
+    const QRectF r(left + 1, front ? 1 : 4, right - left - 3, size.height() - (front ? 1 : 5));
+    p.setPen(QPen(front ? Qt::black : QColor(128, 128, 128), 1));
+    p.setBrush(front ? QColor(255, 255, 255) : QColor(208, 208, 208));
     p.drawRoundedRect(r, 5, 5);
-    p.setPen(Qt::black);
+    QFont f = font;
+    f.setBold(front);
+    p.setFont(f);
+    p.setPen(front ? Qt::black : QColor(64, 64, 64));
     p.drawText(r, Qt::AlignCenter, captions[i]);
     left = right;
   }
@@ -100,6 +110,7 @@ FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, Chooser
   BuildMergePage();
   BuildRecentPage();
   BuildTabs();
+  BuildSeparatorLines();
 
   // Load: the merge page at the top left (over the chooser page only when its tab is chosen),
   // the yEnc merge hidden in this edition, the shortcuts, the window centred.
@@ -295,12 +306,10 @@ void FileChooserWindow::BuildTabs() {
   wide_tab_ = new QLabel(this);
   wide_tab_->setObjectName("Image1");
   wide_tab_->setGeometry(TwipsRect(0, 0, kWideTabWidth, kTabHeight));
-  wide_tab_->setPixmap(
-      TabPicture(wide_tab_->size(), {"Choose a file", "Merge split postings"}, {kChooserTabEnd}));
   recent_tab_ = new QLabel(this);
   recent_tab_->setObjectName("Image2");
   recent_tab_->setGeometry(TwipsRect(kMergeTabEnd, 0, 1725, kTabHeight));
-  recent_tab_->setPixmap(TabPicture(recent_tab_->size(), {"Recent directories"}, {}));
+  DrawTabs(Page::kChooser);
   for (QLabel* tab : {wide_tab_, recent_tab_}) {
     tab->installEventFilter(this);
     tab->setCursor(Qt::PointingHandCursor);
@@ -318,6 +327,11 @@ void FileChooserWindow::Open(const ChooserSetup& setup) {
       Px(setup.dir_height_extra > 0 ? kFileListHeight + setup.dir_height_extra : kDirListHeight));
   wide_tab_->setVisible(setup.show_images);
   recent_tab_->setVisible(setup.show_images);
+  for (QFrame* line : chooser_page_->findChildren<QFrame*>(QRegularExpression("^Line[0-9]+$"))) {
+    const std::string name = line->objectName().toStdString();
+    line->setVisible(std::find(setup.lines_shown.begin(), setup.lines_shown.end(), name) !=
+                     setup.lines_shown.end());
+  }
   if (setup.panel_background) {
     for (QWidget* panel : {chooser_page_, shortcut_panel_}) {
       QPalette p = panel->palette();
@@ -439,10 +453,44 @@ void FileChooserWindow::LoadShortcuts(bool hyp_only) {
   }
 }
 
+void FileChooserWindow::DrawTabs(Page current) {
+  wide_tab_->setPixmap(TabPicture(wide_tab_->size(), {"Choose a file", "Merge split postings"},
+                                  {kChooserTabEnd},
+                                  current == Page::kChooser ? 0
+                                  : current == Page::kMerge ? 1
+                                                            : -1,
+                                  font()));
+  recent_tab_->setPixmap(TabPicture(recent_tab_->size(), {"Recent directories"}, {},
+                                    current == Page::kRecent ? 0 : -1, font()));
+}
+
+void FileChooserWindow::BuildSeparatorLines() {
+  // Shown as the caller's set-up asks: under the tabs, between the lists and the shortcuts,
+  // and under the buttons.
+  const struct {
+    const char* name;
+    QRect place;
+    QFrame::Shape shape;
+  } lines[] = {
+      {"Line1", TwipsRect(0, 15, 7305, 30), QFrame::HLine},
+      {"Line6", TwipsRect(4965, 60, 30, 3855), QFrame::VLine},
+      {"Line2", TwipsRect(120, 4500, 7095, 30), QFrame::HLine},
+  };
+  for (const auto& l : lines) {
+    auto* line = new QFrame(chooser_page_);
+    line->setObjectName(l.name);
+    line->setFrameShape(l.shape);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(l.place);
+    line->hide();
+  }
+}
+
 void FileChooserWindow::ShowChooserPage() {
   recent_page_->hide();
   merge_page_->hide();
   chooser_page_->show();
+  DrawTabs(Page::kChooser);
 }
 
 void FileChooserWindow::ShowMergePage() {
@@ -450,9 +498,11 @@ void FileChooserWindow::ShowMergePage() {
   chooser_page_->show();
   merge_page_->show();
   merge_page_->raise();
+  DrawTabs(Page::kMerge);
 }
 
 void FileChooserWindow::ShowRecentPage() {
+  DrawTabs(Page::kRecent);
   chooser_page_->hide();
   merge_page_->hide();
   recent_->clear();

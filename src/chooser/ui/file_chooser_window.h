@@ -77,6 +77,10 @@ class FileChooserWindow : public QDialog,
   void BuildMergePage();
   void BuildRecentPage();
   void BuildTabs();
+  void BuildSeparatorLines();
+  enum class Page { kChooser, kMerge, kRecent };
+  // The tab pictures with the current page's tab in front.
+  void DrawTabs(Page current);
   void GoTo(const std::string& dir);
   void ClearRecent();
   void AddShortcut();

@@ -178,9 +178,35 @@ TEST_F(MainWindowTest, ClickingAnOptionLabelOrButtonRunsIt) {
   EXPECT_EQ(wizard_.calls.back(), "Dir " + NewFilesDir(state_.AppDir));
   EXPECT_TRUE(Child("Frame2")->isVisibleTo(&window_));
   EXPECT_FALSE(window_.OptionPanel()->Running());
+  Child<QLabel>("Label5")->setText("/the/panel/directory");
   QTest::mouseClick(Child("Option4"), Qt::LeftButton, {}, QPoint(6, 6));
   EXPECT_TRUE(Child("Picture4")->isHidden());
+  EXPECT_EQ(Child<QLabel>("Label5")->text(), "") << "the panel's directory goes with it";
   EXPECT_FALSE(window_.OptionPanel()->Running());
+}
+
+TEST_F(MainWindowTest, TheOptionFrameUnderTheEncodingFrameCanBeReached) {
+  Start("");
+  window_.show();
+  QTest::mouseClick(Child("apt(2)"), Qt::LeftButton);
+  ASSERT_TRUE(Child("Frame2")->isVisibleTo(&window_));
+  // Covered choices take no focus, and the step buttons wait hidden behind the frames.
+  EXPECT_EQ(Child("Opti(1)")->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(Child("Command1")->isVisibleTo(&window_));
+  EXPECT_FALSE(Child("Command2")->isVisibleTo(&window_));
+  QTest::mouseClick(Child("Option5"), Qt::LeftButton, {}, QPoint(6, 6));
+  EXPECT_FALSE(Child("Frame2")->isVisibleTo(&window_));
+  EXPECT_TRUE(Child("Frame1")->isVisibleTo(&window_));
+  EXPECT_EQ(Child("Opti(1)")->focusPolicy(), Qt::StrongFocus);
+  QTest::mouseClick(Child("Opti(1)"), Qt::LeftButton, {}, QPoint(6, 6));
+  EXPECT_EQ(wizard_.calls.back(), "ChooseOption 1");
+  // Once the option frame goes, the step buttons are back, inside the panel.
+  Child("Frame1")->hide();
+  for (const char* name : {"Command1", "Command2"}) {
+    QWidget* b = Child(name);
+    EXPECT_TRUE(b->isVisibleTo(&window_)) << name;
+    EXPECT_LE(b->geometry().right(), Child("Picture4")->width()) << name;
+  }
 }
 
 TEST_F(MainWindowTest, HoverHighlightsTheLabelUnderTheMouse) {

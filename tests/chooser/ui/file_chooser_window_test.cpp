@@ -151,10 +151,19 @@ TEST_F(FileChooserWindowTest, TabsAndTheRecentDirectoriesPage) {
   setup.show_images = true;
   window_.Open(setup);
   auto* tab = Child<QLabel>("Image1");
+  // The tab of the page in front is drawn white, the others grey.
+  auto front = [](QLabel* l, int twips_x) {
+    return l->pixmap().toImage().pixelColor(Px(twips_x), l->height() / 2 + 8) == Qt::white;
+  };
+  EXPECT_TRUE(front(tab, 300));
+  EXPECT_FALSE(front(tab, 2700));
   QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(Px(3000), 10));
   EXPECT_FALSE(Child("Picture4")->isHidden()) << "merge page over the chooser page";
+  EXPECT_FALSE(front(tab, 300));
+  EXPECT_TRUE(front(tab, 2700));
   QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(Px(1000), 10));
   EXPECT_TRUE(Child("Picture4")->isHidden());
+  EXPECT_TRUE(front(tab, 300));
 
   QTest::mouseClick(Child<QLabel>("Image2"), Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(Child("Picture1")->isHidden());
@@ -173,6 +182,20 @@ TEST_F(FileChooserWindowTest, TabsAndTheRecentDirectoriesPage) {
   EXPECT_FALSE(Child("Option3")->isEnabled());
   EXPECT_FALSE(Child<QRadioButton>("Option3")->isChecked());
   EXPECT_FALSE(std::filesystem::exists(RecentDirectoriesPath(app_.path())));
+}
+
+TEST_F(FileChooserWindowTest, TheSetUpsSeparatorLinesAreShown) {
+  ChooserSetup setup;
+  setup.caption = kCaptionDecode;
+  setup.dir = files_.path();
+  setup.lines_shown = {"Line1", "Line2"};
+  window_.Open(setup);
+  EXPECT_TRUE(Child("Line1")->isVisibleTo(&window_));
+  EXPECT_TRUE(Child("Line2")->isVisibleTo(&window_));
+  EXPECT_FALSE(Child("Line6")->isVisibleTo(&window_));
+  setup.lines_shown.clear();
+  window_.Open(setup);
+  EXPECT_FALSE(Child("Line1")->isVisibleTo(&window_));
 }
 
 TEST_F(FileChooserWindowTest, ShortcutsLeadToTheirDirectories) {

@@ -1,4 +1,4 @@
-#include "decenc/byte_source.h"
+#include "base/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace mimkelv::decenc {
+namespace mimkelv {
 
 FileSource::FileSource(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -50,4 +50,4 @@ long long MemorySource::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
   return static_cast<long long>(n);
 }
 
-}  // namespace mimkelv::decenc
+}  // namespace mimkelv

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace mimkelv::decenc {
+namespace mimkelv {
 
 class ByteSource {
  public:
@@ -27,6 +27,7 @@ class FileSource : public ByteSource {
   std::int64_t size() const;
   long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const override {
+    if (!ok()) return 0;
     const std::int64_t n = size();
     return n < 0 ? UINT64_MAX : static_cast<std::uint64_t>(n);
   }
@@ -45,4 +46,4 @@ class MemorySource : public ByteSource {
   std::string_view bytes_;
 };
 
-}  // namespace mimkelv::decenc
+}  // namespace mimkelv

@@ -1,14 +1,22 @@
-#include "decenc/line_reader.h"
+#include "base/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace mimkelv::decenc {
+namespace mimkelv {
 
-LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source),
-      buffer_(std::max<std::size_t>(2 * kKeptChars,
-                                    std::min<std::uint64_t>(buffer_size, source.SizeHint() + 1))) {}
+LineReader::LineReader(ByteSource& source, LineReaderOptions options)
+    : source_(source), options_(options) {
+  // A small source needs no more than its own size.
+  const std::uint64_t hint = source.SizeHint();
+  window_ = hint < options_.max_line ? static_cast<std::size_t>(hint) + 1 : options_.max_line;
+  if (options_.long_lines == LongLines::kCut) window_ = std::max(window_, options_.kept_chars);
+  window_ = std::max<std::size_t>(window_, 1);
+  // One byte more shows whether a CR at the window's end is followed by LF, and whether a piece
+  // is followed by anything.
+  const bool look_ahead = options_.lone_cr_ends_line || options_.long_lines == LongLines::kPieces;
+  buffer_.resize(window_ + (look_ahead ? 1 : 0));
+}
 
 bool LineReader::Fill() {
   if (eof_) return false;
@@ -30,28 +38,56 @@ bool LineReader::Fill() {
   return true;
 }
 
+// The first line end in buffer_[from, to): LF, or CR too where a lone CR ends a line.
+std::size_t LineReader::FindEnd(std::size_t from, std::size_t to) const {
+  const char* base = buffer_.data();
+  const char* lf = static_cast<const char*>(std::memchr(base + from, '\n', to - from));
+  const std::size_t nl = lf ? static_cast<std::size_t>(lf - base) : to;
+  if (!options_.lone_cr_ends_line) return nl;
+  const char* cr = static_cast<const char*>(std::memchr(base + from, '\r', nl - from));
+  return cr ? static_cast<std::size_t>(cr - base) : nl;
+}
+
 bool LineReader::Next(Line* line) {
-  std::size_t scanned = 0;  // bytes after begin_ known to hold no line break
+  line->piece = false;
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no line end
   for (;;) {
-    const char* start = buffer_.data() + begin_;
     const std::size_t avail = end_ - begin_;
-    const char* nl = static_cast<const char*>(std::memchr(start + scanned, '\n', avail - scanned));
-    if (nl) {
-      std::size_t len = static_cast<std::size_t>(nl - start);
-      line->offset = buffer_offset_ + begin_;
-      line->next_offset = line->offset + len + 1;
-      line->eol = 1;
-      if (len > 0 && start[len - 1] == '\r') {
-        --len;
-        line->eol = 2;
+    const std::size_t limit = std::min(avail, window_);
+    const std::size_t at = FindEnd(begin_ + scanned, begin_ + limit) - begin_;
+    if (at < limit) {
+      const char* start = buffer_.data() + begin_;
+      std::size_t len = at;       // the text
+      std::size_t used = at + 1;  // the text and its break
+      unsigned eol = 1;
+      if (start[at] == '\n') {
+        if (len > 0 && start[len - 1] == '\r') {
+          --len;
+          eol = 2;
+        }
+      } else {
+        // A CR: CR LF or a lone CR; the byte after it may still have to be read.
+        if (at + 1 == avail && !eof_) {
+          scanned = at;
+          Fill();
+          continue;
+        }
+        if (at + 1 < avail && start[at + 1] == '\n') {
+          eol = 2;
+          ++used;
+        }
       }
+      line->offset = buffer_offset_ + begin_;
+      line->next_offset = line->offset + used;
+      line->eol = eol;
       line->text = std::string_view(start, len);
-      begin_ += static_cast<std::size_t>(nl - start) + 1;
+      begin_ += used;
       return true;
     }
-    scanned = avail;
-    if (Fill()) continue;
-    if (eof_) {
+    scanned = limit;
+    if (avail < buffer_.size() && Fill()) continue;
+    if (avail < buffer_.size()) {
+      // The end of the source: what is left is the last line.
       if (begin_ == end_) return false;
       line->offset = buffer_offset_ + begin_;
       line->next_offset = buffer_offset_ + end_;
@@ -60,29 +96,49 @@ bool LineReader::Next(Line* line) {
       begin_ = end_;
       return true;
     }
-    // One line fills the whole buffer: keep its start and skip to its end.
-    cut_.assign(buffer_.data() + begin_, kKeptChars);
+    // The buffer is full and no line end came within the window: a long line.
     line->offset = buffer_offset_ + begin_;
-    begin_ = end_;
-    for (;;) {
-      if (!Fill()) {
-        line->next_offset = buffer_offset_ + end_;
-        line->eol = 0;
-        break;
-      }
-      const char* found =
-          static_cast<const char*>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_));
-      if (found) {
-        const auto idx = static_cast<std::size_t>(found - buffer_.data());
-        line->next_offset = buffer_offset_ + idx + 1;
-        line->eol = (idx > 0 && buffer_[idx - 1] == '\r') ? 2 : 1;
-        begin_ = idx + 1;
-        break;
-      }
-      begin_ = end_;
+    if (options_.long_lines == LongLines::kPieces) {
+      line->next_offset = line->offset + window_;
+      line->eol = 0;
+      line->piece = true;
+      line->text = std::string_view(buffer_.data() + begin_, window_);
+      begin_ += window_;
+      return true;
     }
-    line->text = cut_;
+    CutLongLine(line);
     return true;
+  }
+}
+
+// Keeps the start of a long line and skips to its end.
+void LineReader::CutLongLine(Line* line) {
+  cut_.assign(buffer_.data() + begin_, std::min(options_.kept_chars, window_));
+  line->text = cut_;
+  begin_ += window_;
+  for (;;) {
+    const std::size_t at = FindEnd(begin_, end_);
+    if (at < end_ && buffer_[at] == '\n') {
+      line->eol = (at > 0 && buffer_[at - 1] == '\r') ? 2 : 1;
+      begin_ = at + 1;
+      line->next_offset = buffer_offset_ + begin_;
+      return;
+    }
+    if (at < end_) {
+      // A CR; keep it while the next byte is read.
+      begin_ = at;
+      if (at + 1 == end_) Fill();
+      line->eol = (begin_ + 1 < end_ && buffer_[begin_ + 1] == '\n') ? 2 : 1;
+      begin_ += line->eol;
+      line->next_offset = buffer_offset_ + begin_;
+      return;
+    }
+    begin_ = end_;
+    if (!Fill()) {
+      line->next_offset = buffer_offset_ + end_;
+      line->eol = 0;
+      return;
+    }
   }
 }
 
@@ -182,4 +238,4 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
   }
 }
 
-}  // namespace mimkelv::decenc
+}  // namespace mimkelv

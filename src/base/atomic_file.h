@@ -1,0 +1,72 @@
+// A file that appears under its name only when complete: the bytes go to a short hidden
+// temporary in the target's directory, which is flushed to the disk and then renamed into place.
+// Until then nothing is visible under the real name, and an abandoned writer leaves nothing.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mimkelv {
+
+enum class Overwrite {
+  kNever,    // the commit fails with kExists when the name is taken
+  kReplace,  // an existing file of the name is replaced (the user asked for it)
+};
+
+enum class CommitResult {
+  kDone,
+  kExists,  // the name is taken; the temporary is kept, so another name may be tried
+  kFailed,  // a write, the flush or the rename failed; the temporary is gone
+};
+
+class AtomicFileWriter {
+ public:
+  // Creates the temporary beside target; ok() tells whether that worked.
+  explicit AtomicFileWriter(std::string target, mode_t mode = 0666);
+  ~AtomicFileWriter();  // without a commit the temporary is removed
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // The temporary is open and no write has failed.
+  bool ok() const { return fd_ >= 0 && !failed_; }
+  const std::string& target() const { return target_; }
+  const std::string& temp_path() const { return temp_path_; }
+
+  // Small pieces are gathered, large ones written at once. False once anything failed.
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Writes what is gathered, so that fd() sees every byte (to set the file's times, say).
+  bool Flush();
+  int fd() const { return fd_; }
+
+  // Flushes, syncs and closes the temporary, then renames it to target.
+  CommitResult Commit(Overwrite overwrite);
+  // The same under another name in the target's directory (a free variant after kExists).
+  CommitResult CommitAs(const std::string& target, Overwrite overwrite);
+  // Flushes and closes; the file stays under temp_path() and becomes the caller's to remove.
+  bool KeepTemporary();
+  // Removes the temporary now.
+  void Abandon();
+
+ private:
+  bool Close(bool sync);
+  std::string target_;
+  std::string temp_path_;
+  int fd_ = -1;
+  bool owned_ = true;  // the temporary is ours to remove
+  bool failed_ = false;
+  bool closed_ = false;  // written and closed; only the rename is left
+  std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
+};
+
+// Renames from to to unless to exists: renameat2 with RENAME_NOREPLACE, or where the file system
+// lacks it a hard link and unlink, or at the last a check and a rename. kExists when to is taken.
+CommitResult RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+}  // namespace mimkelv

@@ -1,0 +1,148 @@
+#include "base/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/file_ops.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+using testing::DirNames;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(AtomicFileWriter, NothingCarriesTheRealNameBeforeTheCommit) {
+  TempDir t;
+  AtomicFileWriter out(t.File("doc.txt"));
+  ASSERT_TRUE(out.ok());
+  ASSERT_TRUE(out.Write("half"));
+  ASSERT_TRUE(out.Flush());
+  EXPECT_FALSE(FileExists(t.File("doc.txt")));
+  // One short hidden temporary in the target's directory, holding what was written so far.
+  const auto names = DirNames(t.path());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0][0], '.');
+  EXPECT_EQ(t.File(names[0]), out.temp_path());
+  EXPECT_EQ(ReadFile(out.temp_path()), "half");
+  ASSERT_TRUE(out.Write(" and the rest"));
+  ASSERT_EQ(out.Commit(Overwrite::kNever), CommitResult::kDone);
+  EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"doc.txt"});
+  EXPECT_EQ(ReadFile(t.File("doc.txt")), "half and the rest");
+}
+
+TEST(AtomicFileWriter, NeverReplacesUnlessAskedAndMayTryAnotherName) {
+  TempDir t;
+  WriteFile(t.File("a"), "old");
+  AtomicFileWriter out(t.File("a"));
+  out.Write("new");
+  EXPECT_EQ(out.Commit(Overwrite::kNever), CommitResult::kExists);
+  EXPECT_EQ(ReadFile(t.File("a")), "old");
+  EXPECT_TRUE(FileExists(out.temp_path()));  // kept for another name
+  EXPECT_EQ(out.CommitAs(t.File("b"), Overwrite::kNever), CommitResult::kDone);
+  EXPECT_EQ(DirNames(t.path()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ReadFile(t.File("b")), "new");
+}
+
+TEST(AtomicFileWriter, ReplacesWhenAsked) {
+  TempDir t;
+  WriteFile(t.File("a"), "a much longer old content");
+  AtomicFileWriter out(t.File("a"));
+  out.Write("new");
+  EXPECT_EQ(out.Commit(Overwrite::kReplace), CommitResult::kDone);
+  EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"a"});
+  EXPECT_EQ(ReadFile(t.File("a")), "new");
+}
+
+TEST(AtomicFileWriter, AnAbandonedOrFailedWriterLeavesNothing) {
+  TempDir t;
+  {
+    AtomicFileWriter out(t.File("dropped"));
+    out.Write(std::string(100000, 'x'));
+  }
+  {
+    AtomicFileWriter out(t.File("abandoned"));
+    out.Write("x");
+    out.Abandon();
+    EXPECT_FALSE(out.ok());
+    EXPECT_FALSE(out.Write("y"));
+    EXPECT_EQ(out.Commit(Overwrite::kReplace), CommitResult::kFailed);
+  }
+  {
+    // A directory of the target's name: the rename fails and takes the temporary with it.
+    ASSERT_TRUE(MakeDirectory(t.File("dir")));
+    WriteFile(t.File("dir/inside"), "");
+    AtomicFileWriter out(t.File("dir"));
+    out.Write("x");
+    EXPECT_EQ(out.Commit(Overwrite::kReplace), CommitResult::kFailed);
+    EXPECT_FALSE(FileExists(out.temp_path()));
+  }
+  EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"dir"});
+  AtomicFileWriter nowhere(t.File("missing/f"));
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_FALSE(nowhere.Write("x"));
+  EXPECT_EQ(nowhere.Commit(Overwrite::kReplace), CommitResult::kFailed);
+  EXPECT_FALSE(FileExists(t.File("missing")));
+}
+
+TEST(AtomicFileWriter, AKeptTemporaryStaysUnderItsOwnName) {
+  TempDir t;
+  std::string kept;
+  {
+    AtomicFileWriter out(t.File("work"));
+    out.Write("data");
+    ASSERT_TRUE(out.KeepTemporary());
+    kept = out.temp_path();
+  }
+  EXPECT_EQ(ReadFile(kept), "data");
+  EXPECT_FALSE(FileExists(t.File("work")));
+}
+
+TEST(AtomicFileWriter, TheTemporaryNameHasOneShortLengthWhateverTheTarget) {
+  TempDir t;
+  const std::string long_name(250, 'n');
+  AtomicFileWriter a(t.File("a"));
+  AtomicFileWriter b(t.File(long_name));
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(a.temp_path().size(), b.temp_path().size());
+  EXPECT_NE(a.temp_path(), b.temp_path());
+  EXPECT_LT(a.temp_path().size() - t.path().size(), 32u);
+  b.Write("x");
+  EXPECT_EQ(b.Commit(Overwrite::kNever), CommitResult::kDone);
+  EXPECT_EQ(ReadFile(t.File(long_name)), "x");
+}
+
+TEST(AtomicFileWriter, PiecesOfEverySizeArriveInOrder) {
+  TempDir t;
+  std::string expected;
+  AtomicFileWriter out(t.File("f"));
+  std::size_t size = 1;
+  for (int i = 0; i < 40; ++i) {
+    const std::string piece(size, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(out.Write(piece));
+    expected += piece;
+    size = size * 3 % 300007 + 1;  // small and large, across the buffer's edges
+  }
+  ASSERT_EQ(out.Commit(Overwrite::kNever), CommitResult::kDone);
+  EXPECT_EQ(ReadFile(t.File("f")), expected);
+}
+
+TEST(AtomicFileWriter, RenameWithoutReplacingKeepsBothFilesWhenTheNameIsTaken) {
+  TempDir t;
+  WriteFile(t.File("from"), "F");
+  WriteFile(t.File("taken"), "T");
+  EXPECT_EQ(RenameWithoutReplacing(t.File("from"), t.File("taken")), CommitResult::kExists);
+  EXPECT_EQ(ReadFile(t.File("from")), "F");
+  EXPECT_EQ(ReadFile(t.File("taken")), "T");
+  EXPECT_EQ(RenameWithoutReplacing(t.File("from"), t.File("free")), CommitResult::kDone);
+  EXPECT_EQ(DirNames(t.path()), (std::vector<std::string>{"free", "taken"}));
+  EXPECT_EQ(RenameWithoutReplacing(t.File("gone"), t.File("other")), CommitResult::kFailed);
+}
+
+}  // namespace
+}  // namespace mimkelv
