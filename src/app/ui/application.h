@@ -14,6 +14,7 @@
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
 #include "encode/encode_choices.h"
+#include "htx/book_viewer.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_progress_panel.h"
@@ -26,6 +27,7 @@ class DecodeToolsUi;
 class DecodeUi;
 class FileChooserWindow;
 class HelpWindow;
+class HtxUi;
 class MainWindow;
 class RegistryEditorWindow;
 
@@ -34,7 +36,7 @@ class Application : private MainRoutes,
                     private ChooserRoutes,
                     private CreationRoutes,
                     private ArchiveChooser,
-                    private HtxBooks,
+                    private ViewerHost,
                     private EncodingChoices {
  public:
   Application();
@@ -65,6 +67,7 @@ class Application : private MainRoutes,
   ArchiveUi& archive() { return *archive_; }
   FileChooserWindow* chooser() const;
   RegistryEditorWindow* registry_editor() const;
+  HtxUi& htx() { return *htx_; }
 
  private:
   // ArchiveChooser: the chooser in a picking mode; picked files go back through the callback.
@@ -74,15 +77,11 @@ class Application : private MainRoutes,
   void ShowEncodingChoices() override;
   // CreationRoutes (OpenChooser above)
   void StartPictureBookWizard(bool pics) override;
-  // HtxBooks: the viewer and the book format are not built yet; the viewer's width is kept here.
-  void OpenHtxBook(const std::string& archive_path) override;
-  int ViewerWidth() const override { return viewer_width_; }
-  void ResetViewerWidth() override { viewer_width_ = 0; }
-  void OpenSizingViewer(const std::string& page_path) override;
-  bool WriteBookGeometry(const std::string& dir) override;
-  void OpenPictureBookWizard(bool pics) override;
   void NotAvailableYet();
   RegistryEditorWindow& RegistryEditorWindowMadeOnce();
+  // ViewerHost (ResetMainOptions and ShowMainWindow below serve it too)
+  void HideOptionsLabel() override {}
+  void ShowAboutBox() override;
 
   // ChooserRoutes
   void ReadPicsFile(const std::string& path) override;
@@ -110,8 +109,8 @@ class Application : private MainRoutes,
   std::unique_ptr<ArchiveUi> archive_;
   std::unique_ptr<DecodeToolsUi> decode_tools_;
   std::unique_ptr<DecodeUi> decode_;
+  std::unique_ptr<HtxUi> htx_;
   Picked picked_;
-  int viewer_width_ = 0;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;
   QPointer<RegistryEditorWindow> regd_;

@@ -16,6 +16,10 @@
 #include "decode/ui/trouble_assistant_window.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
+#include "htx/htx_controls.h"
+#include "htx/link_finder.h"
+#include "htx/ui/htx_ui.h"
+#include "htx/ui/htx_viewer_window.h"
 #include "platform/qt/qt_form_view.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -42,6 +46,10 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   NamingWindow naming(state, dialogs, program, "");
   TroubleAssistantWindow assistant(state, dialogs, shell, program, "/bin/true");
   app.MakeZipDefault();  // the association editor as the Help menu makes it
+  // The viewer as the program makes it: in its sizing pass, which needs no book.
+  testing::TempDir pages;
+  testing::WriteFile(pages.File("p.htm"), "<p>page</p>");
+  app.htx().OpenSizingViewer(pages.File("p.htm"));
 
   const struct {
     QWidget* window;
@@ -49,6 +57,8 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   } contracts[] = {
       {&app.window(), main_controls::kAll},
       {app.chooser(), chooser_controls::kAll},
+      {app.chooser(), link_finder_controls::kAll},
+      {app.htx().viewer(), htx_controls::kAll},
       {&naming, naming_controls::kAll},
       {&assistant, trouble_controls::kAll},
       {app.registry_editor(), regd_controls::kAll},
