@@ -83,8 +83,15 @@ bool ArchiveWindowLogic::Open() {
   host_.HideProgress();
   host_.ShowMainWindow(false);
   if (ToLowerAscii(LastChars(path, 3)) == "htx") {
-    books_.OpenHtxBook(path);
-    if (state_.NoCommandFile == 3) return false;
+    ExtractedBook book;
+    for (const ArchiveRow& row : rows_.rows) book.files.push_back(WorkingCopyPath(state_, row.name));
+    book.working_copies = rows_.working_copies;
+    books_.OpenHtxBook(path, book);
+    if (state_.NoCommandFile == 3) {
+      // The viewer owns the working copies now and deletes them when it closes.
+      rows_.working_copies.clear();
+      return false;
+    }
     // No viewer took the book over: it is shown here like any archive.
   }
   view_.ShowWindow();

@@ -2,6 +2,7 @@
 
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
+#include "cli/htx_command.h"
 #include "cli/merge_command.h"
 #include "cli/pics_command.h"
 #include "cli/zip_command.h"
@@ -10,7 +11,7 @@ namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
-                                                ZipCommand(), PicsCommand()};
+                                                ZipCommand(), HtxCommand(), PicsCommand()};
   return commands;
 }
 

@@ -89,10 +89,10 @@ OpenChoice ChooseOpenAction(std::string_view selected_name) {
   return OpenChoice::kPicture;
 }
 
-WindowPlace PlacePictureWindow(int natural_width_px, int natural_height_px, PictureOrigin origin,
+PictureWindowPlace PlacePictureWindow(int natural_width_px, int natural_height_px, PictureOrigin origin,
                                int strip_width, ScreenTwips screen, int current_left,
                                int twips_per_pixel_x, int twips_per_pixel_y) {
-  WindowPlace p;
+  PictureWindowPlace p;
   p.width = natural_width_px * twips_per_pixel_x + 120;
   p.height = natural_height_px * twips_per_pixel_y + 500;
   p.top = 0;

@@ -62,13 +62,13 @@ OpenChoice ChooseOpenAction(std::string_view selected_name);
 
 // Where a new picture window goes (all in twips).
 enum class PictureOrigin { kOpenWindow, kPreviewStrip };
-struct WindowPlace {
+struct PictureWindowPlace {
   int left = 0, top = 0, width = 0, height = 0;
 };
 struct ScreenTwips {
   int width = 0, height = 0;
 };
-WindowPlace PlacePictureWindow(int natural_width_px, int natural_height_px, PictureOrigin origin,
+PictureWindowPlace PlacePictureWindow(int natural_width_px, int natural_height_px, PictureOrigin origin,
                                int strip_width, ScreenTwips screen, int current_left,
                                int twips_per_pixel_x = 15, int twips_per_pixel_y = 15);
 

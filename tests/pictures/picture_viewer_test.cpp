@@ -72,7 +72,7 @@ TEST(PictureViewerPlacementTest, LimitsFromTheOpenWindowAndFromTheStrip) {
     int w_px, h_px;
     PictureOrigin origin;
     int current_left;
-    WindowPlace place;
+    PictureWindowPlace place;
   } cases[] = {
       {"small, open window", 100, 50, PictureOrigin::kOpenWindow, 0, {W, 0, 1620, 1250}},
       {"huge, open window", 4000, 3000, PictureOrigin::kOpenWindow, 0,
@@ -83,7 +83,7 @@ TEST(PictureViewerPlacementTest, LimitsFromTheOpenWindowAndFromTheStrip) {
       {"small, strip moves right of it", 100, 50, PictureOrigin::kPreviewStrip, 0, {W, 0, 1620, 1250}},
   };
   for (const auto& c : cases) {
-    const WindowPlace p = PlacePictureWindow(c.w_px, c.h_px, c.origin, W, screen, c.current_left);
+    const PictureWindowPlace p = PlacePictureWindow(c.w_px, c.h_px, c.origin, W, screen, c.current_left);
     EXPECT_EQ(p.left, c.place.left) << c.what;
     EXPECT_EQ(p.top, c.place.top) << c.what;
     EXPECT_EQ(p.width, c.place.width) << c.what;

@@ -186,7 +186,7 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   const QSize screen = frame.Area()->size();
   const int natural_w = window->view().reference_width();
   const int natural_h = window->view().reference_height();
-  const WindowPlace place =
+  const PictureWindowPlace place =
       PlacePictureWindow(natural_w, natural_h, origin, PreviewStripWidth(),
                          {Twips(screen.width()), Twips(screen.height())}, Twips(sub->x()));
   sub->show();
