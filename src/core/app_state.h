@@ -37,6 +37,9 @@ struct AppState {
   // 1 when the last summary listing found a password-protected item.
   int ArchiveEncrypted = 0;
   ViewerGeometryRecord ViewerGeometry;
+  // What the preview strip shows: 0 a directory or a favorite list, 1 the pictures of a PICS file
+  // without thumbnails, 2 the thumbnails of one with thumbnails.
+  int PreviewSource = 0;
 };
 
 }  // namespace mimkelv

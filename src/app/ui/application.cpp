@@ -20,6 +20,7 @@
 #include "system/registry_editor.h"
 #include "system/ui/registry_editor_window.h"
 #include "system/xdg_dirs.h"
+#include "pictures/ui/picture_viewer_ui.h"
 
 namespace mimkelv {
 
@@ -45,6 +46,12 @@ Application::Application()
                                        *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
+  progress_ = std::make_unique<QtProgressPanel>(window_.get());
+  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, *progress_,
+                                                picture_loader_);
+  pictures_->SetAbout([this] { window_->ShowAboutBox(); });
+  // The favorite lists are not built yet.
+  pictures_->SetFavorites([this] { NotAvailableYet(); });
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
     if (!help_) help_ = new HelpWindow(window_.get());
@@ -56,6 +63,7 @@ Application::~Application() {
   delete regd_.data();
   delete chooser_.data();
   htx_.reset();
+  pictures_.reset();
   progress_.reset();
   decode_.reset();
   decode_tools_.reset();
@@ -102,9 +110,9 @@ void Application::ChooseEncodingOption(int i) {
 
 void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, {}); }
 
-void Application::OpenPicsFile(const std::string&) { NotAvailableYet(); }
-void Application::ReadPicsFile(const std::string&) { NotAvailableYet(); }
-void Application::OpenPictures() { NotAvailableYet(); }
+void Application::OpenPicsFile(const std::string& path) { pictures_->OpenPicsFile(path); }
+void Application::ReadPicsFile(const std::string& path) { pictures_->ReadPicsFile(path); }
+void Application::OpenPictures() { pictures_->OpenPictures(); }
 void Application::OpenFavoritesList() { NotAvailableYet(); }
 
 RegistryEditorWindow& Application::RegistryEditorWindowMadeOnce() {

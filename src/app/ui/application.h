@@ -16,6 +16,7 @@
 #include "encode/encode_choices.h"
 #include "htx/book_viewer.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_progress_panel.h"
 #include "platform/qt/qt_shell.h"
@@ -30,6 +31,7 @@ class HelpWindow;
 class HtxUi;
 class MainWindow;
 class RegistryEditorWindow;
+class PictureViewerUi;
 
 class Application : private MainRoutes,
                     private ChooserHost,
@@ -51,9 +53,10 @@ class Application : private MainRoutes,
   void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
   void ChooseEncodingOption(int i) override;
-  // Parts of the program that are not built yet: each tells the user so.
+  // The picture viewer: PICS files and the F2 entry.
   void OpenPicsFile(const std::string& path) override;
   void OpenPictures() override;
+  // Parts of the program that are not built yet: each tells the user so.
   void OpenFavoritesList() override;
   // The association editor regd, made on first use.
   void MakeZipDefault() override;
@@ -68,6 +71,7 @@ class Application : private MainRoutes,
   FileChooserWindow* chooser() const;
   RegistryEditorWindow* registry_editor() const;
   HtxUi& htx() { return *htx_; }
+  PictureViewerUi& pictures() { return *pictures_; }
 
  private:
   // ArchiveChooser: the chooser in a picking mode; picked files go back through the callback.
@@ -110,6 +114,8 @@ class Application : private MainRoutes,
   std::unique_ptr<DecodeToolsUi> decode_tools_;
   std::unique_ptr<DecodeUi> decode_;
   std::unique_ptr<HtxUi> htx_;
+  QtPictureLoader picture_loader_;
+  std::unique_ptr<PictureViewerUi> pictures_;
   Picked picked_;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;

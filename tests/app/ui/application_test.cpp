@@ -19,6 +19,8 @@
 #include "app/app_texts.h"
 #include "app/ui/main_window.h"
 #include "chooser/ui/file_chooser_window.h"
+#include "pictures/ui/picture_viewer_ui.h"
+#include "pictures/ui/viewer_windows.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/twips.h"
 #include "system/ui/registry_editor_window.h"
@@ -66,13 +68,22 @@ class ApplicationTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationTest, PartsNotBuiltYetSaySo) {
-  for (const char* item : {"mpics", "ofpl"}) {
+  for (const char* item : {"ofpl"}) {
     QAction* action = app_.window().findChild<QAction*>(item);
     ASSERT_NE(action, nullptr) << item;
     EXPECT_EQ(MessagesOf([action] { action->trigger(); }),
               std::vector<std::string>{texts::kNotAvailableYet})
         << item;
   }
+}
+
+TEST_F(ApplicationTest, ThePictureEntryOpensTheViewerFrameWithItsOpenWindow) {
+  QAction* action = app_.window().findChild<QAction*>("mpics");
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(MessagesOf([action] { action->trigger(); }).empty());
+  ASSERT_NE(app_.pictures().Frame(), nullptr);
+  EXPECT_EQ(app_.pictures().Frame()->objectName(), "frmMDI");
+  ASSERT_NE(app_.pictures().OpenWindow(), nullptr);
 }
 
 TEST_F(ApplicationTest, TheHelpMenuOpensTheAssociationEditorForZipOrEmptyAfterItsExplanation) {

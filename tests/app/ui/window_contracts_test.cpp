@@ -14,6 +14,10 @@
 #include "decode/trouble_controls.h"
 #include "decode/ui/naming_window.h"
 #include "decode/ui/trouble_assistant_window.h"
+#include "pictures/pictures_controls.h"
+#include "pictures/ui/picture_viewer_ui.h"
+#include "pictures/ui/picture_window.h"
+#include "pictures/ui/viewer_windows.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
 #include "htx/htx_controls.h"
@@ -50,7 +54,14 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   testing::TempDir pages;
   testing::WriteFile(pages.File("p.htm"), "<p>page</p>");
   app.htx().OpenSizingViewer(pages.File("p.htm"));
+  // The picture viewer: its open window (F2), a picture window and the copy window.
+  app.OpenPictures();
+  ASSERT_NE(app.pictures().OpenWindow(), nullptr);
+  QWidget* open_window = app.pictures().OpenWindow();
+  PictureWindow picture(1, QImage(8, 8, QImage::Format_RGB32), "p.bmp", tmp.path(), tmp.path(), {});
+  CopyPictureWindow copy("p.bmp", QString::fromStdString(tmp.path()));
 
+  const std::string_view frame_names[] = {pictures_controls::kFrame, pictures_controls::kMdiArea};
   const struct {
     QWidget* window;
     std::span<const std::string_view> names;  // the window's own name first
@@ -62,6 +73,10 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
       {&naming, naming_controls::kAll},
       {&assistant, trouble_controls::kAll},
       {app.registry_editor(), regd_controls::kAll},
+      {app.pictures().Frame(), {std::begin(frame_names), std::end(frame_names)}},
+      {open_window, pictures_controls::kOpenAll},
+      {&picture, pictures_controls::kPictureAll},
+      {&copy, pictures_controls::kCopyAll},
   };
   for (const auto& c : contracts) {
     ASSERT_NE(c.window, nullptr);
