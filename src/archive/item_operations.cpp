@@ -150,31 +150,43 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
   options.password = state.ArchivePassword;
   options.limits = ReadZipLimits(state.AppDir);
   Refusals refusals;
+  // Each item's own file first, in archive order, then the data, several items at a time.
   std::set<std::string> claimed;
-  for (std::size_t k = 0; k < n; ++k) {
-    rows.selected = static_cast<int>(k);
+  std::vector<ZipReader::Job> jobs;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < n && reader; ++k) {
     ZipItemInfo info;
-    if (reader && reader->ItemByIndex(static_cast<std::int64_t>(k), &info) == ZipCode::kOk &&
-        !(info.attributes & kZipAttrDirectory)) {
-      const std::string plain = ZipItemFileName(info.name);
-      const std::string target = CopyFor(state, rows, info.name, plain, claimed);
-      if (!plain.empty()) claimed.insert(JoinPath(state.WorkDir, plain));
-      ZipCode c = ZipCode::kUnsafeName;
-      if (!target.empty()) {
-        claimed.insert(target);
-        // An older copy is replaced only once the new one is complete.
-        options.replace = FileExists(target);
-        c = reader->ExtractIndexTo(static_cast<std::int64_t>(k), target, options);
-        if (c == ZipCode::kOk) rows.SetCopy(info.name, target);
-      } else if (!plain.empty()) {
-        c = ZipCode::kTargetExists;  // the user's own file stays
-      }
-      refusals.Add(c, info.name);
+    if (reader->ItemByIndex(static_cast<std::int64_t>(k), &info) != ZipCode::kOk) continue;
+    const std::string plain = ZipItemFileName(info.name);
+    const std::string target = (info.attributes & kZipAttrDirectory)
+                                   ? std::string()
+                                   : CopyFor(state, rows, info.name, plain, claimed);
+    if (!plain.empty()) claimed.insert(JoinPath(state.WorkDir, plain));
+    if (!target.empty()) claimed.insert(target);
+    if (target.empty() && !plain.empty() && !(info.attributes & kZipAttrDirectory)) {
+      refusals.Add(ZipCode::kTargetExists, info.name);  // the user's own file stays
+      continue;
     }
-    const std::size_t percent = 100 * (k + 1) / n;
-    progress.ShowProgress(static_cast<double>(k + 1) / static_cast<double>(n),
-                          std::to_string(percent) + "%");
+    jobs.push_back({static_cast<std::int64_t>(k), target, !target.empty() && FileExists(target)});
+    names.push_back(info.name);
   }
+  std::size_t next_row = 0;
+  auto advance_to = [&](std::size_t row) {
+    for (; next_row <= row && next_row < n; ++next_row) {
+      rows.selected = static_cast<int>(next_row);
+      const std::size_t percent = 100 * (next_row + 1) / n;
+      progress.ShowProgress(static_cast<double>(next_row + 1) / static_cast<double>(n),
+                            std::to_string(percent) + "%");
+    }
+  };
+  if (reader) {
+    reader->ExtractAll(jobs, options, [&](std::size_t j, ZipCode c, bool wrote) {
+      if (c == ZipCode::kOk && wrote) rows.SetCopy(names[j], jobs[j].target);
+      refusals.Add(c, names[j]);
+      advance_to(static_cast<std::size_t>(jobs[j].index));
+    });
+  }
+  advance_to(n - 1);
   refusals.Show(dialogs);
   ChangeDirectory(state.WorkDir);
 }

@@ -5,12 +5,16 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -185,22 +189,138 @@ std::string ZipStoredName(const std::string& file_path, bool store_paths) {
   return name;
 }
 
+// What a plain item's data needs: a stored or deflated item without encryption.
+struct PlainItem {
+  std::uint64_t local_offset = 0, compressed_size = 0, size = 0;
+  std::uint32_t crc = 0;
+  bool deflated = false;
+};
+
+// Reads plain items straight from the archive: one read of the local header and data, one
+// inflate state for all items. One per thread.
+class PlainReader {
+ public:
+  PlainReader() = default;
+  ~PlainReader() {
+    if (ready_) inflateEnd(&z_);
+  }
+  PlainReader(const PlainReader&) = delete;
+  PlainReader& operator=(const PlainReader&) = delete;
+
+  ZipCode Read(int fd, std::uint64_t data_end, const PlainItem& item, int out_fd,
+               const std::function<void(std::uint64_t)>& progress, std::uint64_t* total);
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+  std::vector<unsigned char> in_, out_;
+};
+
+ZipCode PlainReader::Read(int fd, std::uint64_t data_end, const PlainItem& item, int out_fd,
+                          const std::function<void(std::uint64_t)>& progress,
+                          std::uint64_t* total) {
+  // The header, name and extra field of the local record, and the data, in one read.
+  const std::uint64_t at = item.local_offset;
+  const std::size_t guess = 30 + 512 + static_cast<std::size_t>(item.compressed_size);
+  if (in_.size() < guess) in_.resize(guess);
+  ssize_t got;
+  while ((got = ::pread(fd, in_.data(), guess, static_cast<off_t>(at))) < 0 && errno == EINTR) {
+  }
+  if (got < 30 || std::memcmp(in_.data(), "PK\3\4", 4) != 0) return ZipCode::kDamaged;
+  const std::size_t header = 30 + (in_[26] | (in_[27] << 8)) + (in_[28] | (in_[29] << 8));
+  const std::uint64_t need = header + item.compressed_size;
+  if (at + need > data_end) return ZipCode::kDamaged;
+  if (static_cast<std::uint64_t>(got) < need) {
+    if (in_.size() < need) in_.resize(need);
+    std::size_t have = static_cast<std::size_t>(got);
+    while (have < need) {
+      const ssize_t r =
+          ::pread(fd, in_.data() + have, need - have, static_cast<off_t>(at + have));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return ZipCode::kDamaged;
+      have += static_cast<std::size_t>(r);
+    }
+  }
+  const unsigned char* data = in_.data() + header;
+  const std::size_t n = static_cast<std::size_t>(item.compressed_size);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  auto emit = [&](const unsigned char* p, std::size_t len) -> ZipCode {
+    // Never more than the item declares, whatever its data inflates to.
+    if (len > item.size - *total) return ZipCode::kTooLarge;
+    crc = crc32_z(crc, p, len);
+    if (!WriteAll(out_fd, reinterpret_cast<const char*>(p), len))
+      return errno == ENOSPC ? ZipCode::kNoSpace : ZipCode::kWriteFailed;
+    *total += len;
+    if (progress) progress(*total);
+    return ZipCode::kOk;
+  };
+  if (!item.deflated) {
+    if (const ZipCode c = emit(data, n); c != ZipCode::kOk) return c;
+  } else {
+    if (!ready_) {
+      if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) return ZipCode::kDamaged;
+      ready_ = true;
+    } else {
+      inflateReset(&z_);
+    }
+    if (out_.size() < kBufferSize) out_.resize(kBufferSize);
+    z_.next_in = const_cast<unsigned char*>(data);
+    z_.avail_in = static_cast<uInt>(n);
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+      z_.next_out = out_.data();
+      z_.avail_out = static_cast<uInt>(out_.size());
+      rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END) return ZipCode::kDamaged;
+      const std::size_t produced = out_.size() - z_.avail_out;
+      if (rc == Z_OK && produced == 0) return ZipCode::kDamaged;  // the data ended early
+      if (const ZipCode c = emit(out_.data(), produced); c != ZipCode::kOk) return c;
+    }
+  }
+  if (*total != item.size || static_cast<std::uint32_t>(crc) != item.crc)
+    return ZipCode::kDamaged;
+  return ZipCode::kOk;
+}
+
+// One item as the calling thread works it out before its data is read.
+struct Prepared {
+  ZipCode code = ZipCode::kOk;  // not kOk: the result, with nothing to read
+  bool directory = false;       // kOk with nothing written
+  bool plain = false;
+  PlainItem item;
+  zip_stat_t st;
+  mode_t mode = 0644;
+  std::string dir;
+};
+
 struct ZipReader::Impl {
   zip_t* za = nullptr;
   std::string path;
-  // Items whose data overlaps another's; worked out at the first extraction.
+  int fd = -1;  // the archive again, for reading plain items directly
+  // Worked out at the first extraction from the central directory: items whose data overlaps
+  // another's, and where each item's local header is.
   bool spans_known = false;
   bool spans_broken = false;
   std::vector<bool> overlapping;
-  std::uint64_t unpacked = 0;  // bytes written by this reader
+  std::vector<std::uint64_t> local_offsets;
+  std::uint64_t data_end = 0;  // item data lies before the central directory
+  std::uint64_t unpacked = 0;  // bytes (at most) written by this reader
   std::string space_dir;
   std::uint64_t space_left = 0;
   std::string cleaned_dir;
+  PlainReader plain;  // for the calling thread
   ~Impl() {
     if (za) zip_discard(za);
+    if (fd >= 0) ::close(fd);
   }
 
   void FindOverlaps(std::int64_t count);
+  // Everything but reading the data: names, limits, overlaps, the room left on the disk.
+  Prepared Prepare(zip_uint64_t index, const std::string& target,
+                   const ZipExtractOptions& options);
+  // Writes a prepared item; plain items use no library state, so any thread may.
+  ZipCode Write(const Prepared& p, zip_uint64_t index, const std::string& target, bool replace,
+                const ZipExtractOptions& options, PlainReader& reader);
 };
 
 void ZipReader::Impl::FindOverlaps(std::int64_t count) {
@@ -227,20 +347,143 @@ void ZipReader::Impl::FindOverlaps(std::int64_t count) {
     spans_broken = true;
     return;
   }
+  data_end = dir->DirectoryOffset();
+  local_offsets.resize(spans.size());
+  for (const Span& s : spans) local_offsets[s.index] = s.start;
   overlapping.assign(spans.size(), false);
-  std::vector<Span> sorted = spans;
-  std::sort(sorted.begin(), sorted.end(),
+  std::sort(spans.begin(), spans.end(),
             [](const Span& a, const Span& b) { return a.start < b.start; });
   std::uint64_t reach = 0;
   std::size_t reacher = 0;
-  for (const Span& s : sorted) {
+  for (const Span& s : spans) {
     if (s.start < reach) overlapping[s.index] = overlapping[reacher] = true;
-    if (s.end > dir->DirectoryOffset()) overlapping[s.index] = true;
+    if (s.end > data_end) overlapping[s.index] = true;
     if (s.end > reach) {
       reach = s.end;
       reacher = s.index;
     }
   }
+}
+
+Prepared ZipReader::Impl::Prepare(zip_uint64_t i, const std::string& target,
+                                   const ZipExtractOptions& options) {
+  Prepared p;
+  zip_stat_init(&p.st);
+  const zip_stat_t& st = p.st;
+  auto fail = [&p](ZipCode c) {
+    p.code = c;
+    return p;
+  };
+  if (zip_stat_index(za, i, 0, &p.st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name ||
+      !(st.valid & ZIP_STAT_SIZE))
+    return fail(ZipCode::kDamaged);
+  zip_uint8_t opsys = 0;
+  zip_uint32_t external = 0;
+  zip_file_get_external_attributes(za, i, 0, &opsys, &external);
+  if (IsDirectoryName(st.name) || (opsys == ZIP_OPSYS_UNIX && S_ISDIR(external >> 16))) {
+    p.directory = true;
+    return p;
+  }
+  if (target.empty() || ZipItemFileName(st.name).empty()) return fail(ZipCode::kUnsafeName);
+  // The shown name may be converted from another character set; judge the stored bytes too.
+  if (const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW); !raw || ZipItemFileName(raw).empty())
+    return fail(ZipCode::kUnsafeName);
+  const bool encrypted =
+      (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  if (encrypted && options.password.empty()) return fail(ZipCode::kPasswordNeeded);
+  // Bombs and limits.
+  if (!spans_known) FindOverlaps(zip_get_num_entries(za, 0));
+  if (spans_broken) return fail(ZipCode::kDamaged);
+  if (overlapping[i]) return fail(ZipCode::kOverlapping);
+  const std::uint64_t u = st.size;
+  const std::uint64_t c = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  const ZipLimits& limits = options.limits;
+  if (u >= limits.ratio_floor && limits.max_ratio > 0 &&
+      static_cast<long double>(u) >
+          static_cast<long double>(c) * static_cast<long double>(limits.max_ratio))
+    return fail(ZipCode::kRatioLimit);
+  if (limits.max_total > 0 && SaturatingAdd(unpacked, u) > limits.max_total)
+    return fail(ZipCode::kSizeLimit);
+  p.dir = DirOf(target);
+  if (space_dir != p.dir || space_left < u) {
+    space_dir = p.dir;
+    space_left = FreeBytes(p.dir);
+  }
+  if (u > space_left) return fail(ZipCode::kNoSpace);
+  // A large item is not unpacked only to find its name taken.
+  if (!options.replace && u > kBufferSize && FileExists(target)) return fail(ZipCode::kTargetExists);
+  // The item can write no more than it declares: that much is taken from what is left.
+  space_left -= u;
+  unpacked = SaturatingAdd(unpacked, u);
+  if (cleaned_dir != p.dir) {
+    RemoveStaleTemporaries(p.dir);
+    cleaned_dir = p.dir;
+  }
+  p.mode = ItemMode(za, i);
+  constexpr std::uint64_t kMaxPlain = 1u << 20;
+  p.plain = fd >= 0 && !encrypted && (st.valid & ZIP_STAT_COMP_SIZE) &&
+            (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_COMP_METHOD) &&
+            (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE) &&
+            st.comp_size <= kMaxPlain;
+  if (p.plain) p.item = {local_offsets[i], st.comp_size, st.size, st.crc,
+                         st.comp_method == ZIP_CM_DEFLATE};
+  return p;
+}
+
+ZipCode ZipReader::Impl::Write(const Prepared& p, zip_uint64_t i, const std::string& target,
+                               bool replace, const ZipExtractOptions& options,
+                               PlainReader& reader) {
+  const zip_stat_t& st = p.st;
+  HiddenOutput out;
+  if (!out.Create(p.dir, p.mode)) return ZipCode::kWriteFailed;
+  std::uint64_t total = 0;
+  ZipCode result = ZipCode::kOk;
+  if (p.plain) {
+    result = reader.Read(fd, data_end, p.item, out.fd(), options.progress, &total);
+  } else {
+    const bool encrypted = st.encryption_method != ZIP_EM_NONE;
+    zip_file_t* zf = encrypted ? zip_fopen_index_encrypted(za, i, 0, options.password.c_str())
+                               : zip_fopen_index(za, i, 0);
+    if (!zf) {
+      const ZipCode c = FromLibzip(zip_error_code_zip(zip_get_error(za)));
+      zip_error_clear(za);
+      return c == ZipCode::kOk ? ZipCode::kDamaged : c;
+    }
+    // AE-2 items carry the checksum 0 and rely on their authentication code; this library
+    // version compares the data's checksum with that 0 once everything has been read.
+    const bool ae2_without_crc =
+        encrypted && st.encryption_method >= ZIP_EM_AES_128 &&
+        st.encryption_method <= ZIP_EM_AES_256 && (st.valid & ZIP_STAT_CRC) && st.crc == 0;
+    static thread_local std::vector<char> buffer(kBufferSize);
+    for (;;) {
+      const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+      if (n < 0) {
+        const int code = zip_error_code_zip(zip_file_get_error(zf));
+        if (code == ZIP_ER_CRC && ae2_without_crc && total == st.size) break;
+        result = code == ZIP_ER_WRONGPASSWD ? ZipCode::kWrongPassword : ZipCode::kDamaged;
+        break;
+      }
+      if (n == 0) break;
+      // Never more than the item declares, whatever its data inflates to.
+      if (static_cast<std::uint64_t>(n) > st.size - total) {
+        result = ZipCode::kTooLarge;
+        break;
+      }
+      if (!WriteAll(out.fd(), buffer.data(), static_cast<std::size_t>(n))) {
+        result = errno == ENOSPC ? ZipCode::kNoSpace : ZipCode::kWriteFailed;
+        break;
+      }
+      total += static_cast<std::uint64_t>(n);
+      if (options.progress) options.progress(total);
+    }
+    zip_fclose(zf);
+    if (result == ZipCode::kOk && total != st.size) result = ZipCode::kDamaged;
+  }
+  if (result != ZipCode::kOk) return result;
+  if (st.valid & ZIP_STAT_MTIME) SetFileTime(out.fd(), st.mtime);
+  if (!out.Commit(target, replace))
+    return errno == EEXIST ? ZipCode::kTargetExists : ZipCode::kWriteFailed;
+  return ZipCode::kOk;
 }
 
 ZipReader::ZipReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -256,6 +499,7 @@ std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path, ZipCode* cod
   auto impl = std::make_unique<Impl>();
   impl->za = za;
   impl->path = path;
+  impl->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (code) *code = ZipCode::kOk;
   return std::unique_ptr<ZipReader>(new ZipReader(std::move(impl)));
 }
@@ -313,113 +557,141 @@ ZipCode ZipReader::ExtractIndex(std::int64_t index, const std::string& dir,
 
 ZipCode ZipReader::ExtractIndex(std::int64_t index, const std::string& dir,
                                 const ZipExtractOptions& options, std::string* written) {
-  ZipItemInfo info;
-  if (const ZipCode c = ItemByIndex(index, &info); c != ZipCode::kOk) return c;
-  if (info.attributes & kZipAttrDirectory) return ZipCode::kOk;
-  const std::string plain = ZipItemFileName(info.name);
-  if (plain.empty()) return ZipCode::kUnsafeName;
-  const std::string target = JoinPath(dir, plain);
-  const ZipCode c = ExtractIndexTo(index, target, options);
-  if (c == ZipCode::kOk && written) *written = target;
+  if (index < 0 || index >= Count()) return ZipCode::kNoSuchItem;
+  const std::string target = TargetIn(index, dir);
+  bool wrote = false;
+  const ZipCode c = Extract(index, target, options, &wrote);
+  if (wrote && written) *written = target;
   return c;
 }
 
-ZipCode ZipReader::CheckBounds(std::int64_t index, const ZipItemInfo& info, const std::string& dir,
-                               const ZipLimits& limits) {
-  if (!impl_->spans_known) impl_->FindOverlaps(Count());
-  if (impl_->spans_broken) return ZipCode::kDamaged;
-  if (impl_->overlapping[static_cast<std::size_t>(index)]) return ZipCode::kOverlapping;
-  const std::uint64_t u = info.uncompressed_size, c = info.compressed_size;
-  if (u >= limits.ratio_floor && limits.max_ratio > 0 &&
-      static_cast<long double>(u) >
-          static_cast<long double>(c) * static_cast<long double>(limits.max_ratio))
-    return ZipCode::kRatioLimit;
-  if (limits.max_total > 0 && SaturatingAdd(impl_->unpacked, u) > limits.max_total)
-    return ZipCode::kSizeLimit;
-  if (impl_->space_dir != dir || impl_->space_left < u) {
-    impl_->space_dir = dir;
-    impl_->space_left = FreeBytes(dir);
-  }
-  if (u > impl_->space_left) return ZipCode::kNoSpace;
-  return ZipCode::kOk;
+std::string ZipReader::TargetIn(std::int64_t index, const std::string& dir) const {
+  if (index < 0 || index >= Count()) return {};
+  const char* name = zip_get_name(impl_->za, static_cast<zip_uint64_t>(index), 0);
+  const std::string plain = name ? ZipItemFileName(name) : std::string();
+  return plain.empty() ? std::string() : JoinPath(dir, plain);
 }
 
 ZipCode ZipReader::ExtractIndexTo(std::int64_t index, const std::string& target,
                                   const ZipExtractOptions& options) {
-  ZipItemInfo info;
-  if (const ZipCode c = ItemByIndex(index, &info); c != ZipCode::kOk) return c;
-  if (info.attributes & kZipAttrDirectory) return ZipCode::kOk;
-  if (ZipItemFileName(info.name).empty()) return ZipCode::kUnsafeName;
-  // The shown name may be converted from another character set; judge the stored bytes too.
-  const auto i = static_cast<zip_uint64_t>(index);
-  if (const char* raw = zip_get_name(impl_->za, i, ZIP_FL_ENC_RAW);
-      !raw || ZipItemFileName(raw).empty())
-    return ZipCode::kUnsafeName;
-  const bool encrypted = info.attributes & kZipAttrEncrypted;
-  if (encrypted && options.password.empty()) return ZipCode::kPasswordNeeded;
-  if (!options.replace && FileExists(target)) return ZipCode::kTargetExists;
-  const std::string dir = DirOf(target);
-  if (const ZipCode c = CheckBounds(index, info, dir, options.limits); c != ZipCode::kOk)
-    return c;
-  if (impl_->cleaned_dir != dir) {
-    RemoveStaleTemporaries(dir);
-    impl_->cleaned_dir = dir;
-  }
+  bool wrote = false;
+  return Extract(index, target, options, &wrote);
+}
 
-  zip_file_t* zf = encrypted
-                       ? zip_fopen_index_encrypted(impl_->za, i, 0, options.password.c_str())
-                       : zip_fopen_index(impl_->za, i, 0);
-  if (!zf) {
-    const ZipCode c = FromLibzip(zip_error_code_zip(zip_get_error(impl_->za)));
-    zip_error_clear(impl_->za);
-    return c == ZipCode::kOk ? ZipCode::kDamaged : c;
-  }
-  HiddenOutput out;
-  if (!out.Create(dir, ItemMode(impl_->za, i))) {
-    zip_fclose(zf);
-    return ZipCode::kWriteFailed;
-  }
-  zip_stat_t st;
-  zip_stat_init(&st);
-  zip_stat_index(impl_->za, i, 0, &st);
-  // AE-2 items carry the checksum 0 and rely on their authentication code; this library
-  // version compares the data's checksum with that 0 once everything has been read.
-  const bool ae2_without_crc =
-      (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method >= ZIP_EM_AES_128 &&
-      st.encryption_method <= ZIP_EM_AES_256 && (st.valid & ZIP_STAT_CRC) && st.crc == 0;
-  static thread_local std::vector<char> buffer(kBufferSize);
-  ZipCode result = ZipCode::kOk;
-  std::uint64_t total = 0;
-  for (;;) {
-    const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-    if (n < 0) {
-      const int code = zip_error_code_zip(zip_file_get_error(zf));
-      if (code == ZIP_ER_CRC && ae2_without_crc && total == info.uncompressed_size) break;
-      result = code == ZIP_ER_WRONGPASSWD ? ZipCode::kWrongPassword : ZipCode::kDamaged;
-      break;
+ZipCode ZipReader::Extract(std::int64_t index, const std::string& target,
+                           const ZipExtractOptions& options, bool* wrote) {
+  if (index < 0 || index >= Count()) return ZipCode::kNoSuchItem;
+  const auto i = static_cast<zip_uint64_t>(index);
+  const Prepared p = impl_->Prepare(i, target, options);
+  if (p.code != ZipCode::kOk || p.directory) return p.code;
+  const ZipCode c = impl_->Write(p, i, target, options.replace, options, impl_->plain);
+  *wrote = c == ZipCode::kOk;
+  return c;
+}
+
+void ZipReader::ExtractAll(
+    const std::vector<Job>& jobs, const ZipExtractOptions& given,
+    const std::function<void(std::size_t job, ZipCode code, bool wrote)>& done) {
+  ZipExtractOptions options = given;
+  options.progress = nullptr;
+  struct Slot {
+    Prepared prepared;
+    ZipCode code = ZipCode::kOk;
+    bool wrote = false;
+    std::atomic<bool> finished{false};
+  };
+  const std::size_t n = jobs.size();
+  // Items prepared ahead of the writers and the reports, in a ring, so memory stays bounded.
+  constexpr std::size_t kAhead = 256;
+  std::vector<Slot> ring(kAhead + 1);
+  auto slot = [&ring](std::size_t k) -> Slot& { return ring[k % ring.size()]; };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::size_t> queue;
+  bool closed = false;
+  auto work = [&] {
+    PlainReader reader;
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock<std::mutex> l(mutex);
+        changed.wait(l, [&] { return closed || !queue.empty(); });
+        if (queue.empty()) return;
+        k = queue.front();
+        queue.pop_front();
+      }
+      Slot& s = slot(k);
+      s.code = impl_->Write(s.prepared, static_cast<zip_uint64_t>(jobs[k].index), jobs[k].target,
+                            jobs[k].replace, options, reader);
+      s.wrote = s.code == ZipCode::kOk;
+      {
+        std::lock_guard<std::mutex> l(mutex);
+        s.finished = true;
+      }
+      changed.notify_all();
     }
-    if (n == 0) break;
-    // Never more than the item declares, whatever its data inflates to.
-    if (static_cast<std::uint64_t>(n) > info.uncompressed_size - total) {
-      result = ZipCode::kTooLarge;
-      break;
+  };
+  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t thread_count = n < 16 ? 0 : std::min<std::size_t>(hw, 8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < thread_count; ++t) threads.emplace_back(work);
+
+  std::size_t reported = 0, prepared = 0;
+  auto report = [&](bool wait_for_next) {
+    while (reported < prepared) {
+      Slot& s = slot(reported);
+      if (!s.finished) {
+        if (!wait_for_next) return;
+        std::unique_lock<std::mutex> l(mutex);
+        changed.wait(l, [&s] { return s.finished.load(); });
+      }
+      done(reported, s.code, s.wrote);
+      ++reported;
+      wait_for_next = false;
     }
-    if (!WriteAll(out.fd(), buffer.data(), static_cast<std::size_t>(n))) {
-      result = errno == ENOSPC ? ZipCode::kNoSpace : ZipCode::kWriteFailed;
-      break;
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    while (k >= reported + kAhead) report(true);
+    Slot& s = slot(k);
+    s.finished = false;
+    s.wrote = false;
+    const Job& job = jobs[k];
+    ZipExtractOptions own = options;
+    own.replace = job.replace;
+    if (job.index < 0 || job.index >= Count()) {
+      s.prepared = {};
+      s.code = ZipCode::kNoSuchItem;
+    } else {
+      s.prepared = impl_->Prepare(static_cast<zip_uint64_t>(job.index), job.target, own);
+      s.code = s.prepared.code;
     }
-    total += static_cast<std::uint64_t>(n);
-    if (options.progress) options.progress(total);
+    if (s.code == ZipCode::kOk && !s.prepared.directory) {
+      if (s.prepared.plain && thread_count > 0) {
+        {
+          std::lock_guard<std::mutex> l(mutex);
+          queue.push_back(k);
+        }
+        changed.notify_one();
+      } else {
+        // The library's items are read here, on the thread that owns the library's state.
+        s.code = impl_->Write(s.prepared, static_cast<zip_uint64_t>(job.index), job.target,
+                              job.replace, options, impl_->plain);
+        s.wrote = s.code == ZipCode::kOk;
+        s.finished = true;
+      }
+    } else {
+      s.finished = true;
+    }
+    prepared = k + 1;
+    report(false);
   }
-  zip_fclose(zf);
-  if (result == ZipCode::kOk && total != info.uncompressed_size) result = ZipCode::kDamaged;
-  impl_->unpacked += total;
-  impl_->space_left -= std::min(impl_->space_left, total);
-  if (result != ZipCode::kOk) return result;
-  if (st.valid & ZIP_STAT_MTIME) SetFileTime(out.fd(), st.mtime);
-  if (!out.Commit(target, options.replace))
-    return errno == EEXIST ? ZipCode::kTargetExists : ZipCode::kWriteFailed;
-  return ZipCode::kOk;
+  {
+    std::lock_guard<std::mutex> l(mutex);
+    closed = true;
+  }
+  changed.notify_all();
+  while (reported < n) report(true);
+  for (std::thread& t : threads) t.join();
 }
 
 struct ZipItemStream::Impl {

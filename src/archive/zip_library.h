@@ -92,6 +92,19 @@ class ZipReader {
                        std::string* written = nullptr);
   ZipCode ExtractIndex(std::int64_t index, const std::string& dir,
                        const ZipExtractOptions& options, std::string* written = nullptr);
+  // One item of ExtractAll and the file it becomes (empty: it has no safe name).
+  struct Job {
+    std::int64_t index = 0;
+    std::string target;
+    bool replace = false;
+  };
+  // ExtractIndexTo for every job, items without encryption on several threads; done is called
+  // on the calling thread for each job in the order given, with whether a file was written
+  // (directory items write none). The progress option is not used.
+  void ExtractAll(const std::vector<Job>& jobs, const ZipExtractOptions& options,
+                  const std::function<void(std::size_t job, ZipCode code, bool wrote)>& done);
+  // The file item index becomes in dir (its plain name); empty when the name gives none.
+  std::string TargetIn(std::int64_t index, const std::string& dir) const;
   // Writes item index as the file target. The data goes to a hidden file in target's directory
   // that gets its name only when complete; the stored Unix permissions are kept (without
   // set-user-ID, set-group-ID and sticky bits). Overlapping items, items beyond their declared
@@ -105,8 +118,9 @@ class ZipReader {
  private:
   struct Impl;
   explicit ZipReader(std::unique_ptr<Impl> impl);
-  ZipCode CheckBounds(std::int64_t index, const ZipItemInfo& info, const std::string& dir,
-                      const ZipLimits& limits);
+  // ExtractIndexTo; *wrote tells whether a file was written (directory items write none).
+  ZipCode Extract(std::int64_t index, const std::string& target, const ZipExtractOptions& options,
+                  bool* wrote);
   std::unique_ptr<Impl> impl_;
   std::int64_t next_ = 0;
 };

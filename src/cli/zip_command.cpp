@@ -182,18 +182,19 @@ int Extract(const ZipArgs& z, const std::string& password, CommandIo& io) {
   ZipExtractOptions options;
   options.password = password;
   options.limits = ReadZipLimits(ResolveAppDir());
-  for (std::int64_t i : indexes) {
-    std::string written;
-    const ZipCode c = reader->ExtractIndex(i, target_dir, options, &written);
+  std::vector<ZipReader::Job> jobs;
+  jobs.reserve(indexes.size());
+  for (std::int64_t i : indexes) jobs.push_back({i, reader->TargetIn(i, target_dir), false});
+  reader->ExtractAll(jobs, options, [&](std::size_t k, ZipCode c, bool wrote) {
     if (c == ZipCode::kOk) {
-      if (!written.empty()) io.out << written << '\n';
-      continue;
+      if (wrote) io.out << jobs[k].target << '\n';
+      return;
     }
     ZipItemInfo info;
-    reader->ItemByIndex(i, &info);
+    reader->ItemByIndex(jobs[k].index, &info);
     io.err << archive << ": " << info.name << ": " << ZipErrorText(c) << "\n";
     status = kExitNothing;
-  }
+  });
   return status;
 }
 

@@ -503,6 +503,44 @@ TEST(ZipLibrary, TheDefaultLimitsLetOrdinaryItemsThrough) {
   EXPECT_TRUE(ReadFile(out.File("text.txt")) == SampleContent(5, 3 << 20));
 }
 
+TEST(ZipLibrary, ExtractAllWritesEachItemsOwnDataInOrder) {
+  TempDir dir;
+  std::vector<RawItem> items;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 600; ++i) {
+    contents.push_back(SampleContent(i, 100 + static_cast<std::size_t>(i) * 37));
+    RawItem item = DeflatedItem("item" + std::to_string(i) + ".txt", contents.back());
+    if (i % 3 == 0) {  // stored
+      item.stored = contents.back();
+      item.method = 0;
+    }
+    items.push_back(item);
+  }
+  WriteFile(dir.File("a.zip"), BuildZip(items));
+  TempDir out;
+  // Every other item replaces a file of its name.
+  std::vector<ZipReader::Job> jobs;
+  ZipCode code;
+  auto reader = ZipReader::Open(dir.File("a.zip"), &code);
+  for (int i = 0; i < 600; ++i) {
+    const std::string target = out.File("item" + std::to_string(i) + ".txt");
+    if (i % 2) WriteFile(target, "older");
+    jobs.push_back({i, target, i % 2 == 1});
+  }
+  std::vector<std::size_t> order;
+  reader->ExtractAll(jobs, {}, [&](std::size_t k, ZipCode c, bool wrote) {
+    EXPECT_EQ(c, ZipCode::kOk) << k;
+    EXPECT_TRUE(wrote) << k;
+    order.push_back(k);
+  });
+  ASSERT_EQ(order.size(), 600u);
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], k);
+  int wrong = 0;
+  for (int i = 0; i < 600; ++i) wrong += ReadFile(jobs[i].target) != contents[i];
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Entries(out.path()).size(), 600u);
+}
+
 // Runs body in a child process and returns how it ended (the wait status).
 template <typename Body>
 int InChild(Body body) {
