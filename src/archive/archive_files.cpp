@@ -28,10 +28,9 @@ std::string RandomTag() {
   if (seeded_for != ::getpid()) {
     seeded_for = ::getpid();
     std::random_device rd;
-    rng.seed((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^
-             static_cast<std::uint64_t>(seeded_for) ^
-             static_cast<std::uint64_t>(
-                 std::chrono::steady_clock::now().time_since_epoch().count()));
+    rng.seed(
+        (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(seeded_for) ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   }
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string tag(8, 'x');
@@ -48,8 +47,7 @@ std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Renames without replacing; where the kernel cannot, a link followed by an unlink does it.
 bool RenameNoReplaceAt(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());

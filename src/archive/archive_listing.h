@@ -50,8 +50,8 @@ class ListingView {
 };
 
 struct ListingOutcome {
-  bool ok = false;        // every item listed
-  bool replaced = false;  // the target list was cleared and now holds rows
+  bool ok = false;               // every item listed
+  bool replaced = false;         // the target list was cleared and now holds rows
   std::vector<ArchiveRow> rows;  // empty when the rows were streamed
   std::int64_t total = 0;
   std::int64_t count = 0;

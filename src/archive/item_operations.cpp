@@ -93,9 +93,8 @@ std::string NumberedName(const std::string& name, int n) {
 // The working copy an item gets: its own when it has one; else its plain name, unless an item
 // before it has claimed that, then the first "name(2).ext", "name(3).ext", ... that is free.
 // Empty when the place is a file of the user's that must stay.
-std::string CopyFor(const AppState& state, const ArchiveRowList& rows,
-                    const std::string& item_name, const std::string& plain,
-                    const std::set<std::string>& claimed) {
+std::string CopyFor(const AppState& state, const ArchiveRowList& rows, const std::string& item_name,
+                    const std::string& plain, const std::set<std::string>& claimed) {
   if (std::string own = rows.CopyOf(item_name); !own.empty()) return own;
   if (plain.empty()) return {};
   const std::string natural = JoinPath(state.WorkDir, plain);
@@ -126,7 +125,8 @@ class Refusals {
     if (others_ > 0) {
       std::string text = archive_texts::kNotUnpacked + lines_;
       if (others_ > kNamed)
-        text += "\n" + std::string(archive_texts::kNotUnpackedMore) + std::to_string(others_ - kNamed);
+        text +=
+            "\n" + std::string(archive_texts::kNotUnpackedMore) + std::to_string(others_ - kNamed);
       dialogs.Message(text);
     }
   }

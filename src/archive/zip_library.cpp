@@ -8,11 +8,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -234,8 +234,7 @@ ZipCode PlainReader::Read(int fd, std::uint64_t data_end, const PlainItem& item,
     if (in_.size() < need) in_.resize(need);
     std::size_t have = static_cast<std::size_t>(got);
     while (have < need) {
-      const ssize_t r =
-          ::pread(fd, in_.data() + have, need - have, static_cast<off_t>(at + have));
+      const ssize_t r = ::pread(fd, in_.data() + have, need - have, static_cast<off_t>(at + have));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return ZipCode::kDamaged;
       have += static_cast<std::size_t>(r);
@@ -277,8 +276,7 @@ ZipCode PlainReader::Read(int fd, std::uint64_t data_end, const PlainItem& item,
       if (const ZipCode c = emit(out_.data(), produced); c != ZipCode::kOk) return c;
     }
   }
-  if (*total != item.size || static_cast<std::uint32_t>(crc) != item.crc)
-    return ZipCode::kDamaged;
+  if (*total != item.size || static_cast<std::uint32_t>(crc) != item.crc) return ZipCode::kDamaged;
   return ZipCode::kOk;
 }
 
@@ -316,8 +314,7 @@ struct ZipReader::Impl {
 
   void FindOverlaps(std::int64_t count);
   // Everything but reading the data: names, limits, overlaps, the room left on the disk.
-  Prepared Prepare(zip_uint64_t index, const std::string& target,
-                   const ZipExtractOptions& options);
+  Prepared Prepare(zip_uint64_t index, const std::string& target, const ZipExtractOptions& options);
   // Writes a prepared item; plain items use no library state, so any thread may.
   ZipCode Write(const Prepared& p, zip_uint64_t index, const std::string& target, bool replace,
                 const ZipExtractOptions& options, PlainReader& reader);
@@ -366,7 +363,7 @@ void ZipReader::Impl::FindOverlaps(std::int64_t count) {
 }
 
 Prepared ZipReader::Impl::Prepare(zip_uint64_t i, const std::string& target,
-                                   const ZipExtractOptions& options) {
+                                  const ZipExtractOptions& options) {
   Prepared p;
   zip_stat_init(&p.st);
   const zip_stat_t& st = p.st;
@@ -411,7 +408,8 @@ Prepared ZipReader::Impl::Prepare(zip_uint64_t i, const std::string& target,
   }
   if (u > space_left) return fail(ZipCode::kNoSpace);
   // A large item is not unpacked only to find its name taken.
-  if (!options.replace && u > kBufferSize && FileExists(target)) return fail(ZipCode::kTargetExists);
+  if (!options.replace && u > kBufferSize && FileExists(target))
+    return fail(ZipCode::kTargetExists);
   // The item can write no more than it declares: that much is taken from what is left.
   space_left -= u;
   unpacked = SaturatingAdd(unpacked, u);
@@ -421,12 +419,12 @@ Prepared ZipReader::Impl::Prepare(zip_uint64_t i, const std::string& target,
   }
   p.mode = ItemMode(za, i);
   constexpr std::uint64_t kMaxPlain = 1u << 20;
-  p.plain = fd >= 0 && !encrypted && (st.valid & ZIP_STAT_COMP_SIZE) &&
-            (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_COMP_METHOD) &&
+  p.plain = fd >= 0 && !encrypted && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC) &&
+            (st.valid & ZIP_STAT_COMP_METHOD) &&
             (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE) &&
             st.comp_size <= kMaxPlain;
-  if (p.plain) p.item = {local_offsets[i], st.comp_size, st.size, st.crc,
-                         st.comp_method == ZIP_CM_DEFLATE};
+  if (p.plain)
+    p.item = {local_offsets[i], st.comp_size, st.size, st.crc, st.comp_method == ZIP_CM_DEFLATE};
   return p;
 }
 
@@ -451,9 +449,9 @@ ZipCode ZipReader::Impl::Write(const Prepared& p, zip_uint64_t i, const std::str
     }
     // AE-2 items carry the checksum 0 and rely on their authentication code; this library
     // version compares the data's checksum with that 0 once everything has been read.
-    const bool ae2_without_crc =
-        encrypted && st.encryption_method >= ZIP_EM_AES_128 &&
-        st.encryption_method <= ZIP_EM_AES_256 && (st.valid & ZIP_STAT_CRC) && st.crc == 0;
+    const bool ae2_without_crc = encrypted && st.encryption_method >= ZIP_EM_AES_128 &&
+                                 st.encryption_method <= ZIP_EM_AES_256 &&
+                                 (st.valid & ZIP_STAT_CRC) && st.crc == 0;
     static thread_local std::vector<char> buffer(kBufferSize);
     for (;;) {
       const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
@@ -918,8 +916,7 @@ class ArchiveFile {
     if (n >= kWriteBuffer) {
       std::size_t done = 0;
       while (done < n) {
-        const ssize_t w =
-            ::pwrite(out_.fd(), p + done, n - done, static_cast<off_t>(wpos_ + done));
+        const ssize_t w = ::pwrite(out_.fd(), p + done, n - done, static_cast<off_t>(wpos_ + done));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
         done += static_cast<std::size_t>(w);
@@ -1094,7 +1091,8 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
   } errors_done{packed};
   ZipPacker packer(options.level);
   Update u;
-  if (const ZipCode c = BeginUpdate(archive, options.lock_wait_ms, ZIP_CREATE, options.progress, &u);
+  if (const ZipCode c =
+          BeginUpdate(archive, options.lock_wait_ms, ZIP_CREATE, options.progress, &u);
       c != ZipCode::kOk)
     return c;
   zip_t* za = u.za;
@@ -1130,7 +1128,8 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
     if (u.file->Is(st)) continue;
     const std::string& name = entry.name;
     if (name.empty()) continue;
-    const bool ahead = st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= kPackAheadMaxSize;
+    const bool ahead =
+        st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= kPackAheadMaxSize;
     zip_source_t* src = nullptr;
     PackedEntry* pe = nullptr;
     if (ahead) {
@@ -1165,7 +1164,8 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
     const auto ui = static_cast<zip_uint64_t>(index);
     if (pe) order.emplace_back(ui, pe);
     // Packed data is already deflated; the library keeps it as it is.
-    if (!ahead) zip_set_file_compression(za, ui, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(options.level));
+    if (!ahead)
+      zip_set_file_compression(za, ui, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(options.level));
     zip_file_set_external_attributes(za, ui, 0, ZIP_OPSYS_UNIX,
                                      ((S_IFREG | (st.st_mode & 0777)) << 16) | 0x20u);
     // A replaced item keeps nothing of the old one's extra fields.

@@ -47,9 +47,9 @@ inline constexpr std::uint32_t kZipAttrEncrypted = 1u << 15;
 
 // Bounds on what an extraction may write; the defaults hold unless settings change them.
 struct ZipLimits {
-  std::uint64_t max_ratio = 1000;          // uncompressed : compressed
-  std::uint64_t ratio_floor = 1u << 20;    // items smaller than this are never refused for it
-  std::uint64_t max_total = 0;             // bytes per run; 0: only the free disk space
+  std::uint64_t max_ratio = 1000;        // uncompressed : compressed
+  std::uint64_t ratio_floor = 1u << 20;  // items smaller than this are never refused for it
+  std::uint64_t max_total = 0;           // bytes per run; 0: only the free disk space
 };
 
 struct ZipExtractOptions {
@@ -90,8 +90,8 @@ class ZipReader {
   // items write nothing. *written receives the path of the file written.
   ZipCode ExtractIndex(std::int64_t index, const std::string& dir, const std::string& password,
                        std::string* written = nullptr);
-  ZipCode ExtractIndex(std::int64_t index, const std::string& dir,
-                       const ZipExtractOptions& options, std::string* written = nullptr);
+  ZipCode ExtractIndex(std::int64_t index, const std::string& dir, const ZipExtractOptions& options,
+                       std::string* written = nullptr);
   // One item of ExtractAll and the file it becomes (empty: it has no safe name).
   struct Job {
     std::int64_t index = 0;

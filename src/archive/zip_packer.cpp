@@ -106,9 +106,7 @@ void ZipPacker::Work() {
   z_stream* z = NewStream(level_);
   for (;;) {
     std::unique_lock<std::mutex> l(mutex_);
-    changed_.wait(l, [this] {
-      return stop_ || next_ >= jobs_.size() || next_ < low_ + kWindow;
-    });
+    changed_.wait(l, [this] { return stop_ || next_ >= jobs_.size() || next_ < low_ + kWindow; });
     if (stop_ || next_ >= jobs_.size()) break;
     Job& job = *jobs_[next_++];
     l.unlock();

@@ -297,7 +297,6 @@ TEST_F(ArchiveWindowTest, OpenArchiveStepAsksNothingForAPlainArchive) {
   EXPECT_EQ(summary.rows.size(), 2u);
 }
 
-
 // The item at index i of the archive, as extracted now.
 std::string ItemContent(const std::string& archive, std::int64_t i) {
   ZipCode code;

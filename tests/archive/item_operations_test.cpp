@@ -13,9 +13,9 @@
 namespace mimkelv {
 namespace {
 
-using testing::FakeDialogs;
 using testing::BuildZip;
 using testing::DeflatedItem;
+using testing::FakeDialogs;
 using testing::MakeZipWithNames;
 using testing::RawItem;
 using testing::ReadFile;
@@ -229,7 +229,6 @@ TEST_F(ItemOps, WizardFilesPackedWithoutPathsAndProtectedOnlyWithAPassword) {
   EXPECT_FALSE(AddWizardFiles(state, {}, {paths[0]}, false, dialogs));
 }
 
-
 TEST_F(ItemOps, ItemsRefusedAsBombsAreNamedInOneMessage) {
   RawItem first = DeflatedItem("first.bin", std::string(1 << 20, '\0'));
   RawItem again = first;
@@ -243,8 +242,10 @@ TEST_F(ItemOps, ItemsRefusedAsBombsAreNamedInOneMessage) {
   EXPECT_FALSE(std::filesystem::exists(state.WorkDir + "/again.bin"));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   const std::string reason = ZipErrorText(ZipCode::kOverlapping);
-  EXPECT_EQ(dialogs.messages[0].text, "These files could not be unpacked from the ZIP file:\n"
-                                      "first.bin: " + reason + "\nagain.bin: " + reason);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "These files could not be unpacked from the ZIP file:\n"
+            "first.bin: " +
+                reason + "\nagain.bin: " + reason);
 }
 
 TEST_F(ItemOps, SavingWhileAnotherProgramUpdatesTheArchiveSaysSo) {

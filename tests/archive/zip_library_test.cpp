@@ -20,9 +20,9 @@ namespace {
 using testing::BuildZip;
 using testing::DeflatedItem;
 using testing::HaveTool;
-using testing::RawItem;
 using testing::MakeZipWithNames;
 using testing::Quote;
+using testing::RawItem;
 using testing::ReadFile;
 using testing::RunIn;
 using testing::SampleContent;
@@ -341,12 +341,10 @@ TEST(ZipLibrary, DirectoryItemsCarryTheDirectoryBit) {
   EXPECT_FALSE(info.attributes & kZipAttrDirectory);
 }
 
-
 // Sets a file's modification time to a fixed point, as seconds since the epoch.
 void SetMtime(const std::string& path, std::time_t t) {
-  std::filesystem::last_write_time(
-      path, std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds{
-                std::chrono::seconds{t}}));
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::from_sys(
+                                             std::chrono::sys_seconds{std::chrono::seconds{t}}));
 }
 
 std::time_t Mtime(const std::string& path) {
@@ -401,7 +399,7 @@ struct ModeCase {
 TEST(ZipLibrary, ExtractionKeepsStoredPermissionsWithoutSpecialBits) {
   if (!HaveTool("zip")) GTEST_SKIP();
   Umask umask(0);
-  const ModeCase cases[] = {{0755, 0755}, {0644, 0644}, {0600, 0600},
+  const ModeCase cases[] = {{0755, 0755},  {0644, 0644},  {0600, 0600},
                             {04755, 0755}, {02775, 0775}, {01777, 0777}};
   TempDir dir;
   std::string names;
@@ -468,7 +466,9 @@ std::vector<BombCase> BombCases() {
       {"overlapping", {big, shared}, no_ratio, ZipCode::kOverlapping},
       {"beyondDeclaredSize", {liar}, {}, ZipCode::kTooLarge},
       {"ratio", {big}, {}, ZipCode::kRatioLimit},
-      {"totalLimit", {DeflatedItem("two.bin", std::string(2000, 'y'))}, small_total,
+      {"totalLimit",
+       {DeflatedItem("two.bin", std::string(2000, 'y'))},
+       small_total,
        ZipCode::kSizeLimit},
       {"freeDisk", {huge}, no_ratio, ZipCode::kNoSpace},
   };
@@ -498,8 +498,7 @@ TEST(ZipLibrary, TheDefaultLimitsLetOrdinaryItemsThrough) {
   WriteFile(dir.File("a.zip"), BuildZip({DeflatedItem("zeros.bin", std::string(512 << 10, '\0')),
                                          DeflatedItem("text.txt", SampleContent(5, 3 << 20))}));
   TempDir out;
-  EXPECT_EQ(ZipExtract(dir.File("a.zip"), {"zeros.bin", "text.txt"}, out.path(), ""),
-            ZipCode::kOk);
+  EXPECT_EQ(ZipExtract(dir.File("a.zip"), {"zeros.bin", "text.txt"}, out.path(), ""), ZipCode::kOk);
   EXPECT_TRUE(ReadFile(out.File("text.txt")) == SampleContent(5, 3 << 20));
 }
 
@@ -657,9 +656,8 @@ TEST(ZipItemStream, AgreesWithTheLibraryItemForItem) {
   std::string all_bytes;
   for (int b = 1; b < 256; ++b)
     if (b != '/' && b != '\\') all_bytes.push_back(static_cast<char>(b));
-  WriteFile(dir.File("bytes.zip"),
-            BuildZip({DeflatedItem(all_bytes, "x"), DeflatedItem("d/", ""),
-                      DeflatedItem("caf\xc3\xa9.txt", "utf-8")}));
+  WriteFile(dir.File("bytes.zip"), BuildZip({DeflatedItem(all_bytes, "x"), DeflatedItem("d/", ""),
+                                             DeflatedItem("caf\xc3\xa9.txt", "utf-8")}));
   archives.push_back("bytes.zip");
   if (HaveTool("zip")) {
     WriteFile(src.dir.File("na\xc3\xafve.txt"), "n");
@@ -667,8 +665,8 @@ TEST(ZipItemStream, AgreesWithTheLibraryItemForItem) {
     archives.push_back("peer.zip");
   }
   if (HaveTool("7z")) {
-    ASSERT_TRUE(RunIn(src.dir.path(), "7z a -tzip -mem=AES256 -ps " +
-                                          Quote(dir.File("7z.zip")) + src.NameList()));
+    ASSERT_TRUE(RunIn(src.dir.path(),
+                      "7z a -tzip -mem=AES256 -ps " + Quote(dir.File("7z.zip")) + src.NameList()));
     archives.push_back("7z.zip");
   }
   for (const std::string& a : archives) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,7 +138,6 @@ TEST_F(ZipCli, DeleteAndErrors) {
   EXPECT_EQ(Zip({"add", Archive(), dir.File("missing")}).code, 2);
 }
 
-
 // Runs body in a child process; its exit code.
 template <typename Body>
 pid_t Spawn(Body body) {
@@ -185,7 +185,7 @@ TEST_F(ZipCli, AnEmptyPasswordIsRefused) {
 
 TEST_F(ZipCli, APasswordTypedOnATerminalIsNotShown) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
+  if (master < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
   const std::string slave = ::ptsname(master);

@@ -245,7 +245,6 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   EXPECT_TRUE(ui.listing_dialog()->isVisible());
 }
 
-
 TEST_F(ArchiveUiTest, ViewingAFileThatIsNoArchiveSaysSo) {
   WriteFile(root.File("data.zip"), "these are notes, not an archive");
   FakeMainView view;
@@ -255,7 +254,8 @@ TEST_F(ArchiveUiTest, ViewingAFileThatIsNoArchiveSaysSo) {
   ui.ShowArchiveListing();
   ASSERT_TRUE(ui.listing_dialog());
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, root.File("data.zip") + "is an invalid Zip file, operation aborted!");
+  EXPECT_EQ(dialogs.messages[0].text,
+            root.File("data.zip") + "is an invalid Zip file, operation aborted!");
   // An archive lists without a word.
   std::filesystem::remove(root.File("data.zip"));
   MakeArchive(2);
