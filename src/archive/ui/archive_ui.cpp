@@ -128,6 +128,8 @@ void ArchiveUi::ShowArchiveListing() {
   listing_->setAttribute(Qt::WA_DeleteOnClose);
   listing_->ListSelectedFile();
   listing_->show();
+  // A file that is no archive would show only an empty list.
+  if (!listing_->invalid_message().empty()) dialogs_.Message(listing_->invalid_message());
 }
 
 void ArchiveUi::AttachCreatePanel(QWidget* picture4) {
