@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test deps build asan-test bench fuzz format clean
+.PHONY: run test deps build asan-test bench fuzz format clean install deb package
 
 deps:
 	@scripts/install-deps
@@ -38,6 +38,17 @@ asan-test: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The programs, desktop entry, MIME types, icons and help into /usr/local (PREFIX=... elsewhere).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (CPack, dependencies from dpkg-shlibdeps), checked in a scratch root.
+deb package: build
+	rm -f $(BUILD)/mimkelv_*.deb
+	cd $(BUILD) && cpack -G DEB
+	scripts/check-deb $(BUILD)/mimkelv_*.deb
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

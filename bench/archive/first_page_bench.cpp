@@ -47,11 +47,11 @@ class NullChooser : public ArchiveChooser {
 
 class NullBooks : public HtxBooks {
  public:
-  void OpenHtxBook(const std::string&) override {}
+  void OpenHtxBook(const std::string&, const ExtractedBook&) override {}
   int ViewerWidth() const override { return 0; }
   void ResetViewerWidth() override {}
   void OpenSizingViewer(const std::string&) override {}
-  bool WriteBookGeometry(const std::string&) override { return false; }
+  std::string WriteBookGeometry() override { return {}; }
   void OpenPictureBookWizard(bool) override {}
 };
 

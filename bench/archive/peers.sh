@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole-process timings of "mimkelv-cli zip" against Info-ZIP zip/unzip and 7z on the same
+# Whole-process timings of "mimkelv-cli zip" against Info-ZIP zip/unzip, 7z and bsdtar on the same
 # files in one run: listing and extracting an archive of 10,000 small items, and adding 1,000
 # files. Median wall time of 5 runs each; the ratio is the fastest peer's time over ours.
 # Usage: bench/archive/peers.sh [BUILD_DIR]
@@ -81,18 +81,22 @@ echo "listing 10,000 items (median of $runs)"
 measure ours_list ":" "${zipcmd[@]}" list big.zip
 have unzip && measure unzip_l ":" unzip -l big.zip
 have 7z && measure 7z_l ":" 7z l big.zip
+have bsdtar && measure bsdtar_l ":" bsdtar -tvf big.zip
 
 echo "extracting 10,000 items"
 measure ours_extract "rm -rf out && mkdir out" "${zipcmd[@]}" extract -d out big.zip
 have unzip && measure unzip_x "rm -rf out && mkdir out" unzip -q big.zip -d out
 have 7z && measure 7z_x "rm -rf out && mkdir out" 7z x -y -oout big.zip
+have bsdtar && measure bsdtar_x "rm -rf out && mkdir out" bsdtar -x -C out -f big.zip
 
 echo "adding 1,000 files to a new archive (level 5)"
 measure ours_add "rm -f new.zip" "${zipcmd[@]}" add new.zip add/*.dat
 have zip && measure zip_5 "rm -f new.zip" zip -q -5 -j new.zip add/*.dat
 have 7z && measure 7z_a "rm -f new.zip" 7z a -tzip -mx=5 new.zip ./add/*.dat
+have bsdtar && measure bsdtar_a "rm -f new.zip" \
+  bsdtar --format zip --options zip:compression-level=5 -cf new.zip add/*.dat
 
 echo "ratios (fastest peer time / ours)"
-ratio "list 10,000 items" ours_list unzip_l 7z_l
-ratio "extract 10,000 items" ours_extract unzip_x 7z_x
-ratio "add 1,000 files" ours_add zip_5 7z_a
+ratio "list 10,000 items" ours_list unzip_l 7z_l bsdtar_l
+ratio "extract 10,000 items" ours_extract unzip_x 7z_x bsdtar_x
+ratio "add 1,000 files" ours_add zip_5 7z_a bsdtar_a

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,28 @@ class ArchiveChooser {
   virtual void Close() = 0;
 };
 
+// An archive as its extraction left it: the file of every item (empty for an item without
+// one) and those files that the extraction itself wrote, which alone may be deleted.
+struct ExtractedBook {
+  std::vector<std::string> files;
+  std::set<std::string> working_copies;
+};
+
 // The HTX viewer and the book format.
 class HtxBooks {
  public:
   virtual ~HtxBooks() = default;
-  // Shows the extracted book ArchivePath in the viewer; sets NoCommandFile to 3 and closes the
-  // archive window.
-  virtual void OpenHtxBook(const std::string& archive_path) = 0;
+  // Shows the extracted book ArchivePath in the viewer, which takes its working copies over;
+  // sets NoCommandFile to 3 (the archive window then closes).
+  virtual void OpenHtxBook(const std::string& archive_path, const ExtractedBook& book) = 0;
   // ViewerGeometry's Width.
   virtual int ViewerWidth() const = 0;
   virtual void ResetViewerWidth() = 0;
   // The viewer in its sizing mode on a page.
   virtual void OpenSizingViewer(const std::string& page_path) = 0;
-  // Writes "index.r29" into dir; false when it could not.
-  virtual bool WriteBookGeometry(const std::string& dir) = 0;
+  // Writes "index.r29" with ViewerGeometry into a private work folder and returns its path for
+  // packing (the path also when the file could not be written: packing then lacks it).
+  virtual std::string WriteBookGeometry() = 0;
   // The picture-book wizard: true for a PICS file, false for an HTX book of pictures.
   virtual void OpenPictureBookWizard(bool pics) = 0;
 };

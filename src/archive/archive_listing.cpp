@@ -57,7 +57,8 @@ std::string AttributeString(std::uint32_t a) {
   return s;
 }
 
-ListingOutcome ReadArchiveListing(const AppState& state) {
+ListingOutcome StreamArchiveListing(const AppState& state,
+                                    const std::function<void(ArchiveRow&&)>& on_row) {
   ListingOutcome out;
   const std::string path = ArchivePath(state);
   if (state.SelectedName.empty() || state.SelectedName == archive_texts::kNoZipFileSelected) {
@@ -65,36 +66,47 @@ ListingOutcome ReadArchiveListing(const AppState& state) {
     return out;
   }
   const std::int64_t size = FileSize(path);
-  std::unique_ptr<ZipReader> reader;
-  std::int64_t count = 0;
+  std::unique_ptr<ZipItemStream> stream;
   if (size > 0) {
     ZipCode code;
-    reader = ZipReader::Open(path, &code);
-    if (!reader) {
+    stream = ZipItemStream::Open(path, &code);
+    if (!stream) {
       out.message = path + archive_texts::kInvalidZipFile;
       return out;
     }
-    count = reader->Count();
+    out.count = stream->DeclaredCount();
   }
   out.replaced = true;
-  out.count = count;
+  // Items until the directory ends; the first attempt is made even for an empty archive.
   std::int64_t counter = 0;
-  do {
+  for (;;) {
     ZipItemInfo item;
-    if (!reader || reader->NextItem(&item) != ZipCode::kOk) return out;
-    out.rows.push_back(BuildArchiveRow(item));
+    const ZipCode c = stream ? stream->Next(&item) : ZipCode::kNoSuchItem;
+    if (c == ZipCode::kNoSuchItem && counter > 0) break;
+    if (c != ZipCode::kOk) return out;
     out.total += static_cast<std::int64_t>(item.uncompressed_size);
     if (size >= 0) out.archive_size = size;
     if (item.attributes & kZipAttrEncrypted) out.encrypted = true;
+    on_row(BuildArchiveRow(item));
     ++counter;
-  } while (counter < count);
+  }
+  out.count = counter;
   out.ok = true;
+  return out;
+}
+
+ListingOutcome ReadArchiveListing(const AppState& state) {
+  std::vector<ArchiveRow> rows;
+  ListingOutcome out =
+      StreamArchiveListing(state, [&rows](ArchiveRow&& row) { rows.push_back(std::move(row)); });
+  out.rows = std::move(rows);
   return out;
 }
 
 namespace {
 
 void Apply(ListingOutcome& out, ListingView& view) {
+  if (!out.message.empty()) view.ReportInvalid(out.message);
   if (!out.replaced) return;
   if (!out.rows.empty()) {
     view.SetTotalText(GroupedNumber(out.total));

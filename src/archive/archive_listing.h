@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ class ListingView {
   // Shown after each good row: the running total and the archive file's size, formatted.
   virtual void SetTotalText(const std::string& text) = 0;
   virtual void SetArchiveSizeText(const std::string& text) = 0;
+  // The file is no archive: the composed invalid-archive text, for the target to show or not.
+  virtual void ReportInvalid(const std::string& /*message*/) {}
 };
 
 // The summary's target (the listing dialog) also shows the count: "N items".
@@ -51,9 +54,9 @@ class SummaryView : public ListingView {
 };
 
 struct ListingOutcome {
-  bool ok = false;        // every item listed
-  bool replaced = false;  // the target list was cleared and now holds rows
-  std::vector<ArchiveRow> rows;
+  bool ok = false;               // every item listed
+  bool replaced = false;         // the target list was cleared and now holds rows
+  std::vector<ArchiveRow> rows;  // empty when the rows were streamed
   std::int64_t total = 0;
   std::int64_t count = 0;
   std::optional<std::int64_t> archive_size;
@@ -63,6 +66,10 @@ struct ListingOutcome {
 
 // The shared algorithm without a target.
 ListingOutcome ReadArchiveListing(const AppState& state);
+// The same, handing each row to on_row as it is read instead of keeping it, so that memory
+// stays flat whatever the number of items.
+ListingOutcome StreamArchiveListing(const AppState& state,
+                                    const std::function<void(ArchiveRow&&)>& on_row);
 
 // Fills the archive window's rows and sizes.
 bool ListArchive(const AppState& state, ListingView& view);

@@ -10,6 +10,12 @@ inline constexpr char kItemsSuffix[] = " items";
 inline constexpr char kZipError[] = "ZIP error: ";
 inline constexpr char kUnsafeItemName[] =
     "This ZIP file holds a file whose name is not a safe file name; it was not extracted: ";
+inline constexpr char kWrongPassword[] =
+    "The password is not correct, so the password protected files were not unpacked.";
+inline constexpr char kNotUnpacked[] = "These files could not be unpacked from the ZIP file:";
+inline constexpr char kNotUnpackedMore[] = "... and more: ";
+inline constexpr char kCannotOpenItem[] =
+    "This file could not be unpacked from the ZIP file, so it cannot be opened: ";
 inline constexpr char kNoFileToSave[] =
     "  No file was select to save changes to. Read the Help file on how to save changes to files "
     "within a ZIP file.";

@@ -74,7 +74,9 @@ bool ArchiveWindowLogic::Open() {
   file_name_ = SplitPath(path).name;
   ChangeDirectory(state_.SelectedDir);
   if (!IsArchiveName(path)) return false;
-  rows_ = {};
+  // Copies written since the window opened stay this window's, so an opening again replaces them.
+  rows_.rows.clear();
+  rows_.selected = -1;
   scroll_ = 0;
   ListArchive(state_, *this);
   rows_.selected = static_cast<int>(rows_.rows.size()) - 1;
@@ -83,8 +85,16 @@ bool ArchiveWindowLogic::Open() {
   host_.HideProgress();
   host_.ShowMainWindow(false);
   if (ToLowerAscii(LastChars(path, 3)) == "htx") {
-    books_.OpenHtxBook(path);
-    if (state_.NoCommandFile == 3) return false;
+    ExtractedBook book;
+    for (const ArchiveRow& row : rows_.rows) book.files.push_back(rows_.CopyOf(row.name));
+    book.working_copies = rows_.copy_paths;
+    books_.OpenHtxBook(path, book);
+    if (state_.NoCommandFile == 3) {
+      // The viewer owns the working copies now and deletes them when it closes.
+      rows_.copies.clear();
+      rows_.copy_paths.clear();
+      return false;
+    }
     // No viewer took the book over: it is shown here like any archive.
   }
   view_.ShowWindow();
@@ -108,7 +118,7 @@ void ArchiveWindowLogic::ShowRowPage() {
   const int last = std::min(n, first + kVisibleRowCount);
   for (int r = first; r < last; ++r) {
     shown.push_back(rows_.rows[r].text);
-    view_.SetIconCell(r - first + 1, WorkingCopyPath(state_, rows_.rows[r].name));
+    view_.SetIconCell(r - first + 1, rows_.CopyOf(rows_.rows[r].name));
   }
   const int sel = rows_.selected - first;
   view_.SetVisibleRows(shown, sel >= 0 && sel < static_cast<int>(shown.size()) ? sel : -1);
@@ -126,7 +136,7 @@ void ArchiveWindowLogic::PickRow(int visible_row) {
   if (index < 0 || index >= static_cast<int>(rows_.rows.size())) return;
   rows_.selected = index;
   const std::string& name = rows_.rows[index].name;
-  const std::string copy = WorkingCopyPath(state_, name);
+  const std::string copy = rows_.CopyOf(name);
   if (copy.empty() || !FileExists(copy)) return;
   if (EndsWithNoCase(name, "exe") || IsExecutableFile(copy)) view_.ShowBigIcon(copy);
 }
@@ -136,8 +146,11 @@ void ArchiveWindowLogic::OpenSelectedItem() {
   if (!row) return;
   const std::string name = RowName(row->text);
   if (name.empty() || name == " " || name[0] == '*') return;
-  const std::string path = ShortPath(WorkingCopyPath(state_, row->name));
-  if (path.empty()) return;
+  const std::string path = ShortPath(rows_.CopyOf(row->name));
+  if (path.empty()) {
+    dialogs_.Message(t::kCannotOpenItem + row->name);
+    return;
+  }
   const std::string ext = ToLowerAscii(LastChars(name, 3));
   if (ext == "txt" || ext == ".me" || ext == "diz") {
     shell_.OpenTextEditor(path);
@@ -181,10 +194,11 @@ void ArchiveWindowLogic::RepackAndExit() {
   if (ec || state_.WorkDir.empty() || !std::filesystem::equivalent(here, state_.WorkDir, ec) || ec)
     return;
   for (const ArchiveRow& row : rows_.rows) {
-    const std::string copy = WorkingCopyPath(state_, row.name);
-    if (rows_.working_copies.count(copy)) RemoveFile(copy);
+    const std::string copy = rows_.CopyOf(row.name);
+    if (!copy.empty()) RemoveFile(copy);
   }
-  rows_.working_copies.clear();
+  rows_.copies.clear();
+  rows_.copy_paths.clear();
   Close();
 }
 
@@ -200,8 +214,8 @@ void ArchiveWindowLogic::MoveFilesTo(const std::string& target_dir) {
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   MakeDirectory(target);
   for (const ArchiveRow& row : rows_.rows) {
-    const std::string copy = WorkingCopyPath(state_, row.name);
-    if (!rows_.working_copies.count(copy)) continue;
+    const std::string copy = rows_.CopyOf(row.name);
+    if (copy.empty()) continue;
     // A file already in the target keeps its place; that working copy stays in WorkDir.
     RenameNoReplace(copy, JoinPath(target, SplitPath(copy).name));
   }
@@ -230,6 +244,9 @@ void ArchiveWindowLogic::Close() {
 }
 
 void ArchiveWindowLogic::Closed() {
+  // Whatever is left in WorkDir now belongs to the user: a later opening never replaces it.
+  rows_.copies.clear();
+  rows_.copy_paths.clear();
   if (state_.NoCommandFile == 1) {
     host_.ResetMainOptions();
     host_.HideOptionsLabel();

@@ -93,6 +93,7 @@ class ArchiveWindowLogic : private ListingView, private ProgressStrip {
   void SetRows(std::vector<ArchiveRow> rows) override;
   void SetTotalText(const std::string& text) override { view_.SetUncompressedText(text); }
   void SetArchiveSizeText(const std::string& text) override { view_.SetCompressedText(text); }
+  void ReportInvalid(const std::string& message) override { dialogs_.Message(message); }
   // ProgressStrip: the main window's.
   void ShowProgress(double f, const std::string& t) override { host_.ShowProgress(f, t); }
   void HideProgress() override { host_.HideProgress(); }

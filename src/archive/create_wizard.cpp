@@ -194,9 +194,9 @@ void CreateWizard::StepFour() {
       books_.OpenSizingViewer(paths_.front());
       return;
     }
-    const std::string dir = SplitPath(paths_.front()).dir;
-    books_.WriteBookGeometry(dir);
-    paths_.push_back(JoinPath(dir, "index.r29"));
+    // Written in a work folder of its own, so that an "index.r29" of the user's stays as it is.
+    const std::string geometry = books_.WriteBookGeometry();
+    if (!geometry.empty()) paths_.push_back(geometry);
   }
   MoveAway(c::kFileNames);
   MoveAway(c::kFileCount);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "archive/archive_settings.h"
 #include "archive/archive_texts.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
@@ -62,7 +63,7 @@ std::string ZipErrorMessage(ZipCode code) {
 bool MayWriteWorkingCopy(const AppState& state, const ArchiveRowList& rows,
                          const std::string& path) {
   if (path.empty()) return false;
-  if (!FileExists(path) || rows.working_copies.count(path)) return true;
+  if (!FileExists(path) || rows.IsCopy(path)) return true;
   std::error_code ec;
   return !state.TempDir.empty() && std::filesystem::equivalent(state.WorkDir, state.TempDir, ec);
 }
@@ -72,55 +73,115 @@ std::string WorkingCopyPath(const AppState& state, const std::string& item_name)
   return plain.empty() ? std::string() : JoinPath(state.WorkDir, plain);
 }
 
+namespace {
+
+// "name(n).ext", as free names are numbered elsewhere.
+std::string NumberedName(const std::string& name, int n) {
+  const auto dot = name.rfind('.');
+  const bool has_ext = dot != std::string::npos && dot > 0;
+  const std::string stem = has_ext ? name.substr(0, dot) : name;
+  const std::string ext = has_ext ? name.substr(dot) : std::string();
+  return stem + "(" + std::to_string(n) + ")" + ext;
+}
+
+// The working copy an item gets: its own when it has one; else its plain name, unless an item
+// before it has claimed that, then the first "name(2).ext", "name(3).ext", ... that is free.
+// Empty when the place is a file of the user's that must stay.
+std::string CopyFor(const AppState& state, const ArchiveRowList& rows, const std::string& item_name,
+                    const std::string& plain, const std::set<std::string>& claimed) {
+  if (std::string own = rows.CopyOf(item_name); !own.empty()) return own;
+  if (plain.empty()) return {};
+  const std::string natural = JoinPath(state.WorkDir, plain);
+  if (!claimed.count(natural) && !rows.IsCopy(natural))
+    return MayWriteWorkingCopy(state, rows, natural) ? natural : std::string();
+  for (int n = 2; n < 100000; ++n) {
+    const std::string p = JoinPath(state.WorkDir, NumberedName(plain, n));
+    if (!claimed.count(p) && !rows.IsCopy(p) && MayWriteWorkingCopy(state, rows, p)) return p;
+  }
+  return {};
+}
+
+// One message for the items that were not unpacked, at most a few of them named.
+class Refusals {
+ public:
+  void Add(ZipCode code, const std::string& name) {
+    if (code == ZipCode::kUnsafeName) {
+      unsafe_ += "\n" + name;
+    } else if (code == ZipCode::kWrongPassword) {
+      wrong_password_ = true;
+    } else if (code != ZipCode::kOk && code != ZipCode::kTargetExists) {
+      if (++others_ <= kNamed) lines_ += "\n" + name + ": " + ZipErrorText(code);
+    }
+  }
+  void Show(Dialogs& dialogs) const {
+    if (!unsafe_.empty()) dialogs.Message(archive_texts::kUnsafeItemName + unsafe_);
+    if (wrong_password_) dialogs.Message(archive_texts::kWrongPassword);
+    if (others_ > 0) {
+      std::string text = archive_texts::kNotUnpacked + lines_;
+      if (others_ > kNamed)
+        text +=
+            "\n" + std::string(archive_texts::kNotUnpackedMore) + std::to_string(others_ - kNamed);
+      dialogs.Message(text);
+    }
+  }
+
+ private:
+  static constexpr int kNamed = 10;
+  std::string unsafe_, lines_;
+  bool wrong_password_ = false;
+  int others_ = 0;
+};
+
+}  // namespace
+
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs) {
   if (rows.rows.empty() || !rows.Selected()) return;
   ZipCode code;
   auto reader = ZipReader::Open(ArchivePath(state), &code);
   const std::size_t n = rows.rows.size();
-  std::string refused;
-  // Items are unpacked in a private folder first, so that an older working copy is replaced
-  // only by a complete new one.
-  std::string stage;
-  if (reader) {
-    stage = TempSiblingPath(JoinPath(state.WorkDir, "extract"));
-    if (!MakeDirectory(stage)) stage.clear();
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    rows.selected = static_cast<int>(k);
+  ZipExtractOptions options;
+  options.password = state.ArchivePassword;
+  options.limits = ReadZipLimits(state.AppDir);
+  Refusals refusals;
+  // Each item's own file first, in archive order, then the data, several items at a time.
+  std::set<std::string> claimed;
+  std::vector<ZipReader::Job> jobs;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < n && reader; ++k) {
     ZipItemInfo info;
-    if (reader && !stage.empty() &&
-        reader->ItemByIndex(static_cast<std::int64_t>(k), &info) == ZipCode::kOk &&
-        !(info.attributes & kZipAttrDirectory)) {
-      std::string written;
-      const std::string target = WorkingCopyPath(state, info.name);
-      // Without an older copy the item goes straight to its place.
-      const bool fresh = !target.empty() && !FileExists(target);
-      // An unsafe name has no target; the library refuses it.
-      const bool may_write = target.empty() || fresh || MayWriteWorkingCopy(state, rows, target);
-      const ZipCode c = !may_write ? ZipCode::kTargetExists
-                                   : reader->ExtractIndex(static_cast<std::int64_t>(k),
-                                                          fresh ? state.WorkDir : stage,
-                                                          state.ArchivePassword, &written);
-      if (c == ZipCode::kOk && !written.empty()) rows.working_copies.insert(target);
-      if (c == ZipCode::kOk && !fresh) {
-        // The new copy is complete before the old one goes; removing first instead of renaming
-        // over it spares the file system a forced write-out per file.
-        RemoveFile(target);
-        if (!RenameNoReplace(written, target)) RemoveFile(written);
-      } else if (c == ZipCode::kUnsafeName) {
-        refused += "\n" + info.name;
-      }
+    if (reader->ItemByIndex(static_cast<std::int64_t>(k), &info) != ZipCode::kOk) continue;
+    const std::string plain = ZipItemFileName(info.name);
+    const std::string target = (info.attributes & kZipAttrDirectory)
+                                   ? std::string()
+                                   : CopyFor(state, rows, info.name, plain, claimed);
+    if (!plain.empty()) claimed.insert(JoinPath(state.WorkDir, plain));
+    if (!target.empty()) claimed.insert(target);
+    if (target.empty() && !plain.empty() && !(info.attributes & kZipAttrDirectory)) {
+      refusals.Add(ZipCode::kTargetExists, info.name);  // the user's own file stays
+      continue;
     }
-    const std::size_t percent = 100 * (k + 1) / n;
-    progress.ShowProgress(static_cast<double>(k + 1) / static_cast<double>(n),
-                          std::to_string(percent) + "%");
+    jobs.push_back({static_cast<std::int64_t>(k), target, !target.empty() && FileExists(target)});
+    names.push_back(info.name);
   }
-  if (!stage.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(stage, ec);
+  std::size_t next_row = 0;
+  auto advance_to = [&](std::size_t row) {
+    for (; next_row <= row && next_row < n; ++next_row) {
+      rows.selected = static_cast<int>(next_row);
+      const std::size_t percent = 100 * (next_row + 1) / n;
+      progress.ShowProgress(static_cast<double>(next_row + 1) / static_cast<double>(n),
+                            std::to_string(percent) + "%");
+    }
+  };
+  if (reader) {
+    reader->ExtractAll(jobs, options, [&](std::size_t j, ZipCode c, bool wrote) {
+      if (c == ZipCode::kOk && wrote) rows.SetCopy(names[j], jobs[j].target);
+      refusals.Add(c, names[j]);
+      advance_to(static_cast<std::size_t>(jobs[j].index));
+    });
   }
-  if (!refused.empty()) dialogs.Message(archive_texts::kUnsafeItemName + refused);
+  advance_to(n - 1);
+  refusals.Show(dialogs);
   ChangeDirectory(state.WorkDir);
 }
 
@@ -135,10 +196,11 @@ bool RemoveSelectedItems(const AppState& state, const ArchiveRowList& rows, List
     dialogs.Message(ZipErrorMessage(code));
     return false;
   }
-  // The row's index names the item; its real name is what the archive stores.
   ZipItemInfo info;
   std::vector<std::string> names;
-  if (reader->ItemByIndex(rows.selected, &info) == ZipCode::kOk) names.push_back(info.name);
+  // The row's index names the item; its real name is what the archive stores.
+  if (reader->ItemByIndex(rows.selected, &info) == ZipCode::kOk && info.name == row->name)
+    names.push_back(info.name);
   reader.reset();
   code = names.empty() ? ZipCode::kNoSuchItem : ZipDelete(archive, names);
   if (code != ZipCode::kOk) dialogs.Message(ZipErrorMessage(code));
@@ -167,11 +229,19 @@ bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
   for (const std::string& name : selected_names) paths.push_back(JoinPath(chooser_dir, name));
   const std::vector<ZipAddEntry> entries = EntriesFor(paths, false);
   if (!Pack(state, entries, false, dialogs)) return false;
+  // Each added file becomes the working copy of the item it went into (an item of the same
+  // name in another folder keeps its own).
+  ZipCode code;
+  auto reader = ZipReader::Open(ArchivePath(state), &code);
   for (const ZipAddEntry& e : entries) {
-    const std::string target = WorkingCopyPath(state, e.name);
-    if (target.empty() || target == e.path || !MayWriteWorkingCopy(state, rows, target)) continue;
-    if (ReplaceWorkingCopy(e.path, target)) rows.working_copies.insert(target);
+    ZipItemInfo info;
+    if (!reader || reader->ItemByIndex(reader->Find(e.name), &info) != ZipCode::kOk) continue;
+    // The copy takes the added file's own name, unless another item's copy has it.
+    const std::string target = CopyFor(state, rows, info.name, e.name, {});
+    if (target.empty() || target == e.path) continue;
+    if (ReplaceWorkingCopy(e.path, target)) rows.SetCopy(info.name, target);
   }
+  reader.reset();
   ListArchive(state, relist);
   ChangeDirectory(state.SelectedDir);
   return true;
@@ -180,7 +250,7 @@ bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
 bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
                      Dialogs& dialogs) {
   const ArchiveRow* row = rows.Selected();
-  const std::string copy = row ? WorkingCopyPath(state, row->name) : std::string();
+  const std::string copy = row ? rows.CopyOf(row->name) : std::string();
   if (copy.empty() || !FileExists(copy)) {
     dialogs.Message(archive_texts::kNoFileToSave);
     return false;

@@ -3,6 +3,7 @@
 // messages; every operation uses the items' real names and the password ArchivePassword.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,11 +18,24 @@ namespace mimkelv {
 struct ArchiveRowList {
   std::vector<ArchiveRow> rows;
   int selected = -1;
-  // The working copies written for this archive; only these are replaced, moved or deleted.
-  std::set<std::string> working_copies;
+  // Each item's working copy by the item's stored name: one file per item, so that items of one
+  // name in different folders never share a copy. Only these are replaced, moved or deleted.
+  std::map<std::string, std::string> copies;
+  std::set<std::string> copy_paths;  // the same files by path
+
   const ArchiveRow* Selected() const {
     return selected >= 0 && selected < static_cast<int>(rows.size()) ? &rows[selected] : nullptr;
   }
+  // The item's working copy; empty when it has none.
+  std::string CopyOf(const std::string& item_name) const {
+    const auto it = copies.find(item_name);
+    return it == copies.end() ? std::string() : it->second;
+  }
+  void SetCopy(const std::string& item_name, const std::string& path) {
+    copies[item_name] = path;
+    copy_paths.insert(path);
+  }
+  bool IsCopy(const std::string& path) const { return copy_paths.count(path) > 0; }
 };
 
 // The main window's progress strip.
@@ -33,13 +47,15 @@ class ProgressStrip {
   virtual void HideProgress() = 0;
 };
 
-// The working copy of an item: its plain name directly in WorkDir; empty for unsafe names.
+// The plain-name place of an item in WorkDir; empty for unsafe names.
 std::string WorkingCopyPath(const AppState& state, const std::string& item_name);
 
 // Extracts each row's item into WorkDir, moving the progress strip; items that cannot be
-// extracted just have no working copy; unsafe names are refused with one message. An existing
-// file is replaced only when it is one of this archive's working copies or WorkDir is the
-// program's TempDir; other files of the user stay as they are. Leaves WorkDir current.
+// extracted just have no working copy, and one message says which and why (unsafe names, a
+// wrong password, damage or the extraction limits). Each item gets a file of its own: its
+// plain name, or when an earlier item has that name, "name(2).ext" and so on. An existing file
+// is replaced only when it is one of this archive's working copies or WorkDir is the program's
+// TempDir; other files of the user stay as they are. Leaves WorkDir current.
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs);
 
@@ -68,7 +84,7 @@ bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
 bool MayWriteWorkingCopy(const AppState& state, const ArchiveRowList& rows,
                          const std::string& path);
 
-// Packs the working copy of the selected row back under the item's own name.
+// Packs the selected row's own working copy back under the item's own name.
 bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
                      Dialogs& dialogs);
 

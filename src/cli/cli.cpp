@@ -2,14 +2,16 @@
 
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
+#include "cli/htx_command.h"
 #include "cli/merge_command.h"
+#include "cli/pics_command.h"
 #include "cli/zip_command.h"
 
 namespace mimkelv::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
-                                                ZipCommand()};
+                                                ZipCommand(), HtxCommand(), PicsCommand()};
   return commands;
 }
 

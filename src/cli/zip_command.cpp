@@ -1,5 +1,8 @@
 #include "cli/zip_command.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -8,7 +11,9 @@
 #endif
 #include <optional>
 
+#include "app/app_dir.h"
 #include "archive/archive_listing.h"
+#include "archive/archive_settings.h"
 #include "archive/zip_library.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
@@ -75,9 +80,22 @@ std::optional<ZipArgs> Parse(const std::vector<std::string>& args, std::string* 
   return z;
 }
 
-std::string ReadPassword(std::istream& in) {
+// One line; typed on a terminal, it is not shown.
+std::string ReadPassword(std::istream& in, bool terminal, std::ostream& prompt) {
+  termios saved{};
+  const bool quiet = terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (quiet) {
+    termios t = saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    prompt << "Password: " << std::flush;
+  }
   std::string line;
   std::getline(in, line);
+  if (quiet) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    prompt << "\n";
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -93,13 +111,16 @@ int List(const std::string& archive, CommandIo& io) {
   state.SelectedDir = split.dir;
   state.SelectedName = split.name;
   if (!FileExists(archive)) return Fail(io, archive, ZipCode::kNoArchive);
-  const ListingOutcome listing = ReadArchiveListing(state);
+  // Rows go out as they are read: an archive of any size lists in constant memory.
+  std::int64_t rows = 0;
+  const ListingOutcome listing = StreamArchiveListing(state, [&](ArchiveRow&& row) {
+    io.out << row.text << '\n';
+    ++rows;
+  });
   if (!listing.replaced) return Fail(io, archive, ZipCode::kNotAnArchive);
-  std::int64_t compressed = 0;
-  for (const ArchiveRow& row : listing.rows) io.out << row.text << '\n';
   if (!listing.ok && listing.count > 0) return Fail(io, archive, ZipCode::kDamaged);
-  compressed = FileSize(archive);
-  io.out << listing.rows.size() << " items, " << compressed << " compressed, " << listing.total
+  const std::int64_t compressed = FileSize(archive);
+  io.out << rows << " items, " << compressed << " compressed, " << listing.total
          << " uncompressed\n";
   return kExitOk;
 }
@@ -120,6 +141,8 @@ int Add(const ZipArgs& z, const std::string& password, CommandIo& io) {
   if (readable.empty()) return kExitError;
   ZipAddOptions options;
   options.password = password;
+  // Updates of one archive from several runs follow one another.
+  options.lock_wait_ms = kQueueForLock;
   const ZipCode code = ZipAdd(archive, readable, options);
   if (code == ZipCode::kReadFailed) {
     io.err << archive << ": " << ZipErrorText(code) << "\n";
@@ -156,35 +179,33 @@ int Extract(const ZipArgs& z, const std::string& password, CommandIo& io) {
     }
   }
   const std::string target_dir = dir.empty() ? "." : dir;
-  for (std::int64_t i : indexes) {
-    std::string written;
-    const ZipCode c = reader->ExtractIndex(i, target_dir, password, &written);
+  ZipExtractOptions options;
+  options.password = password;
+  options.limits = ReadZipLimits(ResolveAppDir());
+  std::vector<ZipReader::Job> jobs;
+  jobs.reserve(indexes.size());
+  for (std::int64_t i : indexes) jobs.push_back({i, reader->TargetIn(i, target_dir), false});
+  reader->ExtractAll(jobs, options, [&](std::size_t k, ZipCode c, bool wrote) {
     if (c == ZipCode::kOk) {
-      if (!written.empty()) io.out << written << '\n';
-      continue;
+      if (wrote) io.out << jobs[k].target << '\n';
+      return;
     }
     ZipItemInfo info;
-    reader->ItemByIndex(i, &info);
+    reader->ItemByIndex(jobs[k].index, &info);
     io.err << archive << ": " << info.name << ": " << ZipErrorText(c) << "\n";
     status = kExitNothing;
-  }
+  });
   return status;
 }
 
 int Delete(const ZipArgs& z, CommandIo& io) {
   const std::string& archive = z.operands[0];
   const std::vector<std::string> names(z.operands.begin() + 1, z.operands.end());
-  const ZipCode code = ZipDelete(archive, names);
+  const ZipCode code = ZipDelete(archive, names, kQueueForLock);
   return code == ZipCode::kOk ? kExitOk : Fail(io, archive, code);
 }
 
-int RunFromStdin(const std::vector<std::string>& args, CommandIo& io) {
-  return RunZip(args, io, std::cin);
-}
-
-}  // namespace
-
-int RunZip(const std::vector<std::string>& args, CommandIo& io, std::istream& in) {
+int Run(const std::vector<std::string>& args, CommandIo& io, std::istream& in, bool terminal) {
 #if defined(__GLIBC__)
   // Every packed file gets a fresh compressor state of a few hundred KiB; keeping freed memory
   // instead of returning it to the system each time saves two system calls per file.
@@ -197,11 +218,27 @@ int RunZip(const std::vector<std::string>& args, CommandIo& io, std::istream& in
   std::string why;
   const std::optional<ZipArgs> z = Parse(args, &why);
   if (!z) return BadUsage(io, why);
-  const std::string password = z->password_stdin ? ReadPassword(in) : std::string();
+  const std::string password =
+      z->password_stdin ? ReadPassword(in, terminal, io.err) : std::string();
+  // An empty line would give an unprotected archive, or try no password at all.
+  if (z->password_stdin && password.empty()) {
+    io.err << z->operands[0] << ": the password read from standard input is empty\n";
+    return kExitError;
+  }
   if (z->action == "list") return List(z->operands[0], io);
   if (z->action == "add") return Add(*z, password, io);
   if (z->action == "extract") return Extract(*z, password, io);
   return Delete(*z, io);
+}
+
+int RunFromStdin(const std::vector<std::string>& args, CommandIo& io) {
+  return Run(args, io, std::cin, ::isatty(STDIN_FILENO) == 1);
+}
+
+}  // namespace
+
+int RunZip(const std::vector<std::string>& args, CommandIo& io, std::istream& in) {
+  return Run(args, io, in, false);
 }
 
 Command ZipCommand() { return {"zip", &Usage, &RunFromStdin}; }

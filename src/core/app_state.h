@@ -7,6 +7,14 @@
 
 namespace mimkelv {
 
+// The HTX viewer's size and place in twips; Width 0 means that none has been taken yet.
+struct ViewerGeometryRecord {
+  float Width = 0;
+  float Height = 0;
+  float Top = 0;
+  float Left = 0;
+};
+
 struct AppState {
   std::string AppDir;
   std::string AppParentDir;
@@ -28,6 +36,10 @@ struct AppState {
   std::string CommandTail;
   // 1 when the last summary listing found a password-protected item.
   int ArchiveEncrypted = 0;
+  ViewerGeometryRecord ViewerGeometry;
+  // What the preview strip shows: 0 a directory or a favorite list, 1 the pictures of a PICS file
+  // without thumbnails, 2 the thumbnails of one with thumbnails.
+  int PreviewSource = 0;
 };
 
 }  // namespace mimkelv

@@ -310,5 +310,76 @@ TEST_F(ArchiveWindowTest, OpenArchiveStepAsksNothingForAPlainArchive) {
   EXPECT_EQ(summary.rows.size(), 2u);
 }
 
+// The item at index i of the archive, as extracted now.
+std::string ItemContent(const std::string& archive, std::int64_t i) {
+  ZipCode code;
+  auto reader = ZipReader::Open(archive, &code);
+  TempDir out;
+  std::string written;
+  if (!reader || reader->ExtractIndex(i, out.path(), "", &written) != ZipCode::kOk) return "<none>";
+  return ReadFile(written);
+}
+
+TEST_F(ArchiveWindowTest, SameNamedItemsInDifferentFoldersKeepTheirOwnCopies) {
+  const std::string archive = root.File("data.zip");
+  ASSERT_TRUE(testing::MakeZipWithNames(
+      archive, {{"dir1/readme.txt", "one"}, {"dir2/readme.txt", "two two"}, {"x.txt", "x"}}));
+  ASSERT_TRUE(logic.Open());
+  const std::string first = window.icons[1], second = window.icons[2];
+  EXPECT_EQ(first, state.WorkDir + "/readme.txt");
+  EXPECT_EQ(second, state.WorkDir + "/readme(2).txt");
+  EXPECT_EQ(ReadFile(first), "one");
+  EXPECT_EQ(ReadFile(second), "two two");
+  // Saving an unedited row keeps its item as it was.
+  logic.PickRow(0);
+  logic.SaveChanges();
+  EXPECT_EQ(ItemContent(archive, 0), "one");
+  EXPECT_EQ(ItemContent(archive, 1), "two two");
+  // Saving an edited row changes its own item only.
+  WriteFile(second, "edited");
+  logic.PickRow(1);
+  logic.SaveChanges();
+  EXPECT_EQ(ItemContent(archive, 0), "one");
+  EXPECT_EQ(ItemContent(archive, 1), "edited");
+  EXPECT_EQ(testing::ZipNames(archive),
+            (std::vector<std::string>{"dir1/readme.txt", "dir2/readme.txt", "x.txt"}));
+  // Each row opens its own copy, and repacking removes both.
+  logic.PickRow(1);
+  logic.OpenSelectedItem();
+  EXPECT_EQ(shell.edited, (std::vector<std::string>{second}));
+  logic.RepackAndExit();
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+TEST_F(ArchiveWindowTest, ItemsThatCouldNotBeUnpackedSaySoWhenOpened) {
+  WriteFile(root.File("src/s.txt"), "s");
+  ZipAddOptions pw;
+  pw.password = "right";
+  ASSERT_EQ(ZipAdd(root.File("data.zip"), {root.File("src/s.txt")}, pw), ZipCode::kOk);
+  state.ArchivePassword = "wrong";
+  ASSERT_TRUE(logic.Open());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "The password is not correct, so the password protected files were not unpacked.");
+  EXPECT_EQ(window.icons[1], "");
+  logic.PickRow(0);
+  logic.OpenSelectedItem();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text,
+            "This file could not be unpacked from the ZIP file, so it cannot be opened: s.txt");
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_TRUE(shell.edited.empty());
+}
+
+TEST_F(ArchiveWindowTest, AFileThatIsNoArchiveSaysSo) {
+  WriteFile(root.File("data.zip"), "plain text, not an archive");
+  EXPECT_TRUE(logic.Open());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            root.File("data.zip") + "is an invalid Zip file, operation aborted!");
+  EXPECT_TRUE(window.rows.empty());
+}
+
 }  // namespace
 }  // namespace mimkelv

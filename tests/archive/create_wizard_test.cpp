@@ -34,10 +34,14 @@ class SizingBooks : public testing::FakeHtxBooks {
     sized.push_back(page);
     width = 9000;  // the user sized the viewer
   }
-  bool WriteBookGeometry(const std::string& dir) override {
-    WriteFile(dir + "/index.r29", "geometry");
-    return true;
+  // The geometry file comes from a work folder of the viewer's, never from the pages' folder.
+  std::string WriteBookGeometry() override {
+    std::filesystem::create_directories(work.path() + "/geometry");
+    const std::string path = work.path() + "/geometry/index.r29";
+    WriteFile(path, "geometry");
+    return path;
   }
+  TempDir work;
 };
 
 class Wizard : public ::testing::Test {
@@ -175,6 +179,7 @@ TEST_F(Wizard, HtxRunSizesTheViewerOnceThenPacksTheGeometryFile) {
   std::filesystem::create_directory(pages);
   WriteFile(pages + "/p1.htm", "<p>1</p>");
   WriteFile(pages + "/p2.htm", "<p>2</p>");
+  WriteFile(pages + "/index.r29", "the user's own");
   PickHtxMode();
   ThroughStepTwo("book");
   wizard.AddToList();
@@ -189,7 +194,7 @@ TEST_F(Wizard, HtxRunSizesTheViewerOnceThenPacksTheGeometryFile) {
   EXPECT_EQ(Step(), "Done.   ");
   EXPECT_EQ(testing::ZipNames(dir.File("book.htx")),
             (std::vector<std::string>{"p1.htm", "p2.htm", "index.r29"}));
-  EXPECT_TRUE(std::filesystem::exists(pages + "/index.r29"));
+  EXPECT_EQ(testing::ReadFile(pages + "/index.r29"), "the user's own");
 }
 
 TEST_F(Wizard, OptionChoicesAndCancel) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "archive/archive_files.h"
 #include "archive/listing_view_fake.h"
 #include "archive/zip_fixtures.h"
 #include "fakes/fake_dialogs.h"
@@ -12,8 +13,11 @@
 namespace mimkelv {
 namespace {
 
+using testing::BuildZip;
+using testing::DeflatedItem;
 using testing::FakeDialogs;
 using testing::MakeZipWithNames;
+using testing::RawItem;
 using testing::ReadFile;
 using testing::RecordingListing;
 using testing::TempDir;
@@ -46,7 +50,7 @@ class ItemOps : public ::testing::Test {
   ArchiveRowList Listed() {
     RecordingListing v;
     ListArchive(state, v);
-    ArchiveRowList list{v.rows, v.rows.empty() ? -1 : static_cast<int>(v.rows.size()) - 1, {}};
+    ArchiveRowList list{v.rows, v.rows.empty() ? -1 : static_cast<int>(v.rows.size()) - 1, {}, {}};
     return list;
   }
 
@@ -87,7 +91,7 @@ TEST_F(ItemOps, FilesOfTheUserOutsideTempDirAreNeverReplaced) {
   ExtractAllItems(state, rows, progress, dialogs);
   EXPECT_EQ(ReadFile(state.WorkDir + "/notes.txt"), "the user's own notes");
   EXPECT_EQ(ReadFile(state.WorkDir + "/new.txt"), "n");
-  EXPECT_EQ(rows.working_copies, (std::set<std::string>{state.WorkDir + "/new.txt"}));
+  EXPECT_EQ(rows.copy_paths, (std::set<std::string>{state.WorkDir + "/new.txt"}));
   // A second opening replaces its own copy.
   WriteFile(state.WorkDir + "/new.txt", "changed");
   ExtractAllItems(state, rows, progress, dialogs);
@@ -142,7 +146,7 @@ TEST_F(ItemOps, RemoveWithoutSelectionOrArchiveDoesNothingOrReports) {
   ArchiveRowList none;
   EXPECT_FALSE(RemoveSelectedItems(state, none, relist, dialogs));
   EXPECT_TRUE(dialogs.messages.empty());
-  ArchiveRowList stale{{ArchiveRow{"x", "x"}}, 0, {}};
+  ArchiveRowList stale{{ArchiveRow{"x", "x"}}, 0, {}, {}};
   EXPECT_FALSE(RemoveSelectedItems(state, stale, relist, dialogs));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("ZIP error: ", 0), 0u);
@@ -223,6 +227,42 @@ TEST_F(ItemOps, WizardFilesPackedWithoutPathsAndProtectedOnlyWithAPassword) {
   ASSERT_TRUE(ListArchiveSummary(state, v));
   EXPECT_EQ(state.ArchiveEncrypted, 1);
   EXPECT_FALSE(AddWizardFiles(state, {}, {paths[0]}, false, dialogs));
+}
+
+TEST_F(ItemOps, ItemsRefusedAsBombsAreNamedInOneMessage) {
+  RawItem first = DeflatedItem("first.bin", std::string(1 << 20, '\0'));
+  RawItem again = first;
+  again.name = "again.bin";
+  again.same_data_as = 0;
+  WriteFile(ArchivePath(state), BuildZip({first, again, DeflatedItem("good.txt", "good")}));
+  ArchiveRowList rows = Listed();
+  ExtractAllItems(state, rows, progress, dialogs);
+  EXPECT_EQ(ReadFile(state.WorkDir + "/good.txt"), "good");
+  EXPECT_FALSE(std::filesystem::exists(state.WorkDir + "/first.bin"));
+  EXPECT_FALSE(std::filesystem::exists(state.WorkDir + "/again.bin"));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::string reason = ZipErrorText(ZipCode::kOverlapping);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "These files could not be unpacked from the ZIP file:\n"
+            "first.bin: " +
+                reason + "\nagain.bin: " + reason);
+}
+
+TEST_F(ItemOps, SavingWhileAnotherProgramUpdatesTheArchiveSaysSo) {
+  ASSERT_EQ(ZipAdd(ArchivePath(state), {Src("notes.txt", "v1")}, {}), ZipCode::kOk);
+  ArchiveRowList rows = Listed();
+  ExtractAllItems(state, rows, progress, dialogs);
+  WriteFile(state.WorkDir + "/notes.txt", "v2");
+  const std::string before = ReadFile(ArchivePath(state));
+  ArchiveLock other;
+  ASSERT_TRUE(other.Acquire(ArchivePath(state), 0));
+  EXPECT_FALSE(SaveItemChanges(state, rows, relist, dialogs));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "ZIP error: another program is changing this ZIP file; try again when it is done");
+  EXPECT_EQ(ReadFile(ArchivePath(state)), before);
+  other.Release();
+  EXPECT_TRUE(SaveItemChanges(state, rows, relist, dialogs));
 }
 
 }  // namespace

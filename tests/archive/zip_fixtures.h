@@ -1,6 +1,9 @@
 // Helpers for archive tests: running the peer tools and making files.
 #pragma once
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,6 +74,103 @@ inline std::vector<std::string> ZipNames(const std::string& archive) {
   ZipItemInfo info;
   while (reader->NextItem(&info) == ZipCode::kOk) names.push_back(info.name);
   return names;
+}
+
+// Raw deflate data of data.
+inline std::string Deflated(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+inline std::uint32_t Crc32(const std::string& data) {
+  return static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// One item of a hand-made archive, with whatever its central record claims.
+struct RawItem {
+  std::string name;
+  std::string stored;  // the bytes as stored
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;  // the declared uncompressed size
+  int same_data_as = -1;   // the central record points at this earlier item's local header
+};
+
+inline RawItem DeflatedItem(const std::string& name, const std::string& data) {
+  return {name, Deflated(data), 8, Crc32(data), data.size()};
+}
+
+// An archive as the items claim it, Zip64 fields where a size needs them; nothing is checked.
+inline std::string BuildZip(const std::vector<RawItem>& items) {
+  auto put = [](std::string& s, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  std::string out, central;
+  std::vector<std::uint64_t> offsets;
+  for (const RawItem& it : items) {
+    const bool z64 = it.size >= 0xFFFFFFFFu || it.stored.size() >= 0xFFFFFFFFu;
+    std::string extra;
+    if (z64) {
+      put(extra, 1, 2);
+      put(extra, 16, 2);
+      put(extra, it.size, 8);
+      put(extra, it.stored.size(), 8);
+    }
+    std::uint64_t offset = out.size();
+    if (it.same_data_as >= 0) {
+      offset = offsets[static_cast<std::size_t>(it.same_data_as)];
+    } else {
+      put(out, 0x04034b50, 4);
+      put(out, z64 ? 45 : 20, 2);
+      put(out, 0, 2);
+      put(out, it.method, 2);
+      put(out, 0, 2);
+      put(out, 33, 2);  // 1 January 1980
+      put(out, it.crc, 4);
+      put(out, z64 ? 0xFFFFFFFFu : it.stored.size(), 4);
+      put(out, z64 ? 0xFFFFFFFFu : it.size, 4);
+      put(out, it.name.size(), 2);
+      put(out, extra.size(), 2);
+      out += it.name + extra + it.stored;
+    }
+    offsets.push_back(offset);
+    put(central, 0x02014b50, 4);
+    put(central, 20, 2);
+    put(central, z64 ? 45 : 20, 2);
+    put(central, 0, 2);
+    put(central, it.method, 2);
+    put(central, 0, 2);
+    put(central, 33, 2);
+    put(central, it.crc, 4);
+    put(central, z64 ? 0xFFFFFFFFu : it.stored.size(), 4);
+    put(central, z64 ? 0xFFFFFFFFu : it.size, 4);
+    put(central, it.name.size(), 2);
+    put(central, extra.size(), 2);
+    put(central, 0, 6);  // comment length, disk, internal attributes
+    put(central, 0, 4);  // external attributes
+    put(central, offset, 4);
+    central += it.name + extra;
+  }
+  const std::uint64_t cd_offset = out.size();
+  out += central;
+  put(out, 0x06054b50, 4);
+  put(out, 0, 4);
+  put(out, items.size() & 0xFFFF, 2);
+  put(out, items.size() & 0xFFFF, 2);
+  put(out, central.size(), 4);
+  put(out, cd_offset, 4);
+  put(out, 0, 2);
+  return out;
 }
 
 }  // namespace mimkelv::testing

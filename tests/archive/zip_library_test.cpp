@@ -1,19 +1,28 @@
 #include "archive/zip_library.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
+#include "archive/archive_files.h"
 #include "archive/zip_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
 namespace {
 
+using testing::BuildZip;
+using testing::DeflatedItem;
 using testing::HaveTool;
 using testing::MakeZipWithNames;
 using testing::Quote;
+using testing::RawItem;
 using testing::ReadFile;
 using testing::RunIn;
 using testing::SampleContent;
@@ -196,6 +205,23 @@ TEST(ZipLibrary, ExtractNeverReplacesAFile) {
   EXPECT_EQ(ReadFile(dest.File("alpha.txt")), "mine");
 }
 
+TEST(ZipLibrary, AddReplacesTheExactNameFirst) {
+  TempDir dir;
+  const std::string archive = dir.File("a.zip");
+  ASSERT_TRUE(MakeZipWithNames(archive, {{"A.txt", "upper"}, {"a.txt", "lower"}}));
+  WriteFile(dir.File("a.txt"), "new");
+  ASSERT_EQ(ZipAdd(archive, {dir.File("a.txt")}, {}), ZipCode::kOk);
+  EXPECT_EQ(testing::ZipNames(archive), (std::vector<std::string>{"A.txt", "a.txt"}));
+  ZipCode code;
+  auto reader = ZipReader::Open(archive, &code);
+  TempDir out;
+  std::string written;
+  ASSERT_EQ(reader->ExtractIndexTo(0, out.File("upper"), {}), ZipCode::kOk);
+  ASSERT_EQ(reader->ExtractIndexTo(1, out.File("lower"), {}), ZipCode::kOk);
+  EXPECT_EQ(ReadFile(out.File("upper")), "upper");
+  EXPECT_EQ(ReadFile(out.File("lower")), "new");
+}
+
 TEST(ZipLibrary, AddReplacesItemsWithoutRegardToCase) {
   TempDir dir;
   const std::string archive = dir.File("a.zip");
@@ -313,6 +339,378 @@ TEST(ZipLibrary, DirectoryItemsCarryTheDirectoryBit) {
   EXPECT_TRUE(info.attributes & kZipAttrDirectory);
   ASSERT_EQ(reader->ItemByIndex(1, &info), ZipCode::kOk);
   EXPECT_FALSE(info.attributes & kZipAttrDirectory);
+}
+
+// Sets a file's modification time to a fixed point, as seconds since the epoch.
+void SetMtime(const std::string& path, std::time_t t) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::from_sys(
+                                             std::chrono::sys_seconds{std::chrono::seconds{t}}));
+}
+
+std::time_t Mtime(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The umask of a test, put back when it ends.
+class Umask {
+ public:
+  explicit Umask(mode_t m) : old_(::umask(m)) {}
+  ~Umask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+TEST(ZipLibrary, ReplacedItemsTakeTheNewFilesTimeField) {
+  if (!HaveTool("zip") || !HaveTool("unzip")) GTEST_SKIP();
+  TempDir dir;
+  WriteFile(dir.File("note.txt"), "old");
+  SetMtime(dir.File("note.txt"), 978350400);  // 2001
+  // The other tool writes the extended-timestamp field with the old time.
+  ASSERT_TRUE(RunIn(dir.path(), "zip -q a.zip note.txt"));
+  std::filesystem::create_directory(dir.File("new"));
+  WriteFile(dir.File("new/note.txt"), "new");
+  const std::time_t odd_second = 1589973073;  // 2020, an odd second that DOS times cannot hold
+  SetMtime(dir.File("new/note.txt"), odd_second);
+  ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("new/note.txt")}, {}), ZipCode::kOk);
+  ASSERT_TRUE(RunIn(dir.path(), "mkdir x && unzip -q a.zip -d x"));
+  EXPECT_EQ(ReadFile(dir.File("x/note.txt")), "new");
+  EXPECT_EQ(Mtime(dir.File("x/note.txt")), odd_second);
+}
+
+struct ModeCase {
+  mode_t stored, extracted;
+};
+
+TEST(ZipLibrary, ExtractionKeepsStoredPermissionsWithoutSpecialBits) {
+  if (!HaveTool("zip")) GTEST_SKIP();
+  Umask umask(0);
+  const ModeCase cases[] = {{0755, 0755},  {0644, 0644},  {0600, 0600},
+                            {04755, 0755}, {02775, 0775}, {01777, 0777}};
+  TempDir dir;
+  std::string names;
+  for (const ModeCase& c : cases) {
+    const std::string name = "f" + std::to_string(c.stored);
+    WriteFile(dir.File(name), name);
+    ::chmod(dir.File(name).c_str(), c.stored);
+    names += " " + name;
+  }
+  ASSERT_TRUE(RunIn(dir.path(), "zip -q peer.zip" + names));
+  // Our own archives store the permissions too.
+  ASSERT_EQ(ZipAdd(dir.File("ours.zip"), {dir.File("f493")}, {}), ZipCode::kOk);
+  for (const char* archive : {"peer.zip", "ours.zip"}) {
+    TempDir out;
+    ZipCode code;
+    auto reader = ZipReader::Open(dir.File(archive), &code);
+    ASSERT_TRUE(reader);
+    for (std::int64_t i = 0; i < reader->Count(); ++i) {
+      std::string written;
+      ASSERT_EQ(reader->ExtractIndex(i, out.path(), "", &written), ZipCode::kOk);
+      ZipItemInfo info;
+      reader->ItemByIndex(i, &info);
+      const mode_t stored = static_cast<mode_t>(std::stoi(info.name.substr(1)));
+      const ModeCase* c = std::find_if(std::begin(cases), std::end(cases),
+                                       [&](const ModeCase& m) { return m.stored == stored; });
+      EXPECT_EQ(Mode(written), c->extracted) << archive << " " << info.name;
+    }
+  }
+}
+
+TEST(ZipLibrary, TheUmaskStillAppliesToExtractedFiles) {
+  Umask umask(077);
+  TempDir dir;
+  WriteFile(dir.File("run.sh"), "#!/bin/sh\n");
+  ::chmod(dir.File("run.sh").c_str(), 0755);
+  ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("run.sh")}, {}), ZipCode::kOk);
+  TempDir out;
+  ASSERT_EQ(ZipExtract(dir.File("a.zip"), {"run.sh"}, out.path(), ""), ZipCode::kOk);
+  EXPECT_EQ(Mode(out.File("run.sh")), 0700u);
+}
+
+struct BombCase {
+  const char* label;
+  std::vector<RawItem> items;
+  ZipLimits limits;
+  ZipCode expected;
+};
+
+std::vector<BombCase> BombCases() {
+  const std::string zeros(4 << 20, '\0');
+  const RawItem big = DeflatedItem("big.bin", zeros);
+  RawItem shared = big;
+  shared.name = "again.bin";
+  shared.same_data_as = 0;
+  RawItem liar = DeflatedItem("liar.bin", std::string(100000, 'x'));
+  liar.size = 1000;  // declares less than its data inflates to
+  RawItem huge = DeflatedItem("huge.bin", "tiny");
+  huge.size = 1ull << 62;
+  ZipLimits no_ratio;
+  no_ratio.max_ratio = 0;
+  ZipLimits small_total;
+  small_total.max_total = 1000;
+  return {
+      {"overlapping", {big, shared}, no_ratio, ZipCode::kOverlapping},
+      {"beyondDeclaredSize", {liar}, {}, ZipCode::kTooLarge},
+      {"ratio", {big}, {}, ZipCode::kRatioLimit},
+      {"totalLimit",
+       {DeflatedItem("two.bin", std::string(2000, 'y'))},
+       small_total,
+       ZipCode::kSizeLimit},
+      {"freeDisk", {huge}, no_ratio, ZipCode::kNoSpace},
+  };
+}
+
+TEST(ZipLibrary, BombsAreRefusedAndLeaveNothing) {
+  for (const BombCase& c : BombCases()) {
+    TempDir dir;
+    WriteFile(dir.File("bomb.zip"), BuildZip(c.items));
+    ZipCode code;
+    auto reader = ZipReader::Open(dir.File("bomb.zip"), &code);
+    ASSERT_TRUE(reader) << c.label << " " << ZipErrorText(code);
+    TempDir out;
+    ZipExtractOptions options;
+    options.limits = c.limits;
+    for (std::int64_t i = 0; i < reader->Count(); ++i)
+      EXPECT_EQ(reader->ExtractIndexTo(i, out.File("item" + std::to_string(i)), options),
+                c.expected)
+          << c.label << " item " << i;
+    EXPECT_TRUE(Entries(out.path()).empty()) << c.label;
+  }
+}
+
+TEST(ZipLibrary, TheDefaultLimitsLetOrdinaryItemsThrough) {
+  TempDir dir;
+  // Highly compressible but small, and large but ordinary.
+  WriteFile(dir.File("a.zip"), BuildZip({DeflatedItem("zeros.bin", std::string(512 << 10, '\0')),
+                                         DeflatedItem("text.txt", SampleContent(5, 3 << 20))}));
+  TempDir out;
+  EXPECT_EQ(ZipExtract(dir.File("a.zip"), {"zeros.bin", "text.txt"}, out.path(), ""), ZipCode::kOk);
+  EXPECT_TRUE(ReadFile(out.File("text.txt")) == SampleContent(5, 3 << 20));
+}
+
+TEST(ZipLibrary, ExtractAllWritesEachItemsOwnDataInOrder) {
+  TempDir dir;
+  std::vector<RawItem> items;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 600; ++i) {
+    contents.push_back(SampleContent(i, 100 + static_cast<std::size_t>(i) * 37));
+    RawItem item = DeflatedItem("item" + std::to_string(i) + ".txt", contents.back());
+    if (i % 3 == 0) {  // stored
+      item.stored = contents.back();
+      item.method = 0;
+    }
+    items.push_back(item);
+  }
+  WriteFile(dir.File("a.zip"), BuildZip(items));
+  TempDir out;
+  // Every other item replaces a file of its name.
+  std::vector<ZipReader::Job> jobs;
+  ZipCode code;
+  auto reader = ZipReader::Open(dir.File("a.zip"), &code);
+  for (int i = 0; i < 600; ++i) {
+    const std::string target = out.File("item" + std::to_string(i) + ".txt");
+    if (i % 2) WriteFile(target, "older");
+    jobs.push_back({i, target, i % 2 == 1});
+  }
+  std::vector<std::size_t> order;
+  reader->ExtractAll(jobs, {}, [&](std::size_t k, ZipCode c, bool wrote) {
+    EXPECT_EQ(c, ZipCode::kOk) << k;
+    EXPECT_TRUE(wrote) << k;
+    order.push_back(k);
+  });
+  ASSERT_EQ(order.size(), 600u);
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], k);
+  int wrong = 0;
+  for (int i = 0; i < 600; ++i) wrong += ReadFile(jobs[i].target) != contents[i];
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Entries(out.path()).size(), 600u);
+}
+
+// Runs body in a child process and returns how it ended (the wait status).
+template <typename Body>
+int InChild(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(ZipLibrary, AKilledExtractionLeavesNoFileUnderTheRealName) {
+  TempDir dir;
+  const std::string content = SampleContent(9, 4 << 20);
+  WriteFile(dir.File("a.zip"), BuildZip({DeflatedItem("movie.bin", content)}));
+  TempDir out;
+  const int status = InChild([&] {
+    ZipCode code;
+    auto reader = ZipReader::Open(dir.File("a.zip"), &code);
+    ZipExtractOptions options;
+    options.progress = [](std::uint64_t written) {
+      if (written >= (1u << 20)) ::raise(SIGKILL);
+    };
+    reader->ExtractIndexTo(0, out.File("movie.bin"), options);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  for (const std::string& name : Entries(out.path())) EXPECT_EQ(name[0], '.') << name;
+  EXPECT_FALSE(std::filesystem::exists(out.File("movie.bin")));
+  // A second run completes the file.
+  ASSERT_EQ(ZipExtract(dir.File("a.zip"), {"movie.bin"}, out.path(), ""), ZipCode::kOk);
+  EXPECT_TRUE(ReadFile(out.File("movie.bin")) == content);
+}
+
+TEST(ZipLibrary, AKilledAddLeavesTheArchiveAndNoVisibleFile) {
+  TempDir dir;
+  WriteFile(dir.File("small.txt"), "small");
+  ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("small.txt")}, {}), ZipCode::kOk);
+  const std::string before = ReadFile(dir.File("a.zip"));
+  WriteFile(dir.File("large.bin"), SampleContent(3, 16 << 20));
+  const int status = InChild([&] {
+    ZipAddOptions options;
+    options.progress = [](std::uint64_t written) {
+      if (written >= (1u << 20)) ::raise(SIGKILL);
+    };
+    ZipAdd(dir.File("a.zip"), {dir.File("large.bin")}, options);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_TRUE(ReadFile(dir.File("a.zip")) == before);
+  for (const std::string& name : Entries(dir.path()))
+    EXPECT_TRUE(name[0] == '.' || name == "a.zip" || name == "small.txt" || name == "large.bin")
+        << name;
+}
+
+TEST(ZipLibrary, TheNextUpdateRemovesHiddenLeftoversOlderThanADay) {
+  TempDir dir;
+  const std::string stale = dir.File(std::string(kHiddenTempPrefix) + "old00000");
+  const std::string fresh = dir.File(std::string(kHiddenTempPrefix) + "new00000");
+  const std::string unrelated = dir.File(".hidden-of-the-user");
+  for (const std::string& p : {stale, fresh, unrelated}) WriteFile(p, "left over");
+  const std::time_t two_days_ago = std::time(nullptr) - 2 * 24 * 3600;
+  SetMtime(stale, two_days_ago);
+  SetMtime(unrelated, two_days_ago);
+  WriteFile(dir.File("f.txt"), "f");
+  ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("f.txt")}, {}), ZipCode::kOk);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
+}
+
+TEST(ZipLibrary, UpdatesThroughASymbolicLinkChangeTheFileItNames) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("real"));
+  WriteFile(dir.File("one.txt"), "1");
+  WriteFile(dir.File("two.txt"), "2");
+  ASSERT_EQ(ZipAdd(dir.File("real/b.zip"), {dir.File("one.txt")}, {}), ZipCode::kOk);
+  std::filesystem::create_symlink("real/b.zip", dir.File("a.zip"));
+  ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("two.txt")}, {}), ZipCode::kOk);
+  ASSERT_EQ(ZipDelete(dir.File("a.zip"), {"one.txt"}), ZipCode::kOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("a.zip")));
+  EXPECT_EQ(testing::ZipNames(dir.File("real/b.zip")), (std::vector<std::string>{"two.txt"}));
+}
+
+TEST(ZipLibrary, ABusyArchiveIsReportedAfterABriefWait) {
+  TempDir dir;
+  WriteFile(dir.File("f.txt"), "f");
+  ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("f.txt")}, {}), ZipCode::kOk);
+  const std::string before = ReadFile(dir.File("a.zip"));
+  ArchiveLock other;  // another program's update
+  ASSERT_TRUE(other.Acquire(dir.File("a.zip"), 0));
+  WriteFile(dir.File("g.txt"), "g");
+  ZipAddOptions options;
+  options.lock_wait_ms = 50;
+  EXPECT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("g.txt")}, options), ZipCode::kBusy);
+  EXPECT_EQ(ZipDelete(dir.File("a.zip"), {"f.txt"}, 50), ZipCode::kBusy);
+  EXPECT_EQ(ReadFile(dir.File("a.zip")), before);
+  other.Release();
+  EXPECT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("g.txt")}, options), ZipCode::kOk);
+}
+
+// The streamed listing reads the central directory itself; it must name and size every item as
+// the library does, whatever tool wrote the archive.
+TEST(ZipItemStream, AgreesWithTheLibraryItemForItem) {
+  Sources src;
+  TempDir dir;
+  std::vector<std::string> archives;
+  ZipAddOptions pw;
+  pw.password = "pw";
+  ASSERT_EQ(ZipAdd(dir.File("ours.zip"), src.Paths(), {}), ZipCode::kOk);
+  ASSERT_EQ(ZipAdd(dir.File("aes.zip"), src.Paths(), pw), ZipCode::kOk);
+  archives = {"ours.zip", "aes.zip"};
+  // Names in every byte: not UTF-8, so the library reads them as CP437.
+  std::string all_bytes;
+  for (int b = 1; b < 256; ++b)
+    if (b != '/' && b != '\\') all_bytes.push_back(static_cast<char>(b));
+  WriteFile(dir.File("bytes.zip"), BuildZip({DeflatedItem(all_bytes, "x"), DeflatedItem("d/", ""),
+                                             DeflatedItem("caf\xc3\xa9.txt", "utf-8")}));
+  archives.push_back("bytes.zip");
+  if (HaveTool("zip")) {
+    WriteFile(src.dir.File("na\xc3\xafve.txt"), "n");
+    ASSERT_TRUE(RunIn(src.dir.path(), "zip -q -r " + Quote(dir.File("peer.zip")) + " ."));
+    archives.push_back("peer.zip");
+  }
+  if (HaveTool("7z")) {
+    ASSERT_TRUE(RunIn(src.dir.path(),
+                      "7z a -tzip -mem=AES256 -ps " + Quote(dir.File("7z.zip")) + src.NameList()));
+    archives.push_back("7z.zip");
+  }
+  for (const std::string& a : archives) {
+    ZipCode code;
+    auto reader = ZipReader::Open(dir.File(a), &code);
+    auto stream = ZipItemStream::Open(dir.File(a), &code);
+    ASSERT_TRUE(reader && stream) << a;
+    EXPECT_EQ(stream->DeclaredCount(), reader->Count()) << a;
+    for (std::int64_t i = 0; i < reader->Count(); ++i) {
+      ZipItemInfo expected, got;
+      ASSERT_EQ(reader->ItemByIndex(i, &expected), ZipCode::kOk);
+      ASSERT_EQ(stream->Next(&got), ZipCode::kOk) << a << " " << i;
+      EXPECT_EQ(got.name, expected.name) << a;
+      EXPECT_EQ(got.uncompressed_size, expected.uncompressed_size) << a << " " << got.name;
+      EXPECT_EQ(got.compressed_size, expected.compressed_size) << a << " " << got.name;
+      EXPECT_EQ(got.method, expected.method) << a << " " << got.name;
+      EXPECT_EQ(got.date_time, expected.date_time) << a << " " << got.name;
+      EXPECT_EQ(got.attributes, expected.attributes) << a << " " << got.name;
+    }
+    ZipItemInfo past;
+    EXPECT_EQ(stream->Next(&past), ZipCode::kNoSuchItem) << a;
+  }
+}
+
+TEST(ZipItemStream, DamageIsReportedAfterTheGoodItems) {
+  TempDir dir;
+  std::string bytes = BuildZip({DeflatedItem("one.txt", "1"), DeflatedItem("two.txt", "2")});
+  // The second central record loses its signature.
+  const std::size_t second = bytes.rfind("PK\1\2");
+  bytes[second + 2] = 'X';
+  WriteFile(dir.File("d.zip"), bytes);
+  ZipCode code;
+  auto stream = ZipItemStream::Open(dir.File("d.zip"), &code);
+  ASSERT_TRUE(stream);
+  ZipItemInfo info;
+  EXPECT_EQ(stream->Next(&info), ZipCode::kOk);
+  EXPECT_EQ(info.name, "one.txt");
+  EXPECT_EQ(stream->Next(&info), ZipCode::kDamaged);
+  EXPECT_EQ(stream->Next(&info), ZipCode::kDamaged);
+  WriteFile(dir.File("junk.zip"), "not an archive");
+  EXPECT_FALSE(ZipItemStream::Open(dir.File("junk.zip"), &code));
+  EXPECT_EQ(code, ZipCode::kNotAnArchive);
+  EXPECT_FALSE(ZipItemStream::Open(dir.File("none.zip"), &code));
+  EXPECT_EQ(code, ZipCode::kNoArchive);
 }
 
 }  // namespace

@@ -38,18 +38,24 @@ class FakeArchiveChooser : public ArchiveChooser {
 
 class FakeHtxBooks : public HtxBooks {
  public:
-  void OpenHtxBook(const std::string& path) override { books.push_back(path); }
+  void OpenHtxBook(const std::string& path, const ExtractedBook& book) override {
+    books.push_back(path);
+    extracted.push_back(book);
+  }
   int ViewerWidth() const override { return width; }
   void ResetViewerWidth() override { width = 0; }
   void OpenSizingViewer(const std::string& page) override { sized.push_back(page); }
-  bool WriteBookGeometry(const std::string& dir) override {
-    geometry_dirs.push_back(dir);
-    return false;
+  std::string WriteBookGeometry() override {
+    ++geometry_writes;
+    return geometry_path;
   }
   void OpenPictureBookWizard(bool pics) override { wizards.push_back(pics); }
 
   int width = 0;
-  std::vector<std::string> books, sized, geometry_dirs;
+  int geometry_writes = 0;
+  std::string geometry_path;
+  std::vector<std::string> books, sized;
+  std::vector<ExtractedBook> extracted;
   std::vector<bool> wizards;
 };
 

@@ -23,10 +23,14 @@ class FakeShell : public Shell {
     started.push_back({program, args});
     return start_result;
   }
+  bool OpenAddress(const std::string& address) override {
+    addresses.push_back(address);
+    return open_result;
+  }
   void OpenTextEditor(const std::string& path) override { edited.push_back(path); }
   void OpenHelp(const std::string& help_file) override { help.push_back(help_file); }
 
-  std::vector<std::string> opened, edited, help;
+  std::vector<std::string> opened, edited, help, addresses;
   std::vector<Start> started;
   bool open_result = true;
   bool start_result = true;

@@ -1,6 +1,7 @@
 #include "app/ui/application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "app/app_texts.h"
 #include "app/main_controls.h"
@@ -13,6 +14,13 @@
 #include "decode/ui/decode_tools_ui.h"
 #include "decode/ui/decode_ui.h"
 #include "decode/virus_check.h"
+#include "htx/ui/htx_ui.h"
+#include "htx/ui/htx_viewer_window.h"
+#include "system/mime_types.h"
+#include "system/registry_editor.h"
+#include "system/ui/registry_editor_window.h"
+#include "system/xdg_dirs.h"
+#include "pictures/ui/picture_viewer_ui.h"
 
 namespace mimkelv {
 
@@ -27,7 +35,9 @@ Application::Application()
   archive_->AttachCreatePanel(window_->CreatePanelArea());
   window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
-  archive_->SetHtxBooks(this);
+  ViewerHost& viewer_host = *this;
+  htx_ = std::make_unique<HtxUi>(state_, viewer_host, dialogs_, shell_);
+  archive_->SetHtxBooks(htx_.get());
   archive_->SetEncodingChoices(this);
   decode_tools_ =
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
@@ -36,6 +46,12 @@ Application::Application()
                                        *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
+  progress_ = std::make_unique<QtProgressPanel>(window_.get());
+  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, *progress_,
+                                                picture_loader_);
+  pictures_->SetAbout([this] { window_->ShowAboutBox(); });
+  // The favorite lists are not built yet.
+  pictures_->SetFavorites([this] { NotAvailableYet(); });
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
     if (!help_) help_ = new HelpWindow(window_.get());
@@ -44,7 +60,10 @@ Application::Application()
 }
 
 Application::~Application() {
+  delete regd_.data();
   delete chooser_.data();
+  htx_.reset();
+  pictures_.reset();
   progress_.reset();
   decode_.reset();
   decode_tools_.reset();
@@ -55,11 +74,13 @@ Application::~Application() {
 
 HelpWindow* Application::help() const { return help_.data(); }
 FileChooserWindow* Application::chooser() const { return chooser_.data(); }
+RegistryEditorWindow* Application::registry_editor() const { return regd_.data(); }
 
 void Application::Start(const StartupInput& input) {
   RunStartup(input, state_, *window_, *dispatcher_, *this);
-  // "/un" opens the archive window in the main window's place.
-  if (!archive_->ArchiveWindowShown()) window_->ShowWithSplash();
+  // "/un" opens the archive window, or the viewer for a book, in the main window's place.
+  const bool viewer_shown = htx_->viewer() && htx_->viewer()->isVisible();
+  if (!archive_->ArchiveWindowShown() && !viewer_shown) window_->ShowWithSplash();
 }
 
 void Application::OpenChooser(const ChooserSetup& setup) {
@@ -89,26 +110,35 @@ void Application::ChooseEncodingOption(int i) {
 
 void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, {}); }
 
-void Application::OpenPicsFile(const std::string&) { NotAvailableYet(); }
-void Application::ReadPicsFile(const std::string&) { NotAvailableYet(); }
-void Application::OpenPictures() { NotAvailableYet(); }
+void Application::OpenPicsFile(const std::string& path) { pictures_->OpenPicsFile(path); }
+void Application::ReadPicsFile(const std::string& path) { pictures_->ReadPicsFile(path); }
+void Application::OpenPictures() { pictures_->OpenPictures(); }
 void Application::OpenFavoritesList() { NotAvailableYet(); }
-void Application::MakeZipDefault() { NotAvailableYet(); }
-void Application::EditAssociations() { NotAvailableYet(); }
-void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
-void Application::OpenPictureBookWizard(bool) { NotAvailableYet(); }
-// The archive window then shows the book like any archive.
-void Application::OpenHtxBook(const std::string&) { NotAvailableYet(); }
-void Application::OpenSizingViewer(const std::string&) { NotAvailableYet(); }
 
-bool Application::WriteBookGeometry(const std::string&) {
-  NotAvailableYet();
-  return false;
+RegistryEditorWindow& Application::RegistryEditorWindowMadeOnce() {
+  if (!regd_) {
+    // The XDG folders as they are when the editor opens (tests point them elsewhere).
+    regd_ = new RegistryEditorWindow(dialogs_, XdgDirsFromEnvironment(), RunUpdateMimeDatabase,
+                                     window_.get());
+  }
+  return *regd_;
 }
 
-// The link finder's panel is not built yet: the page scan has no lists to fill, and a message
-// for every file the user copies would only be in the way.
-void Application::ScanPageLinks(const std::string&) {}
+void Application::MakeZipDefault() {
+  RegistryEditorWindowMadeOnce().OpenForZip(QCoreApplication::applicationFilePath().toStdString(),
+                                            state_.AppDir);
+}
+
+void Application::EditAssociations() {
+  ExplainEditor(dialogs_);
+  RegistryEditorWindowMadeOnce().OpenEmpty();
+}
+void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
+void Application::ShowAboutBox() { window_->ShowAboutBox(); }
+
+void Application::ScanPageLinks(const std::string& path) {
+  if (chooser_) chooser_->link_finder().FindPageLinks(path);
+}
 
 void Application::Open(const Mode& mode, Picked picked) {
   picked_ = std::move(picked);

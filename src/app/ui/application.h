@@ -14,7 +14,9 @@
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
 #include "encode/encode_choices.h"
+#include "htx/book_viewer.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_progress_panel.h"
 #include "platform/qt/qt_shell.h"
@@ -26,14 +28,17 @@ class DecodeToolsUi;
 class DecodeUi;
 class FileChooserWindow;
 class HelpWindow;
+class HtxUi;
 class MainWindow;
+class RegistryEditorWindow;
+class PictureViewerUi;
 
 class Application : private MainRoutes,
                     private ChooserHost,
                     private ChooserRoutes,
                     private CreationRoutes,
                     private ArchiveChooser,
-                    private HtxBooks,
+                    private ViewerHost,
                     private EncodingChoices {
  public:
   Application();
@@ -48,10 +53,12 @@ class Application : private MainRoutes,
   void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
   void ChooseEncodingOption(int i) override;
-  // Parts of the program that are not built yet: each tells the user so.
+  // The picture viewer: PICS files and the F2 entry.
   void OpenPicsFile(const std::string& path) override;
   void OpenPictures() override;
+  // Parts of the program that are not built yet: each tells the user so.
   void OpenFavoritesList() override;
+  // The association editor regd, made on first use.
   void MakeZipDefault() override;
   void EditAssociations() override;
 
@@ -62,6 +69,9 @@ class Application : private MainRoutes,
   HelpWindow* help() const;
   ArchiveUi& archive() { return *archive_; }
   FileChooserWindow* chooser() const;
+  RegistryEditorWindow* registry_editor() const;
+  HtxUi& htx() { return *htx_; }
+  PictureViewerUi& pictures() { return *pictures_; }
 
  private:
   // ArchiveChooser: the chooser in a picking mode; picked files go back through the callback.
@@ -71,14 +81,11 @@ class Application : private MainRoutes,
   void ShowEncodingChoices() override;
   // CreationRoutes (OpenChooser above)
   void StartPictureBookWizard(bool pics) override;
-  // HtxBooks: the viewer and the book format are not built yet; the viewer's width is kept here.
-  void OpenHtxBook(const std::string& archive_path) override;
-  int ViewerWidth() const override { return viewer_width_; }
-  void ResetViewerWidth() override { viewer_width_ = 0; }
-  void OpenSizingViewer(const std::string& page_path) override;
-  bool WriteBookGeometry(const std::string& dir) override;
-  void OpenPictureBookWizard(bool pics) override;
   void NotAvailableYet();
+  RegistryEditorWindow& RegistryEditorWindowMadeOnce();
+  // ViewerHost (ResetMainOptions and ShowMainWindow below serve it too)
+  void HideOptionsLabel() override {}
+  void ShowAboutBox() override;
 
   // ChooserRoutes
   void ReadPicsFile(const std::string& path) override;
@@ -106,10 +113,13 @@ class Application : private MainRoutes,
   std::unique_ptr<ArchiveUi> archive_;
   std::unique_ptr<DecodeToolsUi> decode_tools_;
   std::unique_ptr<DecodeUi> decode_;
+  std::unique_ptr<HtxUi> htx_;
+  QtPictureLoader picture_loader_;
+  std::unique_ptr<PictureViewerUi> pictures_;
   Picked picked_;
-  int viewer_width_ = 0;
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;
+  QPointer<RegistryEditorWindow> regd_;
 };
 
 }  // namespace mimkelv

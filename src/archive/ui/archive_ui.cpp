@@ -57,8 +57,8 @@ class ArchiveUi::Neighbours : public ArchiveChooser, public HtxBooks, public Enc
   void Close() override {
     if (Set(chooser, "file chooser")) chooser->Close();
   }
-  void OpenHtxBook(const std::string& path) override {
-    if (Set(books, "HTX books")) books->OpenHtxBook(path);
+  void OpenHtxBook(const std::string& path, const ExtractedBook& book) override {
+    if (Set(books, "HTX books")) books->OpenHtxBook(path, book);
   }
   int ViewerWidth() const override { return Set(books, "HTX books") ? books->ViewerWidth() : 0; }
   void ResetViewerWidth() override {
@@ -67,8 +67,8 @@ class ArchiveUi::Neighbours : public ArchiveChooser, public HtxBooks, public Enc
   void OpenSizingViewer(const std::string& page) override {
     if (Set(books, "HTX books")) books->OpenSizingViewer(page);
   }
-  bool WriteBookGeometry(const std::string& dir) override {
-    return Set(books, "HTX books") && books->WriteBookGeometry(dir);
+  std::string WriteBookGeometry() override {
+    return Set(books, "HTX books") ? books->WriteBookGeometry() : std::string();
   }
   void OpenPictureBookWizard(bool pics) override {
     if (Set(books, "HTX books")) books->OpenPictureBookWizard(pics);
@@ -128,6 +128,8 @@ void ArchiveUi::ShowArchiveListing() {
   listing_->setAttribute(Qt::WA_DeleteOnClose);
   listing_->ListSelectedFile();
   listing_->show();
+  // A file that is no archive would show only an empty list.
+  if (!listing_->invalid_message().empty()) dialogs_.Message(listing_->invalid_message());
 }
 
 void ArchiveUi::AttachCreatePanel(QWidget* picture4) {

@@ -96,6 +96,7 @@ ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* 
 
 bool ListingDialog::ListSelectedFile() {
   setWindowTitle(QString::fromStdString(state_.SelectedName));
+  invalid_.clear();
   return ListArchiveSummary(state_, *this);
 }
 

@@ -27,6 +27,9 @@ class ListingDialog : public QDialog, public SummaryView {
   void SetTotalText(const std::string& text) override;
   void SetArchiveSizeText(const std::string& text) override;
   void SetCountText(const std::string& text) override;
+  void ReportInvalid(const std::string& message) override { invalid_ = message; }
+  // The invalid-archive text of the last listing; empty when the file was an archive.
+  const std::string& invalid_message() const { return invalid_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -40,6 +43,7 @@ class ListingDialog : public QDialog, public SummaryView {
   QLabel* compressed_ = nullptr;
   QLabel* uncompressed_ = nullptr;
   bool ending_checked_ = false;
+  std::string invalid_;
 };
 
 }  // namespace mimkelv

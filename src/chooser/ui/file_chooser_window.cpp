@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include "chooser/recent_directories.h"
 #include "chooser/ui/directory_link_window.h"
 #include "chooser/ui/wrapping_button.h"
+#include "htx/htx_texts.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
@@ -99,6 +101,10 @@ FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, Chooser
   setFixedSize(Px(7335), Px(5760));
   logic_ = std::make_unique<FileChooserLogic>(state, *this, host, routes, dialogs, shell);
   merge_ = std::make_unique<MergePageLogic>(state, *this, *this, host, dialogs, program, progress);
+  link_finder_ = std::make_unique<LinkFinder>(
+      *this, dialogs, [&routes](const std::string& dir, const std::vector<std::string>& names) {
+        routes.AddPickedFiles(dir, names);
+      });
 
   BuildChooserPage();
   BuildMergePage();
@@ -154,16 +160,28 @@ void FileChooserWindow::BuildChooserPage() {
   auto* all_files = new QRadioButton(t::kShowAllFiles, link_panel_);
   all_files->setObjectName("Option2");
   all_files->setGeometry(TwipsRect(0, 255, 2175, 255));
-  Label(link_panel_, "Label3", t::kValidImages, TwipsRect(0, 540, 2175, 240));
-  List(link_panel_, "List3", TwipsRect(0, 780, 2175, 855), false);
-  Button(link_panel_, "Command3", t::kAddValidImages, TwipsRect(0, 1650, 2175, 315))
-      ->setEnabled(false);
-  Label(link_panel_, "Label4", t::kValidPages, TwipsRect(0, 2010, 2175, 240));
-  List(link_panel_, "List4", TwipsRect(0, 2250, 2175, 855), false);
-  Button(link_panel_, "Command4", t::kAddValidPages, TwipsRect(0, 3120, 2175, 315))
-      ->setEnabled(false);
-  Button(link_panel_, "Command5", t::kSpiderHunt, TwipsRect(0, 3450, 1455, 315))->setEnabled(false);
-  Button(link_panel_, "Command6", "?", TwipsRect(1500, 3450, 675, 315));
+  Label(link_panel_, "Label3", t::kValidImages, TwipsRect(0, 525, 2175, 225));
+  List(link_panel_, "List3", TwipsRect(0, 750, 2175, 630), false);
+  auto* add_images = Button(link_panel_, "Command3", t::kAddValidImages, TwipsRect(0, 1395, 2175, 300));
+  Label(link_panel_, "Label4", t::kValidPages, TwipsRect(0, 1725, 2175, 225));
+  List(link_panel_, "List4", TwipsRect(0, 1950, 2175, 630), false);
+  auto* add_pages = Button(link_panel_, "Command4", t::kAddValidPages, TwipsRect(0, 2595, 2175, 300));
+  auto* hunt = Button(link_panel_, "Command5", t::kSpiderHunt, TwipsRect(0, 2910, 2175, 300));
+  auto* definitions = new WrappingButton(QString::fromUtf8(htx_texts::kDefinitions), link_panel_);
+  definitions->setObjectName("Command6");
+  definitions->setGeometry(TwipsRect(0, 3225, 2175, 330));
+  QFont small_font = definitions->font();
+  small_font.setPointSizeF(small_font.pointSizeF() * 0.85);
+  definitions->setFont(small_font);
+  // What the two lists leave out, so that a missing picture is known before packing.
+  auto* left_out = Label(link_panel_, "Label12", "", TwipsRect(0, 3570, 2175, 285));
+  left_out->setFont(small_font);
+  left_out->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  for (QPushButton* b : {add_images, add_pages, hunt}) b->setEnabled(false);
+  connect(add_images, &QPushButton::clicked, this, [this] { link_finder_->AddValidImages(); });
+  connect(add_pages, &QPushButton::clicked, this, [this] { link_finder_->AddValidPages(); });
+  connect(hunt, &QPushButton::clicked, this, [this] { SpyderHunt(); });
+  connect(definitions, &QPushButton::clicked, this, [this] { link_finder_->ShowDefinitions(); });
   connect(html_only, &QRadioButton::clicked, this, [this] { SetPattern("*.htm;*.html"); });
   connect(all_files, &QRadioButton::clicked, this, [this] { SetPattern("*.*"); });
 
@@ -355,11 +373,21 @@ std::optional<std::string> FileChooserWindow::CursorName() const {
 
 void FileChooserWindow::DeselectAllFiles() { file1_->clearSelection(); }
 
-void FileChooserWindow::ClearLinkFinderResults() {
-  for (const char* list : {"List3", "List4"}) findChild<QListWidget*>(list)->clear();
-  for (const char* button : {"Command3", "Command4", "Command5"}) {
-    findChild<QPushButton*>(button)->setEnabled(false);
-  }
+void FileChooserWindow::ClearLinkFinderResults() { link_finder_->Clear(); }
+
+void FileChooserWindow::SpyderHunt() {
+  // A long hunt shows its progress and can be stopped.
+  QProgressDialog progress(QString::fromUtf8(htx_texts::kHuntingProgress), t::kCancel, 0, 0, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  link_finder_->SpyderHunt([&progress](int done, int known) {
+    progress.setMaximum(known);
+    progress.setValue(done);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !progress.wasCanceled();
+  });
+  QApplication::restoreOverrideCursor();
 }
 
 std::string FileChooserWindow::MergeDirectory() const { return dir2_->path().toStdString(); }

@@ -10,6 +10,7 @@
 #include "chooser/merge_page.h"
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
+#include "htx/link_finder.h"
 #include "platform/qt/qt_form_view.h"
 
 class QLabel;
@@ -38,6 +39,8 @@ class FileChooserWindow : public QDialog,
   void Open(const ChooserSetup& setup);
   FileChooserLogic& logic() { return *logic_; }
   MergePageLogic& merge() { return *merge_; }
+  // The link-finder panel's logic.
+  LinkFinder& link_finder() { return *link_finder_; }
 
   // ChooserView
   std::string Caption() const override;
@@ -81,11 +84,13 @@ class FileChooserWindow : public QDialog,
   void GoTo(const std::string& dir);
   void ClearRecent();
   void AddShortcut();
+  void SpyderHunt();
 
   AppState& state_;
   Dialogs& dialogs_;
   std::unique_ptr<FileChooserLogic> logic_;
   std::unique_ptr<MergePageLogic> merge_;
+  std::unique_ptr<LinkFinder> link_finder_;
   std::string pattern_ = "*.*";
   std::vector<std::string> shortcut_dirs_;
 

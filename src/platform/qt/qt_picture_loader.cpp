@@ -8,11 +8,28 @@
 
 namespace mimkelv {
 
+namespace {
+
+// Pictures from cameras and phones stand upright: the EXIF orientation is applied.
+void Prepare(QImageReader& reader) {
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(true);
+}
+
+bool Turned(const QImageReader& reader) {
+  return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+}  // namespace
+
 std::optional<PictureSize> QtPictureLoader::NaturalSize(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));
-  reader.setDecideFormatFromContent(true);
+  Prepare(reader);
   const QSize size = reader.size();
-  if (size.isValid()) return PictureSize{size.width(), size.height()};
+  if (size.isValid()) {
+    return Turned(reader) ? PictureSize{size.height(), size.width()}
+                          : PictureSize{size.width(), size.height()};
+  }
   const QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   return PictureSize{image.width(), image.height()};
@@ -20,15 +37,23 @@ std::optional<PictureSize> QtPictureLoader::NaturalSize(const std::string& path)
 
 std::optional<Picture> QtPictureLoader::ScaledCopy(const std::string& path, int width, int height) {
   if (width == 0 || height == 0) return std::nullopt;
+  const int w = std::abs(width), h = std::abs(height);
   QImageReader reader(QString::fromStdString(path));
-  reader.setDecideFormatFromContent(true);
+  Prepare(reader);
+  // A smaller copy is decoded small (JPEG scales while it decodes), before the turn.
+  const QSize natural = reader.size();
+  if (natural.isValid()) {
+    const QSize wanted = Turned(reader) ? QSize(h, w) : QSize(w, h);
+    if (wanted.width() < natural.width() && wanted.height() < natural.height()) {
+      reader.setScaledSize(wanted);
+    }
+  }
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
-  image = image
-              .scaled(std::abs(width), std::abs(height), Qt::IgnoreAspectRatio,
-                      Qt::SmoothTransformation)
-              .mirrored(width < 0, height < 0)
-              .convertToFormat(QImage::Format_ARGB32);
+  if (image.width() != w || image.height() != h) {
+    image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  image = image.mirrored(width < 0, height < 0).convertToFormat(QImage::Format_ARGB32);
   Picture out{image.width(), image.height(), {}};
   out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
   for (int y = 0; y < image.height(); ++y) {

@@ -25,6 +25,12 @@ bool QtShell::OpenDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+bool QtShell::OpenAddress(const std::string& address) {
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  if (!url.isValid() || url.isLocalFile() || url.scheme().isEmpty()) return false;
+  return QDesktopServices::openUrl(url);
+}
+
 bool QtShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {
   QStringList list;
   for (const auto& a : args) list << QString::fromStdString(a);

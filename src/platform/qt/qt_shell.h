@@ -15,6 +15,7 @@ class QtShell : public Shell {
   void SetHelpViewer(PathHandler h) { help_ = std::move(h); }
 
   bool OpenDocument(const std::string& path) override;
+  bool OpenAddress(const std::string& address) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
   void OpenTextEditor(const std::string& path) override;
   void OpenHelp(const std::string& help_file) override;

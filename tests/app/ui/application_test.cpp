@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,8 +19,11 @@
 #include "app/app_texts.h"
 #include "app/ui/main_window.h"
 #include "chooser/ui/file_chooser_window.h"
+#include "pictures/ui/picture_viewer_ui.h"
+#include "pictures/ui/viewer_windows.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/twips.h"
+#include "system/ui/registry_editor_window.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -64,13 +68,50 @@ class ApplicationTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationTest, PartsNotBuiltYetSaySo) {
-  for (const char* item : {"mpics", "ofpl", "mkzipdef", "reged"}) {
+  for (const char* item : {"ofpl"}) {
     QAction* action = app_.window().findChild<QAction*>(item);
     ASSERT_NE(action, nullptr) << item;
     EXPECT_EQ(MessagesOf([action] { action->trigger(); }),
               std::vector<std::string>{texts::kNotAvailableYet})
         << item;
   }
+}
+
+TEST_F(ApplicationTest, ThePictureEntryOpensTheViewerFrameWithItsOpenWindow) {
+  QAction* action = app_.window().findChild<QAction*>("mpics");
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(MessagesOf([action] { action->trigger(); }).empty());
+  ASSERT_NE(app_.pictures().Frame(), nullptr);
+  EXPECT_EQ(app_.pictures().Frame()->objectName(), "frmMDI");
+  ASSERT_NE(app_.pictures().OpenWindow(), nullptr);
+}
+
+TEST_F(ApplicationTest, TheHelpMenuOpensTheAssociationEditorForZipOrEmptyAfterItsExplanation) {
+  ::setenv("XDG_DATA_HOME", tmp_.File("xdg-data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", tmp_.File("xdg-config").c_str(), 1);
+  auto* zip = app_.window().findChild<QAction*>("mkzipdef");
+  auto* other = app_.window().findChild<QAction*>("reged");
+  ASSERT_TRUE(zip && other);
+
+  EXPECT_TRUE(MessagesOf([zip] { zip->trigger(); }).empty());
+  RegistryEditorWindow* regd = app_.registry_editor();
+  ASSERT_NE(regd, nullptr);
+  EXPECT_TRUE(regd->isVisible());
+  EXPECT_EQ(regd->windowTitle(), "Simple Registry Defaults Editor");
+  EXPECT_EQ(Child<QLineEdit>(regd, "Text1")->text(), QCoreApplication::applicationFilePath());
+  EXPECT_EQ(Child<QLabel>(regd, "Label4")->text(), QCoreApplication::applicationFilePath());
+  EXPECT_EQ(Child<QLineEdit>(regd, "Text2")->text(), "");
+  EXPECT_EQ(Child<QLineEdit>(regd, "Text3")->text(), "ZIP");
+
+  const auto shown = MessagesOf([other] { other->trigger(); });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].starts_with("    This program comes with a little editor")) << shown[0];
+  EXPECT_EQ(app_.registry_editor(), regd);
+  for (const char* box : {"Text1", "Text2", "Text3"}) {
+    EXPECT_EQ(Child<QLineEdit>(regd, box)->text(), "") << box;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp_.File("xdg-data")));
+  EXPECT_FALSE(std::filesystem::exists(tmp_.File("xdg-config")));
 }
 
 TEST_F(ApplicationTest, CopiedFilesAreCountedOnTheCreatePanel) {

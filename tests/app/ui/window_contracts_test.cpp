@@ -14,11 +14,21 @@
 #include "decode/trouble_controls.h"
 #include "decode/ui/naming_window.h"
 #include "decode/ui/trouble_assistant_window.h"
+#include "pictures/pictures_controls.h"
+#include "pictures/ui/picture_viewer_ui.h"
+#include "pictures/ui/picture_window.h"
+#include "pictures/ui/viewer_windows.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
+#include "htx/htx_controls.h"
+#include "htx/link_finder.h"
+#include "htx/ui/htx_ui.h"
+#include "htx/ui/htx_viewer_window.h"
 #include "platform/qt/qt_form_view.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "system/regd_controls.h"
+#include "system/ui/registry_editor_window.h"
 
 namespace mimkelv {
 namespace {
@@ -27,6 +37,8 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   testing::QtAppGuard qt;
   testing::TempDir tmp;
   ::setenv("MIMKELV_APPDIR", tmp.File("app").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", tmp.File("xdg-data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", tmp.File("xdg-config").c_str(), 1);
   Application app;
   app.state().AppDir = tmp.path();
   // The chooser is made as a child of the main window; the main window's names stay its own.
@@ -37,15 +49,34 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   testing::FakeProgramControl program;
   NamingWindow naming(state, dialogs, program, "");
   TroubleAssistantWindow assistant(state, dialogs, shell, program, "/bin/true");
+  app.MakeZipDefault();  // the association editor as the Help menu makes it
+  // The viewer as the program makes it: in its sizing pass, which needs no book.
+  testing::TempDir pages;
+  testing::WriteFile(pages.File("p.htm"), "<p>page</p>");
+  app.htx().OpenSizingViewer(pages.File("p.htm"));
+  // The picture viewer: its open window (F2), a picture window and the copy window.
+  app.OpenPictures();
+  ASSERT_NE(app.pictures().OpenWindow(), nullptr);
+  QWidget* open_window = app.pictures().OpenWindow();
+  PictureWindow picture(1, QImage(8, 8, QImage::Format_RGB32), "p.bmp", tmp.path(), tmp.path(), {});
+  CopyPictureWindow copy("p.bmp", QString::fromStdString(tmp.path()));
 
+  const std::string_view frame_names[] = {pictures_controls::kFrame, pictures_controls::kMdiArea};
   const struct {
     QWidget* window;
     std::span<const std::string_view> names;  // the window's own name first
   } contracts[] = {
       {&app.window(), main_controls::kAll},
       {app.chooser(), chooser_controls::kAll},
+      {app.chooser(), link_finder_controls::kAll},
+      {app.htx().viewer(), htx_controls::kAll},
       {&naming, naming_controls::kAll},
       {&assistant, trouble_controls::kAll},
+      {app.registry_editor(), regd_controls::kAll},
+      {app.pictures().Frame(), {std::begin(frame_names), std::end(frame_names)}},
+      {open_window, pictures_controls::kOpenAll},
+      {&picture, pictures_controls::kPictureAll},
+      {&copy, pictures_controls::kCopyAll},
   };
   for (const auto& c : contracts) {
     ASSERT_NE(c.window, nullptr);

@@ -281,5 +281,25 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   EXPECT_TRUE(ui.listing_dialog()->isVisible());
 }
 
+TEST_F(ArchiveUiTest, ViewingAFileThatIsNoArchiveSaysSo) {
+  WriteFile(root.File("data.zip"), "these are notes, not an archive");
+  FakeMainView view;
+  RecordingRoutes routes;
+  MainDispatcher dispatcher(state, view, routes, program);
+  ArchiveUi ui(state, dialogs, shell, program, view, dispatcher, nullptr);
+  ui.ShowArchiveListing();
+  ASSERT_TRUE(ui.listing_dialog());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            root.File("data.zip") + "is an invalid Zip file, operation aborted!");
+  // An archive lists without a word.
+  std::filesystem::remove(root.File("data.zip"));
+  MakeArchive(2);
+  dialogs.messages.clear();
+  ui.ShowArchiveListing();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(ui.listing_dialog()->findChild<QTreeWidget*>("List1")->topLevelItemCount(), 2);
+}
+
 }  // namespace
 }  // namespace mimkelv

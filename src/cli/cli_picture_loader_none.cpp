@@ -1,0 +1,8 @@
+// A build without Qt has no picture decoder: PICS files are packed without thumbnails only.
+#include "cli/pics_command.h"
+
+namespace mimkelv::cli {
+
+PictureLoader* CliPictureLoader() { return nullptr; }
+
+}  // namespace mimkelv::cli

@@ -1,0 +1,25 @@
+// A book's pages in book order with their titles, read without the viewer (mimkelv-cli).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mimkelv {
+
+struct BookPageEntry {
+  std::string file_name;
+  std::string title;  // as the contents listing reads it, without its two leading blanks
+};
+
+struct BookPagesResult {
+  bool ok = false;
+  std::string reason;  // why the book could not be read
+  std::vector<BookPageEntry> pages;
+};
+
+// Extracts the book's pages into a private work folder below temp_root (removed afterwards)
+// and reads their titles.
+BookPagesResult ReadBookPages(const std::string& book_path, const std::string& password,
+                              const std::string& temp_root);
+
+}  // namespace mimkelv

@@ -1,0 +1,54 @@
+#include "htx/ui/htx_ui.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/path_rules.h"
+#include "app/app_texts.h"
+#include "htx/book_format.h"
+#include "htx/htx_texts.h"
+#include "htx/ui/htx_viewer_window.h"
+
+namespace mimkelv {
+
+HtxUi::HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell)
+    : state_(state), host_(host), dialogs_(dialogs), shell_(shell) {}
+
+HtxUi::~HtxUi() {
+  delete viewer_.data();
+  if (!work_folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(work_folder_, ec);
+  }
+}
+
+HtxViewerWindow& HtxUi::Viewer() {
+  if (!viewer_) viewer_ = new HtxViewerWindow(state_, host_, dialogs_, shell_);
+  return *viewer_;
+}
+
+void HtxUi::OpenHtxBook(const std::string&, const ExtractedBook& book) {
+  Viewer().logic().OpenBook(book);
+}
+
+void HtxUi::OpenSizingViewer(const std::string& page_path) {
+  Viewer().logic().OpenSizing(page_path);
+}
+
+std::string HtxUi::WriteBookGeometry() {
+  if (work_folder_.empty()) {
+    const std::string root = state_.TempDir.empty() ? std::string("/tmp") : state_.TempDir;
+    std::string tmpl = JoinPath(root, ".htx-geometry-XXXXXX");
+    if (::mkdtemp(tmpl.data())) work_folder_ = tmpl;
+  }
+  if (work_folder_.empty()) return {};
+  const ViewerGeometryRecord& g = state_.ViewerGeometry;
+  mimkelv::WriteBookGeometry(work_folder_, g.Width, g.Height, g.Top, g.Left);
+  return JoinPath(work_folder_, htx_texts::kGeometryFile);
+}
+
+void HtxUi::OpenPictureBookWizard(bool) { dialogs_.Message(texts::kNotAvailableYet); }
+
+}  // namespace mimkelv

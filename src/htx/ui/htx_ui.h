@@ -1,0 +1,47 @@
+// The HTX books' face towards the application: the viewer Form7 for a book handed over by the
+// archive window, its sizing pass for the create-archive wizard, and the wizard's "index.r29".
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "archive/archive_hooks.h"
+#include "core/app_state.h"
+#include "htx/book_viewer.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+class QWidget;
+
+namespace mimkelv {
+
+class HtxViewerWindow;
+
+class HtxUi : public HtxBooks {
+ public:
+  HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell);
+  ~HtxUi() override;
+
+  void OpenHtxBook(const std::string& archive_path, const ExtractedBook& book) override;
+  int ViewerWidth() const override { return static_cast<int>(state_.ViewerGeometry.Width); }
+  void ResetViewerWidth() override { state_.ViewerGeometry.Width = 0; }
+  void OpenSizingViewer(const std::string& page_path) override;
+  std::string WriteBookGeometry() override;
+  // Not built yet: says so.
+  void OpenPictureBookWizard(bool pics) override;
+
+  HtxViewerWindow* viewer() const { return viewer_.data(); }
+
+ private:
+  HtxViewerWindow& Viewer();
+
+  AppState& state_;
+  ViewerHost& host_;
+  Dialogs& dialogs_;
+  Shell& shell_;
+  QPointer<HtxViewerWindow> viewer_;
+  std::string work_folder_;  // where "index.r29" is written for packing; removed at the end
+};
+
+}  // namespace mimkelv

@@ -1,0 +1,79 @@
+// The HTX viewer Form7: the top row of book buttons and the page counter, the page view, the
+// contents listing over the page, the find bar, the menus; over HtxViewerLogic. The same
+// window serves the create-archive wizard as its sizing window.
+#pragma once
+
+#include <QMainWindow>
+#include <QTextBrowser>
+#include <memory>
+#include <optional>
+
+#include "htx/book_viewer.h"
+#include "platform/qt/qt_form_view.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace mimkelv {
+
+// The page view: local files only; nothing is ever fetched from the network.
+class BookPageView : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit BookPageView(QWidget* parent) : QTextBrowser(parent) {}
+  QVariant loadResource(int type, const QUrl& name) override;
+};
+
+class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormView {
+  Q_OBJECT
+
+ public:
+  HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell,
+                  QWidget* parent = nullptr);
+  ~HtxViewerWindow() override;
+
+  HtxViewerLogic& logic() { return *logic_; }
+  BookPageView* page() const { return browser_; }
+
+  // HtxViewerView
+  void Navigate(const std::string& path) override;
+  void GoBack() override;
+  WindowPlace WindowRect() const override;
+  void SetWindowRect(const WindowPlace& rect) override;
+  double ScreenWidth() const override;
+  double ScreenHeight() const override;
+  void SetBrowserSize(int width, int height) override;
+  void PlaceContentsPanel() override;
+  void ShowWindow() override;
+  void HideWindow() override { hide(); }
+
+  // Find on the page: the find bar over the page's foot.
+  void ShowFindBar();
+  bool FindNext(const QString& text);
+  void Print();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildTopRow(QWidget* central);
+  void BuildContentsPanel(QWidget* central);
+  void BuildMenus();
+  void LinkClicked(const QUrl& url);
+
+  std::unique_ptr<HtxViewerLogic> logic_;
+  BookPageView* browser_ = nullptr;
+  QWidget* contents_panel_ = nullptr;
+  QWidget* contents_frame_ = nullptr;
+  QWidget* find_bar_ = nullptr;
+  QLineEdit* find_text_ = nullptr;
+  std::optional<WindowPlace> placed_;
+};
+
+}  // namespace mimkelv

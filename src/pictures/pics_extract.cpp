@@ -1,0 +1,130 @@
+#include "pictures/pics_extract.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <set>
+
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/unique_fd.h"
+
+namespace mimkelv {
+namespace {
+
+constexpr std::size_t kCopyBlock = 1 << 20;
+
+// Copies length bytes from offset of in into a new work file and puts it in place.
+bool WriteSlice(int in, std::uint64_t offset, std::uint64_t length, const std::string& target,
+                bool replace) {
+  const std::string work = TempSiblingPath(target);
+  UniqueFd out(::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (out.get() < 0) return false;
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlock, length)));
+  bool ok = true;
+  for (std::uint64_t done = 0; ok && done < length;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+    const ssize_t got = ::pread(in, buffer.data(), want, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    ok = got > 0 && WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got));
+    done += static_cast<std::uint64_t>(std::max<ssize_t>(got, 0));
+  }
+  ok = out.Close() && ok;
+  ok = ok && (replace ? ReplaceFile(work, target) : RenameNoReplace(work, target));
+  if (!ok) RemoveFile(work);
+  return ok;
+}
+
+class NameKeeper {
+ public:
+  NameKeeper(std::string dir, ExistingFiles existing) : dir_(std::move(dir)), existing_(existing) {}
+
+  // Writes the slice under name, or under a free name when name is taken; the name written.
+  std::optional<std::string> Write(int in, std::uint64_t offset, std::uint64_t length,
+                                   const std::string& name) {
+    const bool replace = existing_ == ExistingFiles::kReplace && !used_.count(name);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const std::string chosen = (replace || !Taken(name)) ? name : FreeName(name);
+      if (WriteSlice(in, offset, length, JoinPath(dir_, chosen), replace)) {
+        used_.insert(chosen);
+        return chosen;
+      }
+      if (replace || !FileExists(JoinPath(dir_, chosen))) return std::nullopt;
+      used_.insert(chosen);  // taken by another process meanwhile: try the next free name
+    }
+    return std::nullopt;
+  }
+  void Reserve(const std::string& name) { used_.insert(name); }
+
+ private:
+  bool Taken(const std::string& name) const {
+    return used_.count(name) || FileExists(JoinPath(dir_, name));
+  }
+  std::string FreeName(const std::string& name) const {
+    std::string candidate = FreeFileName(dir_, name);
+    // FreeFileName knows the directory; names of failed writes are remembered here only.
+    for (int k = 2; used_.count(candidate); ++k) {
+      const auto dot = name.rfind('.');
+      const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+      const std::string ext = stem.size() == name.size() ? "" : name.substr(dot);
+      candidate = FreeFileName(dir_, stem + "(" + std::to_string(k) + ")" + ext);
+    }
+    return candidate;
+  }
+
+  std::string dir_;
+  ExistingFiles existing_;
+  std::set<std::string> used_;
+};
+
+}  // namespace
+
+std::string SafePictureName(std::string_view recorded, std::size_t j) {
+  std::string name = SafeFileName(recorded);
+  if (name.empty()) name = "picture" + std::to_string(j + 1);
+  return name;
+}
+
+PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
+                           bool with_thumbnails, ExistingFiles existing) {
+  PicsExtraction result;
+  const PicsIndex index = ReadPicsIndex(pics_path);
+  result.status = index.status;
+  result.kind = index.kind;
+  if (index.status != PicsReadStatus::kOk) return result;
+  UniqueFd in(::open(pics_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    result.status = PicsReadStatus::kCannotRead;
+    return result;
+  }
+  NameKeeper keeper(dir, existing);
+  const bool abc = index.kind == PicsKind::kWithThumbnails;
+  const auto write = [&](std::uint64_t offset, std::uint64_t length, const std::string& name) {
+    const auto written = keeper.Write(in.get(), offset, length, name);
+    if (!written) {
+      result.failed.push_back(name);
+      keeper.Reserve(name);
+    }
+    const std::string shown = written.value_or(name);
+    result.names.push_back(shown);
+    return shown;
+  };
+  if (abc && with_thumbnails) {
+    for (std::size_t j = 0; j < index.entries.size(); ++j) {
+      const PicsEntry& e = index.entries[j];
+      std::string name = SafeFileName(e.recorded_name);
+      if (name.empty()) name = std::string(kThumbnailPrefix) + "picture" + std::to_string(j + 1) + ".bmp";
+      write(e.thumbnail_offset, e.thumbnail_length, name);
+    }
+  }
+  for (std::size_t j = 0; j < index.entries.size(); ++j) {
+    const PicsEntry& e = index.entries[j];
+    const std::string recorded = abc ? PictureNameOfThumbnail(e.recorded_name) : e.recorded_name;
+    const std::string name = write(e.data_offset, e.data_length, SafePictureName(recorded, j));
+    result.pictures.push_back(name);
+    if (e.cut_short()) result.cut_short.push_back(name);
+  }
+  return result;
+}
+
+}  // namespace mimkelv

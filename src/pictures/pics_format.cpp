@@ -1,0 +1,241 @@
+#include "pictures/pics_format.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/file_ops.h"
+#include "base/unique_fd.h"
+
+namespace mimkelv {
+namespace {
+
+constexpr char kMagic[] = "PICS_";
+constexpr char kHappy[] = "Happy";
+constexpr std::size_t kCopyBlock = 1 << 20;
+
+bool ReadAt(int fd, std::uint64_t offset, std::size_t n, std::string& out) {
+  out.resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out.resize(got);
+  return got == n;
+}
+
+int Percent(std::uint64_t part, std::uint64_t whole) {
+  if (whole == 0) return 100;
+  return static_cast<int>(part * 100 / whole);
+}
+
+}  // namespace
+
+std::string PicsHeader(PicsKind kind) {
+  return std::string("PICS_1.1.03.") + (kind == PicsKind::kWithThumbnails ? "abc" : "xyz") +
+         ":HALVORN-PICS-TAG:";
+}
+
+std::optional<std::string> PicsRecord(std::string_view name, std::uint64_t size) {
+  std::string r = kHappy;
+  r += name;
+  r += '^';
+  r += std::to_string(size);
+  if (r.size() > kPicsRecordSize - 1) return std::nullopt;
+  r.append(kPicsRecordSize - r.size(), '@');
+  return r;
+}
+
+std::optional<ParsedRecord> ParsePicsRecord(std::string_view record) {
+  if (record.substr(0, 5) != kHappy) return std::nullopt;
+  std::string_view text = record;
+  while (!text.empty() && text.back() == '@') text.remove_suffix(1);
+  text.remove_prefix(5);
+  ParsedRecord parsed;
+  const auto caret = text.rfind('^');
+  if (caret == std::string_view::npos) {
+    parsed.name = std::string(text);
+    return parsed;
+  }
+  parsed.name = std::string(text.substr(0, caret));
+  // Leading digits, as a number reader of the old platform takes them; capped far beyond any file.
+  constexpr std::uint64_t kCap = std::uint64_t{1} << 62;
+  for (char c : text.substr(caret + 1)) {
+    if (c < '0' || c > '9') break;
+    parsed.size = std::min(kCap, parsed.size * 10 + static_cast<std::uint64_t>(c - '0'));
+  }
+  return parsed;
+}
+
+std::string PictureNameOfThumbnail(std::string_view thumbnail_name) {
+  if (thumbnail_name.size() <= 9) return {};
+  return std::string(thumbnail_name.substr(5, thumbnail_name.size() - 9));
+}
+
+PicsIndex ReadPicsIndex(const std::string& path) {
+  PicsIndex index;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return index;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return index;
+  const auto length = static_cast<std::uint64_t>(st.st_size);
+  std::string header;
+  ReadAt(fd.get(), 0, kPicsHeaderSize, header);
+  if (header.substr(0, 5) != kMagic) {
+    index.status = PicsReadStatus::kNotPics;
+    return index;
+  }
+  const std::string kind = header.size() >= 15 ? header.substr(12, 3) : std::string();
+  if (kind == "abc") {
+    index.kind = PicsKind::kWithThumbnails;
+  } else if (kind == "xyz") {
+    index.kind = PicsKind::kWithoutThumbnails;
+  } else {
+    index.status = PicsReadStatus::kUnknownKind;
+    return index;
+  }
+  index.status = PicsReadStatus::kOk;
+  std::string record;
+  std::uint64_t data_start = kPicsHeaderSize;
+  std::uint64_t data_end = length;
+  if (index.kind == PicsKind::kWithThumbnails) {
+    std::uint64_t at = kPicsHeaderSize;
+    while (index.entries.size() < kMaxPicsPictures && at + kPicsRecordSize <= length) {
+      if (!ReadAt(fd.get(), at, kPicsRecordSize, record)) break;
+      const auto parsed = ParsePicsRecord(record);
+      if (!parsed) break;
+      PicsEntry e;
+      e.recorded_name = parsed->name;
+      e.declared_size = parsed->size;
+      e.thumbnail_offset = at + kPicsRecordSize;
+      e.thumbnail_length = std::min<std::uint64_t>(kThumbnailFieldSize, length - e.thumbnail_offset);
+      if (e.thumbnail_length < kThumbnailFieldSize) index.thumbnails_cut_short = true;
+      index.entries.push_back(std::move(e));
+      at += kPicsStrideWithThumbnails;
+    }
+    data_start = std::min(length, kPicsHeaderSize + index.entries.size() * kPicsStrideWithThumbnails);
+  } else {
+    // Backwards from the end; the first record read is picture 0.
+    std::uint64_t at = length;
+    while (index.entries.size() < kMaxPicsPictures && at >= kPicsHeaderSize + kPicsRecordSize) {
+      at -= kPicsRecordSize;
+      if (!ReadAt(fd.get(), at, kPicsRecordSize, record)) break;
+      const auto parsed = ParsePicsRecord(record);
+      if (!parsed) {
+        at += kPicsRecordSize;
+        break;
+      }
+      PicsEntry e;
+      e.recorded_name = parsed->name;
+      e.declared_size = parsed->size;
+      index.entries.push_back(std::move(e));
+    }
+    data_end = at;
+  }
+  std::uint64_t offset = data_start;
+  for (PicsEntry& e : index.entries) {
+    e.data_offset = std::min(offset, data_end);
+    e.data_length = std::min(e.declared_size, data_end - e.data_offset);
+    offset = e.data_offset + e.data_length;
+  }
+  return index;
+}
+
+PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const std::string& output,
+                              const ThumbnailFields& thumbnails, PicsWriteObserver* observer) {
+  PicsWriteResult result;
+  const auto fail = [&](const std::string& file, const std::string& reason) {
+    result.ok = false;
+    result.error = file + ": " + reason;
+    return result;
+  };
+  if (pictures.empty()) return fail(output, "no pictures to write");
+  if (pictures.size() > kMaxPicsPictures) return fail(output, "more than 9999 pictures");
+  const bool with_thumbnails = static_cast<bool>(thumbnails);
+  std::vector<std::uint64_t> sizes;
+  std::vector<std::string> records;
+  for (const auto& p : pictures) {
+    const std::int64_t size = FileSize(p.path);
+    if (size < 0) return fail(p.path, "cannot be read");
+    sizes.push_back(static_cast<std::uint64_t>(size));
+    const std::string name =
+        with_thumbnails ? std::string(kThumbnailPrefix) + p.name + kThumbnailSuffix : p.name;
+    auto record = PicsRecord(name, sizes.back());
+    if (!record) return fail(p.path, "its name is too long for a PICS record");
+    records.push_back(std::move(*record));
+  }
+  std::vector<std::optional<std::string>> fields;
+  if (with_thumbnails) {
+    std::vector<std::string> paths;
+    for (const auto& p : pictures) paths.push_back(p.path);
+    fields = thumbnails(paths);
+    if (observer) observer->ThumbnailsDone();
+    if (fields.size() != pictures.size()) return fail(output, "thumbnails missing");
+  }
+
+  const std::string work = TempSiblingPath(output);
+  UniqueFd out(::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (out.get() < 0) return fail(output, std::strerror(errno));
+  const auto write = [&](std::string_view bytes) {
+    return WriteAll(out.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  };
+  const auto abandon = [&](const std::string& file, const std::string& reason) {
+    out.Close();
+    RemoveFile(work);
+    return fail(file, reason);
+  };
+  if (!write(PicsHeader(with_thumbnails ? PicsKind::kWithThumbnails
+                                        : PicsKind::kWithoutThumbnails))) {
+    return abandon(output, "cannot be written");
+  }
+  if (with_thumbnails) {
+    for (std::size_t j = 0; j < pictures.size(); ++j) {
+      // A picture that gives no thumbnail keeps its place with a blank field.
+      std::string field = fields[j].value_or(std::string());
+      field.resize(kThumbnailFieldSize, '\0');
+      if (!write(records[j]) || !write(field)) return abandon(output, "cannot be written");
+    }
+  }
+  std::vector<std::uint8_t> buffer(kCopyBlock);
+  const std::size_t n = pictures.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    if (observer) observer->OverallProgress(n == 1 ? 100 : Percent(j, n - 1));
+    UniqueFd in(::open(pictures[j].path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return abandon(pictures[j].path, "cannot be read");
+    std::uint64_t done = 0;
+    while (done < sizes[j]) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), sizes[j] - done));
+      const ssize_t got = ReadFull(in.get(), buffer.data(), want);
+      if (got != static_cast<ssize_t>(want)) return abandon(pictures[j].path, "changed while read");
+      if (!WriteAll(out.get(), buffer.data(), want)) return abandon(output, "cannot be written");
+      done += want;
+      if (observer) observer->FileProgress(Percent(done, sizes[j]));
+    }
+    if (observer && sizes[j] == 0) observer->FileProgress(100);
+  }
+  if (!with_thumbnails) {
+    for (std::size_t j = n; j-- > 0;) {
+      if (!write(records[j])) return abandon(output, "cannot be written");
+    }
+  }
+  if (::fsync(out.get()) != 0 || !out.Close()) {
+    RemoveFile(work);
+    return fail(output, "cannot be written");
+  }
+  // The caller's empty placeholder may be replaced; anything else stays.
+  const bool placeholder = FileExists(output) && FileSize(output) == 0;
+  if (!(placeholder ? ReplaceFile(work, output) : RenameNoReplace(work, output))) {
+    RemoveFile(work);
+    return fail(output, "exists already");
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace mimkelv

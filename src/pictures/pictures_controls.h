@@ -1,0 +1,48 @@
+// The picture viewer's windows and the controls that tests and the wiring find by name: the
+// frame frmMDI, the open window frmOpen, a picture window frmPic, the copy window Form4 and the
+// scratch window frmResize. A name not listed here is a fault.
+#pragma once
+
+#include <string_view>
+
+namespace mimkelv::pictures_controls {
+
+inline constexpr char kFrame[] = "frmMDI";
+inline constexpr char kMdiArea[] = "MDIClient";
+
+inline constexpr char kOpenWindow[] = "frmOpen";
+inline constexpr char kOpenDirList[] = "Dir1";
+inline constexpr char kOpenDriveList[] = "Drive1";
+inline constexpr char kOpenFileList[] = "File1";
+inline constexpr char kOpenOpen[] = "Command1";
+inline constexpr char kOpenCancel[] = "Command2";
+
+inline constexpr char kPictureWindow[] = "frmPic";
+inline constexpr char kPictureArea[] = "Picture1";
+inline constexpr char kHScroll[] = "HScroll1";
+inline constexpr char kVScroll[] = "VScroll1";
+inline constexpr char kPopupMenu[] = "popmenu";
+inline constexpr char kRecentMenu[] = "mnuRecent";
+inline constexpr char kSaveAsCopy[] = "mnuSaveAs";
+inline constexpr char kScrollbars[] = "mnuScrollbars";
+inline constexpr char kAddFavorite[] = "mnuAddFav";
+inline constexpr char kStretchEntry[] = "mnuStretch";
+inline constexpr char kNormalEntry[] = "mnuNormal";
+
+inline constexpr char kCopyWindow[] = "Form4";
+inline constexpr char kCopyDirList[] = "Dir1";
+inline constexpr char kCopyDriveList[] = "Drive1";
+inline constexpr char kCopyHere[] = "Command1";
+inline constexpr char kCopyCancel[] = "Command2";
+
+inline constexpr char kScratchWindow[] = "frmResize";
+
+inline constexpr std::string_view kOpenAll[] = {kOpenWindow, kOpenDirList, kOpenDriveList,
+                                                kOpenFileList, kOpenOpen, kOpenCancel};
+inline constexpr std::string_view kPictureAll[] = {
+    kPictureWindow, kPictureArea,  kHScroll,      kVScroll,      kPopupMenu, kRecentMenu,
+    kSaveAsCopy,    kScrollbars,   kAddFavorite,  kStretchEntry, kNormalEntry};
+inline constexpr std::string_view kCopyAll[] = {kCopyWindow, kCopyDirList, kCopyDriveList,
+                                                kCopyHere, kCopyCancel};
+
+}  // namespace mimkelv::pictures_controls

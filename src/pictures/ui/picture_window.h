@@ -1,0 +1,94 @@
+// The picture window frmPic: one picture in its picture area, with the view of PictureView
+// (zoom, scroll bars, stretch mode, flips), its menus for the frame's menu bar and its popup.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "pictures/picture_view.h"
+
+class QMenu;
+class QAction;
+class QScrollBar;
+
+namespace mimkelv {
+
+class PictureArea;
+
+class PictureWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // What the frame does for a window's menu entries.
+  struct Hooks {
+    std::function<void()> open;
+    std::function<void(int entry, const std::string& caption)> recent;
+    std::function<void(PictureWindow*)> save_as_copy;
+    std::function<void()> favorites;  // the favorite-list entries
+    std::function<void(QMenu*)> fill_window_menu;
+    std::function<void()> help;
+    std::function<void()> why_blocked;
+    std::function<void()> about;
+  };
+
+  PictureWindow(int number, QImage picture, const QString& caption, std::string directory,
+                std::string app_dir, Hooks hooks, QWidget* parent = nullptr);
+
+  int number() const { return number_; }
+  const std::string& directory() const { return directory_; }
+  const PictureView& view() const { return view_; }
+  // The entries of the frame's menu bar while this window is active.
+  QList<QAction*> MenuBarActions() const { return bar_actions_; }
+  QMenu* Popup() const { return popup_; }
+  void SetSaveAsCopyEnabled(bool enabled);
+  // On activation: the favorites entry is enabled exactly when the window has a directory.
+  void Activated();
+  void FillRecentDirectoriesMenu();
+
+  // The view operations, as the menus run them.
+  void ZoomToLevel(int k);
+  void ZoomIn();
+  void ZoomOut();
+  void ToggleStretchMode();
+  void ToggleScrollBars();
+  void FlipPicture(PictureView::Flip direction);
+
+ signals:
+  // Leaving stretch mode: the window asks for this picture-area size (pixels).
+  void areaSizeRequested(QSize size);
+  void closeRequested();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void LayoutPictureWindow();
+  void ShowTicks();
+
+  int number_;
+  std::string directory_;
+  std::string app_dir_;
+  Hooks hooks_;
+  QImage picture_;
+  PictureView view_;
+  PictureArea* area_;
+  QScrollBar* hbar_;
+  QScrollBar* vbar_;
+  QList<QAction*> bar_actions_;
+  QMenu* popup_ = nullptr;
+  QMenu* recent_ = nullptr;
+  QList<QAction*> recent_entries_;
+  QAction* save_as_ = nullptr;
+  QAction* scrollbars_ = nullptr;
+  QAction* add_favorite_ = nullptr;
+  QAction* popup_add_favorite_ = nullptr;
+  QAction* stretch_ = nullptr;
+  QAction* normal_ = nullptr;
+  QAction* popup_stretch_ = nullptr;
+  QAction* popup_normal_ = nullptr;
+};
+
+}  // namespace mimkelv

@@ -1,0 +1,82 @@
+// mimkelv-cli htx pages, run in-process on books made by the zip tool.
+#include "cli/htx_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace mimkelv::cli {
+namespace {
+
+using mimkelv::testing::TempDir;
+using mimkelv::testing::WriteFile;
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+Result Htx(const std::vector<std::string>& args, const std::string& input = {}) {
+  std::ostringstream out, err;
+  std::istringstream in(input);
+  CommandIo io{out, err};
+  const int code = RunHtx(args, io, in);
+  return {code, out.str(), err.str()};
+}
+
+class HtxCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "no zip tool";
+    std::filesystem::create_directories(dir.File("pages/sub"));
+    WriteFile(dir.File("pages/index.html"), "<html><head><title>Start</title>");
+    WriteFile(dir.File("pages/a.htm"), "<HEAD><TITLE>My trip</TITLE>");
+    WriteFile(dir.File("pages/B.HTM"), "<title>\r\nOn the next line\r\n</title>");
+    WriteFile(dir.File("pages/notes.txt"), "<title>not a page</title>");
+    // An item with a directory part gives its plain name, never a file outside the work folder.
+    WriteFile(dir.File("pages/sub/deep.htm"), "<title>Deep</title>");
+    ::setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+    std::filesystem::create_directories(dir.File("tmp"));
+  }
+  void TearDown() override { ::unsetenv("TMPDIR"); }
+  void Zip(const std::string& book, const std::string& options = {}) {
+    ASSERT_EQ(std::system(("cd '" + dir.File("pages") + "' && zip -q -r " + options + " '" +
+                           dir.File(book) + "' . >/dev/null")
+                              .c_str()),
+              0);
+  }
+  TempDir dir;
+};
+
+TEST_F(HtxCommandTest, PagesInBookOrderWithTheirTitles) {
+  Zip("book.htx");
+  const Result r = Htx({"pages", dir.File("book.htx")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "a.htm\tMy trip\nB.HTM\tOn the next line\ndeep.htm\tDeep\nindex.html\tStart\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
+TEST_F(HtxCommandTest, PasswordFromStandardInputAndFailures) {
+  Zip("locked.htx", "-P secret");
+  const Result good = Htx({"pages", "--password-stdin", dir.File("locked.htx")}, "secret\n");
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.out.substr(0, 14), "a.htm\tMy trip\n");
+  const Result wrong = Htx({"pages", "--password-stdin", dir.File("locked.htx")}, "nope\n");
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err.rfind(dir.File("locked.htx") + ": ", 0), 0u);
+  EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 1);
+  WriteFile(dir.File("plain.htx"), "no archive");
+  const Result bad = Htx({"pages", dir.File("plain.htx")});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err.rfind(dir.File("plain.htx") + ": ", 0), 0u);
+  EXPECT_EQ(Htx({"pages"}).code, 2);
+  EXPECT_EQ(Htx({"album"}).code, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
+}  // namespace
+}  // namespace mimkelv::cli

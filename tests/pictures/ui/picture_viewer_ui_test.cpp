@@ -1,0 +1,262 @@
+// The viewer's windows as the user meets them: the frame, the open window, picture windows with
+// their menus, view and popup, the copy window and the PICS writer with its progress.
+#include "pictures/ui/picture_viewer_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "chooser/recent_directories.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_shell.h"
+#include "pictures/pics_fixtures.h"
+#include "pictures/pics_texts.h"
+#include "pictures/pictures_controls.h"
+#include "pictures/thumbnail.h"
+#include "pictures/ui/picture_window.h"
+#include "pictures/ui/viewer_windows.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/qt_picture_loader.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace mimkelv {
+namespace {
+
+namespace t = pics_texts;
+namespace c = pictures_controls;
+using testing::ReadFile;
+using testing::WriteFile;
+
+struct RecordingPanel : ProgressPanel {
+  void Show(bool) override { ++shown; }
+  void SetBar(int bar, int percent) override { bars.push_back({bar, percent}); }
+  void Hide() override { ++hidden; }
+  int shown = 0, hidden = 0;
+  std::vector<std::pair<int, int>> bars;
+};
+
+std::string Bmp(int w, int h) {
+  return EncodeBmp24(Picture{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF336699u)});
+}
+
+class ViewerUiTest : public ::testing::Test {
+ protected:
+  ViewerUiTest() : cwd_(std::filesystem::current_path()) {
+    state_.AppDir = tmp_.path();
+    state_.TempDir = tmp_.File("temp");
+    std::filesystem::create_directory(state_.TempDir);
+    std::filesystem::create_directory(tmp_.File("pics"));
+    WriteFile(tmp_.File("pics/wide.bmp"), Bmp(1000, 300));
+    WriteFile(tmp_.File("pics/small.bmp"), Bmp(40, 30));
+    WriteFile(tmp_.File("pics/broken.jpg"), "not a picture");
+  }
+  ~ViewerUiTest() override { std::filesystem::current_path(cwd_); }
+
+  PictureWindow* Open(const std::string& name) {
+    const bool ok = ui_.OpenPictureWindow(tmp_.File("pics/" + name), name, tmp_.File("pics"),
+                                          PictureOrigin::kOpenWindow);
+    EXPECT_TRUE(ok) << name;
+    auto windows = ui_.PictureWindows();
+    return windows.empty() ? nullptr : windows.back();
+  }
+  std::string ReadLinesFirst() {
+    const auto lines = ReadRecentDirectories(state_.AppDir);
+    return lines.empty() ? std::string() : lines.front();
+  }
+  QAction* Entry(const QList<QAction*>& actions, const char* text) {
+    for (QAction* a : actions) {
+      if (a->text() == QString::fromUtf8(text)) return a;
+      if (a->menu())
+        if (QAction* found = Entry(a->menu()->actions(), text)) return found;
+    }
+    return nullptr;
+  }
+
+  testing::QtAppGuard qt_;
+  testing::TempDir tmp_;
+  std::filesystem::path cwd_;
+  AppState state_;
+  testing::FakeDialogs dialogs_;
+  testing::FakeShell shell_;
+  RecordingPanel panel_;
+  QtPictureLoader loader_;
+  PictureViewerUi ui_{state_, dialogs_, shell_, panel_, loader_};
+};
+
+TEST_F(ViewerUiTest, TheFrameAndTheOpenWindow) {
+  ui_.OpenPictures();
+  PictureViewerFrame* frame = ui_.Frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->objectName(), c::kFrame);
+  EXPECT_EQ(frame->windowTitle(), t::kFrameCaption);
+  EXPECT_EQ(frame->Area()->background().color(), QColor(0x68, 0x8D, 0xB3));
+  OpenPicturesWindow* open = ui_.OpenWindow();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->windowTitle(), t::kOpenCaption);
+  EXPECT_TRUE(frame->menuBar()->actions().isEmpty());  // no menus while the open window is active
+  // The entry moved to AppDir's "new zip or htx files" only if it exists; here it does not.
+  std::filesystem::create_directory(tmp_.File(t::kNewFilesDir));
+  ui_.OpenPictures();
+  EXPECT_EQ(open->Directory().toStdString(), tmp_.File(t::kNewFilesDir));
+
+  open->findChild<DirectoryList*>(c::kOpenDirList)->setPath(QString::fromStdString(tmp_.File("pics")));
+  auto* files = open->findChild<QListWidget*>(c::kOpenFileList);
+  QStringList names;
+  for (int i = 0; i < files->count(); ++i) names << files->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"broken.jpg", "small.bmp", "wide.bmp"}));
+
+  // A picture that cannot be decoded is named and leaves no window.
+  files->setCurrentRow(0);
+  open->findChild<QPushButton*>(c::kOpenOpen)->click();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, std::string(t::kCannotOpenPicture) + "broken.jpg");
+  EXPECT_TRUE(ui_.PictureWindows().empty());
+  // A good one opens a window, closes the open window and records the directory.
+  files->setCurrentRow(1);
+  open->findChild<QPushButton*>(c::kOpenOpen)->click();
+  ASSERT_EQ(ui_.PictureWindows().size(), 1u);
+  EXPECT_EQ(ui_.PictureWindows()[0]->windowTitle(), "small.bmp");
+  QTest::qWait(1);
+  EXPECT_EQ(ui_.OpenWindow(), nullptr);
+  EXPECT_EQ(ReadLinesFirst(), tmp_.File("pics"));
+}
+
+TEST_F(ViewerUiTest, PictureWindowMenusAndTheirStates) {
+  PictureWindow* w = Open("small.bmp");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->number(), 1);
+  EXPECT_EQ(Open("small.bmp")->number(), 2);
+  QMenuBar* bar = ui_.Frame()->menuBar();
+  QStringList tops;
+  for (QAction* a : bar->actions()) tops << a->text();
+  EXPECT_EQ(tops, (QStringList{"&File", "Zoom In", "Zoom Out", "Zoom Level", "Favorites", "Adust",
+                               "Window", "Help"}));
+  for (const char* text : {t::kShrink, t::kEnlarge, t::kPrint, t::kAutopanOnOff, t::kSlideshowOnOff,
+                           t::kToolbarOnOff, t::kAutopanProperties, t::kSlideshowSpeed, t::kRotate90,
+                           t::kRotateAny, t::kGammaUp, t::kGammaDown, t::kMoreBrightness,
+                           t::kLessBrightness, t::kMoreContrast, t::kLessContrast}) {
+    QAction* a = Entry(bar->actions(), text);
+    ASSERT_NE(a, nullptr) << text;
+    EXPECT_FALSE(a->isEnabled()) << text;
+  }
+  QAction* scroll = Entry(bar->actions(), t::kScrollbarsOnOff);
+  EXPECT_TRUE(scroll->isChecked());
+  EXPECT_TRUE(Entry(bar->actions(), t::kNormalMode)->isChecked());
+  EXPECT_TRUE(Entry(bar->actions(), t::kAddToFavorites)->isEnabled());
+  // The popup's zoom levels are the menu's 19, in order.
+  QMenu* levels = nullptr;
+  for (QAction* a : w->Popup()->actions())
+    if (a->menu()) levels = a->menu();
+  ASSERT_NE(levels, nullptr);
+  ASSERT_EQ(levels->actions().size(), 19);
+  EXPECT_EQ(levels->actions()[14]->text(), "200% (3 to 1)");
+  // The recent-directories submenu: 15 entries, "-", the clear entry.
+  QMenu* recent = w->findChild<QMenu*>(c::kRecentMenu);
+  ASSERT_EQ(recent->actions().size(), 17);
+  EXPECT_EQ(recent->actions()[16]->text(), t::kClearRecentDirs);
+  // "Why some menu items are blocked out ...": three messages.
+  Entry(bar->actions(), t::kWhyBlocked)->trigger();
+  EXPECT_EQ(dialogs_.messages.size(), 3u);
+  Entry(bar->actions(), t::kHelpFor)->trigger();
+  EXPECT_EQ(shell_.help.size(), 1u);
+}
+
+TEST_F(ViewerUiTest, ViewZoomScrollStretchAndFlip) {
+  PictureWindow* w = Open("wide.bmp");
+  ASSERT_NE(w, nullptr);
+  QWidget* sub = w->parentWidget();
+  sub->resize(sub->size() - w->size() + QSize(600, 400));
+  QTest::qWait(1);
+  auto* hbar = w->findChild<QScrollBar*>(c::kHScroll);
+  EXPECT_TRUE(hbar->isVisible());
+  EXPECT_EQ(hbar->minimum(), 0);
+  EXPECT_EQ(hbar->maximum(), 400);
+  hbar->setValue(400);
+  EXPECT_EQ(w->view().offset_left(), -400);
+  QMenuBar* bar = ui_.Frame()->menuBar();
+  Entry(bar->actions(), "50% (1 to 5)")->trigger();
+  EXPECT_EQ(w->view().display_width(), 500);
+  EXPECT_FALSE(hbar->isVisible());
+  Entry(bar->actions(), "Zoom In")->trigger();
+  EXPECT_EQ(w->view().display_width(), 550);
+  Entry(bar->actions(), t::kAlwaysStretch)->trigger();
+  EXPECT_TRUE(w->view().stretch());
+  EXPECT_EQ(w->view().display_width(), 600);
+  EXPECT_TRUE(Entry(bar->actions(), t::kAlwaysStretch)->isChecked());
+  // Leaving stretch mode sizes the window to the natural size.
+  Entry(bar->actions(), t::kNormalMode)->trigger();
+  QTest::qWait(1);
+  EXPECT_FALSE(w->view().stretch());
+  EXPECT_EQ(w->size(), QSize(1000, 300));
+  Entry(bar->actions(), t::kFlipHorizontally)->trigger();
+  EXPECT_TRUE(w->view().mirrored_horizontally());
+  // A double-click on the picture closes the window.
+  QTest::mouseDClick(w->findChild<QWidget*>(c::kPictureArea), Qt::LeftButton);
+  QTest::qWait(1);
+  EXPECT_TRUE(ui_.PictureWindows().empty());
+}
+
+TEST_F(ViewerUiTest, APicsFileOpensIntoTempDirAndTheFrameClosingDeletesIt) {
+  WriteFile(tmp_.File("two.pics"),
+            testing::AbcFile({{"a.bmp", Bmp(4, 4)}, {"b.bmp", Bmp(5, 5)}}));
+  WriteFile(state_.TempDir + "/stale.jpg", "x");
+  ui_.OpenPicsFile(tmp_.File("two.pics"));
+  EXPECT_EQ(state_.PreviewSource, 2);
+  EXPECT_FALSE(std::filesystem::exists(state_.TempDir + "/stale.jpg"));
+  EXPECT_EQ(ReadFile(state_.TempDir + "/b.bmp"), Bmp(5, 5));
+  ASSERT_NE(ui_.OpenWindow(), nullptr);  // standing in for the preview strip
+  EXPECT_EQ(ui_.OpenWindow()->Directory().toStdString(), state_.TempDir);
+  ASSERT_TRUE(ui_.OpenPictureWindow(state_.TempDir + "/a.bmp", "a.bmp", state_.TempDir,
+                                    PictureOrigin::kPreviewStrip));
+  ui_.Frame()->close();
+  QTest::qWait(1);
+  EXPECT_EQ(state_.PreviewSource, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(state_.TempDir));
+}
+
+TEST_F(ViewerUiTest, SaveAsCopyThroughTheCopyWindow) {
+  PictureWindow* w = Open("small.bmp");
+  ASSERT_NE(w, nullptr);
+  std::filesystem::create_directory(tmp_.File("out"));
+  Entry(ui_.Frame()->menuBar()->actions(), t::kSaveAsCopy)->trigger();
+  auto* copy = ui_.Frame()->findChild<CopyPictureWindow*>(c::kCopyWindow);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->windowTitle(), t::kCopyCaption);
+  copy->SetTargetDirectory(QString::fromStdString(tmp_.File("out")));
+  copy->findChild<QPushButton*>(c::kCopyHere)->click();
+  EXPECT_EQ(ReadFile(tmp_.File("out/small.bmp")), Bmp(40, 30));
+}
+
+TEST_F(ViewerUiTest, WritingAPicsFileReportsProgressAndStaysResponsive) {
+  std::vector<PicsWriteInput> inputs = {{tmp_.File("pics/wide.bmp"), "wide.bmp"},
+                                        {tmp_.File("pics/small.bmp"), "small.bmp"}};
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(0);
+  const auto r = ui_.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_GT(ticks, 0);  // the event loop ran while the worker wrote
+  EXPECT_EQ(dialogs_.messages.front().text, t::kThumbnailWarning);
+  EXPECT_EQ(dialogs_.messages.back().text, t::kDone);
+  EXPECT_EQ(panel_.hidden, 1);
+  ASSERT_FALSE(panel_.bars.empty());
+  EXPECT_EQ(panel_.bars.back(), std::make_pair(1, 100));
+  const std::string bytes = ReadFile(tmp_.File("out.pics"));
+  EXPECT_EQ(bytes.substr(12, 3), "abc");
+  EXPECT_EQ(bytes.substr(33 + 300, 2), "BM");
+}
+
+}  // namespace
+}  // namespace mimkelv
