@@ -52,10 +52,6 @@ std::string MakeDecodeCopyIn(const std::string& source, const std::string& dir,
   return out.CommitAs(copy, Overwrite::kNever) == CommitResult::kDone ? copy : std::string();
 }
 
-std::string MakeDecodeCopy(const std::string& path, const std::string& target) {
-  return MakeDecodeCopyIn(path, SplitPath(path).dir, target);
-}
-
 bool RewriteLinesInto(const std::string& source, const std::string& target,
                       const std::function<std::optional<std::string>(const std::string&)>& edit) {
   TextStream in(source);

@@ -22,8 +22,6 @@ inline bool RewrapTo76(const std::string& path) { return RewrapInto(path, path);
 // name beside it when that is taken. Returns its path, or empty text.
 std::string MakeDecodeCopyIn(const std::string& source, const std::string& dir,
                              const std::string& target);
-// The copy beside source.
-std::string MakeDecodeCopy(const std::string& path, const std::string& target);
 
 // Rewrites source line by line into target (which may be source): edit returns the new text of
 // a line, or nullopt to drop it. Every line is written with CR LF.
