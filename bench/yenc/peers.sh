@@ -68,10 +68,17 @@ ours_dec=$(median "$driver" decode "$work/ours/data.ync")
 # The whole command-line decode of the same posting (inspection, decode, check, naming).
 cli="$build/bin/mimkelv-cli"
 if [ -x "$cli" ]; then
-  mkdir -p "$work/cli"
-  # A fresh folder each time, so that no run replaces or renames around an earlier output.
-  cli_dec=$(median sh -c 'd=$(mktemp -d -p "$0") && exec "$1" decode -d "$d" "$2"' \
-    "$work/cli" "$cli" "$work/ours/data.ync")
+  # An empty output folder for each run, emptied outside the timing as decenc/peers.sh does.
+  times=()
+  for ((r = 0; r < runs; r++)); do
+    rm -rf "$work/cli" && mkdir "$work/cli"
+    t0=$EPOCHREALTIME
+    "$cli" decode -d "$work/cli" "$work/ours/data.ync" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    times+=("$(echo "$t1 - $t0" | bc -l)")
+  done
+  cli_dec=$(printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
+  rm -rf "$work/cli"
 fi
 if [ $have_node = 1 ]; then
   node_dec=$(median env NODE_PATH="$here/node_modules" node "$here/yencode_unpost.js" \
