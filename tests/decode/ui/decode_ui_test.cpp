@@ -201,14 +201,17 @@ TEST_F(DecodeUiTest, ALargeDecodeKeepsTheWindowAnsweringAndTheStripMoving) {
   window.show();
   // A timer every millisecond: the longest gap between its calls is the longest stall.
   QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
+  qint64 last = 0, longest = 0, longest_at = 0;
   std::set<int> strip_places;
   int clicks_seen = 0;
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
+    if (now - last > longest) {
+      longest = now - last;
+      longest_at = now;
+    }
     last = now;
     if (Child("Picture5")->isVisibleTo(&window)) strip_places.insert(Child("Picture6")->x());
   });
@@ -229,8 +232,9 @@ TEST_F(DecodeUiTest, ALargeDecodeKeepsTheWindowAnsweringAndTheStripMoving) {
   tick.stop();
   clicker.stop();
   const qint64 took = clock.elapsed();
-  std::printf("decode of %zu MiB took %lld ms; longest event-loop stall %lld ms\n", mib,
-              static_cast<long long>(took), static_cast<long long>(longest));
+  std::printf("decode of %zu MiB took %lld ms; longest event-loop stall %lld ms, ending at %lld ms\n",
+              mib, static_cast<long long>(took), static_cast<long long>(longest),
+              static_cast<long long>(longest_at));
   EXPECT_EQ(FileSize(tmp.File("large.bin")), static_cast<std::int64_t>(mib << 20));
   EXPECT_EQ(Child<QListWidget>("List3")->item(0)->text(), "large.bin");
   EXPECT_GE(strip_places.size(), 2u) << "the strip never moved";
