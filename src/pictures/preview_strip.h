@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pictures/pics_format.h"  // kThumbnailPrefix
+
 namespace mimkelv {
 
 inline constexpr int kPreviewSlots = 14;
@@ -15,7 +17,6 @@ inline constexpr int kSlotHeightTwips = 1200;
 inline constexpr int kSlotTopTwips = 240;
 inline constexpr int kStripScrollLeftTwips = 1200;
 inline constexpr int kStripScrollWidthTwips = 255;
-inline constexpr char kThumbnailPrefix[] = "!R29!";
 // The directory view lists these.
 inline constexpr char kPreviewPattern[] = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.dib;*.tif;*.tga";
 
