@@ -113,7 +113,7 @@ void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, 
 void Application::OpenPicsFile(const std::string& path) { pictures_->OpenPicsFile(path); }
 void Application::ReadPicsFile(const std::string& path) { pictures_->ReadPicsFile(path); }
 void Application::OpenPictures() { pictures_->OpenPictures(); }
-void Application::OpenFavoritesList() { NotAvailableYet(); }
+void Application::OpenFavoritesList() { pictures_->ShowFavoriteListsWindow(); }
 
 RegistryEditorWindow& Application::RegistryEditorWindowMadeOnce() {
   if (!regd_) {
