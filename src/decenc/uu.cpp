@@ -101,34 +101,53 @@ UuDecoder::UuDecoder(UuAlphabet alphabet)
 bool UuDecoder::Line(std::string_view line) {
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) {
-    // Web mail turns a blank zero-length line into an empty one.
+    // Web mail turns a blank zero-length line into an empty one; an empty line followed by more
+    // data was only a gap (split postings put them around their part separators).
     ended_ = true;
+    ended_by_empty_line_ = true;
     return true;
   }
   const std::uint8_t count = table_[static_cast<unsigned char>(line[0])];
-  if (count == kUuInvalid) {
-    status_ = DecodeStatus::kDamaged;
-    return false;
-  }
-  if (ended_) {
-    // Data after the zero-length line: lines were lost or mixed up.
-    if (count == 0) return true;
-    status_ = DecodeStatus::kDamaged;
-    return false;
-  }
-  if (count == 0) {
-    ended_ = true;
-    return true;
-  }
+  // As the classic decoders do, a line is data only when its length character fits its length:
+  // news headers and part separators between the parts of a posting are passed over.
+  if (count == kUuInvalid) return Skip();
   const std::size_t needed = (count + 2u) / 3u * 4u;
   std::string_view body = line.substr(1);
-  char padded[96];
-  if (body.size() < needed) {
-    // Stripped trailing blanks encode zero bits (UUE only: XXE has no blank in its alphabet).
-    if (alphabet_ != UuAlphabet::kUue) {
+  auto in_alphabet = [this](std::string_view chars) {
+    for (const char c : chars) {
+      if (table_[static_cast<unsigned char>(c)] == kUuInvalid) return false;
+    }
+    return true;
+  };
+  if (count != 0 && body.size() < needed) {
+    // Stripped trailing blanks encode zero bits (UUE only: XXE has no blank in its alphabet);
+    // any other short line is no data line.
+    if (alphabet_ != UuAlphabet::kUue || count > kLineBytes || !in_alphabet(body)) return Skip();
+  } else if (count != 0 && body.size() > needed + 2) {
+    // Text after the data (blanks, a "<BR>") is dropped; a long line that does not start with
+    // its data is text.
+    if (!in_alphabet(body.substr(0, needed))) return Skip();
+    body = body.substr(0, needed);
+  }
+  if (ended_) {
+    if (ended_by_empty_line_ && count != 0) {
+      ended_ = false;
+      ended_by_empty_line_ = false;
+    } else if (count == 0) {
+      return true;
+    } else {
+      // Data after the zero-length line: lines were lost or mixed up.
       status_ = DecodeStatus::kDamaged;
       return false;
     }
+  }
+  if (count == 0) {
+    ended_ = true;
+    ended_by_empty_line_ = false;
+    return true;
+  }
+  char padded[96];
+  if (body.size() < needed) {
     std::memcpy(padded, body.data(), body.size());
     std::memset(padded + body.size(), ' ', needed - body.size());
     body = std::string_view(padded, needed);
@@ -151,6 +170,12 @@ bool UuDecoder::Line(std::string_view line) {
   }
   std::memcpy(out_.data() + used_, tmp, count);
   used_ += count;
+  decoded_ += count;
+  return true;
+}
+
+bool UuDecoder::Skip() {
+  ++skipped_;
   return true;
 }
 
@@ -163,6 +188,7 @@ bool UuDecoder::FullLine(const char* chars) {
                                                   : XxeFullLineAvx2(chars, out_.data() + used_);
     if (!ok) return false;
     used_ += 45;
+    decoded_ += 45;
     return true;
   }
   const auto* s = reinterpret_cast<const unsigned char*>(chars);
@@ -179,6 +205,7 @@ bool UuDecoder::FullLine(const char* chars) {
   }
   if (bad & 0x80) return false;
   used_ += 45;
+  decoded_ += 45;
   return true;
 }
 
@@ -251,6 +278,9 @@ DecodeStatus UuDecoder::Finish(ByteSink& sink, bool terminated) {
   if (!Flush(sink)) return status_;
   // Without the "end" line, only a block that reached its zero-length line is complete.
   if (!terminated && !ended_) status_ = DecodeStatus::kTruncated;
+  // Lines that were all passed over and no data: this was no block of this alphabet.
+  if (status_ == DecodeStatus::kOk && decoded_ == 0 && skipped_ > 0)
+    status_ = DecodeStatus::kDamaged;
   return status_;
 }
 

@@ -32,6 +32,8 @@ class UuDecoder {
 
  private:
   bool Line(std::string_view line);
+  // A line that is no data line of this alphabet and length: passed over.
+  bool Skip();
   bool FullLine(const char* chars);
   bool Flush(ByteSink& sink);
   UuAlphabet alphabet_;
@@ -40,6 +42,10 @@ class UuDecoder {
   std::vector<std::uint8_t> out_;
   std::size_t used_ = 0;
   bool ended_ = false;  // the zero-length line was seen
+  bool ended_by_empty_line_ = false;
+  std::uint64_t decoded_ = 0;  // bytes of the block decoded so far
+  std::uint64_t skipped_ =
+      0;  // lines passed over  // ... as an empty line, which more data may follow
   DecodeStatus status_ = DecodeStatus::kOk;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/atomic_file.h"
@@ -14,6 +15,7 @@
 #include "base/line_reader.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "decenc/mime_headers.h"
 #include "encode/merge_texts.h"
 
 namespace mimkelv {
@@ -28,16 +30,45 @@ bool OutputChosen(const std::vector<std::string>& names) {
 
 // Copies every line of a file, each ended by CR LF (CR LF, LF and CR all end a line). A line
 // without a break for a whole block passes in pieces, so memory stays bounded.
-void CopyLinesCrLf(const std::string& path, AtomicFileWriter& out) {
+// Copies a file's lines, each ended by CR LF. With skip_headers, a header block at the start
+// of the file (a news or mail article's headers up to their empty line) is left out, so that
+// only the part's body joins the others.
+void CopyLinesCrLf(const std::string& path, AtomicFileWriter& out, bool skip_headers) {
   FileSource source(path);
   if (!source.ok()) return;
   LineReader reader(
       source, {.max_line = kBlock, .long_lines = LongLines::kPieces, .lone_cr_ends_line = true});
   Line line;
+  // Lines held back while they may be a header block; written after all if they are not.
+  std::vector<std::string> held;
+  std::size_t held_bytes = 0;
+  bool in_headers = skip_headers;
+  auto write = [&out](std::string_view text, bool piece) {
+    out.Write(text);
+    if (!piece) out.Write("\r\n");
+  };
   while (reader.Next(&line)) {
-    out.Write(line.text);
-    if (!line.piece) out.Write("\r\n");
+    if (in_headers) {
+      const bool header =
+          !line.piece &&
+          (decenc::IsHeaderFieldLine(line.text) ||
+           (!held.empty() && !line.text.empty() && (line.text[0] == ' ' || line.text[0] == '\t')));
+      if (header && held_bytes + line.text.size() <= decenc::kMaxHeaderBytes) {
+        held.emplace_back(line.text);
+        held_bytes += line.text.size();
+        continue;
+      }
+      in_headers = false;
+      if (!held.empty() && line.text.empty() && !line.piece) {
+        held.clear();  // the end of the headers: the body follows
+        continue;
+      }
+      for (const std::string& h : held) write(h, false);
+      held.clear();
+    }
+    write(line.text, line.piece);
   }
+  for (const std::string& h : held) write(h, false);
 }
 
 // Copies [from, end) of a file, stopping before the first "=yend" when stop_at_yend is set.
@@ -99,7 +130,9 @@ MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::
   AtomicFileWriter out(output);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (progress) progress(i, paths.size());
-    CopyLinesCrLf(paths[i], out);
+    // Every part after the first joins with its body only: headers of a saved news article or
+    // mail between the parts would be taken as data.
+    CopyLinesCrLf(paths[i], out, i > 0);
   }
   return Finish(out, output, replace);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +92,36 @@ TEST(CliEncodeYencTest, WritesTheProgramsBytesBesideTheInput) {
 
 namespace mimkelv::cli {
 namespace {
+
+TEST(CliMergeTest, SplitPostingsOfAnotherToolJoinAndDecodeExactly) {
+  // Parts made by uuenview (separator lines between them), saved as news articles.
+  if (std::system("command -v uuenview >/dev/null 2>&1") != 0) GTEST_SKIP() << "no uuenview";
+  mimkelv::testing::TempDir t;
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) bytes.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
+  WriteFile(t.File("holiday.jpg"), bytes);
+  const std::string make =
+      "cd '" + t.path() + "' && uuenview -u -300 -o holiday.jpg >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::vector<std::string> parts;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string name = "news.00" + std::to_string(k);
+    WriteFile(t.File(name),
+              "From: anna@example.org (Anna)\nNewsgroups: alt.binaries.pictures\n"
+              "Subject: holiday.jpg (" +
+                  std::to_string(k) + "/3)\n\n" +
+                  ReadFile(t.File("holiday.00" + std::to_string(k))));
+    parts.push_back(t.File(name));
+  }
+  std::vector<std::string> args = {"merge", "-o", t.File("merged.txt")};
+  args.insert(args.end(), parts.begin(), parts.end());
+  ASSERT_EQ(RunTool(args), 0);
+  std::filesystem::create_directory(t.File("out"));
+  std::string out;
+  ASSERT_EQ(RunTool({"decode", "-d", t.File("out"), t.File("merged.txt")}, &out), 0);
+  EXPECT_EQ(out, t.File("out/holiday.jpg") + "\n");
+  EXPECT_EQ(ReadFile(t.File("out/holiday.jpg")), bytes);
+}
 
 TEST(CliDecodeTest, DecodesYencAndLeavesTheInputAlone) {
   mimkelv::testing::TempDir t;

@@ -288,6 +288,34 @@ TEST(Uu, StrippedAndPaddedBlanksAndDamage) {
   EXPECT_EQ(Uu("#86)C\n", UuAlphabet::kXxe).first, DecodeStatus::kDamaged);
 }
 
+TEST(Uu, LinesThatAreNoDataOfTheirAlphabetAndLengthArePassedOver) {
+  // Between the data lines of a joined split posting: part separators, empty lines around them
+  // and a saved article's news headers, as the classic decoders pass them over.
+  const std::string data = "#86)C\n";  // "abc"
+  const std::string between =
+      "\n_=_ \n_=_ Part 002 of 003 of file holiday.jpg\n_=_ \n\n"
+      "From: anna@example.org (Anna)\nNewsgroups: alt.binaries.pictures\n"
+      "Subject: holiday.jpg (2/3)\nMessage-ID: <part2@example.org>\n\n";
+  for (const std::string& kind : {std::string("\n"), std::string("\r\n")}) {
+    std::string block = data + between + data + "`\n";
+    if (kind == "\r\n") {
+      std::string crlf;
+      for (char c : block) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      block = crlf;
+    }
+    const auto [status, out] = Uu(block, UuAlphabet::kUue);
+    EXPECT_EQ(status, DecodeStatus::kOk);
+    EXPECT_EQ(out, "abcabc");
+  }
+  // A block of nothing but such lines is no block of this alphabet.
+  EXPECT_EQ(Uu("Subject: holiday\nfrom nobody\n`\n", UuAlphabet::kUue).first,
+            DecodeStatus::kDamaged);
+  // A line of the right length with a foreign character is still damage, not text.
+  EXPECT_EQ(Uu("#86)c\n`\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);
+  // A real zero-length line followed by more data is still lost or mixed-up lines.
+  EXPECT_EQ(Uu("#86)C\n`\n#86)C\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);
+}
+
 TEST(Uu, FullLinesJudgeEveryCharacterLikeTheAlphabet) {
   // Full 45-byte lines take the wide path; a foreign character anywhere must still fail.
   for (UuAlphabet alphabet : {UuAlphabet::kUue, UuAlphabet::kXxe}) {

@@ -39,6 +39,23 @@ TEST(MergeTest, UueAndMimePartsJoinInListOrderWithCrLf) {
   EXPECT_EQ(steps.back(), (std::pair<std::size_t, std::size_t>{3, 4}));
 }
 
+TEST(MergeTest, LaterPartsJoinWithTheirBodiesOnly) {
+  TempDir t;
+  const std::string headers =
+      "From: anna@example.org\r\nNewsgroups: alt.binaries.pictures\r\nSubject: x (2/2)\r\n"
+      " folded on\r\n\r\n";
+  WriteFile(t.File("p1"),
+            "From: anna@example.org\r\nSubject: x (1/2)\r\n\r\nbegin 644 x\r\nM1\r\n");
+  WriteFile(t.File("p2"), headers + "M2\r\nend\r\n");
+  // A part that begins with its data keeps every line, a header-like first line included.
+  WriteFile(t.File("p3"), "Name: not followed by an empty line\r\nM3\r\n");
+  const auto r = MergeUueMime(t.path(), {"p1", "p2", "p3"}, nullptr);
+  ASSERT_EQ(r.status, MergeStatus::kMerged);
+  EXPECT_EQ(ReadFile(r.output),
+            "From: anna@example.org\r\nSubject: x (1/2)\r\n\r\nbegin 644 x\r\nM1\r\n"
+            "M2\r\nend\r\nName: not followed by an empty line\r\nM3\r\n");
+}
+
 TEST(MergeTest, RefusalsLeaveTheOutputAlone) {
   TempDir t;
   WriteFile(t.File("a"), "x");
