@@ -50,6 +50,14 @@ Application::Application()
   pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, *progress_,
                                                 picture_loader_);
   pictures_->SetAbout([this] { window_->ShowAboutBox(); });
+  htx_->SetPicsWriter([this](const std::vector<std::string>& paths,
+                             const std::vector<std::string>& names, const std::string& output,
+                             bool thumbnails) {
+    std::vector<PicsWriteInput> inputs;
+    for (std::size_t i = 0; i < paths.size() && i < names.size(); ++i)
+      inputs.push_back({paths[i], names[i]});
+    return pictures_->WritePicsFileWithProgress(inputs, output, thumbnails).ok;
+  });
   // The favorite lists are not built yet.
   pictures_->SetFavorites([this] { NotAvailableYet(); });
   program_.SetMainWindowCloser([this] { window_->close(); });
@@ -133,7 +141,7 @@ void Application::EditAssociations() {
   ExplainEditor(dialogs_);
   RegistryEditorWindowMadeOnce().OpenEmpty();
 }
-void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
+void Application::StartPictureBookWizard(bool pics) { htx_->OpenPictureBookWizard(pics); }
 void Application::ShowAboutBox() { window_->ShowAboutBox(); }
 
 void Application::ScanPageLinks(const std::string& path) {
