@@ -5,7 +5,6 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
-#include "base/text_files.h"
 #include "htx/htx_texts.h"
 
 namespace mimkelv {
@@ -23,8 +22,8 @@ PictureWizard::PictureWizard(WizardMode mode, AppState& state, Dialogs& dialogs,
   ShowLetters();
 }
 
-void PictureWizard::LoadFavoriteList(const std::string& list_path) {
-  for (const std::string& line : ReadLines(list_path)) {
+void PictureWizard::AddFavoritePictures(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
     if (line.empty()) continue;
     paths_.push_back(line);
     names_.push_back(SplitPath(line).name);

@@ -64,8 +64,8 @@ class PictureWizard {
   WizardMode mode() const { return mode_; }
   const WizardScreen& screen() const { return screen_; }
 
-  // Starters: the favorite list's lines are full picture paths.
-  void LoadFavoriteList(const std::string& list_path);
+  // The favorite-list starters: each line of the list is a full picture path.
+  void AddFavoritePictures(const std::vector<std::string>& lines);
 
   // Step one. Adds dir/name for each name unless that exact path is chosen already; returns
   // how many were added.

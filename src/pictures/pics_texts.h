@@ -100,4 +100,78 @@ inline constexpr char kWhyBlocked3[] =
     "The full Pictavo Pro 2003 offers all of them; this micro version shows pictures, zooms, "
     "stretches and flips them.";
 
+// The left preview strip tittwo.
+inline constexpr char kStripCaption[] = "Left side picture preview";
+inline constexpr char kFilesTab[] = "Files";
+inline constexpr char kFavoritesTab[] = "Favorites";
+inline constexpr char kStripFileMenu[] = "File";
+inline constexpr char kChangeDirectory[] = "Change the directory of files to open";
+inline constexpr char kShowFilesEntry[] = "Show files of current directory in left window";
+inline constexpr char kShowFavoritesEntry[] = "Show a Favorites Pictures List in the left window";
+inline constexpr char kExit[] = "E&xit";
+inline constexpr char kStripViewMenu[] = "&View";
+inline constexpr char kShowStripEntry[] = "Show left picture preview window";
+inline constexpr char kStripFavoritesMenu[] = "&Favorites";
+inline constexpr char kStripHelpFor[] = "Help for MIM Kelvora 2003";
+inline constexpr char kRemoveFromList[] =
+    "Remove this picture from the current Favorite Pictures List";
+inline constexpr char kDeleteFromDirectory[] = "Delete this picture from the current directory";
+inline constexpr char kDeleteQuestion1[] = "Are you sure you wish to delete the file called ";
+inline constexpr char kDeleteQuestion2[] = "? If you do you will not be able to bring it back.";
+
+// Favorite picture lists and the lists window SavPic.
+inline constexpr char kAlreadyOnList[] = " is already on the Favorite Pictures list.";
+inline constexpr char kNoPictures[] = "No pictures on the list";
+inline constexpr char kOnePicture[] = "1 picture on the list";
+inline constexpr char kPicturesOnList[] = " pictures on the list";
+inline constexpr char kListsCaption[] = "Favorite Picture Lists";
+inline constexpr char kDoubleClickToOpen[] = "Double-click on a list below to open it";
+inline constexpr char kCreateList[] = "Create a new Favorite Pictures List";
+inline constexpr char kDeleteList[] = "Delete the selected list";
+inline constexpr char kEditList[] =
+    "Open the list into Notepad for manual editing and merging with another list";
+inline constexpr char kHelpWithLists[] = "Help with Lists";
+inline constexpr char kCancelAndClose[] = "Cancel and close this window";
+inline constexpr char kNewListPrompt[] =
+    "Enter a name for the new Favorite Pictures List you wish to create.";
+inline constexpr char kNewListTitle[] = "New Favorites List";
+inline constexpr char kBadListName[] =
+    "This name cannot be used for a Favorite Pictures List, because it cannot be a file name: ";
+inline constexpr char kDeleteListQuestion[] =
+    "    Are you sure you wish to delete this Favorite list called ";
+inline constexpr char kDeleteListQuestionEnd[] = " ?";
+inline constexpr char kEditAlertTitle[] = "Alert --> An easier way to edit a Favorite Pictures List";
+inline constexpr char kEditAlert[] =
+    "NOTE: When you have a Favorite Pictures List open, you can also remove pictures from it by "
+    "right-clicking on the thumbnail of the picture in the left preview window and choosing "
+    "\"Remove this picture from the current Favorite Pictures List\". Press OK to open the list "
+    "in Notepad.";
+inline constexpr char kListsHelp1[] =
+    "    If you want to use more than one Favorites List, you can Add, Delete, and Edit other ones "
+    "right here. A single click on a list makes it the current list; the pictures you add from "
+    "the viewer go to the current list.";
+inline constexpr char kListsHelp2[] =
+    "    To add files to a list, you need to first create one and then double-click on it above "
+    "to open it into the viewer. Then open pictures and choose \"Add this picture to current "
+    "Favorites list\" from the Favorites menu. A list can be made into an HTX Photo Album or a "
+    "PICS file from the same menu.";
+inline constexpr char kWhatFavorites1[] =
+    "    Favorite Picture Lists are pictures grouped together regardless of what directory or "
+    "drive they are located in. A list holds only the places of the pictures, not the pictures "
+    "themselves.";
+inline constexpr char kWhatFavorites2[] =
+    "    The left preview window shows the pictures of the current directory under \"Files\" and "
+    "the pictures of the current Favorite Pictures List under \"Favorites\". Lists are made, "
+    "chosen and deleted from the first entry of the Favorites menu.";
+inline constexpr char kWhatFavorites3[] =
+    "    Favorite Pictures Album files (.PICS files) are many pictures combined into a single "
+    "file. They are easy to send by e-mail or to keep, and open in this viewer all at once.";
+inline constexpr char kWhatFavorites4[] =
+    "    HTX Photo Albums hold the pictures together with a page for each of them and open in "
+    "the HTX viewer like a book, where a PICS file opens in this picture viewer.";
+inline constexpr char kCopyFavoritesCaption[] = "Copy files on favorites list to a directory";
+inline constexpr char kCopyReplaceQuestion[] =
+    " was already in this directory before the copy. Replace it?";
+inline constexpr char kCopyFilesFailed[] = "These files could not be copied:";
+
 }  // namespace mimkelv::pics_texts

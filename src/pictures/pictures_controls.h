@@ -45,4 +45,39 @@ inline constexpr std::string_view kPictureAll[] = {
 inline constexpr std::string_view kCopyAll[] = {kCopyWindow, kCopyDirList, kCopyDriveList,
                                                 kCopyHere, kCopyCancel};
 
+// The left preview strip tittwo: slots Picture1(0) to Picture1(13).
+inline constexpr char kStrip[] = "tittwo";
+inline constexpr char kStripScroll[] = "VScroll1";
+inline constexpr char kFilesLabel[] = "Label1";
+inline constexpr char kFavoritesLabel[] = "Label2";
+inline constexpr char kStripClose[] = "Image1";
+inline constexpr char kStripRightMenu[] = "mnuRight";
+inline constexpr char kStripRemove[] = "mnuRemove";
+inline constexpr char kStripDelete[] = "mnuDelete";
+inline constexpr char kStripRecentMenu[] = "mnuRecent";
+inline constexpr char kStripShowFiles[] = "mnuFiles";
+inline constexpr char kStripShowFavorites[] = "mnuFavs";
+inline constexpr char kSlotPrefix[] = "Picture1";
+
+// The lists window SavPic in its list role.
+inline constexpr char kListsWindow[] = "SavPic";
+inline constexpr char kListsPanel[] = "Frame1";
+inline constexpr char kListsText[] = "Label1";
+inline constexpr char kListsList[] = "List1";
+inline constexpr char kListsCount[] = "Label2";
+inline constexpr char kListsCreate[] = "Command1";
+inline constexpr char kListsDelete[] = "Command2";
+inline constexpr char kListsEdit[] = "Command3";
+inline constexpr char kListsHelp[] = "Command4";
+inline constexpr char kListsCancel[] = "Command5";
+
+inline constexpr std::string_view kStripAll[] = {
+    kStrip,          kStripScroll,   kFilesLabel,       kFavoritesLabel,    kStripClose,
+    kStripRightMenu, kStripRemove,   kStripDelete,      kStripRecentMenu,   kStripShowFiles,
+    kStripShowFavorites, "Picture1(0)", "Picture1(13)"};
+inline constexpr std::string_view kListsAll[] = {kListsWindow, kListsPanel,  kListsText,
+                                                 kListsList,   kListsCount,  kListsCreate,
+                                                 kListsDelete, kListsEdit,   kListsHelp,
+                                                 kListsCancel};
+
 }  // namespace mimkelv::pictures_controls

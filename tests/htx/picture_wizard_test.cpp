@@ -269,8 +269,7 @@ TEST(PictureWizardTest, KeepOptionNamesTheFileInTheWay) {
 
 TEST(PictureWizardTest, FavoriteListPrefillsThePictures) {
   WizardFixture f(WizardMode::kPics);
-  WriteFile(f.app.File("fav.txt"), f.pics.File("b.jpg") + "\r\n" + f.pics.File("a.jpg") + "\r\n");
-  f.wizard.LoadFavoriteList(f.app.File("fav.txt"));
+  f.wizard.AddFavoritePictures({f.pics.File("b.jpg"), f.pics.File("a.jpg")});
   f.wizard.Forward({});
   EXPECT_EQ(f.wizard.PictureNames(), (std::vector<std::string>{"b.jpg", "a.jpg"}));
   EXPECT_TRUE(f.wizard.screen().forward_enabled);

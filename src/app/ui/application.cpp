@@ -20,6 +20,7 @@
 #include "system/registry_editor.h"
 #include "system/ui/registry_editor_window.h"
 #include "system/xdg_dirs.h"
+#include "pictures/favorite_lists.h"
 #include "pictures/ui/picture_viewer_ui.h"
 
 namespace mimkelv {
@@ -58,8 +59,15 @@ Application::Application()
       inputs.push_back({paths[i], names[i]});
     return pictures_->WritePicsFileWithProgress(inputs, output, thumbnails).ok;
   });
-  // The favorite lists are not built yet.
-  pictures_->SetFavorites([this] { NotAvailableYet(); });
+  // The picture-book wizard on the current favorite list; the copy window is not built yet.
+  pictures_->SetFavorites([this](int entry) {
+    if (entry == 2 || entry == 4) {
+      htx_->OpenPictureBookWizardWithFavorites(entry == 4,
+                                               ReadFavoritesList(state_.FavoritesListPath));
+    } else {
+      NotAvailableYet();
+    }
+  });
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
     if (!help_) help_ = new HelpWindow(window_.get());
@@ -121,7 +129,7 @@ void Application::NotAvailableYet() { dialogs_.Message(texts::kNotAvailableYet, 
 void Application::OpenPicsFile(const std::string& path) { pictures_->OpenPicsFile(path); }
 void Application::ReadPicsFile(const std::string& path) { pictures_->ReadPicsFile(path); }
 void Application::OpenPictures() { pictures_->OpenPictures(); }
-void Application::OpenFavoritesList() { NotAvailableYet(); }
+void Application::OpenFavoritesList() { pictures_->ShowFavoriteListsWindow(); }
 
 RegistryEditorWindow& Application::RegistryEditorWindowMadeOnce() {
   if (!regd_) {

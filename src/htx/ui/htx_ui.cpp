@@ -61,9 +61,9 @@ void HtxUi::OpenPictureBookWizard(bool pics) {
 
 PictureBookWizardWindow* HtxUi::wizard() const { return wizard_.data(); }
 
-void HtxUi::OpenPictureBookWizardWithFavorites(bool pics) {
+void HtxUi::OpenPictureBookWizardWithFavorites(bool pics, const std::vector<std::string>& lines) {
   OpenPictureBookWizard(pics);
-  wizard_->LoadFavoriteList(state_.FavoritesListPath);
+  wizard_->AddFavoritePictures(lines);
 }
 
 }  // namespace mimkelv

@@ -32,8 +32,8 @@ class HtxUi : public HtxBooks {
   std::string WriteBookGeometry() override;
   // The picture-book wizard HtxWiz, empty, in its HTX or PICS mode.
   void OpenPictureBookWizard(bool pics) override;
-  // The same with the pictures of the favorite list at FavoritesListPath.
-  void OpenPictureBookWizardWithFavorites(bool pics);
+  // The same with the pictures of a favorite list (its lines) chosen.
+  void OpenPictureBookWizardWithFavorites(bool pics, const std::vector<std::string>& lines);
   // The PICS mode's writer (the picture viewer's, with its progress panel).
   void SetPicsWriter(PicsWriter writer) { pics_writer_ = std::move(writer); }
 

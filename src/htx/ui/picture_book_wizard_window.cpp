@@ -323,8 +323,8 @@ void PictureBookWizardWindow::Build() {
   connect(next_, &QPushButton::clicked, this, &PictureBookWizardWindow::Forward);
 }
 
-void PictureBookWizardWindow::LoadFavoriteList(const std::string& list_path) {
-  logic_->LoadFavoriteList(list_path);
+void PictureBookWizardWindow::AddFavoritePictures(const std::vector<std::string>& lines) {
+  logic_->AddFavoritePictures(lines);
   Render();
 }
 

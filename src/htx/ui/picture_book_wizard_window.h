@@ -32,8 +32,8 @@ class PictureBookWizardWindow : public QWidget {
                           PicsWriter write_pics, QWidget* parent = nullptr);
   ~PictureBookWizardWindow() override;
 
-  // The favorite-list starters: the list's pictures are chosen before the window shows.
-  void LoadFavoriteList(const std::string& list_path);
+  // The favorite-list starters: the list's pictures (its lines) are chosen at once.
+  void AddFavoritePictures(const std::vector<std::string>& lines);
   // The drop of the chosen-order list's selection on the new-order list.
   void DropSelectedOnNewOrder();
   PictureWizard& logic() { return *logic_; }

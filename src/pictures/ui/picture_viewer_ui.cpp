@@ -8,15 +8,22 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QCursor>
 #include <QScreen>
+#include <filesystem>
 #include <thread>
 
 #include "app/help_actions.h"
+#include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "chooser/recent_directories.h"
 #include "pictures/pics_texts.h"
 #include "pictures/thumbnail.h"
+#include "pictures/favorite_lists.h"
+#include "pictures/preview_strip.h"
+#include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_window.h"
+#include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/qt/twips.h"
 
@@ -87,9 +94,238 @@ void PictureViewerUi::ReadPicsFile(const std::string& path) {
   logic_.ReadPicsFile(path);
 }
 
-void PictureViewerUi::ShowPreviewStrip() { ShowOpenWindow(QDir::currentPath().toStdString()); }
+PreviewStripWindow* PictureViewerUi::Strip() const { return strip_.data(); }
+FavoriteListsWindow* PictureViewerUi::ListsWindow() const { return lists_.data(); }
+bool PictureViewerUi::PreviewStripExists() const { return !strip_.isNull(); }
+int PictureViewerUi::PreviewStripWidth() const { return strip_ ? kStripWidthTwips : 0; }
 
-void PictureViewerUi::ClosePreviewStrip() {}
+void PictureViewerUi::ShowPreviewStrip() {
+  PictureViewerFrame& frame = EnsureFrame();
+  if (open_) open_->parentWidget()->close();
+  if (!strip_) {
+    PreviewStripWindow::Hooks hooks;
+    hooks.scrolled = [this] { RefreshPreviewStrip(); };
+    hooks.tab = [this](bool favorites) { ChooseStripTab(favorites); };
+    hooks.favorites_right_press = [this] { ShowFavoriteListsWindow(); };
+    hooks.slot_released = [this](int slot, Qt::MouseButton button) {
+      StripSlotReleased(slot, button, QCursor::pos());
+    };
+    hooks.remove = [this] { RemoveCurrentFromFavorites(); };
+    hooks.remove_file = [this] { DeleteCurrentFile(); };
+    hooks.close = [this] { ClosePreviewStrip(); };
+    hooks.change_directory = [this] {
+      ShowOpenWindow(QDir::currentPath().toStdString());
+      ClosePreviewStrip();
+    };
+    hooks.fill_recent = [this] {
+      if (strip_) strip_->SetRecentCaptions(FillRecentDirectoriesMenu(state_.AppDir));
+    };
+    hooks.recent = [this](int k, const std::string& caption) { StripRecentDirectory(k, caption); };
+    hooks.exit = [this] {
+      if (frame_) frame_->close();
+    };
+    hooks.favorites_menu = [this](int entry) { FavoritesEntry(entry, nullptr); };
+    hooks.help = [this] { OpenHelpFile(shell_, state_.Edition); };
+    hooks.why_blocked = [this] { WhyBlocked(); };
+    hooks.about = [this] {
+      if (about_) about_();
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screen_twips = screen ? Twips(screen->geometry().height()) : 0;
+    strip_ = new PreviewStripWindow(PreviewPageSize(screen_twips), std::move(hooks));
+    strip_dir_ = QDir::currentPath().toStdString();
+    // No border and no buttons; as a child of the frame it is never in the task bar.
+    QMdiSubWindow* sub =
+        frame.Area()->addSubWindow(strip_, Qt::FramelessWindowHint | Qt::SubWindow);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(&strip_->behind_timer(), &QTimer::timeout, sub, [sub] { sub->lower(); });
+    connect(strip_, &QObject::destroyed, this, [this] { logic_.DeleteExtractedFiles(); });
+    sub->setGeometry(0, 0, Px(kStripWidthTwips),
+                     std::max(Px(kSlotTopTwips + kSlotHeightTwips),
+                              frame.height() - Px(1320)));
+  }
+  RefreshPreviewStrip();
+  auto* sub = qobject_cast<QMdiSubWindow*>(strip_->parentWidget());
+  sub->show();
+  frame.Area()->setActiveSubWindow(sub);
+  strip_->setFocus();
+}
+
+void PictureViewerUi::ClosePreviewStrip() {
+  if (!strip_) return;
+  QWidget* sub = strip_->parentWidget();
+  sub->close();
+  // Closing deletes later; the strip counts as gone from now on.
+  strip_ = nullptr;
+  logic_.DeleteExtractedFiles();
+}
+
+void PictureViewerUi::RefreshPreviewStrip() {
+  if (!strip_) return;
+  const PreviewView view = CurrentPreviewView(strip_->FavoritesTab(), state_.PreviewSource);
+  switch (view) {
+    case PreviewView::kDirectory:
+      strip_items_ = DirectoryPreviewNames(strip_dir_);
+      break;
+    case PreviewView::kFavorites:
+      strip_items_ = FavoritesPreviewItems(state_.FavoritesListPath);
+      break;
+    case PreviewView::kPics:
+      strip_items_ = PicsPreviewItems(logic_.ExtractedFiles(), state_.PreviewSource,
+                                      state_.TempDir);
+      break;
+  }
+  const int n = static_cast<int>(strip_items_.size());
+  const PreviewPage page = FillPreviewPage(n, strip_->page_size(), strip_->Value());
+  const auto path_of = [&](int i) {
+    const std::string& item = strip_items_[static_cast<std::size_t>(i)];
+    return QString::fromStdString(view == PreviewView::kDirectory ? JoinPath(strip_dir_, item)
+                                                                  : item);
+  };
+  std::vector<PreviewStripWindow::SlotContent> contents;
+  for (int i = page.first; i < page.first + page.count; ++i)
+    contents.push_back({path_of(i), PreviewCategory(strip_items_[static_cast<std::size_t>(i)], view)});
+  // The next page is decoded ahead, after the shown one.
+  std::vector<QString> ahead;
+  for (int i = page.first + page.count; i < std::min(n, page.first + 2 * page.count); ++i) {
+    if (PreviewCategory(strip_items_[static_cast<std::size_t>(i)], view).kind ==
+        PreviewKind::kPicture)
+      ahead.push_back(path_of(i));
+  }
+  strip_->ShowPage(page, contents, ahead);
+}
+
+void PictureViewerUi::ChooseStripTab(bool favorites) {
+  if (!strip_) return;
+  strip_->SelectTab(favorites);
+  if (favorites) logic_.DeleteExtractedFiles();
+  RefreshPreviewStrip();
+}
+
+void PictureViewerUi::StripSlotReleased(int slot, Qt::MouseButton button, QPoint global) {
+  if (!strip_) return;
+  const PreviewView view = CurrentPreviewView(strip_->FavoritesTab(), state_.PreviewSource);
+  const auto target = ClickedItem(view, strip_items_, state_.PreviewSource, state_.TempDir,
+                                  strip_dir_, slot, strip_->Value());
+  current_item_ = target ? target->path : std::string();
+  if (!target) return;
+  if (button == Qt::RightButton) {
+    strip_->ShowRightMenu(view == PreviewView::kFavorites, global);
+    return;
+  }
+  OpenPictureWindow(target->path, target->name,
+                    view == PreviewView::kFavorites ? std::string()
+                                                    : QDir::currentPath().toStdString(),
+                    PictureOrigin::kPreviewStrip);
+}
+
+void PictureViewerUi::RemoveCurrentFromFavorites() {
+  RemoveFromFavoritesList(state_.FavoritesListPath, current_item_);
+  RefreshPreviewStrip();
+}
+
+void PictureViewerUi::DeleteCurrentFile() {
+  if (current_item_.empty()) return;
+  if (dialogs_.Ask(DeletePictureQuestion(current_item_), {}, Buttons::kYesNo, Icon::kCritical,
+                   Answer::kNo) != Answer::kYes)
+    return;
+  RemoveFile(current_item_);
+  RefreshPreviewStrip();
+}
+
+void PictureViewerUi::StripRecentDirectory(int k, const std::string& caption) {
+  if (k == kClearRecentEntry) {
+    ClearRecentDirectories(state_.AppDir);
+    return;
+  }
+  if (caption.empty()) return;
+  logic_.DeleteExtractedFiles();
+  std::error_code ec;
+  std::filesystem::current_path(caption, ec);
+  if (ec) {
+    dialogs_.Message(t::kDirectoryGone + caption);
+    return;
+  }
+  strip_dir_ = std::filesystem::current_path(ec).string();
+  if (strip_) strip_->SelectTab(false);
+  RefreshPreviewStrip();
+  RecordRecentDirectory(state_.AppDir, strip_dir_);
+}
+
+void PictureViewerUi::FavoritesEntry(int entry, PictureWindow* window) {
+  switch (entry) {
+    case 0:
+      if (window && !window->directory().empty())
+        AddToFavoritesList(state_.FavoritesListPath, window->directory(),
+                           window->windowTitle().toStdString(), dialogs_);
+      return;
+    case 1:
+      // From the strip's own menu the strip closes itself.
+      if (!window) ClosePreviewStrip();
+      ShowFavoriteListsWindow();
+      return;
+    case 5:
+      for (const char* text :
+           {t::kWhatFavorites1, t::kWhatFavorites2, t::kWhatFavorites3, t::kWhatFavorites4})
+        dialogs_.Message(text);
+      return;
+    default:
+      // The picture-book wizard and the copy window answer for themselves.
+      if (favorites_) favorites_(entry);
+      return;
+  }
+}
+
+void PictureViewerUi::ShowFavoriteListsWindow() {
+  if (!lists_) {
+    lists_ = new FavoriteListsWindow();
+    lists_->setAttribute(Qt::WA_DeleteOnClose);
+    const auto relist = [this] {
+      if (lists_) lists_->SetNames(FavoriteListNames(state_.AppDir));
+    };
+    lists_->on_click = [this](const QString& name) {
+      state_.FavoritesListPath = FavoritesListFile(state_.AppDir, name.toStdString());
+      lists_->SetCountText(FavoritesCountText(CountFavorites(state_.FavoritesListPath)));
+    };
+    lists_->on_double_click = [this](const QString& name) { OpenFavoritesList(name.toStdString()); };
+    lists_->on_create = [this, relist] {
+      if (!CreateFavoritesList(state_.AppDir, dialogs_)) return;
+      relist();
+      if (lists_) lists_->FocusList();
+    };
+    lists_->on_delete = [this, relist] {
+      const std::string name = lists_->SelectedName().toStdString();
+      if (name.empty()) return;
+      DeleteFavoritesList(state_.AppDir, name, dialogs_);
+      relist();
+    };
+    lists_->on_edit = [this] {
+      const std::string name = lists_->SelectedName().toStdString();
+      if (name.empty()) return;
+      dialogs_.Message(t::kEditAlert, t::kEditAlertTitle);
+      shell_.OpenTextEditor(FavoritesListFile(state_.AppDir, name));
+    };
+    lists_->on_help = [this] {
+      dialogs_.Message(t::kListsHelp1);
+      dialogs_.Message(t::kListsHelp2);
+      if (lists_) lists_->FocusList();
+    };
+  }
+  lists_->SetNames(FavoriteListNames(state_.AppDir));
+  lists_->show();
+  lists_->raise();
+  lists_->activateWindow();
+}
+
+void PictureViewerUi::OpenFavoritesList(const std::string& name) {
+  state_.FavoritesListPath = FavoritesListFile(state_.AppDir, name);
+  const bool made = !strip_;
+  ShowPreviewStrip();
+  // The Favorites tab as its label chooses it (the first filling of a new strip is redone).
+  (void)made;
+  ChooseStripTab(true);
+  if (lists_) lists_->close();
+}
 
 void PictureViewerUi::ShowOpenWindow(const std::string& dir) {
   PictureViewerFrame& frame = EnsureFrame();
@@ -153,9 +389,7 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
     ChooseRecentDirectory(k, caption, state_.AppDir, dialogs_, *this);
   };
   hooks.save_as_copy = [this](PictureWindow* w) { SaveAsCopy(w); };
-  hooks.favorites = [this] {
-    if (favorites_) favorites_();
-  };
+  hooks.favorites = [this](int entry, PictureWindow* w) { FavoritesEntry(entry, w); };
   hooks.fill_window_menu = [this](QMenu* menu) {
     menu->clear();
     if (!frame_) return;
@@ -177,7 +411,8 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
                                    directory, state_.AppDir, std::move(hooks));
   if (origin == PictureOrigin::kPreviewStrip && state_.PreviewSource == 0)
     window->SetSaveAsCopyEnabled(false);
-  // Creating a picture window closes the open window.
+  // Creating a picture window closes the open window; from it the strip is made when missing.
+  if (origin == PictureOrigin::kOpenWindow && !strip_) ShowPreviewStrip();
   if (open_) open_->parentWidget()->close();
   QMdiSubWindow* sub = frame.Area()->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -22,7 +23,9 @@ class QWidget;
 
 namespace mimkelv {
 
+class FavoriteListsWindow;
 class OpenPicturesWindow;
+class PreviewStripWindow;
 class PictureViewerFrame;
 class PictureWindow;
 
@@ -51,20 +54,40 @@ class PictureViewerUi : public QObject, private PreviewStrip {
                                             const std::string& output, bool thumbnails);
 
   void SetAbout(std::function<void()> about) { about_ = std::move(about); }
-  void SetFavorites(std::function<void()> favorites) { favorites_ = std::move(favorites); }
+  // The favorites menu's entries that other windows answer: 2 an HTX photo album, 3 the copy
+  // window, 4 a PICS file.
+  void SetFavorites(std::function<void(int entry)> favorites) {
+    favorites_ = std::move(favorites);
+  }
 
+  // The lists window in its list role (the main window's "ofpl" and the Favorites menus).
+  void ShowFavoriteListsWindow();
+  // Opens list name as the main window's double-click on it does.
+  void OpenFavoritesList(const std::string& name);
+  void RefreshPreviewStrip();
+  // A tab label or its File menu entry.
+  void ChooseStripTab(bool favorites);
+  // A release of button over slot s of the strip, at global (for the right-button menu).
+  void StripSlotReleased(int slot, Qt::MouseButton button, QPoint global);
+  const std::string& CurrentStripItem() const { return current_item_; }
+  void RemoveCurrentFromFavorites();
+  void DeleteCurrentFile();
+
+  PreviewStripWindow* Strip() const;
+  FavoriteListsWindow* ListsWindow() const;
   PictureViewerFrame* Frame() const;
   OpenPicturesWindow* OpenWindow() const;
   std::vector<PictureWindow*> PictureWindows() const;
   PictureViewerLogic& logic() { return logic_; }
 
  private:
-  // PreviewStrip: until the strip is built, the open window stands in for it on the current
-  // directory (after a PICS file: the extracted pictures in TempDir).
+  // PreviewStrip: made when missing, on the current directory or the PICS contents.
   void ShowPreviewStrip() override;
   void ClosePreviewStrip() override;
-  bool PreviewStripExists() const override { return false; }
-  int PreviewStripWidth() const override { return 0; }
+  bool PreviewStripExists() const override;
+  int PreviewStripWidth() const override;
+  void StripRecentDirectory(int k, const std::string& caption);
+  void FavoritesEntry(int entry, PictureWindow* window);
 
   PictureViewerFrame& EnsureFrame();
   void ShowOpenWindow(const std::string& dir);
@@ -79,8 +102,13 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   PictureViewerLogic logic_;
   QPointer<PictureViewerFrame> frame_;
   QPointer<OpenPicturesWindow> open_;
+  QPointer<PreviewStripWindow> strip_;
+  QPointer<FavoriteListsWindow> lists_;
+  std::string strip_dir_;
+  std::vector<std::string> strip_items_;  // of the view now shown
+  std::string current_item_;
   std::function<void()> about_;
-  std::function<void()> favorites_;
+  std::function<void(int entry)> favorites_;
 };
 
 // Reads a picture upright (EXIF orientation applied); a null image when it cannot be decoded.

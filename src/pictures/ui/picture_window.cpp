@@ -149,15 +149,21 @@ void PictureWindow::BuildMenus() {
     Entry(levels, ZoomFactors[static_cast<std::size_t>(k - 1)].caption, [this, k] { ZoomToLevel(k); });
 
   auto* favorites = new QMenu(QString::fromUtf8(t::kFavoritesMenu), this);
-  add_favorite_ = Entry(favorites, t::kAddToFavorites, [this] { hooks_.favorites(); });
+  const auto favorite = [this](int entry) {
+    return [this, entry] {
+      if (hooks_.favorites) hooks_.favorites(entry, this);
+    };
+  };
+  add_favorite_ = Entry(favorites, t::kAddToFavorites, favorite(0));
   add_favorite_->setObjectName(c::kAddFavorite);
   favorites->addSeparator();
-  Entry(favorites, t::kEditFavorites, [this] { hooks_.favorites(); });
+  Entry(favorites, t::kEditFavorites, favorite(1));
   favorites->addSeparator();
-  for (const char* text : {t::kFavoritesToHtx, t::kFavoritesToDir, t::kFavoritesToPics})
-    Entry(favorites, text, [this] { hooks_.favorites(); });
+  Entry(favorites, t::kFavoritesToHtx, favorite(2));
+  Entry(favorites, t::kFavoritesToDir, favorite(3));
+  Entry(favorites, t::kFavoritesToPics, favorite(4));
   favorites->addSeparator();
-  Entry(favorites, t::kWhatFavorites, [this] { hooks_.favorites(); });
+  Entry(favorites, t::kWhatFavorites, favorite(5));
 
   auto* adjust = new QMenu(QString::fromUtf8(t::kAdjustMenu), this);
   Entry(adjust, t::kFlipHorizontally, [this] { FlipPicture(PictureView::Flip::kHorizontal); });
@@ -200,7 +206,7 @@ void PictureWindow::BuildMenus() {
   popup_ = new QMenu(this);
   popup_->setObjectName(c::kPopupMenu);
   popup_add_favorite_ = Entry(popup_, t::kAddToFavorites, [this] {
-    if (!directory_.empty()) hooks_.favorites();
+    if (!directory_.empty() && hooks_.favorites) hooks_.favorites(0, this);
   });
   popup_->addSeparator();
   Entry(popup_, t::kZoomInPopup, [this] { ZoomIn(); });

@@ -26,7 +26,9 @@ class PictureWindow : public QWidget {
     std::function<void()> open;
     std::function<void(int entry, const std::string& caption)> recent;
     std::function<void(PictureWindow*)> save_as_copy;
-    std::function<void()> favorites;  // the favorite-list entries
+    // The Favorites entries: 0 add this picture, 1 the lists window, 2 HTX album, 3 copy to a
+    // directory, 4 PICS file, 5 what lists are.
+    std::function<void(int entry, PictureWindow*)> favorites;
     std::function<void(QMenu*)> fill_window_menu;
     std::function<void()> help;
     std::function<void()> why_blocked;

@@ -14,6 +14,7 @@
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/picture_window.h"
+#include "pictures/ui/preview_strip_window.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
@@ -43,6 +44,11 @@ PictureViewerFrame::~PictureViewerFrame() { disconnect(area_, nullptr, this, nul
 
 void PictureViewerFrame::ShowMenusOf(QWidget* child) {
   menuBar()->clear();
+  if (auto* strip = qobject_cast<PreviewStripWindow*>(child)) {
+    strip->Activated();
+    for (QAction* a : strip->MenuBarActions()) menuBar()->addAction(a);
+    return;
+  }
   auto* pic = qobject_cast<PictureWindow*>(child);
   if (!pic) return;
   pic->Activated();

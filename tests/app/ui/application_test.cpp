@@ -19,6 +19,7 @@
 #include "app/app_texts.h"
 #include "app/ui/main_window.h"
 #include "chooser/ui/file_chooser_window.h"
+#include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/qt/directory_list.h"
@@ -67,14 +68,13 @@ class ApplicationTest : public ::testing::Test {
   Application app_;
 };
 
-TEST_F(ApplicationTest, PartsNotBuiltYetSaySo) {
-  for (const char* item : {"ofpl"}) {
-    QAction* action = app_.window().findChild<QAction*>(item);
-    ASSERT_NE(action, nullptr) << item;
-    EXPECT_EQ(MessagesOf([action] { action->trigger(); }),
-              std::vector<std::string>{texts::kNotAvailableYet})
-        << item;
-  }
+TEST_F(ApplicationTest, TheFavoriteListEntryOpensTheListsWindow) {
+  QAction* action = app_.window().findChild<QAction*>("ofpl");
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(MessagesOf([action] { action->trigger(); }).empty());
+  ASSERT_NE(app_.pictures().ListsWindow(), nullptr);
+  EXPECT_TRUE(app_.pictures().ListsWindow()->isVisible());
+  EXPECT_EQ(app_.pictures().ListsWindow()->windowTitle(), "Favorite Picture Lists");
 }
 
 TEST_F(ApplicationTest, ThePictureEntryOpensTheViewerFrameWithItsOpenWindow) {

@@ -16,7 +16,9 @@
 #include "decode/ui/trouble_assistant_window.h"
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/picture_viewer_ui.h"
+#include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_window.h"
+#include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
@@ -56,7 +58,11 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   testing::TempDir pages;
   testing::WriteFile(pages.File("p.htm"), "<p>page</p>");
   app.htx().OpenSizingViewer(pages.File("p.htm"));
-  // The picture viewer: its open window (F2), a picture window and the copy window.
+  // The picture viewer: the strip on a favorite list and the lists window (made before the open
+  // window, which the strip would close), its open window (F2), a picture window and the copy
+  // window.
+  app.pictures().OpenFavoritesList("default");
+  app.pictures().ShowFavoriteListsWindow();
   app.OpenPictures();
   ASSERT_NE(app.pictures().OpenWindow(), nullptr);
   QWidget* open_window = app.pictures().OpenWindow();
@@ -82,6 +88,8 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
       {open_window, pictures_controls::kOpenAll},
       {&picture, pictures_controls::kPictureAll},
       {&copy, pictures_controls::kCopyAll},
+      {app.pictures().Strip(), pictures_controls::kStripAll},
+      {app.pictures().ListsWindow(), pictures_controls::kListsAll},
       {app.htx().wizard(), picture_wizard_controls::kAll},
   };
   for (const auto& c : contracts) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QLabel>
 #include <QTimer>
 #include <filesystem>
 
@@ -23,7 +24,10 @@
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
 #include "pictures/thumbnail.h"
+#include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_window.h"
+#include "pictures/ui/preview_strip_window.h"
+#include "pictures/ui/thumbnail_pool.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/qt_picture_loader.h"
@@ -215,8 +219,17 @@ TEST_F(ViewerUiTest, APicsFileOpensIntoTempDirAndTheFrameClosingDeletesIt) {
   EXPECT_EQ(state_.PreviewSource, 2);
   EXPECT_FALSE(std::filesystem::exists(state_.TempDir + "/stale.jpg"));
   EXPECT_EQ(ReadFile(state_.TempDir + "/b.bmp"), Bmp(5, 5));
-  ASSERT_NE(ui_.OpenWindow(), nullptr);  // standing in for the preview strip
-  EXPECT_EQ(ui_.OpenWindow()->Directory().toStdString(), state_.TempDir);
+  // The strip lists the stored thumbnails (this file's are filler: their slots stay empty);
+  // a click on one opens its full picture.
+  ASSERT_NE(ui_.Strip(), nullptr);
+  ui_.Strip()->thumbnails().WaitForDone();
+  QTest::qWait(1);
+  EXPECT_TRUE(ui_.Strip()->Slot(1)->pixmap().isNull());
+  ui_.StripSlotReleased(2, Qt::LeftButton, {});  // below the two thumbnails
+  EXPECT_TRUE(ui_.PictureWindows().empty());
+  ui_.StripSlotReleased(1, Qt::LeftButton, {});
+  ASSERT_EQ(ui_.PictureWindows().size(), 1u);
+  EXPECT_EQ(ui_.PictureWindows()[0]->windowTitle(), "b.bmp");
   ASSERT_TRUE(ui_.OpenPictureWindow(state_.TempDir + "/a.bmp", "a.bmp", state_.TempDir,
                                     PictureOrigin::kPreviewStrip));
   ui_.Frame()->close();
@@ -256,6 +269,96 @@ TEST_F(ViewerUiTest, WritingAPicsFileReportsProgressAndStaysResponsive) {
   const std::string bytes = ReadFile(tmp_.File("out.pics"));
   EXPECT_EQ(bytes.substr(12, 3), "abc");
   EXPECT_EQ(bytes.substr(33 + 300, 2), "BM");
+}
+
+TEST_F(ViewerUiTest, TheStripPagesADirectoryAndDeletesOnlyOnYes) {
+  std::filesystem::create_directory(tmp_.File("many"));
+  for (int i = 0; i < 30; ++i)
+    WriteFile(tmp_.File("many/p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bmp"),
+              Bmp(8, 6));
+  std::filesystem::current_path(tmp_.File("many"));
+  ui_.OpenFavoritesList("default");  // the strip, made on the current directory
+  ui_.ChooseStripTab(false);
+  PreviewStripWindow* strip = ui_.Strip();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->parentWidget()->width(), 97);  // 1455 twips
+  auto* bar = strip->findChild<QScrollBar*>(c::kStripScroll);
+  const int p = strip->page_size();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->maximum(), 30 - p);
+  bar->setValue(30 - p);
+  strip->thumbnails().WaitForDone();
+  QTest::qWait(1);
+  EXPECT_FALSE(strip->Slot(p - 1)->pixmap().isNull());
+  EXPECT_TRUE(strip->Slot(p)->pixmap().isNull());
+  // Below the last item nothing opens.
+  ui_.StripSlotReleased(p, Qt::LeftButton, {});
+  EXPECT_TRUE(ui_.PictureWindows().empty());
+  // The right button on the last item, then No and Yes to the delete question.
+  ui_.StripSlotReleased(p - 1, Qt::RightButton, {});
+  EXPECT_EQ(ui_.CurrentStripItem(), tmp_.File("many/p29.bmp"));
+  EXPECT_FALSE(strip->RightMenu()->findChild<QAction*>(c::kStripRemove)->isEnabled());
+  strip->RightMenu()->close();
+  dialogs_.answers = {Answer::kNo, Answer::kYes};
+  ui_.DeleteCurrentFile();
+  EXPECT_TRUE(std::filesystem::exists(tmp_.File("many/p29.bmp")));
+  ui_.DeleteCurrentFile();
+  EXPECT_FALSE(std::filesystem::exists(tmp_.File("many/p29.bmp")));
+  ASSERT_EQ(dialogs_.questions.size(), 2u);
+  EXPECT_EQ(dialogs_.questions[0].text,
+            "Are you sure you wish to delete the file called " + tmp_.File("many/p29.bmp") +
+                "? If you do you will not be able to bring it back.");
+  EXPECT_EQ(dialogs_.last_icon, Icon::kCritical);
+  EXPECT_EQ(dialogs_.last_default, Answer::kNo);
+  EXPECT_EQ(bar->maximum(), 29 - p);
+  // A tab switch puts the value back to 0.
+  ui_.ChooseStripTab(true);
+  ui_.ChooseStripTab(false);
+  EXPECT_EQ(bar->value(), 0);
+  // One second after activation the strip lies behind the picture windows.
+  ui_.StripSlotReleased(0, Qt::LeftButton, {});
+  ASSERT_EQ(ui_.PictureWindows().size(), 1u);
+  strip->Activated();
+  EXPECT_TRUE(strip->behind_timer().isActive());
+  EXPECT_EQ(strip->behind_timer().interval(), 1000);
+  QTest::qWait(1100);
+  const auto order = ui_.Frame()->Area()->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_FALSE(order.isEmpty());
+  EXPECT_EQ(order.front()->widget(), strip);
+}
+
+TEST_F(ViewerUiTest, AFavoriteListOpensFromTheListsWindowAndRemovesEntries) {
+  WriteFile(tmp_.File("trip.fpl"), tmp_.File("pics/wide.bmp") + "\r\n" + tmp_.File("gone.bmp") +
+                                       "\r\n\r\n" + tmp_.File("pics/small.bmp") + "\r\n");
+  ui_.ShowFavoriteListsWindow();
+  FavoriteListsWindow* lists = ui_.ListsWindow();
+  ASSERT_NE(lists, nullptr);
+  auto* list = lists->findChild<QListWidget*>(c::kListsList);
+  ASSERT_EQ(list->count(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(lists->findChild<QLabel*>(c::kListsCount)->text(), "3 pictures on the list");
+  EXPECT_EQ(state_.FavoritesListPath, tmp_.File("trip.fpl"));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                     list->visualItemRect(list->item(0)).center());
+  QTest::qWait(1);
+  EXPECT_EQ(ui_.ListsWindow(), nullptr);
+  ASSERT_NE(ui_.Strip(), nullptr);
+  EXPECT_TRUE(ui_.Strip()->FavoritesTab());
+  // A window from the favorites view has no directory: it cannot add itself.
+  ui_.StripSlotReleased(1, Qt::LeftButton, {});
+  ASSERT_EQ(ui_.PictureWindows().size(), 1u);
+  EXPECT_TRUE(ui_.PictureWindows()[0]->directory().empty());
+  ui_.StripSlotReleased(0, Qt::RightButton, {});
+  ui_.Strip()->RightMenu()->close();
+  ui_.RemoveCurrentFromFavorites();
+  EXPECT_EQ(ReadFile(tmp_.File("trip.fpl")),
+            tmp_.File("gone.bmp") + "\r\n\r\n" + tmp_.File("pics/small.bmp") + "\r\n");
+  // Create and the count's empty list.
+  ui_.ShowFavoriteListsWindow();
+  dialogs_.typed = {std::string("beach")};
+  ui_.ListsWindow()->findChild<QPushButton*>(c::kListsCreate)->click();
+  EXPECT_EQ(ui_.ListsWindow()->findChild<QListWidget*>(c::kListsList)->count(), 2);
 }
 
 }  // namespace
