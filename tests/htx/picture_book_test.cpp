@@ -174,6 +174,12 @@ TEST(PictureBookTest, NewOrderPicksPictureTitleAndCaptionPerPage) {
   auto reader = ZipReader::Open(book, &code);
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->Count(), 7);
+  // The pictures are stored as they are, the pages deflated.
+  ZipItemInfo info;
+  ASSERT_EQ(reader->ItemByIndex(reader->Find("c.jpg"), &info), ZipCode::kOk);
+  EXPECT_EQ(info.method, 0);
+  ASSERT_EQ(reader->ItemByIndex(reader->Find("0001.htm"), &info), ZipCode::kOk);
+  EXPECT_EQ(info.method, 8);
   for (std::int64_t i = 0; i < reader->Count(); ++i)
     ASSERT_EQ(reader->ExtractIndex(i, unpacked.path(), ""), ZipCode::kOk);
   EXPECT_NE(f.Page(unpacked.path(), 1).find("\"c.jpg\"\r\n"), std::string::npos);
