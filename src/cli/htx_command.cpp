@@ -1,11 +1,11 @@
 #include "cli/htx_command.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
-#include "base/text_files.h"
 #include "htx/book_pages.h"
 #include "htx/picture_book.h"
 #include "platform/dialogs.h"
@@ -93,7 +93,13 @@ int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& 
       io.err << titles_file << ": cannot be read\n";
       return kExitError;
     }
-    titles = ReadLines(titles_file);
+    // One title per picture; lines past the last picture are not read.
+    std::ifstream file(titles_file, std::ios::binary);
+    std::string line;
+    while (titles.size() < pictures.size() && std::getline(file, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      titles.push_back(line);
+    }
   }
   const std::string password = ReadPassword(password_stdin, in);
 

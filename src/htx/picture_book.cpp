@@ -92,9 +92,9 @@ std::pair<std::string, std::string> FontTags(double size) {
   static const struct {
     double size;
     const char* open;
-  } kTags[] = {{8, "<font size=-2>"},  {8.25, "<font size=-2>"}, {9.75, "<font size=-1>"},
-               {10, "<font size=-1>"}, {13.5, "<font size=+1>"}, {14, "<font size=+1>"},
-               {14.25, "<font size=+1>"}, {18, "<font size=+2>"}, {24, "<font size=+3>"},
+  } kTags[] = {{8, "<font size=-2>"},     {8.25, "<font size=-2>"}, {9.75, "<font size=-1>"},
+               {10, "<font size=-1>"},    {13.5, "<font size=+1>"}, {14, "<font size=+1>"},
+               {14.25, "<font size=+1>"}, {18, "<font size=+2>"},   {24, "<font size=+3>"},
                {36, "<font size=+4>"}};
   for (const auto& t : kTags)
     if (Near(size, t.size)) return {t.open, "</font>"};
@@ -133,9 +133,8 @@ std::string BodyLine(const LetterSettings& letters, bool colours_chosen) {
          ColourToHex(ColourValue(letters.background)) + "\">&nbsp;<br>&nbsp;";
 }
 
-std::string PageText(const std::string& title, const std::string& picture_name,
-                     bool caption_above, const std::string& caption_block,
-                     const std::string& body_line) {
+std::string PageText(const std::string& title, const std::string& picture_name, bool caption_above,
+                     const std::string& caption_block, const std::string& body_line) {
   const std::string lines[] = {
       "<html><head><title>",
       title,
@@ -196,7 +195,8 @@ std::vector<std::string> BookPictureNames(const std::vector<std::string>& pictur
     const std::size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     const std::string ext = stem.size() == name.size() ? std::string() : name.substr(dot);
-    for (int i = 2; taken.count(ToLowerAscii(n)); ++i) n = stem + "(" + std::to_string(i) + ")" + ext;
+    for (int i = 2; taken.count(ToLowerAscii(n)); ++i)
+      n = stem + "(" + std::to_string(i) + ")" + ext;
     taken.insert(ToLowerAscii(n));
     out.push_back(n);
   }
@@ -268,8 +268,7 @@ bool MakePictureBook(AppState& state, const PictureBookInput& in, Dialogs& dialo
       CopyFileExact(JoinPath(work, name), JoinPath(in.output_dir, name));
     for (std::size_t i = 0; i < m; ++i) {
       const std::string target = JoinPath(in.output_dir, names[i]);
-      if (!SameFile(in.PicturePaths[i], target))
-        CopyFileExact(in.PicturePaths[i], target);
+      if (!SameFile(in.PicturePaths[i], target)) CopyFileExact(in.PicturePaths[i], target);
     }
   }
   std::error_code ec;

@@ -42,9 +42,8 @@ std::string ColourToHex(std::uint32_t colour);
 std::string CaptionBlock(const std::vector<std::string>& lines, const LetterSettings& letters);
 std::string BodyLine(const LetterSettings& letters, bool colours_chosen);
 // The whole page, every line ending in CR LF.
-std::string PageText(const std::string& title, const std::string& picture_name,
-                     bool caption_above, const std::string& caption_block,
-                     const std::string& body_line);
+std::string PageText(const std::string& title, const std::string& picture_name, bool caption_above,
+                     const std::string& caption_block, const std::string& body_line);
 // "0001.htm" ... "9999.htm"; empty from 10000 on.
 std::string PageFileName(int page);
 
@@ -64,16 +63,16 @@ std::vector<std::string> ReadCaptionFile(const std::string& temp_dir, std::size_
 struct PictureBookInput {
   std::vector<std::string> PicturePaths;  // chosen order
   std::vector<std::string> PictureNames;
-  std::vector<int> NewOrder;              // entry i: the picture on page i + 1
-  std::vector<std::string> PageTitles;    // flag "1" above / "0" below, then the title
+  std::vector<int> NewOrder;                       // entry i: the picture on page i + 1
+  std::vector<std::string> PageTitles;             // flag "1" above / "0" below, then the title
   std::vector<std::vector<std::string>> Captions;  // caption lines per picture, chosen order
   LetterSettings letters;
   bool ColoursChosen = false;
   std::string output_dir;
   std::string book_name;
   std::string password;
-  bool keep = false;  // the pages and picture copies stay in output_dir too
-  float screen_width = 28800;   // twips
+  bool keep = false;           // the pages and picture copies stay in output_dir too
+  float screen_width = 28800;  // twips
   float screen_height = 16200;
 };
 

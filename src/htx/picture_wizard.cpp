@@ -189,8 +189,7 @@ void PictureWizard::Drop(const std::vector<int>& selected) {
   for (int i : sorted) {
     if (i < 0 || i >= static_cast<int>(order_names_.size())) continue;
     const std::string& name = order_names_[i];
-    if (std::find(new_order_names_.begin(), new_order_names_.end(), name) !=
-        new_order_names_.end())
+    if (std::find(new_order_names_.begin(), new_order_names_.end(), name) != new_order_names_.end())
       continue;
     new_order_names_.push_back(name);
     new_order_.push_back(i);
@@ -221,7 +220,9 @@ void PictureWizard::EnterOutput() {
   screen_.forward_enabled = false;
 }
 
-void PictureWizard::NameChanged(const std::string& name) { screen_.forward_enabled = !name.empty(); }
+void PictureWizard::NameChanged(const std::string& name) {
+  screen_.forward_enabled = !name.empty();
+}
 
 std::optional<std::string> PictureWizard::DirectoryBoxEdited(const std::string& text) {
   if (text == output_dir_) return std::nullopt;

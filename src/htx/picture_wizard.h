@@ -53,9 +53,9 @@ struct WizardInputs {
 };
 
 // Writes a PICS file with progress; true when written.
-using PicsWriter = std::function<bool(const std::vector<std::string>& paths,
-                                      const std::vector<std::string>& names,
-                                      const std::string& output, bool thumbnails)>;
+using PicsWriter =
+    std::function<bool(const std::vector<std::string>& paths, const std::vector<std::string>& names,
+                       const std::string& output, bool thumbnails)>;
 
 class PictureWizard {
  public:

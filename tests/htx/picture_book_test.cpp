@@ -20,10 +20,18 @@ TEST(PictureBookTest, FontTagsFollowTheReportedSize) {
   const struct {
     double size;
     const char* open;
-  } cases[] = {{8, "<font size=-2>"},     {8.25, "<font size=-2>"}, {9.75, "<font size=-1>"},
-               {10, "<font size=-1>"},    {12, ""},                 {13.5, "<font size=+1>"},
-               {14, "<font size=+1>"},    {14.25, "<font size=+1>"}, {18, "<font size=+2>"},
-               {24, "<font size=+3>"},    {36, "<font size=+4>"},   {11, ""}};
+  } cases[] = {{8, "<font size=-2>"},
+               {8.25, "<font size=-2>"},
+               {9.75, "<font size=-1>"},
+               {10, "<font size=-1>"},
+               {12, ""},
+               {13.5, "<font size=+1>"},
+               {14, "<font size=+1>"},
+               {14.25, "<font size=+1>"},
+               {18, "<font size=+2>"},
+               {24, "<font size=+3>"},
+               {36, "<font size=+4>"},
+               {11, ""}};
   for (const auto& c : cases) {
     const auto [open, close] = FontTags(c.size);
     EXPECT_EQ(open, c.open) << c.size;
@@ -35,8 +43,8 @@ TEST(PictureBookTest, SizeScaleStepsWithTheReportedRounding) {
   const struct {
     double reported;
     int larger, smaller;
-  } cases[] = {{8.25, 10, 8}, {9.75, 12, 8}, {12, 14, 10}, {13.5, 18, 12},
-               {14.25, 18, 12}, {24, 36, 18}, {36, 36, 24}};
+  } cases[] = {{8.25, 10, 8},   {9.75, 12, 8}, {12, 14, 10}, {13.5, 18, 12},
+               {14.25, 18, 12}, {24, 36, 18},  {36, 36, 24}};
   for (const auto& c : cases) {
     EXPECT_EQ(LargerSize(c.reported), c.larger) << c.reported;
     EXPECT_EQ(SmallerSize(c.reported), c.smaller) << c.reported;
@@ -55,7 +63,8 @@ TEST(PictureBookTest, CaptionBlockAndBodyLine) {
   EXPECT_EQ(BodyLine(plain, false), "<body>&nbsp;<br>&nbsp;");
   LetterSettings red_back;
   red_back.background = {255, 0, 0};
-  EXPECT_EQ(BodyLine(red_back, true), "<body text=\"#000000\" bgcolor=\"#FF0000\">&nbsp;<br>&nbsp;");
+  EXPECT_EQ(BodyLine(red_back, true),
+            "<body text=\"#000000\" bgcolor=\"#FF0000\">&nbsp;<br>&nbsp;");
   LetterSettings styled;
   styled.size = 8.25;
   styled.bold = styled.italic = true;
@@ -81,8 +90,8 @@ TEST(PictureBookTest, PageNames) {
   const struct {
     int page;
     const char* name;
-  } cases[] = {{1, "0001.htm"}, {12, "0012.htm"}, {345, "0345.htm"}, {9999, "9999.htm"},
-               {10000, ""}};
+  } cases[] = {
+      {1, "0001.htm"}, {12, "0012.htm"}, {345, "0345.htm"}, {9999, "9999.htm"}, {10000, ""}};
   for (const auto& c : cases) EXPECT_EQ(PageFileName(c.page), c.name) << c.page;
 }
 
@@ -91,9 +100,9 @@ TEST(PictureBookTest, OutputNameRules) {
     const char* typed;
     const char* htx;
     const char* pics;
-  } cases[] = {{"album", "album.htx", "album.pics"},   {"album.HTX", "album.HTX", "album.HTX.pics"},
-               {"trip", "trip.htx", "trip.pics"},      {"trip.PICS", "trip.PICS.htx", "trip.PICS"},
-               {"ab", "ab.htx", "ab.pics"},            {"myhtx", "myhtx", "myhtx.pics"}};
+  } cases[] = {{"album", "album.htx", "album.pics"}, {"album.HTX", "album.HTX", "album.HTX.pics"},
+               {"trip", "trip.htx", "trip.pics"},    {"trip.PICS", "trip.PICS.htx", "trip.PICS"},
+               {"ab", "ab.htx", "ab.pics"},          {"myhtx", "myhtx", "myhtx.pics"}};
   for (const auto& c : cases) {
     EXPECT_EQ(HtxOutputName(c.typed), c.htx) << c.typed;
     EXPECT_EQ(PicsOutputName(c.typed), c.pics) << c.typed;

@@ -174,14 +174,17 @@ void PictureBookWizardWindow::Build() {
   // Letters.
   letters_ = Make<QWidget>(this, c::kLettersPanel, Px4(10, 38, 538, 322));
   letters_->setAutoFillBackground(true);
-  const char* const letter_buttons[][2] = {
-      {c::kChangeBackground, t::kChangeBackground}, {c::kChangeFont, t::kChangeFont},
-      {c::kBold, t::kBold},       {c::kItalic, t::kItalic},
-      {c::kResetLetters, t::kResetLetters},       {c::kLarger, t::kLarger},
-      {c::kSmaller, t::kSmaller}};
+  const char* const letter_buttons[][2] = {{c::kChangeBackground, t::kChangeBackground},
+                                           {c::kChangeFont, t::kChangeFont},
+                                           {c::kBold, t::kBold},
+                                           {c::kItalic, t::kItalic},
+                                           {c::kResetLetters, t::kResetLetters},
+                                           {c::kLarger, t::kLarger},
+                                           {c::kSmaller, t::kSmaller}};
   QList<QPushButton*> lb;
   for (int i = 0; i < 7; ++i)
-    lb << Button(letters_, letter_buttons[i][0], letter_buttons[i][1], Px4(10, 12 + i * 43, 210, 32));
+    lb << Button(letters_, letter_buttons[i][0], letter_buttons[i][1],
+                 Px4(10, 12 + i * 43, 210, 32));
   bold_ = lb[2];
   italic_ = lb[3];
   larger_ = lb[5];
@@ -276,8 +279,8 @@ void PictureBookWizardWindow::Build() {
 
   // Output.
   output_ = Make<QWidget>(this, c::kOutputPanel, Px4(0, 36, 558, 326));
-  auto* name_label =
-      Label(output_, c::kNameLabel, pics ? t::kPicsNameLabel : t::kHtxNameLabel, Px4(236, 0, 312, 16));
+  auto* name_label = Label(output_, c::kNameLabel, pics ? t::kPicsNameLabel : t::kHtxNameLabel,
+                           Px4(236, 0, 312, 16));
   name_ = Make<QLineEdit>(output_, c::kNameBox, Px4(236, 16, 312, 24));
   htx_output_ << Label(output_, c::kOutDirLabel, t::kHtxDirLabel, Px4(236, 46, 312, 16));
   dir_box_ = Make<QLineEdit>(output_, c::kDirBox, Px4(236, 62, 312, 24));
@@ -295,7 +298,8 @@ void PictureBookWizardWindow::Build() {
   htx_output_ << keep_only_ << keep_extra_;
   thumbnails_ = Make<QCheckBox>(output_, c::kThumbnails, Px4(236, 52, 312, 20));
   thumbnails_->setText(t::kSeparateThumbnails);
-  auto* about_thumbs = Button(output_, c::kAboutThumbnails, t::kAboutThumbnails, Px4(236, 78, 312, 28));
+  auto* about_thumbs =
+      Button(output_, c::kAboutThumbnails, t::kAboutThumbnails, Px4(236, 78, 312, 28));
   pics_output_ << thumbnails_ << about_thumbs;
   for (QWidget* w : htx_output_) w->setVisible(!pics);
   for (QWidget* w : pics_output_) w->setVisible(pics);
@@ -362,7 +366,8 @@ void PictureBookWizardWindow::AddFromFileList(bool all) {
   if (all) file_list_->selectAll();
   std::vector<std::string> names;
   for (int i = 0; i < file_list_->count(); ++i)
-    if (file_list_->item(i)->isSelected()) names.push_back(file_list_->item(i)->text().toStdString());
+    if (file_list_->item(i)->isSelected())
+      names.push_back(file_list_->item(i)->text().toStdString());
   logic_->AddPictures(dir_list_->path().toStdString(), names);
   Render();
   if (!logic_->PicturePaths().empty()) next_->setDefault(true);
@@ -405,8 +410,8 @@ void PictureBookWizardWindow::Entered(WizardPage from) {
   const WizardPage page = logic_->screen().page;
   if (page == from) return;
   if (page == WizardPage::kPictures && from == WizardPage::kWelcome) {
-    const QString start = Q(state_.SelectedDir.empty() ? QDir::currentPath().toStdString()
-                                                       : state_.SelectedDir);
+    const QString start =
+        Q(state_.SelectedDir.empty() ? QDir::currentPath().toStdString() : state_.SelectedDir);
     drive_list_->setPath(start);
     dir_list_->setPath(start);
     ShowDirectory(dir_list_->path());
@@ -474,7 +479,8 @@ void PictureBookWizardWindow::Render() {
     SetList(new_order_, logic_->NewOrderNames());
     ShowPreview(order_preview_, s.preview);
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{original_, new_order_, how_order_, clear_order_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{original_, new_order_, how_order_, clear_order_})
     w->setEnabled(!s.order_single);
   only_one_->setVisible(s.order_single);
 }

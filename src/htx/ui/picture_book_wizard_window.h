@@ -52,17 +52,17 @@ class PictureBookWizardWindow : public QWidget {
   AppState& state_;
   Dialogs& dialogs_;
   std::unique_ptr<PictureWizard> logic_;
-  QLabel *heading_ = nullptr, *heading_shadow_ = nullptr, *sample_ = nullptr,
-         *counter_ = nullptr, *preview_ = nullptr, *order_preview_ = nullptr,
-         *only_one_ = nullptr;
+  QLabel *heading_ = nullptr, *heading_shadow_ = nullptr, *sample_ = nullptr, *counter_ = nullptr,
+         *preview_ = nullptr, *order_preview_ = nullptr, *only_one_ = nullptr;
   QWidget *welcome_ = nullptr, *lists_ = nullptr, *pictures_ = nullptr, *letters_ = nullptr,
           *titles_ = nullptr, *order_ = nullptr, *output_ = nullptr;
   QPushButton *back_ = nullptr, *next_ = nullptr, *cancel_ = nullptr, *larger_ = nullptr,
-              *smaller_ = nullptr, *bold_ = nullptr, *italic_ = nullptr,
-              *next_picture_ = nullptr, *how_order_ = nullptr, *clear_order_ = nullptr;
+              *smaller_ = nullptr, *bold_ = nullptr, *italic_ = nullptr, *next_picture_ = nullptr,
+              *how_order_ = nullptr, *clear_order_ = nullptr;
   DirectoryList* dir_list_ = nullptr;
   DriveList* drive_list_ = nullptr;
-  QListWidget *file_list_ = nullptr, *chosen_ = nullptr, *original_ = nullptr, *new_order_ = nullptr;
+  QListWidget *file_list_ = nullptr, *chosen_ = nullptr, *original_ = nullptr,
+              *new_order_ = nullptr;
   QLineEdit *title_ = nullptr, *name_ = nullptr, *dir_box_ = nullptr, *password_ = nullptr;
   QPlainTextEdit* caption_ = nullptr;
   QRadioButton *above_ = nullptr, *below_ = nullptr, *keep_only_ = nullptr, *keep_extra_ = nullptr;

@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(state.TempDir);
   state.SelectedDir = pictures;
   testing::FakeDialogs dialogs;
-  auto* window = new PictureBookWizardWindow(
-      pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption, state, dialogs,
-      [](auto&&...) { return true; });
+  auto* window =
+      new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
+                                  state, dialogs, [](auto&&...) { return true; });
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   PictureBookWizardWindow& w = *window;
   w.show();
