@@ -65,10 +65,26 @@ if command -v uuenview >/dev/null; then
 fi
 
 ours_dec=$(median "$driver" decode "$work/ours/data.ync")
+# The whole command-line decode of the same posting (inspection, decode, check, naming).
+cli="$build/bin/mimkelv-cli"
+if [ -x "$cli" ]; then
+  # An empty output folder for each run, emptied outside the timing as decenc/peers.sh does.
+  times=()
+  for ((r = 0; r < runs; r++)); do
+    rm -rf "$work/cli" && mkdir "$work/cli"
+    t0=$EPOCHREALTIME
+    "$cli" decode -d "$work/cli" "$work/ours/data.ync" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    times+=("$(echo "$t1 - $t0" | bc -l)")
+  done
+  cli_dec=$(printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
+  rm -rf "$work/cli"
+fi
 if [ $have_node = 1 ]; then
   node_dec=$(median env NODE_PATH="$here/node_modules" node "$here/yencode_unpost.js" \
     "$work/ours/data.ync" "$work/peer/data.bin")
   report "decode: node yencode from_post()" "$node_dec" "$ours_dec"
+  [ -n "${cli_dec:-}" ] && report "mimkelv-cli decode vs node yencode from_post()" "$node_dec" "$cli_dec"
 else
   echo "  decode: node yencode not installed, skipped"
 fi
@@ -76,6 +92,7 @@ if command -v uudeview >/dev/null; then
   mkdir -p "$work/uu"
   uu_dec=$(median uudeview -i -o -q -p "$work/uu" "$work/ours/data.ync")
   report "decode: uudeview" "$uu_dec" "$ours_dec"
+  [ -n "${cli_dec:-}" ] && report "mimkelv-cli decode vs uudeview" "$uu_dec" "$cli_dec"
 fi
 
 if [ $have_node = 1 ]; then

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "decode/yenc_decode_kernel.h"
-#include "decode/yenc_decoder.h"
-#include "encode/yenc_encode_kernel.h"
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_decoder.h"
+#include "yenc/yenc_encode_kernel.h"
+#include "yenc/yenc_encoder.h"
 
 namespace {
 

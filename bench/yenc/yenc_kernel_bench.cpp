@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/cpu_features.h"
-#include "decode/yenc_decode_kernel.h"
-#include "encode/yenc_encode_kernel.h"
+#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_encode_kernel.h"
 
 namespace mimkelv {
 namespace {

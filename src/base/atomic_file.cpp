@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "base/file_ops.h"
 #include "base/unique_fd.h"
@@ -16,8 +19,65 @@ namespace {
 constexpr int kNameAttempts = 16;
 constexpr std::size_t kBufferSize = 256 << 10;
 constexpr std::size_t kWriteThrough = 32 << 10;  // larger pieces skip the buffer
+// Written bytes are handed to the disk in steps of this size while the writing goes on, so that
+// the sync before the rename finds little left to wait for.
+constexpr std::uint64_t kWritebackStep = 8 << 20;
 
 }  // namespace
+
+// Hands written bytes to the disk from a thread of its own, so that the work of starting the
+// writes (block allocation, queueing) runs beside the writer instead of in the sync at the end.
+class AtomicFileWriter::Writeback {
+ public:
+  explicit Writeback(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~Writeback() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Writeback(const Writeback&) = delete;
+  Writeback& operator=(const Writeback&) = delete;
+
+  void HandUpTo(std::uint64_t end) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      upto_ = end;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::uint64_t handed = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || upto_ > handed; });
+      const std::uint64_t upto = upto_;
+      const bool done = done_;
+      lock.unlock();
+#if defined(SYNC_FILE_RANGE_WRITE)
+      // Only a head start: a failure shows in the sync that follows.
+      if (upto > handed) {
+        ::sync_file_range(fd_, static_cast<off_t>(handed), static_cast<off_t>(upto - handed),
+                          SYNC_FILE_RANGE_WRITE);
+      }
+#endif
+      handed = upto;
+      if (done) return;
+      lock.lock();
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t upto_ = 0;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(std::move(target)) {
   for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
@@ -30,9 +90,23 @@ AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(st
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
+void AtomicFileWriter::StopWriteback() { writeback_.reset(); }
+
+bool AtomicFileWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
+  failed_ = !WriteAll(fd_, data, size);
+  written_ += size;
+  if (!failed_ && written_ - handed_ >= kWritebackStep) {
+    // Large files only: a small one is synced in one go at the end.
+    if (!writeback_) writeback_ = std::make_unique<Writeback>(fd_);
+    writeback_->HandUpTo(written_);
+    handed_ = written_;
+  }
+  return !failed_;
+}
+
 bool AtomicFileWriter::Flush() {
   if (!ok()) return false;
-  if (used_ > 0) failed_ = !WriteAll(fd_, buffer_.data(), used_);
+  if (used_ > 0) WriteOut(buffer_.data(), used_);
   used_ = 0;
   return !failed_;
 }
@@ -42,8 +116,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   if (size >= kWriteThrough) {
     if (!Flush()) return false;
-    failed_ = !WriteAll(fd_, bytes, size);
-    return !failed_;
+    return WriteOut(bytes, size);
   }
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   if (used_ + size > buffer_.size() && !Flush()) return false;
@@ -55,6 +128,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
 bool AtomicFileWriter::Close(bool sync) {
   if (closed_) return !failed_;
   if (!Flush()) return false;
+  StopWriteback();
   // A file system that cannot sync (EINVAL) has nothing to wait for.
   if (sync && ::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
   if (::close(fd_) != 0) failed_ = true;
@@ -94,6 +168,7 @@ bool AtomicFileWriter::KeepTemporary() {
 }
 
 void AtomicFileWriter::Abandon() {
+  StopWriteback();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

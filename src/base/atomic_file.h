@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ class AtomicFileWriter {
 
  private:
   bool Close(bool sync);
+  bool WriteOut(const std::uint8_t* data, std::size_t size);
+  class Writeback;
+  void StopWriteback();
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
@@ -63,6 +67,9 @@ class AtomicFileWriter {
   bool closed_ = false;  // written and closed; only the rename is left
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;  // bytes written to the temporary
+  std::uint64_t handed_ = 0;   // of them, handed to the disk ahead of the sync
+  std::unique_ptr<Writeback> writeback_;
 };
 
 // Renames from to to unless to exists: renameat2 with RENAME_NOREPLACE, or where the file system

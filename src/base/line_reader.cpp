@@ -2,8 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mimkelv {
+namespace {
+
+// Whether p[0, n) holds an LF: for the short lines of a uuencoded block, without a call.
+bool HasLineFeed(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      any = _mm_or_si128(any, _mm_cmpeq_epi8(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+    }
+    // The last piece overlaps the one before.
+    any = _mm_or_si128(
+        any, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), lf));
+    return _mm_movemask_epi8(any) != 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 LineReader::LineReader(ByteSource& source, LineReaderOptions options)
     : source_(source), options_(options) {
@@ -20,6 +49,10 @@ LineReader::LineReader(ByteSource& source, LineReaderOptions options)
 
 bool LineReader::Fill() {
   if (eof_) return false;
+  if (begin_ > 0 && passed_ && !passed_(buffer_offset_, buffer_.data(), begin_)) {
+    eof_ = true;
+    return false;
+  }
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     buffer_offset_ += begin_;
@@ -160,7 +193,7 @@ std::uint64_t LineReader::SkipAlike(char c, std::size_t length) {
     } else {
       return after;
     }
-    if (std::memchr(p, '\n', length) != nullptr) return after;
+    if (HasLineFeed(p, length)) return after;
     begin_ += length + eol;
     after = buffer_offset_ + begin_;
   }
@@ -207,7 +240,8 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
   *gap_end = buffer_offset_ + begin_;
   if (begin_ == end_ && !Fill()) return false;
   if (buffer_[begin_] == c) return Next(line);
-  const std::size_t line_start = begin_;  // a true line start until bytes are discarded
+  // A true line start until bytes are discarded; an offset, since a refill moves the buffer.
+  const std::uint64_t line_start = buffer_offset_ + begin_;
   bool retained = false;
   std::size_t from = begin_ + 1;
   for (;;) {
@@ -217,7 +251,7 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
       if (!hit) break;
       const auto idx = static_cast<std::size_t>(hit - buffer_.data());
       if (buffer_[idx - 1] == '\n') {
-        const bool cr_known = retained || idx >= line_start + 2;
+        const bool cr_known = retained || buffer_offset_ + idx >= line_start + 2;
         *gap_eol = (cr_known && idx >= 2 && buffer_[idx - 2] == '\r') ? 2 : 1;
         *gap_end = buffer_offset_ + idx;
         begin_ = idx;

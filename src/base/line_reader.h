@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,14 @@ class LineReader {
   bool SkipToContaining(char c, Line* line, std::uint64_t* gap_end);
   bool error() const { return error_; }
 
+  // Called with each stretch of bytes the reader is done with, before the buffer lets them go:
+  // every byte of the source once, in order. Returning false ends the reading.
+  using PassedHook = std::function<bool(std::uint64_t offset, const char* data, std::size_t n)>;
+  void SetPassedHook(PassedHook hook) { passed_ = std::move(hook); }
+  // The bytes still held (the last ones read), for the hook's final call.
+  std::uint64_t HeldOffset() const { return buffer_offset_; }
+  std::string_view Held() const { return std::string_view(buffer_.data(), end_); }
+
  private:
   bool Fill();
   std::size_t FindEnd(std::size_t from, std::size_t to) const;
@@ -66,6 +75,7 @@ class LineReader {
   bool eof_ = false;
   bool error_ = false;
   std::string cut_;
+  PassedHook passed_;
 };
 
 }  // namespace mimkelv

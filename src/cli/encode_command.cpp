@@ -4,7 +4,7 @@
 #include "base/path_rules.h"
 #include "decenc/encoder.h"
 #include "encode/encode_choices.h"
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_encoder.h"
 
 namespace mimkelv::cli {
 namespace {

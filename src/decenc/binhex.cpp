@@ -1,7 +1,11 @@
 #include "decenc/binhex.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "base/cpu_features.h"
+#include "decenc/avx2_table.h"
 
 namespace mimkelv::decenc {
 namespace {
@@ -36,12 +40,12 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
 }
 constexpr auto kCrcTable = MakeCrcTable();
 
-// kSlices[k][x]: the CRC of byte x followed by k zero bytes; eight bytes per step.
+// kSlices[k][x]: the CRC of byte x followed by k zero bytes; sixteen bytes per step.
 struct CrcSlices {
-  std::uint16_t t[8][256];
+  std::uint16_t t[16][256];
   constexpr CrcSlices() : t{} {
     for (int x = 0; x < 256; ++x) t[0][x] = kCrcTable[x];
-    for (int k = 1; k < 8; ++k)
+    for (int k = 1; k < 16; ++k)
       for (int x = 0; x < 256; ++x)
         t[k][x] = static_cast<std::uint16_t>((t[k - 1][x] << 8) ^ kCrcTable[t[k - 1][x] >> 8]);
   }
@@ -55,10 +59,45 @@ std::uint32_t Be32(const std::uint8_t* p) {
          p[3];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// 32 characters to the 192 bits they stand for, as 24 bytes at out (32 written); false when one
+// is outside the alphabet.
+const Avx2Rows kRows = MakeAvx2Rows(kTable);
+
+__attribute__((target("avx2"), noinline)) bool BinHexBits192(const char* in, std::uint8_t* out) {
+  const Avx2Rows& rows = kRows;
+  __m256i values;
+  if (!TableValues32(in, rows, &values)) return false;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), PackValues32(values));
+  return true;
+}
+#else
+bool BinHexBits192(const char*, std::uint8_t*) { return false; }
+#endif
+
+std::uint64_t LoadBe64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+
+void StoreBe64(std::uint8_t* p, std::uint64_t v) {
+  v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
 }  // namespace
 
 std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const std::uint8_t* p = data + i;
+    const auto& t = kSlices.t;
+    crc = static_cast<std::uint16_t>(
+        t[15][p[0] ^ (crc >> 8)] ^ t[14][p[1] ^ (crc & 0xFF)] ^ t[13][p[2]] ^ t[12][p[3]] ^
+        t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^
+        t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]]);
+  }
   for (; i + 8 <= size; i += 8) {
     const std::uint8_t* p = data + i;
     crc = static_cast<std::uint16_t>(kSlices.t[7][p[0] ^ (crc >> 8)] ^
@@ -173,37 +212,99 @@ void BinHexDecoder::Expanded(std::uint8_t b) {
   Byte(b);
 }
 
+std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                                   std::uint8_t* raw) {
+  const bool wide = KernelMayRun(KernelLevel::kAvx2);
+  std::size_t i = 0;
+  std::size_t o = 0;
+  while (i < n) {
+    const unsigned char c = in[i];
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    std::uint8_t block[32];
+    if (wide && i + 32 <= n && BinHexBits192(reinterpret_cast<const char*>(in + i), block)) {
+      // 192 new bits after the 0, 2 or 4 left over; as many are left over after them.
+      std::uint64_t a0 = LoadBe64(block), a1 = LoadBe64(block + 8), a2 = LoadBe64(block + 16);
+      const int shift = bit_count_;
+      if (shift != 0) {
+        const std::uint64_t pending = bits_ & ((1u << shift) - 1);
+        bits_ = static_cast<std::uint32_t>(a2 & ((1u << shift) - 1));
+        a2 = (a1 << (64 - shift)) | (a2 >> shift);
+        a1 = (a0 << (64 - shift)) | (a1 >> shift);
+        a0 = (pending << (64 - shift)) | (a0 >> shift);
+      }
+      StoreBe64(raw + o, a0);
+      StoreBe64(raw + o + 8, a1);
+      StoreBe64(raw + o + 16, a2);
+      o += 24;
+      i += 32;
+      continue;
+    }
+    const std::uint8_t v = kTable[c];
+    if (v >= 64) break;  // the closing ":", a blank or damage: the byte-wise way decides
+    bits_ = (bits_ << 6) | v;
+    bit_count_ += 6;
+    if (bit_count_ >= 8) {
+      bit_count_ -= 8;
+      raw[o++] = static_cast<std::uint8_t>(bits_ >> bit_count_);
+    }
+    ++i;
+  }
+  *consumed = i;
+  return o;
+}
+
+bool BinHexDecoder::Expand(const std::uint8_t* raw, std::size_t n, ByteSink& sink) {
+  std::size_t k = 0;
+  while (k < n) {
+    if (status_ != DecodeStatus::kOk) return false;
+    // A run expands to at most 254 bytes; keep room for it.
+    if (used_ + 256 > out_.size() && !Flush(sink)) return false;
+    if (stage_ == Stage::kData && !run_marker_) {
+      // Data-fork bytes up to the next run marker are copied as they are.
+      const std::uint8_t* start = raw + k;
+      std::size_t span = n - k;
+      if (const void* m = std::memchr(start, kRunMarker, span)) {
+        span = static_cast<std::size_t>(static_cast<const std::uint8_t*>(m) - start);
+      }
+      span = static_cast<std::size_t>(
+          std::min<std::uint64_t>({span, remaining_, out_.size() - used_}));
+      if (span > 0) {
+        std::memcpy(out_.data() + used_, start, span);
+        used_ += span;
+        remaining_ -= span;
+        last_ = start[span - 1];
+        k += span;
+        if (remaining_ == 0) {
+          SyncCrc();
+          stage_ = Stage::kDataCrc;
+        }
+        continue;
+      }
+    }
+    Expanded(raw[k++]);
+  }
+  return status_ == DecodeStatus::kOk;
+}
+
 bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
   const auto* in = reinterpret_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (closed_) break;
-    // Inside the data fork, whole groups of four characters without a run marker go straight out.
-    if (stage_ == Stage::kData && bit_count_ == 0 && !run_marker_ && in_data_) {
-      while (i + 4 <= size && remaining_ >= 3) {
-        const std::uint32_t a = kTable[in[i]], b = kTable[in[i + 1]], c = kTable[in[i + 2]],
-                            d = kTable[in[i + 3]];
-        if ((a | b | c | d) >= 64) break;
-        const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
-        const auto b0 = static_cast<std::uint8_t>(v >> 16), b1 = static_cast<std::uint8_t>(v >> 8),
-                   b2 = static_cast<std::uint8_t>(v);
-        if (b0 == kRunMarker || b1 == kRunMarker || b2 == kRunMarker) break;
-        if (used_ + 3 > out_.size() && !Flush(sink)) return false;
-        out_[used_] = b0;
-        out_[used_ + 1] = b1;
-        out_[used_ + 2] = b2;
-        used_ += 3;
-        last_ = b2;
-        remaining_ -= 3;
-        i += 4;
-      }
-      if (remaining_ == 0 && stage_ == Stage::kData) {
-        SyncCrc();
-        stage_ = Stage::kDataCrc;
-      }
-      if (i >= size) break;
+  constexpr std::size_t kRawChunk = 16 << 10;
+  std::uint8_t raw[kRawChunk + 32];
+  std::size_t i = 0;
+  while (i < size && !closed_) {
+    if (in_data_) {
+      // Characters to bytes in bulk, then the bytes through the runs and the stages.
+      std::size_t consumed = 0;
+      const std::size_t n = SixBits(in + i, std::min(size - i, kRawChunk), &consumed, raw);
+      i += consumed;
+      if (!Expand(raw, n, sink)) return false;
+      if (consumed > 0) continue;
     }
-    const std::uint8_t v = kTable[in[i]];
+    const std::uint8_t v = kTable[in[i++]];
     if (!in_data_) {
       if (v == kColon) in_data_ = true;
       continue;
@@ -213,10 +314,8 @@ bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
       bit_count_ += 6;
       if (bit_count_ >= 8) {
         bit_count_ -= 8;
-        // A run expands to at most 254 bytes; keep room for it.
-        if (used_ + 256 > out_.size() && !Flush(sink)) return false;
-        Expanded(static_cast<std::uint8_t>(bits_ >> bit_count_));
-        if (status_ != DecodeStatus::kOk) return false;
+        const std::uint8_t b = static_cast<std::uint8_t>(bits_ >> bit_count_);
+        if (!Expand(&b, 1, sink)) return false;
       }
     } else if (v == kColon) {
       closed_ = true;

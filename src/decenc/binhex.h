@@ -44,6 +44,12 @@ class BinHexDecoder {
     kResourceCrc,
     kDone
   };
+  // Characters to bytes (before run-length expansion) until one that is neither of the alphabet
+  // nor a line break; *consumed says how many characters were taken.
+  std::size_t SixBits(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                      std::uint8_t* raw);
+  // Bytes through the run-length expansion and the stages.
+  bool Expand(const std::uint8_t* raw, std::size_t n, ByteSink& sink);
   void Byte(std::uint8_t b);      // after run-length expansion
   void Expanded(std::uint8_t b);  // after 6-bit decoding
   bool Flush(ByteSink& sink);

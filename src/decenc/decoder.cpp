@@ -28,10 +28,66 @@ class PlainDecoder {
   bool ok_ = true;
 };
 
-// Feeds [begin, end) of the source to the decoder; nullopt-like kOk means the data was read.
-template <typename Decoder>
-DecodeStatus Pump(ByteSource& source, const Attachment& a, Decoder& decoder, ByteSink& sink,
-                  DecodeStatus* failed) {
+template <typename Decoder, typename FinishFn>
+class DecoderOf : public AttachmentDecoder {
+ public:
+  DecoderOf(Decoder decoder, FinishFn finish)
+      : decoder_(std::move(decoder)), finish_(std::move(finish)) {}
+  bool Feed(const char* data, std::size_t size, ByteSink& sink) override {
+    return decoder_.Feed(data, size, sink);
+  }
+  DecodeStatus Finish(const Attachment& a, ByteSink& sink) override {
+    return finish_(decoder_, a, sink);
+  }
+
+ private:
+  Decoder decoder_;
+  FinishFn finish_;
+};
+
+template <typename Decoder, typename FinishFn>
+std::unique_ptr<AttachmentDecoder> Make(Decoder decoder, FinishFn finish) {
+  return std::make_unique<DecoderOf<Decoder, FinishFn>>(std::move(decoder), std::move(finish));
+}
+
+}  // namespace
+
+std::unique_ptr<AttachmentDecoder> MakeAttachmentDecoder(const Attachment& attachment) {
+  switch (attachment.encoding) {
+    case Encoding::kBase64:
+      return Make(Base64Decoder(),
+                  [](Base64Decoder& d, const Attachment&, ByteSink& sink) { return d.Finish(sink); });
+    case Encoding::kUueBase64:
+      return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment& a, ByteSink& sink) {
+        const DecodeStatus s = d.Finish(sink);
+        if (s == DecodeStatus::kOk && !a.terminated) return DecodeStatus::kTruncated;
+        return s;
+      });
+    case Encoding::kQuotedPrintable:
+      return Make(QuotedPrintableDecoder(),
+                  [](QuotedPrintableDecoder& d, const Attachment&, ByteSink& sink) {
+                    return d.Finish(sink);
+                  });
+    case Encoding::kPlain:
+      return Make(PlainDecoder(),
+                  [](PlainDecoder& d, const Attachment&, ByteSink& sink) { return d.Finish(sink); });
+    case Encoding::kUue:
+    case Encoding::kXxe:
+      return Make(UuDecoder(attachment.encoding == Encoding::kUue ? UuAlphabet::kUue
+                                                                  : UuAlphabet::kXxe),
+                  [](UuDecoder& d, const Attachment& a, ByteSink& sink) {
+                    return d.Finish(sink, a.terminated);
+                  });
+    case Encoding::kBinHex:
+      return Make(BinHexDecoder(),
+                  [](BinHexDecoder& d, const Attachment&, ByteSink& sink) { return d.Finish(sink); });
+  }
+  return nullptr;
+}
+
+DecodeStatus DecodeAttachment(ByteSource& source, const Attachment& a, ByteSink& sink) {
+  const std::unique_ptr<AttachmentDecoder> decoder = MakeAttachmentDecoder(a);
+  if (!decoder) return DecodeStatus::kDamaged;
   std::vector<char> buffer(
       static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.end - a.begin + 1)));
   std::uint64_t pos = a.begin;
@@ -41,60 +97,11 @@ DecodeStatus Pump(ByteSource& source, const Attachment& a, Decoder& decoder, Byt
     const long long n = source.ReadAt(pos, buffer.data(), want);
     if (n < 0) return DecodeStatus::kReadError;
     if (n == 0) break;  // the file shrank since the scan
-    if (!decoder.Feed(buffer.data(), static_cast<std::size_t>(n), sink)) {
-      *failed = DecodeStatus::kDamaged;
-      return DecodeStatus::kOk;
-    }
+    if (!decoder->Feed(buffer.data(), static_cast<std::size_t>(n), sink)) break;
     pos += static_cast<std::uint64_t>(n);
   }
-  return DecodeStatus::kOk;
-}
-
-template <typename Decoder, typename FinishFn>
-DecodeStatus Run(ByteSource& source, const Attachment& a, Decoder& decoder, ByteSink& sink,
-                 FinishFn finish) {
-  DecodeStatus failed = DecodeStatus::kOk;
-  const DecodeStatus read = Pump(source, a, decoder, sink, &failed);
-  if (read != DecodeStatus::kOk) return read;
   // Finish reports the decoder's own reason (damage, truncation, CRC, write error).
-  return finish(decoder);
-}
-
-}  // namespace
-
-DecodeStatus DecodeAttachment(ByteSource& source, const Attachment& a, ByteSink& sink) {
-  switch (a.encoding) {
-    case Encoding::kBase64: {
-      Base64Decoder d;
-      return Run(source, a, d, sink, [&](Base64Decoder& x) { return x.Finish(sink); });
-    }
-    case Encoding::kUueBase64: {
-      Base64Decoder d;
-      return Run(source, a, d, sink, [&](Base64Decoder& x) {
-        const DecodeStatus s = x.Finish(sink);
-        if (s == DecodeStatus::kOk && !a.terminated) return DecodeStatus::kTruncated;
-        return s;
-      });
-    }
-    case Encoding::kQuotedPrintable: {
-      QuotedPrintableDecoder d;
-      return Run(source, a, d, sink, [&](QuotedPrintableDecoder& x) { return x.Finish(sink); });
-    }
-    case Encoding::kPlain: {
-      PlainDecoder d;
-      return Run(source, a, d, sink, [&](PlainDecoder& x) { return x.Finish(sink); });
-    }
-    case Encoding::kUue:
-    case Encoding::kXxe: {
-      UuDecoder d(a.encoding == Encoding::kUue ? UuAlphabet::kUue : UuAlphabet::kXxe);
-      return Run(source, a, d, sink, [&](UuDecoder& x) { return x.Finish(sink, a.terminated); });
-    }
-    case Encoding::kBinHex: {
-      BinHexDecoder d;
-      return Run(source, a, d, sink, [&](BinHexDecoder& x) { return x.Finish(sink); });
-    }
-  }
-  return DecodeStatus::kDamaged;
+  return decoder->Finish(a, sink);
 }
 
 DecodedFile DecodeAttachmentToFile(ByteSource& source, const Attachment& attachment,

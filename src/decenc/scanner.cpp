@@ -100,6 +100,17 @@ class Scanner {
     return mode_ == Mode::kBody && block_ && block_->type == BlockType::kBinHex && block_->peek &&
            (block_->peek->header_done() || block_->peek->status() != DecodeStatus::kOk);
   }
+  // The attachment whose data is being read, and whether its start and encoding are final.
+  int OpenIndex() const {
+    if (mode_ != Mode::kBody) return -1;
+    if (block_) return block_->index;
+    return body_ == Body::kAttachment ? leaf_ : -1;
+  }
+  bool OpenSettled() const {
+    if (!block_) return true;
+    return block_->type != BlockType::kUu || !block_->awaiting_first;
+  }
+  const std::vector<Attachment>& Found() const { return out_; }
   void SkippedAlike(std::uint64_t after) {
     if (after > 0) out_[block_->index].end = after;
   }
@@ -436,9 +447,15 @@ std::vector<Attachment> Scanner::Finish() {
 
 }  // namespace
 
-std::optional<std::vector<Attachment>> Scan(ByteSource& source) {
+std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap) {
   LineReader reader(source);
   Scanner scanner;
+  if (tap) {
+    reader.SetPassedHook([&](std::uint64_t offset, const char* data, std::size_t n) {
+      return tap->Passed(offset, data, n,
+                         ScanView{scanner.Found(), scanner.OpenIndex(), scanner.OpenSettled()});
+    });
+  }
   Line line;
   for (;;) {
     bool got;
@@ -461,7 +478,12 @@ std::optional<std::vector<Attachment>> Scan(ByteSource& source) {
     scanner.Feed(line);
   }
   if (reader.error()) return std::nullopt;
-  return scanner.Finish();
+  std::vector<Attachment> found = scanner.Finish();
+  if (tap) {
+    const std::string_view rest = reader.Held();
+    tap->Passed(reader.HeldOffset(), rest.data(), rest.size(), ScanView{found, -1, true});
+  }
+  return found;
 }
 
 std::optional<std::vector<Attachment>> ScanFile(const std::string& path) {

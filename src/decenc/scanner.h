@@ -15,8 +15,25 @@ namespace mimkelv::decenc {
 inline constexpr std::size_t kMaxAttachments = 1 << 16;
 inline constexpr std::size_t kMaxNesting = 64;
 
-// The attachments in file order, each with its plain save name; nullopt when unreadable.
-std::optional<std::vector<Attachment>> Scan(ByteSource& source);
+// What a scan has found when it lets bytes go.
+struct ScanView {
+  const std::vector<Attachment>& found;  // so far; names are given at the end
+  int open = -1;          // the attachment whose data the scan is in, or -1
+  bool settled = false;   // the open attachment's start and encoding are final
+};
+
+// Sees the source through the scan: every byte once, in order, as the scan is done with it.
+class ScanTap {
+ public:
+  virtual ~ScanTap() = default;
+  // Bytes [offset, offset + n), with the scan's findings up to them. False stops the scan.
+  virtual bool Passed(std::uint64_t offset, const char* data, std::size_t n,
+                      const ScanView& view) = 0;
+};
+
+// The attachments in file order, each with its plain save name; nullopt when unreadable. With a
+// tap, its last call comes after the scan's end, with nothing open.
+std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap = nullptr);
 std::optional<std::vector<Attachment>> ScanFile(const std::string& path);
 
 }  // namespace mimkelv::decenc

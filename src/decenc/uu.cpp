@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/cpu_features.h"
+#include "decenc/avx2_table.h"
 #include "decenc/avx2_unpack.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -58,6 +59,16 @@ __attribute__((target("avx2"))) bool UueFullLineAvx2(const char* in, std::uint8_
   return UueBlock32(in, out) && UueBlock32(in + 28, out + 21);
 }
 
+// The same for XXE, whose alphabet needs a table.
+__attribute__((target("avx2"))) bool XxeFullLineAvx2(const char* in, std::uint8_t* out) {
+  static const Avx2Rows rows = MakeAvx2Rows(kXxeTable);
+  __m256i a, b;
+  if (!TableValues32(in, rows, &a) || !TableValues32(in + 28, rows, &b)) return false;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), PackValues32(a));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 21), PackValues32(b));
+  return true;
+}
+
 // 45 bytes (reading 4 more) to the 60 characters of a full UUE line: blocks at 0 and 21.
 __attribute__((target("avx2"))) void UueEncode45Avx2(const std::uint8_t* in, char* out) {
   for (int k = 0; k < 2; ++k) {
@@ -70,6 +81,7 @@ __attribute__((target("avx2"))) void UueEncode45Avx2(const std::uint8_t* in, cha
 }
 #else
 bool UueFullLineAvx2(const char*, std::uint8_t*) { return false; }
+bool XxeFullLineAvx2(const char*, std::uint8_t*) { return false; }
 void UueEncode45Avx2(const std::uint8_t*, char*) {}
 #endif
 
@@ -145,9 +157,11 @@ bool UuDecoder::Line(std::string_view line) {
 // A full line of 45 bytes, decoded straight into the output; false (nothing written) when a
 // character is foreign, so that Line() reports it.
 bool UuDecoder::FullLine(const char* chars) {
-  if (alphabet_ == UuAlphabet::kUue && KernelMayRun(KernelLevel::kAvx2)) {
+  if (KernelMayRun(KernelLevel::kAvx2)) {
     // The output keeps 64 bytes of room (Feed flushes before), enough for the wide stores.
-    if (!UueFullLineAvx2(chars, out_.data() + used_)) return false;
+    const bool ok = alphabet_ == UuAlphabet::kUue ? UueFullLineAvx2(chars, out_.data() + used_)
+                                                  : XxeFullLineAvx2(chars, out_.data() + used_);
+    if (!ok) return false;
     used_ += 45;
     return true;
   }

@@ -1,10 +1,15 @@
-// Decoding one file without windows: the decode run's inspection, repairs and decoders applied
-// to a private copy (the file itself is never changed), questions answered without asking, and
-// the decoded files moved into a directory under free names.
+// Decoding one file without windows: the decode engine with the command line's answers (never
+// stop for the long-name warning, always decode from a copy, bare data named after the input),
+// the file itself never changed, and each decoded file written into a directory under a free
+// name.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/byte_source.h"
 
 namespace mimkelv {
 
@@ -13,12 +18,16 @@ struct CliDecodeResult {
   std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch; the file is kept
   // When nothing was written: each attachment that failed, as "name: reason".
   std::vector<std::string> failures;
-  bool unreadable = false;  // the input could not be read or copied
+  bool unreadable = false;  // the input could not be read
 };
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name
-// becomes a free one. A suspiciously long header does not stop the decode; bare encoded data is
-// named after the input with the picture extension its first bytes suggest (".bin" otherwise).
-CliDecodeResult DecodeFileForCli(const std::string& path, const std::string& out_dir);
+// becomes a free one. Bare encoded data is named after the input with the picture extension its
+// first bytes suggest (".bin" otherwise). open_source, when given, opens the input (tests count
+// what is read through it).
+CliDecodeResult DecodeFileForCli(
+    const std::string& path, const std::string& out_dir,
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source =
+        {});
 
 }  // namespace mimkelv

@@ -1,6 +1,8 @@
-// The decode run: from a chosen file, through the inspection and the decoding library (or the
-// program's own yEnc decoder), to the new files listed in the decoded-files panel; a repair pass
-// when the library fails, and the trouble assistant when that fails too.
+// The decode run as the program's window sees it: from a chosen file, through the decode engine
+// (inspection, the library decode, the repair passes, bare data, yEnc), to the new files listed
+// in the decoded-files panel. It answers the engine's questions through the dialogs and shows
+// its events on the main window; the engine may run on another thread, with these events
+// brought back to the interface thread.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +10,43 @@
 #include <vector>
 
 #include "decode/decode_context.h"
+#include "decode/decode_engine.h"
+#include "decode/decode_events.h"
 #include "decode/decode_view.h"
 #include "platform/form_view.h"
 
 namespace mimkelv {
 
-class DecodeRun {
+// The engine's questions and ends as the program's ports answer and show them: the dialogs, the
+// naming window, the shell and the program's end. Shared by the decode run and the inspection.
+class DecodeDialogsObserver : public DecodeObserver {
+ public:
+  explicit DecodeDialogsObserver(DecodeContext& context) : c_(context) {}
+  DecodeAnswer Ask(const DecodeQuestion& question) override;
+  void OnSourceChanged(const std::string& path, const std::string& copy_name) override;
+  void OnEnd(DecodeEnd end) override;
+
+ protected:
+  DecodeContext& c_;
+};
+
+class DecodeRun : public DecodeDialogsObserver {
  public:
   DecodeRun(DecodeContext& context, FormView& main, DecodedFilesView& files,
             DecodeProgressView& progress, MainOptionsReset& reset)
-      : c_(context), main_(main), files_(files), progress_(progress), reset_(reset) {}
+      : DecodeDialogsObserver(context),
+        main_(main),
+        files_(files),
+        progress_(progress),
+        reset_(reset),
+        engine_(*this) {}
 
+  // The whole run, here and now.
   void StartDecode(const std::string& path);
-  // The first steps of StartDecode: the file lists taken, the directory made current.
+  // The first steps of StartDecode: the file lists taken, the directory made current (the
+  // decoded-files panel finds its files there) and the window shown.
   void BeginRun(const std::string& path);
-  // The library's calls on path; DecodeFile's result.
+  // The library's decode of path; 1 when every attachment decoded.
   int LibraryDecode(const std::string& path);
   // Lists the files the decode added to the directory. The yEnc decoder lists the decode copy
   // too and leaves Label3 alone.
@@ -35,28 +59,38 @@ class DecodeRun {
   void DecodeYencFile(const std::string& path);
 
   // The output names of the last library decode (the hidden list List1).
-  const std::vector<std::string>& OutputNames() const { return output_names_; }
-  int RepairAttempts() const { return repair_attempts_; }
-  const std::vector<std::string>& BeforeList() const { return before_; }
+  const std::vector<std::string>& OutputNames() const { return engine_.OutputNames(); }
+  int RepairAttempts() const { return engine_.RepairAttempts(); }
+  const std::vector<std::string>& BeforeList() const { return engine_.BeforeList(); }
+
+  // For a run on a worker thread: what this window asks of the engine, the steps on the
+  // interface thread before it starts, and whether each progress step repaints at once (a run
+  // on the interface thread itself must, a run on a worker leaves it to the event loop).
+  DecodeRequest RequestFor(const std::string& path) const;
+  void PrepareRun(const std::string& path);
+  void SetRepaintOnProgress(bool repaint) { repaint_on_progress_ = repaint; }
+
+  // The engine's events, shown on the window.
+  void OnProgress(const DecodeProgress& progress) override;
+  void OnWarning(const DecodeWarning& warning) override;
+  void OnRepairPass(int attempt) override;
+  void OnYencStarted(std::uint64_t posting_size) override;
+  void OnYencFinished() override;
+  void OnListed(ListedBy by, const std::vector<std::string>& names) override;
+  void OnEnd(DecodeEnd end) override;
 
  private:
-  void OpenAssistant();
   void RenameSnapshots();
-  std::vector<std::string> NewNames(bool keep_copy) const;
-  void RemoveWorkFiles();
 
-  DecodeContext& c_;
   FormView& main_;
   DecodedFilesView& files_;
   DecodeProgressView& progress_;
   MainOptionsReset& reset_;
-
+  DecodeEngine engine_;
   std::string dir_;
-  std::vector<std::string> before_;
-  std::vector<std::string> after_;
-  std::vector<std::string> output_names_;
-  std::vector<std::string> work_files_;
-  int repair_attempts_ = 0;
+  std::uint64_t yenc_length_ = 0;
+  int shown_left_ = 0;
+  bool repaint_on_progress_ = true;
 };
 
 }  // namespace mimkelv

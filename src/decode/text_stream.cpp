@@ -30,33 +30,9 @@ std::optional<std::string> TextStream::NextField() {
   return f;
 }
 
-std::vector<std::string> FirstLines(const std::string& path, std::size_t n) {
-  std::vector<std::string> lines;
-  TextStream in(path);
-  while (lines.size() < n) {
-    auto line = in.NextLine();
-    if (!line) break;
-    lines.push_back(std::move(line->text));
-  }
-  lines.resize(n);
-  return lines;
-}
-
 void PutLine(AtomicFileWriter& out, std::string_view text, bool piece) {
   out.Write(text);
   if (!piece) out.Write("\r\n");
-}
-
-bool RewriteLines(const std::string& path,
-                  const std::function<std::optional<std::string>(const std::string&)>& edit) {
-  TextStream in(path);
-  if (!in.ok()) return false;
-  AtomicFileWriter out(path);
-  while (auto line = in.NextLine()) {
-    const auto edited = edit(line->text);
-    if (edited) PutLine(out, *edited, IsPiece(*line));
-  }
-  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
 
 std::string WithoutTwoTrailingBlanks(const std::string& text) {

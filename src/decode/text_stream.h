@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,15 +45,6 @@ inline bool IsPiece(const TextLine& line) {
 
 // text and, unless it is a piece of a longer line, CR LF.
 void PutLine(AtomicFileWriter& out, std::string_view text, bool piece = false);
-
-// The first n lines of a file (missing ones empty).
-std::vector<std::string> FirstLines(const std::string& path, std::size_t n);
-
-// Rewrites path line by line: edit returns the new text of a line, or nullopt to drop it. Every
-// line is written with CR LF. The new content goes through an AtomicFileWriter that replaces
-// path; path is left alone when anything fails.
-bool RewriteLines(const std::string& path,
-                  const std::function<std::optional<std::string>(const std::string&)>& edit);
 
 // text less two trailing blanks when it ends with them.
 std::string WithoutTwoTrailingBlanks(const std::string& text);

@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "decenc/decenc.h"
 #include "encode/encode_texts.h"
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_encoder.h"
 
 namespace mimkelv {
 namespace {

@@ -20,7 +20,6 @@ namespace mimkelv {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-constexpr std::size_t kMaxHeaderLine = 64 << 10;
 
 bool OutputChosen(const std::vector<std::string>& names) {
   return std::any_of(names.begin(), names.end(),
@@ -38,22 +37,6 @@ void CopyLinesCrLf(const std::string& path, AtomicFileWriter& out) {
   while (reader.Next(&line)) {
     out.Write(line.text);
     if (!line.piece) out.Write("\r\n");
-  }
-}
-
-// Reads a file line by line with each line's real length including its line end; only the
-// start of a very long line is kept, which is all a yEnc header line needs.
-template <typename F>
-void ForEachLine(const std::string& path, F&& f) {
-  FileSource source(path);
-  if (!source.ok()) return;
-  LineReader reader(
-      source,
-      {.max_line = kMaxHeaderLine, .kept_chars = kMaxHeaderLine, .lone_cr_ends_line = true});
-  Line line;
-  while (reader.Next(&line)) {
-    if (!f(std::string(line.text), static_cast<std::int64_t>(line.next_offset - line.offset)))
-      return;
   }
 }
 
@@ -127,41 +110,6 @@ MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>&
   if (names.size() < 2) return {MergeStatus::kNotEnoughFiles, path, "", 0};
   if (OutputChosen(names)) return {MergeStatus::kOutputChosen, path, "", 0};
   return MergeUueMimeFiles(InDir(dir, names), path, true, progress);
-}
-
-std::optional<std::string> YencPartNumber(const std::string& path) {
-  std::optional<std::string> number;
-  std::string before;
-  ForEachLine(path, [&](const std::string& line, std::int64_t) {
-    if (line.size() > 10 && ToLowerAscii(line.substr(0, 10)) == "=ypart beg") {
-      // "=ybegin part=12 total=20 ...": the digits from the 14th character to the next blank.
-      std::string digits;
-      if (before.size() > 13) {
-        const auto space = before.find(' ', 12);
-        digits = before.substr(13, space == std::string::npos ? std::string::npos : space - 13);
-      }
-      number = digits;
-      return false;  // one entry per file keeps the numbers paired with the files
-    }
-    before = line;
-    return true;
-  });
-  return number;
-}
-
-std::int64_t FindYencDataStart(const std::string& path) {
-  std::int64_t total = 0;
-  bool after_begin = false;
-  ForEachLine(path, [&](const std::string& line, std::int64_t length) {
-    if (after_begin) {
-      if (StartsWith(line, "=ypart")) total += length;
-      return false;
-    }
-    total += length;
-    if (line.size() > 7 && StartsWith(line, "=ybegi")) after_begin = true;
-    return true;
-  });
-  return total;
 }
 
 std::vector<std::string> OrderYencParts(const std::vector<std::string>& names,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "yenc/yenc_header.h"
+
 namespace mimkelv {
 
 enum class MergeStatus {
@@ -42,14 +44,6 @@ MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::str
 // created or replaced.
 MergeResult MergeUueMime(const std::string& dir, const std::vector<std::string>& names,
                          const MergeProgress& progress = {});
-
-// The part number of one yEnc part file: the digits after "=ybegin part=" on the header line
-// before its first "=ypart" line; nullopt when the file has no "=ypart" line.
-std::optional<std::string> YencPartNumber(const std::string& path);
-
-// The bytes before a yEnc part's first data byte: its lines up to and including "=ybegin" (and
-// a "=ypart" line right after it), with the line ends the file really has.
-std::int64_t FindYencDataStart(const std::string& path);
 
 // The chosen files ordered by part number 1 to n; files outside 1..n are left out.
 std::vector<std::string> OrderYencParts(const std::vector<std::string>& names,

@@ -62,7 +62,7 @@ TEST(CliMergeTest, Errors) {
 }  // namespace
 }  // namespace mimkelv::cli
 
-#include "encode/yenc_encoder.h"
+#include "yenc/yenc_encoder.h"
 
 namespace mimkelv::cli {
 namespace {

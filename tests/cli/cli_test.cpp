@@ -85,6 +85,52 @@ TEST(CliDecode, ExitCodes) {
   EXPECT_EQ(Cli({"frobnicate"}).code, 2);
 }
 
+// Runs a test body in another working directory and comes back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+TEST(CliDecode, RelativePathsAndLinksNameTheFileTheUserMeant) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("data"));
+  std::filesystem::create_directories(dir.File("links/data"));
+  WriteFile(dir.File("data/real.mim"), kMail);
+  // Where a link resolved again from inside the output folder would land.
+  WriteFile(dir.File("links/data/real.mim"),
+            "Content-Type: text/plain; name=\"decoy.txt\"\n\nnot this one\n");
+  std::filesystem::create_symlink("../data/real.mim", dir.File("links/mail.mim"));
+  WriteFile(dir.File("here.mim"), kMail);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> written;
+  } cases[] = {
+      {{"decode", "here.mim"}, {dir.File("pic.gif"), dir.File("note.txt")}},
+      {{"decode", "links/mail.mim"}, {dir.File("links/pic.gif"), dir.File("links/note.txt")}},
+      {{"decode", "-d", "links/data", "links/mail.mim"},
+       {dir.File("links/data/pic.gif"), dir.File("links/data/note.txt")}},
+  };
+  InDirectory in(dir.path());
+  for (const Case& c : cases) {
+    const Result r = Cli(c.args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string want;
+    for (const auto& w : c.written) want += w + "\n";
+    EXPECT_EQ(r.out, want) << c.args.back();
+    for (const auto& w : c.written) {
+      EXPECT_EQ(ReadFile(w), w.find("pic.gif") != std::string::npos ? "hello" : "abc") << w;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("links/decoy.txt")));
+  EXPECT_EQ(ReadFile(dir.File("data/real.mim")), kMail);
+}
+
 TEST(CliEncode, OutputNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"/m/cat.jpg", "/m/cat.UUE"},     {"/m/archive.tar.gz", "/m/archive.UUE"},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "decode/decode_fakes.h"
 #include "support/temp_dir.h"
@@ -102,6 +104,72 @@ TEST(CliDecodeTest, AFileWithNothingEncodedGivesNothingAndLeavesNothing) {
   std::filesystem::remove(dir.File("damaged.mim"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"note.txt", "photo"}));
   EXPECT_EQ(ReadFile(dir.File("photo")), "\xFF\xD8\xFF not encoded");
+}
+
+}  // namespace
+}  // namespace mimkelv
+
+namespace mimkelv {
+namespace {
+
+// What the folder held when the decode had read half its input.
+struct Look {
+  bool looked = false;
+  std::vector<std::string> copies;  // files as large as the input, hidden work folders included
+};
+
+// Looks into a folder while the decode reads its input.
+class WatchingSource : public ByteSource {
+ public:
+  WatchingSource(const std::string& path, std::string watched, Look& look)
+      : file_(path), watched_(std::move(watched)), size_(file_.SizeHint()), look_(look) {}
+  long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset > size_ / 2 && !look_.looked) {
+      look_.looked = true;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(watched_)) {
+        if (e.is_regular_file() && e.file_size() >= size_) look_.copies.push_back(e.path());
+      }
+    }
+    return file_.ReadAt(offset, buffer, size);
+  }
+  std::uint64_t SizeHint() const override { return size_; }
+
+ private:
+  FileSource file_;
+  std::string watched_;
+  std::uint64_t size_;
+  Look& look_;
+};
+
+TEST(CliDecodeTest, TheInputIsNotCopiedWhenNoRepairRewritesIt) {
+  TempDir in, out;
+  const std::string data = testing::Pattern(4 << 20);
+  WriteFile(in.File("post.mim"), testing::MimeMessage("a.bin", data));
+  Look look;
+  const CliDecodeResult r =
+      DecodeFileForCli(in.File("post.mim"), out.path(), [&](const std::string& p) {
+        return std::make_unique<WatchingSource>(p, out.path(), look);
+      });
+  EXPECT_TRUE(look.looked);
+  EXPECT_EQ(look.copies, std::vector<std::string>{});
+  EXPECT_EQ(r.written, std::vector<std::string>{out.File("a.bin")});
+  EXPECT_EQ(Names(out.path()), std::vector<std::string>{"a.bin"});
+}
+
+TEST(CliDecodeTest, WorkFoldersOfAKilledRunGoAfterADay) {
+  TempDir dir;
+  WriteFile(dir.File("post.mim"), testing::MimeMessage("a.bin", "payload"));
+  for (const char* name : {".mimkelv-old123", ".mimkelv-new456", ".mimkelv-decode-abc123"}) {
+    std::filesystem::create_directory(dir.File(name));
+    WriteFile(dir.File(name) + "/leftover", "half a file");
+  }
+  const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(dir.File(".mimkelv-old123"), two_days_ago);
+  std::filesystem::last_write_time(dir.File(".mimkelv-decode-abc123"), two_days_ago);
+  const CliDecodeResult r = DecodeFileForCli(dir.File("post.mim"), "");
+  EXPECT_EQ(r.written, std::vector<std::string>{dir.File("a.bin")});
+  // A folder touched within the day may belong to a run still going.
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".mimkelv-new456", "a.bin", "post.mim"}));
 }
 
 }  // namespace

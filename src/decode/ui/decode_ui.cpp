@@ -1,11 +1,14 @@
 #include "decode/ui/decode_ui.h"
 
+#include <QCloseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/help_actions.h"
 #include "decode/decode_context.h"
 #include "decode/decode_run.h"
 #include "decode/decoded_files_panel.h"
+#include "decode/ui/decode_worker.h"
 #include "decode/ui/decoded_files_panel_widget.h"
 #include "decode/virus_check.h"
 
@@ -18,6 +21,37 @@ class DecodeUi::Reset : public MainOptionsReset {
 
  private:
   MainDispatcher& dispatcher_;
+};
+
+// Closing the main window during a run: the run is cancelled first and the window closes when
+// it has stopped, so no half-made file stays behind.
+class DecodeUi::CloseGuard : public QObject {
+ public:
+  CloseGuard(QWidget* window, DecodeWorker& worker) : window_(window), worker_(worker) {
+    window->installEventFilter(this);
+    connect(&worker, &DecodeWorker::Finished, this, [this] {
+      if (close_after_run_ && window_) {
+        close_after_run_ = false;
+        window_->close();
+      }
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Close && worker_.Running()) {
+      close_after_run_ = true;
+      worker_.Cancel();
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  DecodeWorker& worker_;
+  bool close_after_run_ = false;
 };
 
 DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
@@ -35,6 +69,9 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
     });
   });
   run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_);
+  run_->SetRepaintOnProgress(false);
+  worker_ = std::make_unique<DecodeWorker>(*run_);
+  if (main_window) close_guard_ = std::make_unique<CloseGuard>(main_window, *worker_);
   if (files_panel) {
     DecodedFilesPanelButtons buttons;
     buttons.open = [this] { panel_->OpenDecodedFile(); };
@@ -47,9 +84,20 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
   }
 }
 
-DecodeUi::~DecodeUi() = default;
+DecodeUi::~DecodeUi() {
+  close_guard_.reset();
+  worker_.reset();
+}
 
-void DecodeUi::StartDecode(const std::string& path) { run_->StartDecode(path); }
+void DecodeUi::StartDecode(const std::string& path) {
+  if (worker_->Running()) return;
+  run_->PrepareRun(path);
+  worker_->Start(run_->RequestFor(path));
+}
+
+bool DecodeUi::DecodeRunning() const { return worker_->Running(); }
+
+void DecodeUi::WaitForDecode() { worker_->Wait(); }
 
 void DecodeUi::SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser) {
   open_chooser_ = std::move(open_chooser);

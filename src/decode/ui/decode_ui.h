@@ -20,6 +20,7 @@ class QWidget;
 namespace mimkelv {
 
 class DecodeRun;
+class DecodeWorker;
 class DecodedFilesPanel;
 class DecodedFilesWidgets;
 struct DecodeContext;
@@ -33,7 +34,13 @@ class DecodeUi {
            QWidget* main_window, QWidget* files_panel);
   ~DecodeUi();
 
+  // Starts a run on a worker thread and returns; the window stays responsive while it runs and
+  // shows its events as they come. A second start while one runs is ignored. Closing the main
+  // window during a run stops the run first.
   void StartDecode(const std::string& path);
+  bool DecodeRunning() const;
+  // Until the run has ended (the event loop keeps running meanwhile).
+  void WaitForDecode();
   // How "Virus check file" offers to configure a scanner: the chooser in its anti-virus mode.
   void SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser);
 
@@ -42,6 +49,7 @@ class DecodeUi {
 
  private:
   class Reset;
+  class CloseGuard;
 
   AppState& state_;
   Dialogs& dialogs_;
@@ -51,6 +59,8 @@ class DecodeUi {
   std::unique_ptr<DecodedFilesWidgets> widgets_;
   std::unique_ptr<DecodedFilesPanel> panel_;
   std::unique_ptr<DecodeRun> run_;
+  std::unique_ptr<DecodeWorker> worker_;
+  std::unique_ptr<CloseGuard> close_guard_;
   std::function<void(const ChooserSetup&)> open_chooser_;
 };
 

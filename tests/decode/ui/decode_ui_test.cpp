@@ -5,8 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QAction>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "app/main_options.h"
 #include "app/ui/main_window.h"
@@ -111,6 +118,7 @@ TEST_F(DecodeUiTest, ThePanelHoldsItsControlsAtTheirPlaces) {
 TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
   WriteFile(tmp.File("post.mim"), testing::MimeMessage("image", "GIF89a picture"));
   ui.StartDecode(tmp.File("post.mim"));
+  ui.WaitForDecode();
   auto* list = Child<QListWidget>("List3");
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), "image");
@@ -136,6 +144,7 @@ TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
 
   WriteFile(tmp.File("next.mim"), testing::MimeMessage("second.bin", "more"));
   ui.StartDecode(tmp.File("next.mim"));
+  ui.WaitForDecode();
   ASSERT_EQ(list->count(), 1);
   EXPECT_FALSE(Child("Command5")->isEnabled());
 
@@ -151,6 +160,7 @@ TEST_F(DecodeUiTest, AYencDecodeHidesTheStripAndShowsTheLength) {
       "=ybegin line=128 size=3000 name=y.bin\r\n" + testing::YencData(data) + "=yend size=3000\r\n";
   WriteFile(tmp.File("y.txt"), posting);
   ui.StartDecode(tmp.File("y.txt"));
+  ui.WaitForDecode();
   EXPECT_EQ(ReadFile(tmp.File("y.bin")), data);
   EXPECT_EQ(Child<QLabel>("Label3")->text().toStdString(), std::to_string(posting.size()));
   EXPECT_FALSE(Child("Picture5")->isVisibleTo(&window));
@@ -162,9 +172,92 @@ TEST_F(DecodeUiTest, AFailedRunHidesThePanelAndResetsTheOptions) {
   Child("Picture2")->show();
   window.SetText("Label3", "busy");
   ui.StartDecode(tmp.File("note.txt"));
+  ui.WaitForDecode();
   EXPECT_EQ(handovers.assistant, 1);
   EXPECT_FALSE(Child("Picture2")->isVisibleTo(&window));
   EXPECT_EQ(window.Text("Label3"), "");
+}
+
+// A yEnc posting of mib MiB written without holding it all in memory.
+std::string WriteLargePosting(const std::string& path, std::size_t mib) {
+  const std::string block = testing::YencData(testing::Pattern(1 << 20, 5));
+  std::ofstream out(path, std::ios::binary);
+  out << "=ybegin line=128 size=" << (mib << 20) << " name=large.bin\r\n";
+  for (std::size_t i = 0; i < mib; ++i) out << block;
+  out << "=yend size=" << (mib << 20) << "\r\n";
+  return path;
+}
+
+// The size of the timing test's posting: small for every run, a gigabyte by hand
+// (MIMKELV_STALL_TEST_MIB=1024).
+std::size_t StallTestMib() {
+  const char* mib = std::getenv("MIMKELV_STALL_TEST_MIB");
+  return mib ? std::strtoul(mib, nullptr, 10) : 48;
+}
+
+TEST_F(DecodeUiTest, ALargeDecodeKeepsTheWindowAnsweringAndTheStripMoving) {
+  const std::size_t mib = StallTestMib();
+  const std::string posting = WriteLargePosting(tmp.File("large.txt"), mib);
+  window.show();
+  // A timer every millisecond: the longest gap between its calls is the longest stall.
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0, longest_at = 0;
+  std::set<int> strip_places;
+  int clicks_seen = 0;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (now - last > longest) {
+      longest = now - last;
+      longest_at = now;
+    }
+    last = now;
+    if (Child("Picture5")->isVisibleTo(&window)) strip_places.insert(Child("Picture6")->x());
+  });
+  // A click on the window while it decodes: the menu's help item answers at once.
+  auto* about = window.findChild<QAction*>("abzip");
+  ASSERT_NE(about, nullptr);
+  QObject::connect(about, &QAction::triggered, [&] { ++clicks_seen; });
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    if (ui.DecodeRunning()) about->trigger();
+  });
+  clock.start();
+  tick.start(1);
+  clicker.start(20);
+  ui.StartDecode(posting);
+  EXPECT_TRUE(ui.DecodeRunning());
+  ui.WaitForDecode();
+  tick.stop();
+  clicker.stop();
+  const qint64 took = clock.elapsed();
+  std::printf("decode of %zu MiB took %lld ms; longest event-loop stall %lld ms, ending at %lld ms\n",
+              mib, static_cast<long long>(took), static_cast<long long>(longest),
+              static_cast<long long>(longest_at));
+  EXPECT_EQ(FileSize(tmp.File("large.bin")), static_cast<std::int64_t>(mib << 20));
+  EXPECT_EQ(Child<QListWidget>("List3")->item(0)->text(), "large.bin");
+  EXPECT_GE(strip_places.size(), 2u) << "the strip never moved";
+  EXPECT_GE(clicks_seen, 1);
+  // Far from the 16 ms aim only when the machine itself stalls the test.
+  EXPECT_LT(longest, 250);
+}
+
+TEST_F(DecodeUiTest, ClosingTheWindowDuringADecodeStopsItAndLeavesNoHalfMadeFile) {
+  const std::string posting = WriteLargePosting(tmp.File("large.txt"), 64);
+  window.show();
+  ui.StartDecode(posting);
+  ASSERT_TRUE(ui.DecodeRunning());
+  window.close();
+  EXPECT_TRUE(window.isVisible());  // not before the run has stopped
+  ui.WaitForDecode();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
+    if (e.path().filename() != "app") names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"large.txt"});
 }
 
 }  // namespace

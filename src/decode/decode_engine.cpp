@@ -1,0 +1,560 @@
+#include "decode/decode_engine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "base/atomic_file.h"
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+#include "decenc/one_pass.h"
+#include "decode/file_list.h"
+#include "decode/header_scan.h"
+#include "decode/repairs.h"
+#include "decode/source_text.h"
+#include "decode/text_stream.h"
+#include "yenc/yenc_decoder.h"
+#include "yenc/yenc_header.h"
+
+namespace mimkelv {
+namespace {
+
+constexpr std::size_t kWrapWidth = 76;
+// The yEnc look at the first fields reads no further than this.
+constexpr std::uint64_t kYencWindow = 1 << 20;
+constexpr int kNameAttempts = 1000;
+
+bool Contains(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool FirstCharsAre(const std::string& text, std::string_view lower_prefix) {
+  return text.size() >= lower_prefix.size() &&
+         ToLowerAscii(std::string_view(text).substr(0, lower_prefix.size())) == lower_prefix;
+}
+
+std::string LastFourLower(const std::string& name) { return ToLowerAscii(LastChars(name, 4)); }
+
+// Made absolute against the working directory once, before anything else; "." parts go, ".."
+// parts stay for the file system to resolve (they may pass through links).
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(path.empty() ? "." : path, ec);
+  if (ec) return path;
+  bool dotdot = false;
+  for (const auto& part : abs) dotdot = dotdot || part == "..";
+  std::string out = dotdot ? abs.string() : abs.lexically_normal().string();
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+// Moves a decoded work file into dir under name, or the first free variant of it; the name is
+// taken atomically, so a concurrent writer's file is never replaced. The final path, or empty.
+std::string PutInPlace(const std::string& work_path, const std::string& dir,
+                       const std::string& name) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = JoinPath(dir, FreeFileName(dir, name));
+    if (RenameNoReplace(work_path, candidate)) return candidate;
+    if (!FileExists(candidate)) break;
+  }
+  RemoveFile(work_path);
+  return {};
+}
+
+}  // namespace
+
+// Counts the steps in progress, so that the outermost one ends the run's work folder.
+class DecodeEngine::Step {
+ public:
+  explicit Step(DecodeEngine& e) : e_(e) { ++e_.depth_; }
+  ~Step() {
+    if (--e_.depth_ == 0) e_.work_.Remove();
+  }
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+
+ private:
+  DecodeEngine& e_;
+};
+
+// What the library decode's one read passes on: progress, the cancel flag and, when the
+// inspection left it to this read, the look at the header lines.
+class DecodeEngine::PassWatch : public decenc::PassWatcher {
+ public:
+  PassWatch(DecodeEngine& e, ByteSource& source, DecodeStage stage, bool header_scan,
+            std::uint64_t total)
+      : e_(e), stage_(stage), total_(total) {
+    if (header_scan) {
+      scan_.emplace(source, [this](const std::string& line) {
+        const DecodeAnswer a = e_.observer_.Ask({QuestionKind::kSuspiciousHeader, line, {}});
+        stopped_by_question_ = a.choice == DecodeAnswer::Choice::kStop;
+        return stopped_by_question_;
+      });
+    }
+  }
+  bool See(std::uint64_t offset, const char* data, std::size_t n,
+           std::span<const decenc::CodedSpan> coded) override {
+    if (e_.Cancelled()) return false;
+    if (scan_ && !scan_->See(offset, data, n, coded)) return false;
+    e_.observer_.OnProgress({stage_, std::min(offset + n, total_), total_});
+    return true;
+  }
+  // The coded data of an attachment that failed was passed over; look at it now.
+  bool LookAtFailed(const decenc::Attachment& a) {
+    return !scan_ || scan_->ScanRange(a.begin, a.end);
+  }
+  bool stopped_by_question() const { return stopped_by_question_; }
+  int SixtyCharParts() const { return scan_ ? scan_->SixtyCharParts() : 0; }
+
+ private:
+  DecodeEngine& e_;
+  DecodeStage stage_;
+  std::uint64_t total_;
+  std::optional<HeaderScan> scan_;
+  bool stopped_by_question_ = false;
+};
+
+DecodeEngine::DecodeEngine(DecodeObserver& observer, const std::atomic<bool>* cancel)
+    : observer_(observer), cancel_(cancel) {}
+
+DecodeEngine::~DecodeEngine() = default;
+
+std::unique_ptr<ByteSource> DecodeEngine::Open(const std::string& path) {
+  if (open_) return open_(path);
+  auto source = std::make_unique<FileSource>(path);
+  if (!source->ok()) return nullptr;
+  return source;
+}
+
+DecodeEnd DecodeEngine::Ended(DecodeEnd end) {
+  if (depth_ == 1) observer_.OnEnd(end);
+  return end;
+}
+
+void DecodeEngine::SetSource(const std::string& path, const std::string& copy_name) {
+  source_ = path;
+  if (!copy_name.empty()) copy_name_ = copy_name;
+  observer_.OnSourceChanged(source_, copy_name_);
+}
+
+std::string DecodeEngine::RepairTarget(const std::string& path) {
+  if (request_.repairs == DecodeRequest::Repairs::kInPlace) return path;
+  const std::string& work = work_.Path();
+  if (work.empty()) return {};
+  if (SplitPath(path).dir == work) return path;
+  std::string name = SafeFileName(SplitPath(path).name);
+  return JoinPath(work, name.empty() ? "input" : name);
+}
+
+void DecodeEngine::Begin(const DecodeRequest& request) {
+  request_ = request;
+  path_ = Absolute(request.path);
+  out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : Absolute(request.output_dir);
+  if (out_dir_.empty()) out_dir_ = std::string(1, '/');
+  work_.SetDirectory(out_dir_);
+  RemoveStaleWorkFolders(out_dir_);
+  before_ = request.list_new_files ? ListOrdinaryFiles(out_dir_) : std::vector<std::string>();
+  copy_name_ = request.decode_copy_name;
+  repair_attempts_ = 0;
+  sixty_char_parts_ = 0;
+  header_scan_pending_ = false;
+  stopped_ = false;
+  output_names_.clear();
+  SetSource(path_);
+}
+
+DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
+  Begin(request);
+  Step step(*this);
+  switch (Inspect(path_, false)) {
+    case Inspected::kPicture:
+      return Ended(DecodeEnd::kPicture);
+    case Inspected::kHandedOver:
+      return Ended(DecodeEnd::kHandedOver);
+    case Inspected::kStopped:
+      return Ended(DecodeEnd::kStopped);
+    case Inspected::kCancelled:
+      return Ended(DecodeEnd::kCancelled);
+    case Inspected::kYenc:
+      return Ended(DecodeYenc(path_));
+    case Inspected::kDecode:
+      break;
+  }
+  const int r = Library(source_, DecodeStage::kLibrary, header_scan_pending_);
+  if (stopped_) return Ended(DecodeEnd::kStopped);
+  if (Cancelled()) return Ended(DecodeEnd::kCancelled);
+  if (r != 0) {
+    ListNewFiles(ListedBy::kDecode);
+    return Ended(DecodeEnd::kDone);
+  }
+  return Ended(RepairAndRetry(source_));
+}
+
+Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) {
+  Step step(*this);
+  sixty_char_parts_ = 0;
+  header_scan_pending_ = false;
+  const auto source = Open(path);
+  if (source) {
+    char first = 0;
+    if (source->ReadAt(0, &first, 1) == 1 && static_cast<unsigned char>(first) == 255) {
+      return Inspected::kPicture;
+    }
+    SourceText fields(*source, 0, kYencWindow);
+    for (int i = 0; i < 50; ++i) {
+      const auto field = fields.NextField();
+      if (!field) break;
+      if (field->size() > 6 && StartsWith(*field, "=ybegi")) return Inspected::kYenc;
+    }
+  }
+  std::vector<std::string> first(4);
+  if (source) first = FirstLines(*source, 4);
+  if (LooksLikeBareData(first)) {
+    const Inspected bare = DecodeBareData(first[0].size());
+    if (bare != Inspected::kDecode) return bare;
+  }
+
+  bool changed = source_ != path;
+  if (EndsWith(first[0], "  ") && EndsWith(first[1], "  ") && EndsWith(first[2], "  ")) {
+    const std::string target = RepairTarget(source_);
+    if (!target.empty() &&
+        RewriteLinesInto(source_, target,
+                         [](const std::string& l) { return WithoutTwoTrailingBlanks(l); })) {
+      if (target != source_) SetSource(target);
+      changed = true;
+    }
+  }
+  std::vector<std::string> again = first;
+  if (changed) {
+    const auto now = Open(source_);
+    again = now ? FirstLines(*now, 3) : std::vector<std::string>(3);
+  }
+  if (EndsWith(again[0], "<BR>") || EndsWith(again[1], "<BR>") || EndsWith(again[2], "<BR>")) {
+    const std::string target = RepairTarget(source_);
+    if (!target.empty() && RewriteLinesInto(source_, target, [](const std::string& l) {
+          return EndsWith(l, "<BR>") ? l.substr(0, l.size() - 4) : l;
+        })) {
+      if (target != source_) SetSource(target);
+    }
+  }
+
+  if (Cancelled()) return Inspected::kCancelled;
+  if (!with_header_scan) {
+    header_scan_pending_ = true;
+    return Inspected::kDecode;
+  }
+  if (!ScanHeaders(source_)) return stopped_ ? Inspected::kStopped : Inspected::kCancelled;
+  if (sixty_char_parts_ > 1) RemoveDispositionLines();
+  return Inspected::kDecode;
+}
+
+bool DecodeEngine::ScanHeaders(const std::string& path) {
+  const auto source = Open(path);
+  if (!source) return true;
+  HeaderScan scan(*source, [this](const std::string& line) {
+    stopped_ = observer_.Ask({QuestionKind::kSuspiciousHeader, line, {}}).choice ==
+               DecodeAnswer::Choice::kStop;
+    return stopped_;
+  });
+  const bool done = scan.ScanAll();
+  sixty_char_parts_ = scan.SixtyCharParts();
+  return done;
+}
+
+void DecodeEngine::RemoveDispositionLines() {
+  const std::string target = RepairTarget(source_);
+  if (target.empty()) return;
+  const bool done =
+      RewriteLinesInto(source_, target, [](const std::string& l) -> std::optional<std::string> {
+        if (FirstCharsAre(l, "content-dispos")) return std::nullopt;
+        return l;
+      });
+  if (done && target != source_) SetSource(target);
+}
+
+Inspected DecodeEngine::DecodeBareData(std::size_t first_length) {
+  const std::string path = source_;
+  const SplitResult parts = SplitPath(path);
+  if (first_length != kWrapWidth) {
+    const std::string target = RepairTarget(path);
+    if (!target.empty() && RewrapInto(path, target) && target != path) SetSource(target);
+  }
+  const bool in_place = request_.repairs == DecodeRequest::Repairs::kInPlace;
+  const std::string copy_dir = in_place ? parts.dir : work_.Path();
+
+  const std::string s5 = LastChars(path, 5);
+  const bool has_extension = s5.size() == 5 && (s5[0] == '.' || s5[1] == '.');
+  if (has_extension && LastFourLower(path) != ".mim") {
+    if (observer_.Ask({QuestionKind::kDecodeFromCopy, parts.name, {}}).choice !=
+        DecodeAnswer::Choice::kGoOn) {
+      stopped_ = true;
+      return Inspected::kStopped;
+    }
+    const std::string copy = MakeDecodeCopyIn(source_, copy_dir, parts.name);
+    if (!copy.empty()) SetSource(copy, ToLowerAscii(SplitPath(copy).name));
+    return Inspected::kDecode;
+  }
+
+  std::string first_field;
+  if (const auto now = Open(source_)) first_field = SourceText(*now).NextField().value_or("");
+  PictureHint hint = PictureHint::kNone;
+  if (StartsWith(first_field, "/9j")) hint = PictureHint::kJpg;
+  if (StartsWith(first_field, "R0l")) hint = PictureHint::kGif;
+  const DecodeAnswer a = observer_.Ask({QuestionKind::kNameBareData, parts.name, hint});
+  if (a.choice == DecodeAnswer::Choice::kStop) {
+    stopped_ = true;
+    return Inspected::kStopped;
+  }
+  if (a.choice == DecodeAnswer::Choice::kHandedOver || a.name.empty()) {
+    return Inspected::kHandedOver;
+  }
+  const std::string copy = MakeDecodeCopyIn(source_, copy_dir, a.name);
+  if (copy.empty()) return Inspected::kHandedOver;
+  SetSource(copy, ToLowerAscii(SplitPath(copy).name));
+  return Inspected::kDecode;
+}
+
+int DecodeEngine::LibraryDecode(const std::string& path) {
+  Step step(*this);
+  return Library(path, DecodeStage::kLibrary, false);
+}
+
+int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool header_scan) {
+  output_names_.clear();
+  const auto source = Open(path);
+  if (!source) return 0;
+  const std::string& work = work_.Path();
+  if (work.empty()) return 0;
+  PassWatch watch(*this, *source, stage, header_scan, source->SizeHint());
+  const auto pass = decenc::DecodeInOnePass(*source, work, &watch);
+  if (!pass) return 0;
+  if (pass->stopped) {
+    stopped_ = watch.stopped_by_question();
+    return 0;
+  }
+  if (header_scan) {
+    for (const decenc::DecodedPart& p : pass->parts) {
+      if (p.status == decenc::DecodeStatus::kOk || !decenc::HoldsNoText(p.attachment.encoding)) {
+        continue;
+      }
+      if (!watch.LookAtFailed(p.attachment)) {
+        for (const auto& q : pass->parts) {
+          if (!q.work_path.empty()) RemoveFile(q.work_path);
+        }
+        stopped_ = watch.stopped_by_question();
+        return 0;
+      }
+    }
+    header_scan_pending_ = false;
+    sixty_char_parts_ = watch.SixtyCharParts();
+    if (sixty_char_parts_ > 1) {
+      // The parts lose their Content-Disposition lines first: decode again from the repair.
+      for (const auto& p : pass->parts) {
+        if (!p.work_path.empty()) RemoveFile(p.work_path);
+      }
+      RemoveDispositionLines();
+      return Library(source_, stage, false);
+    }
+  }
+  bool all_ok = !pass->parts.empty();
+  for (const decenc::DecodedPart& p : pass->parts) {
+    const std::string& name = p.attachment.name;
+    decenc::DecodeStatus status = p.status;
+    std::string placed;
+    if (status == decenc::DecodeStatus::kOk) {
+      placed = PutInPlace(p.work_path, out_dir_, name);
+      if (placed.empty()) status = decenc::DecodeStatus::kWriteError;
+    } else if (!p.work_path.empty()) {
+      RemoveFile(p.work_path);
+    }
+    if (status == decenc::DecodeStatus::kOk) {
+      output_names_.push_back(SplitPath(placed).name);
+      observer_.OnFileDecoded(placed);
+    } else {
+      all_ok = false;
+      output_names_.push_back(FreeFileName(out_dir_, name));
+      observer_.OnFailure(name, status);
+    }
+  }
+  return all_ok ? 1 : 0;
+}
+
+std::vector<std::string> DecodeEngine::NewNames(bool keep_copy) const {
+  std::vector<std::string> names;
+  for (const std::string& name : ListOrdinaryFiles(out_dir_)) {
+    if (Contains(before_, name)) continue;
+    if (!keep_copy && ToLowerAscii(name) == copy_name_) continue;
+    names.push_back(name);
+  }
+  return names;
+}
+
+void DecodeEngine::ListNewFiles(ListedBy by) {
+  if (!request_.list_new_files) return;
+  const std::vector<std::string> after = ListOrdinaryFiles(out_dir_);
+  if (after.size() <= before_.size()) return;
+  const std::vector<std::string> names = NewNames(by == ListedBy::kYenc);
+  if (!names.empty()) observer_.OnListed(by, names);
+}
+
+DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
+  Step step(*this);
+  observer_.OnRepairPass(repair_attempts_ + 1);
+  if (++repair_attempts_ > 2) {
+    repair_attempts_ = 0;
+    return Ended(DecodeEnd::kNothing);
+  }
+  const std::string& work = work_.Path();
+  if (work.empty()) return Ended(DecodeEnd::kNothing);
+
+  // Where the data lines begin: past a Content-Transfer-Encoding header whose second field
+  // after it is long, three fields on.
+  std::size_t k = 0;
+  {
+    TextStream in(path);
+    auto next = [&]() {
+      auto f = in.NextField();
+      if (f) k = f->size();
+      return f;
+    };
+    while (auto f = next()) {
+      if (f->size() > 14 && FirstCharsAre(*f, "content-transf")) {
+        next();
+        const auto second = next();
+        if (second && second->size() > 59) break;
+      }
+    }
+    for (int i = 0; i < 3; ++i) next();
+  }
+
+  AtomicFileWriter t1(JoinPath(work, "temp1.ntp"));
+  static constexpr std::size_t kStrayLengths[] = {78, 77, 75, 74, 73, 72, 62, 60};
+  if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) != std::end(kStrayLengths)) {
+    TextStream in(path);
+    int phase = 0;  // 0: headers, 1: the field after Content-Disposition, 2: data
+    while (auto f = in.NextField()) {
+      if (phase == 2) {
+        PutLine(t1, WithoutTwoTrailingBlanks(*f).substr(0, 76));
+        continue;
+      }
+      PutLine(t1, *f);
+      if (phase == 1) {
+        phase = 2;
+      } else if (f->size() > 14 && StartsWith(*f, "Content-Dispos")) {
+        phase = 1;
+      }
+    }
+  } else {
+    TextStream in(path);
+    std::uint64_t bytes = 0;
+    bool binary = false;
+    while (auto line = in.NextLine()) {
+      // Counted with the line ends the file really has.
+      bytes += line->text.size() + line->eol;
+      if (!line->text.empty() && static_cast<unsigned char>(line->text[0]) > 128) {
+        binary = true;
+        break;
+      }
+      PutLine(t1, WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
+    }
+    if (binary) {
+      t1.Abandon();
+      return Ended(SkipBinaryLines(path, bytes));
+    }
+  }
+  if (!t1.KeepTemporary()) return Ended(DecodeEnd::kDone);
+
+  const int r = Library(t1.temp_path(), DecodeStage::kRepair, false);
+  RemoveFile(t1.temp_path());
+  if (Cancelled()) return Ended(DecodeEnd::kCancelled);
+  if (!request_.list_new_files) {
+    const bool any = std::any_of(output_names_.begin(), output_names_.end(), [&](const auto& n) {
+      return FileExists(JoinPath(out_dir_, n));
+    });
+    return Ended(r != 0 || any ? DecodeEnd::kDone : DecodeEnd::kNothing);
+  }
+  if (ListOrdinaryFiles(out_dir_).size() < before_.size()) return Ended(DecodeEnd::kDone);
+  const std::vector<std::string> added = NewNames(false);
+  if (added.empty()) return Ended(DecodeEnd::kNothing);
+  observer_.OnListed(ListedBy::kRepair, added);
+  return Ended(DecodeEnd::kDone);
+}
+
+DecodeEnd DecodeEngine::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
+  Step step(*this);
+  const std::string& work = work_.Path();
+  if (work.empty()) return Ended(DecodeEnd::kNothing);
+  AtomicFileWriter t2(JoinPath(work, "temp2.ntp"));
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(bytes));
+    std::vector<char> block(1 << 20);
+    while (in) {
+      in.read(block.data(), static_cast<std::streamsize>(block.size()));
+      t2.Write(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+  }
+  if (!t2.KeepTemporary()) return Ended(DecodeEnd::kDone);
+
+  TextStream lines(t2.temp_path());
+  while (auto line = lines.NextLine()) {
+    if (FirstCharsAre(line->text, "content-dispos") && CharCount(line->text) > 70 &&
+        observer_.Ask({QuestionKind::kSuspiciousDisposition, line->text, {}}).choice ==
+            DecodeAnswer::Choice::kStop) {
+      stopped_ = true;
+      return Ended(DecodeEnd::kStopped);
+    }
+  }
+  return Ended(RepairAndRetry(t2.temp_path()));
+}
+
+DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
+  Step step(*this);
+  const YencHeader header = ScanYencHeader(path);
+  if (!header.found) return Ended(DecodeEnd::kDone);
+  const bool newsreader = UseNewsreaderVariant(header.newsreader, request_.command_tail);
+  if (request_.list_new_files && !newsreader && request_.replace_yenc_target) {
+    // The target is replaced, so it counts as new: the before-list is taken without it.
+    before_ = ListOrdinaryFiles(out_dir_);
+    const std::string target = SafeFileName(header.target_name);
+    before_.erase(std::remove(before_.begin(), before_.end(), target), before_.end());
+  }
+  observer_.OnYencStarted(header.file_size);
+  YencDecodeOptions options;
+  options.output_dir = out_dir_;
+  options.never_replace = !request_.replace_yenc_target;
+  options.header = &header;
+  options.cancel = cancel_;
+  const YencDecodeResult result = DecodeYencFile(
+      path, request_.command_tail,
+      [this](std::uint64_t done, std::uint64_t total) {
+        observer_.OnProgress({DecodeStage::kYenc, done, total});
+      },
+      options);
+  if (result.status == YencDecodeStatus::kCancelled) {
+    observer_.OnYencFinished();
+    return Ended(DecodeEnd::kCancelled);
+  }
+  if (result.status == YencDecodeStatus::kWritten) {
+    const std::string name = SplitPath(result.output_path).name;
+    if (result.check == YencCheck::kCrcMismatch) {
+      observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
+    }
+    if (result.check == YencCheck::kSizeMismatch) {
+      observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
+    }
+    observer_.OnFileDecoded(result.output_path);
+  } else {
+    observer_.OnFailure(SafeFileName(header.target_name),
+                        result.status == YencDecodeStatus::kInputUnreadable
+                            ? decenc::DecodeStatus::kReadError
+                            : decenc::DecodeStatus::kWriteError);
+  }
+  ListNewFiles(ListedBy::kYenc);
+  observer_.OnYencFinished();
+  return Ended(DecodeEnd::kDone);
+}
+
+}  // namespace mimkelv

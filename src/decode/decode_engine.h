@@ -1,0 +1,116 @@
+// The decode run below the windows and the command line: the inspection of the file, the
+// library decode in one read of it, the repair passes and their retries, bare data and yEnc, as
+// one pipeline that tells a DecodeObserver what happens and asks it what to do. It never changes
+// the current directory: paths are made absolute first.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/byte_source.h"
+#include "decode/decode_events.h"
+#include "decode/work_folder.h"
+
+namespace mimkelv {
+
+struct DecodeRequest {
+  std::string path;        // the file to decode
+  std::string output_dir;  // where decoded files go; empty: the file's own directory
+  // kInPlace: repairs rewrite the file itself and decode copies lie beside it (the program).
+  // kPrivate: the file is never changed; repairs and copies stay in the run's work folder.
+  enum class Repairs { kInPlace, kPrivate };
+  Repairs repairs = Repairs::kInPlace;
+  // The plain yEnc variant replaces a file of its target's name (the program); else it takes a
+  // free name.
+  bool replace_yenc_target = true;
+  // New files are found by comparing the output directory's listing before and after.
+  bool list_new_files = true;
+  std::string command_tail;      // "&..." asks for the newsreader yEnc variant
+  std::string decode_copy_name;  // a decode copy made earlier: never listed
+};
+
+// How the inspection ends.
+enum class Inspected {
+  kDecode,      // decode on with SourcePath()
+  kYenc,        // a yEnc posting
+  kPicture,     // a JPEG picture, not an encoded file
+  kHandedOver,  // the naming window took the data
+  kStopped,     // a question was answered with stop
+  kCancelled,
+};
+
+class DecodeEngine {
+ public:
+  using SourceOpener = std::function<std::unique_ptr<ByteSource>(const std::string&)>;
+
+  explicit DecodeEngine(DecodeObserver& observer, const std::atomic<bool>* cancel = nullptr);
+  ~DecodeEngine();
+  DecodeEngine(const DecodeEngine&) = delete;
+  DecodeEngine& operator=(const DecodeEngine&) = delete;
+
+  // How the file is opened (tests count what is read).
+  void SetSourceOpener(SourceOpener opener) { open_ = std::move(opener); }
+
+  // The whole run; the observer's OnEnd comes last.
+  DecodeEnd Run(const DecodeRequest& request);
+
+  // The run's steps, for the program's window and for tests. Begin starts a run (the lists
+  // taken, the counters reset); each step after it ends with OnEnd when called on its own.
+  void Begin(const DecodeRequest& request);
+  // with_header_scan: look at every Content-Transfer-Encoding line now (and repair); without it
+  // the look is left to the library decode's one read.
+  Inspected Inspect(const std::string& path, bool with_header_scan = true);
+  // The library decode of path into the output directory: 1 when every attachment decoded.
+  int LibraryDecode(const std::string& path);
+  void ListNewFiles(ListedBy by);
+  DecodeEnd RepairAndRetry(const std::string& path);
+  DecodeEnd SkipBinaryLines(const std::string& path, std::uint64_t bytes);
+  DecodeEnd DecodeYenc(const std::string& path);
+
+  // The file decoding goes on with (the input, repaired, or a decode copy).
+  const std::string& SourcePath() const { return source_; }
+  const std::string& OutputDir() const { return out_dir_; }
+  // The names the last library decode gave its attachments, in attachment order.
+  const std::vector<std::string>& OutputNames() const { return output_names_; }
+  int RepairAttempts() const { return repair_attempts_; }
+  const std::vector<std::string>& BeforeList() const { return before_; }
+  int SixtyCharParts() const { return sixty_char_parts_; }
+
+ private:
+  class Step;
+  class PassWatch;
+  std::unique_ptr<ByteSource> Open(const std::string& path);
+  bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+  Inspected DecodeBareData(std::size_t first_length);
+  bool ScanHeaders(const std::string& path);
+  void RemoveDispositionLines();
+  // Where a repair of the file at path writes: path itself, or a copy in the work folder.
+  std::string RepairTarget(const std::string& path);
+  void SetSource(const std::string& path, const std::string& copy_name = {});
+  std::vector<std::string> NewNames(bool keep_copy) const;
+  int Library(const std::string& path, DecodeStage stage, bool header_scan);
+  DecodeEnd Ended(DecodeEnd end);
+
+  DecodeObserver& observer_;
+  const std::atomic<bool>* cancel_;
+  SourceOpener open_;
+  DecodeRequest request_;
+  std::string path_;
+  std::string out_dir_;
+  std::string source_;
+  std::string copy_name_;
+  WorkFolder work_;
+  std::vector<std::string> before_;
+  std::vector<std::string> output_names_;
+  int repair_attempts_ = 0;
+  int sixty_char_parts_ = 0;
+  bool header_scan_pending_ = false;  // the library decode still owes the header look
+  bool stopped_ = false;              // a question said stop
+  int depth_ = 0;
+};
+
+}  // namespace mimkelv

@@ -1,0 +1,101 @@
+// What a decode run tells the one who started it, and what it asks: typed events to an
+// observer. The program's window shows them, the command line prints them; the run itself knows
+// neither windows nor message texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decenc/status.h"
+
+namespace mimkelv {
+
+enum class DecodeStage {
+  kLibrary,  // finding and decoding the attachments
+  kRepair,   // a repair pass, decoding its repaired copy
+  kYenc,     // the program's own yEnc decoder
+};
+
+struct DecodeProgress {
+  DecodeStage stage = DecodeStage::kLibrary;
+  std::uint64_t done = 0;   // bytes of the input dealt with
+  std::uint64_t total = 0;  // bytes of the input
+};
+
+enum class QuestionKind {
+  // A Content-Transfer-Encoding line longer than 70 characters (text: the line): stop?
+  kSuspiciousHeader,
+  // A long Content-Disposition line after skipped binary lines (text: the line): stop?
+  kSuspiciousDisposition,
+  // Bare encoded data named like its target (text: the file's name): decode from a copy?
+  kDecodeFromCopy,
+  // Bare encoded data with no telling name (hint: what its first bytes suggest): what name?
+  kNameBareData,
+};
+
+enum class PictureHint { kNone, kJpg, kGif };
+
+struct DecodeQuestion {
+  QuestionKind kind = QuestionKind::kSuspiciousHeader;
+  std::string text;
+  PictureHint hint = PictureHint::kNone;
+};
+
+struct DecodeAnswer {
+  enum class Choice {
+    kGoOn,        // decode on (with name, for kNameBareData)
+    kStop,        // stop the run; the program ends
+    kHandedOver,  // kNameBareData only: another window names the data; the run is complete
+  };
+  Choice choice = Choice::kGoOn;
+  std::string name;  // kNameBareData with kGoOn: the target file name
+};
+
+enum class WarningKind { kYencCrcMismatch, kYencSizeMismatch };
+
+struct DecodeWarning {
+  WarningKind kind = WarningKind::kYencCrcMismatch;
+  std::string file_name;  // the decoded file the warning is about
+};
+
+// New names that appeared in the output directory, in the order of its listing.
+enum class ListedBy {
+  kDecode,  // by the library decode: they go into the decoded-files list
+  kYenc,    // by the yEnc decoder: the same, the decode copy included
+  kRepair,  // by a repair pass: each is shown on its own
+};
+
+enum class DecodeEnd {
+  kDone,           // decoded files were listed (or there was nothing new to list)
+  kNothing,        // nothing decoded, even after the repair passes: the trouble assistant
+  kPicture,        // the input is a picture, not an encoded file (AppState::DecodeSourcePath)
+  kHandedOver,     // the naming window took the data
+  kStopped,        // a question was answered with stop: the program ends
+  kCancelled,      // cancelled from outside; nothing half-made was left
+  kUnreadable,     // the input could not be opened
+};
+
+class DecodeObserver {
+ public:
+  virtual ~DecodeObserver() = default;
+  virtual void OnProgress(const DecodeProgress& /*progress*/) {}
+  virtual DecodeAnswer Ask(const DecodeQuestion& question) = 0;
+  virtual void OnWarning(const DecodeWarning& /*warning*/) {}
+  // The file the run now works on and the name of the decode copy, when it made one.
+  virtual void OnSourceChanged(const std::string& /*path*/, const std::string& /*copy_name*/) {}
+  // A repair pass begins (attempt 1, 2, ...).
+  virtual void OnRepairPass(int /*attempt*/) {}
+  // The yEnc decoder begins on a posting of posting_size bytes.
+  virtual void OnYencStarted(std::uint64_t /*posting_size*/) {}
+  virtual void OnYencFinished() {}
+  // One file written: its full path, in attachment order.
+  virtual void OnFileDecoded(const std::string& /*path*/) {}
+  // One attachment that gave no file: its name and why.
+  virtual void OnFailure(const std::string& /*name*/, decenc::DecodeStatus /*why*/) {}
+  virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
+  // The last event of a run.
+  virtual void OnEnd(DecodeEnd /*end*/) {}
+};
+
+}  // namespace mimkelv

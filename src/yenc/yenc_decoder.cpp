@@ -1,0 +1,200 @@
+#include "yenc/yenc_decoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/unique_fd.h"
+#include "yenc/crc32.h"
+#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_output_name.h"
+
+namespace mimkelv {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+enum class StreamResult { kDone, kReadFailed, kWriteFailed, kCancelled };
+
+// The longest "=yend" line looked at.
+constexpr std::size_t kMaxTrailer = 1024;
+
+struct Streamed {
+  StreamResult result = StreamResult::kDone;
+  std::uint64_t written = 0;
+  std::uint32_t crc = 0;
+  bool ended = false;  // an "=yen" ended the data
+  // The "=yend" line where decoding stopped at a line start; nullopt when it did not.
+  std::optional<std::string> trailer;
+};
+
+// Streams the data from data_start into out, with the CRC of what it writes.
+Streamed DecodeStream(int in_fd, AtomicFileWriter& out, const YencHeader& header, bool newsreader,
+                      const YencProgress& progress, const std::atomic<bool>* cancel) {
+  Streamed s;
+  if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) {
+    s.result = StreamResult::kReadFailed;
+    return s;
+  }
+  const std::uint64_t total =
+      header.file_size > header.data_start ? header.file_size - header.data_start : 0;
+  std::vector<std::uint8_t> in(kBlock + kMaxTrailer);
+  std::vector<std::uint8_t> decoded(kBlock + kMaxTrailer);
+  YencDecodeState state;
+  state.newsreader = newsreader;
+  state.line_limit = header.line_length;
+  std::size_t have = 0;
+  std::uint64_t done = 0;
+  bool eof = false;
+  auto fill = [&](std::size_t limit) {
+    while (!eof && have < limit) {
+      const ssize_t r = ::read(in_fd, in.data() + have, limit - have);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return false;
+      if (r == 0) eof = true;
+      have += static_cast<std::size_t>(r);
+    }
+    return true;
+  };
+  while (!state.ended) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      s.result = StreamResult::kCancelled;
+      return s;
+    }
+    if (!fill(kBlock)) {
+      s.result = StreamResult::kReadFailed;
+      return s;
+    }
+    const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, decoded.data(), state);
+    if (!out.Write(decoded.data(), step.written)) {
+      s.result = StreamResult::kWriteFailed;
+      return s;
+    }
+    s.crc = Crc32(s.crc, decoded.data(), step.written);
+    s.written += step.written;
+    done += step.consumed;
+    if (progress) progress(done < total ? done : total, total);
+    if (state.ended) {
+      s.ended = true;
+      // The end line is here; read on a little when it runs past the block.
+      std::memmove(in.data(), in.data() + step.consumed, have - step.consumed);
+      have -= step.consumed;
+      if (state.column == 0 && fill(kMaxTrailer)) {
+        const std::string_view rest(reinterpret_cast<const char*>(in.data()),
+                                    std::min(have, kMaxTrailer));
+        if (rest.substr(0, 5) == "=yend") s.trailer = std::string(rest.substr(0, rest.find_first_of("\r\n")));
+      }
+      break;
+    }
+    if (eof) break;  // the last block is used whole
+    std::memmove(in.data(), in.data() + step.consumed, have - step.consumed);
+    have -= step.consumed;
+  }
+  if (progress && state.ended) progress(total, total);
+  return s;
+}
+
+YencCheck Check(const YencTrailer& t, const Streamed& s) {
+  if (!t.size && !t.crc) return YencCheck::kNotGiven;
+  if (t.size && *t.size != s.written) return YencCheck::kSizeMismatch;
+  if (t.crc && *t.crc != s.crc) return YencCheck::kCrcMismatch;
+  return YencCheck::kOk;
+}
+
+}  // namespace
+
+bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail) {
+  return newsreader_mark || (!command_tail.empty() && command_tail.front() == '&');
+}
+
+YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_view command_tail,
+                                const YencProgress& progress, const YencDecodeOptions& options) {
+  YencDecodeResult result;
+  const YencHeader header = options.header ? *options.header : ScanYencHeader(posting_path);
+  result.posting_size = header.file_size;
+  result.data_start = header.data_start;
+  if (!header.readable) return result;
+  if (!header.found) {
+    result.status = YencDecodeStatus::kNoYencData;
+    return result;
+  }
+  result.target_name = header.target_name;
+  result.newsreader = UseNewsreaderVariant(header.newsreader, command_tail);
+  result.status = YencDecodeStatus::kOutputFailed;
+
+  // The name comes from the posting: keep a plain name and stay in the output directory.
+  const std::string dir =
+      options.output_dir.empty() ? SplitPath(posting_path).dir : options.output_dir;
+  std::string name = SafeFileName(header.target_name);
+  const bool made = name.empty();
+  if (made) name = kYencMadeName;
+  if (result.newsreader) {
+    name = NewsreaderOutputName(dir, name);
+  } else if (made || options.never_replace || IsDirectory(JoinPath(dir, name)) ||
+             SameFile(JoinPath(dir, name), posting_path)) {
+    // Replacing is for the posting's own target, never for the posting itself or a folder.
+    name = FreeFileName(dir, name);
+  }
+  std::string target = JoinPath(dir, name);
+
+  UniqueFd in(::open(posting_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    result.status = YencDecodeStatus::kInputUnreadable;
+    return result;
+  }
+  AtomicFileWriter out(target);
+  if (!out.ok()) return result;
+  const Streamed streamed =
+      DecodeStream(in.get(), out, header, result.newsreader, progress, options.cancel);
+  if (streamed.result == StreamResult::kReadFailed) {
+    result.status = YencDecodeStatus::kInputUnreadable;
+  }
+  if (streamed.result == StreamResult::kCancelled) result.status = YencDecodeStatus::kCancelled;
+  if (streamed.result != StreamResult::kDone) return result;
+  CommitResult committed = CommitResult::kFailed;
+  if (result.newsreader) {
+    // A free name, or an empty file of the name, which loses nothing when replaced.
+    if (!FileExists(target)) {
+      committed = out.Commit(Overwrite::kNever);
+    } else if (IsFreeOrEmptyFile(target)) {
+      committed = out.Commit(Overwrite::kReplace);
+    }
+  } else if (!options.never_replace) {
+    committed = out.Commit(Overwrite::kReplace);
+  } else {
+    // Another writer may take the name first: the next free one then.
+    committed = out.Commit(Overwrite::kNever);
+    for (int attempt = 0; attempt < 1000 && committed == CommitResult::kExists; ++attempt) {
+      target = JoinPath(dir, FreeFileName(dir, name));
+      committed = out.CommitAs(target, Overwrite::kNever);
+    }
+  }
+  if (committed != CommitResult::kDone) return result;
+  result.status = YencDecodeStatus::kWritten;
+  result.output_path = target;
+  result.bytes_written = streamed.written;
+  if (streamed.trailer) {
+    result.check = Check(ParseYencTrailer(*streamed.trailer), streamed);
+  } else if (streamed.ended) {
+    // The data did not end at a line-start "=yend": look for one as the check always did.
+    result.check = CheckYencTrailer(posting_path, header.data_start, target);
+  }
+  return result;
+}
+
+}  // namespace mimkelv

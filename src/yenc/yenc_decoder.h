@@ -1,0 +1,58 @@
+// The program's own yEnc decoder: the first (or only) part of a posting, from its "=ybegin" line
+// up to "=yend", decoded into a file in the posting's directory.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "yenc/yenc_header.h"
+#include "yenc/yenc_trailer.h"
+
+namespace mimkelv {
+
+// Called as decoding goes on: posting bytes done since the data start, and the bytes from the
+// data start to the posting's end.
+using YencProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+enum class YencDecodeStatus {
+  kWritten,          // output_path holds the decoded file
+  kInputUnreadable,  // the posting could not be opened or read
+  kNoYencData,       // no line begins "=ybegi": the posting is left alone
+  kOutputFailed,     // the output could not be written; no existing file was changed
+  kCancelled,        // stopped on request; nothing was written
+};
+
+struct YencDecodeResult {
+  YencDecodeStatus status = YencDecodeStatus::kInputUnreadable;
+  std::string output_path;  // the decoded file when status is kWritten
+  std::string target_name;  // the name the posting gives, as written
+  bool newsreader = false;  // which variant decoded
+  std::uint64_t posting_size = 0;
+  std::uint64_t bytes_written = 0;
+  std::uint64_t data_start = 0;
+  // The posting's "=yend" line against the decoded bytes, checked as they were written.
+  YencCheck check = YencCheck::kNotGiven;
+};
+
+struct YencDecodeOptions {
+  std::string output_dir;      // empty: the posting's directory
+  bool never_replace = false;  // the plain variant takes a free name instead of replacing
+  const YencHeader* header = nullptr;  // the posting's header when already scanned
+  const std::atomic<bool>* cancel = nullptr;  // polled between blocks
+};
+
+// True when the posting's text or the command tail ("&...") asks for the newsreader variant.
+bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail);
+
+// Decodes the posting at posting_path, reading its data once. The target is written to a work
+// file in the output directory and renamed into place when complete. Plain variant: a file of
+// the target's name is replaced. Newsreader variant: a non-empty file is never replaced; "-a"
+// names are probed.
+YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_view command_tail,
+                                const YencProgress& progress = {},
+                                const YencDecodeOptions& options = {});
+
+}  // namespace mimkelv

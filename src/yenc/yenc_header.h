@@ -1,0 +1,45 @@
+// The keyword lines of a yEnc posting: its target name, the producing newsreader, where its data
+// begins, and a part's number. One bounded line reader serves the decoder and the merge.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mimkelv {
+
+struct YencHeader {
+  bool found = false;             // a line beginning "=ybegi" was seen
+  std::string target_name;        // the text after the last "=" of that line, as written
+  bool newsreader = false;        // the headers name a program that doubles line-start dots
+  std::uint64_t data_start = 0;   // offset of the first data byte
+  std::uint64_t line_length = 0;  // the "line=" value of the "=ybegin" line; 0 when unusable
+  std::uint64_t file_size = 0;
+  bool readable = false;
+};
+
+// Reads the posting line by line (CR LF, LF or CR ends a line) up to the "=ybegin" line and the
+// "=ypart" line right after it. Memory stays bounded whatever the file holds.
+YencHeader ScanYencHeader(const std::string& path);
+
+// The part number of one yEnc part file: the digits after "=ybegin part=" on the line before its
+// first "=ypart begin" line; nullopt when the file has no such line.
+std::optional<std::string> YencPartNumber(const std::string& path);
+
+// The bytes before a part's first data byte: its lines up to and including "=ybegin" (and an
+// "=ypart" line right after it), with the line ends the file really has; the file's size when
+// it has no "=ybegin" line.
+std::int64_t FindYencDataStart(const std::string& path);
+
+// The newsreader mark of one header line.
+bool IsNewsreaderMark(const std::string& line);
+
+// The "line=" value of an "=ybegin" line: a whole positive number among the keywords before
+// "name=" (the name comes last and may hold any text); 0 when there is none.
+std::uint64_t YencLineLength(const std::string& ybegin_line);
+
+// The target name of an "=ybegin" line: after its last "=" (a final "=" does not count), less
+// two trailing blanks.
+std::string YencTargetName(const std::string& ybegin_line);
+
+}  // namespace mimkelv
