@@ -7,6 +7,7 @@
 #include "archive/archive_texts.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/text.h"
 
 namespace mimkelv {
 namespace {
@@ -23,8 +24,14 @@ ZipAddOptions AddOptions(const AppState& state, bool keep_paths) {
   return o;
 }
 
+// Pictures that are compressed already go in as they are.
+bool IsCompressedPicture(const std::string& name) {
+  return EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg") ||
+         EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".gif");
+}
+
 bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_paths,
-          Dialogs& dialogs) {
+          Dialogs& dialogs, bool store_pictures = false) {
   const std::string archive = ArchivePath(state);
   std::erase_if(entries, [&](const ZipAddEntry& e) {
     std::error_code ec;
@@ -32,7 +39,9 @@ bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_pat
     dialogs.Message(archive_texts::kAddToItself + e.path + archive_texts::kAddToItselfEnd);
     return true;
   });
-  const ZipCode code = ZipAddEntries(archive, entries, AddOptions(state, keep_paths));
+  ZipAddOptions options = AddOptions(state, keep_paths);
+  if (store_pictures) options.store = IsCompressedPicture;
+  const ZipCode code = ZipAddEntries(archive, entries, options);
   if (code == ZipCode::kOk) return true;
   dialogs.Message(ZipErrorMessage(code));
   return false;
@@ -218,7 +227,7 @@ bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizar
 bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
                          const std::vector<std::string>& pack_list, Dialogs& dialogs) {
   if (cleanup_list.empty()) return false;
-  return Pack(state, EntriesFor(pack_list, false), false, dialogs);
+  return Pack(state, EntriesFor(pack_list, false), false, dialogs, true);
 }
 
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,

@@ -69,7 +69,8 @@ bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizar
                     const std::vector<std::string>& wizard_file_paths, bool keep_paths,
                     Dialogs& dialogs);
 
-// Packs the picture-book files when the clean-up list is not empty.
+// Packs the picture-book files when the clean-up list is not empty, the pictures that are
+// compressed already (JPEG, PNG, GIF) stored as they are.
 bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
                          const std::vector<std::string>& pack_list, Dialogs& dialogs);
 

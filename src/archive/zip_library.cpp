@@ -1117,8 +1117,9 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
     if (u.file->Is(st)) continue;
     const std::string& name = entry.name;
     if (name.empty()) continue;
-    const bool ahead =
-        st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= kPackAheadMaxSize;
+    const bool store = options.store && options.store(name);
+    const bool ahead = !store && st.st_size > 0 &&
+                       static_cast<std::uint64_t>(st.st_size) <= kPackAheadMaxSize;
     zip_source_t* src = nullptr;
     PackedEntry* pe = nullptr;
     if (ahead) {
@@ -1153,8 +1154,11 @@ ZipCode ZipAddEntries(const std::string& archive, const std::vector<ZipAddEntry>
     const auto ui = static_cast<zip_uint64_t>(index);
     if (pe) order.emplace_back(ui, pe);
     // Packed data is already deflated; the library keeps it as it is.
-    if (!ahead)
+    if (store) {
+      zip_set_file_compression(za, ui, ZIP_CM_STORE, 0);
+    } else if (!ahead) {
       zip_set_file_compression(za, ui, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(options.level));
+    }
     zip_file_set_external_attributes(za, ui, 0, ZIP_OPSYS_UNIX,
                                      ((S_IFREG | (st.st_mode & 0777)) << 16) | 0x20u);
     // A replaced item keeps nothing of the old one's extra fields.

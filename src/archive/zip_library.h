@@ -165,6 +165,8 @@ struct ZipAddOptions {
   bool store_paths = false;  // keep each file's directory path (without the leading "/")
   std::string password;      // not empty: AES-256 (WinZip AE-2)
   int level = 5;
+  // Items whose data is kept as it is, without compressing (pictures already compressed).
+  std::function<bool(const std::string& name)> store;
   int lock_wait_ms = kBriefLockWaitMs;
   // The bytes of the new archive written so far.
   std::function<void(std::uint64_t)> progress;

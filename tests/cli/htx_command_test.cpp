@@ -80,3 +80,62 @@ TEST_F(HtxCommandTest, PasswordFromStandardInputAndFailures) {
 
 }  // namespace
 }  // namespace mimkelv::cli
+
+namespace mimkelv::cli {
+namespace {
+
+class HtxAlbumTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.File("pics"));
+    std::filesystem::create_directories(dir.File("tmp"));
+    WriteFile(dir.File("pics/beach.jpg"), "beach bytes");
+    WriteFile(dir.File("pics/hill.gif"), "hill bytes");
+    ::setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("TMPDIR"); }
+  TempDir dir;
+};
+
+TEST_F(HtxAlbumTest, TitlesFromTheFileElseFromTheNamesAndTheBookListsThem) {
+  WriteFile(dir.File("titles.txt"), "At the beach\r\n");
+  const std::string out = dir.File("album.htx");
+  const Result r = Htx({"album", "--titles", dir.File("titles.txt"), "-o", out,
+                        dir.File("pics/beach.jpg"), dir.File("pics/hill.gif")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, out + "\n");
+  const Result pages = Htx({"pages", out});
+  EXPECT_EQ(pages.out, "0001.htm\tAt the beach\n0002.htm\thill\n");
+  EXPECT_EQ(mimkelv::testing::DirNames(dir.File("pics")),
+            (std::vector<std::string>{"beach.jpg", "hill.gif"}));
+  EXPECT_EQ(mimkelv::testing::DirNames(dir.path()),
+            (std::vector<std::string>{"album.htx", "pics", "titles.txt", "tmp"}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
+TEST_F(HtxAlbumTest, NeverReplacesOut) {
+  WriteFile(dir.File("album.htx"), "");
+  const Result r = Htx({"album", "-o", dir.File("album.htx"), dir.File("pics/beach.jpg")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("album.htx"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(dir.File("album.htx")), 0u);
+}
+
+TEST_F(HtxAlbumTest, PasswordProtectsTheBook) {
+  const std::string out = dir.File("secret.htx");
+  ASSERT_EQ(Htx({"album", "--password-stdin", "-o", out, dir.File("pics/beach.jpg")}, "sesame\n")
+                .code,
+            0);
+  EXPECT_NE(Htx({"pages", out}).code, 0);
+  EXPECT_EQ(Htx({"pages", "--password-stdin", out}, "sesame\n").out, "0001.htm\tbeach\n");
+}
+
+TEST_F(HtxAlbumTest, BadUsageAndMissingPictures) {
+  EXPECT_EQ(Htx({"album", dir.File("pics/beach.jpg")}).code, 2);
+  EXPECT_EQ(Htx({"album", "-o", dir.File("x.htx")}).code, 2);
+  EXPECT_EQ(Htx({"album", "-o", dir.File("x.htx"), dir.File("pics/none.jpg")}).code, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.htx")));
+}
+
+}  // namespace
+}  // namespace mimkelv::cli

@@ -20,6 +20,7 @@
 #include "system/registry_editor.h"
 #include "system/ui/registry_editor_window.h"
 #include "system/xdg_dirs.h"
+#include "pictures/favorite_lists.h"
 #include "pictures/ui/picture_viewer_ui.h"
 
 namespace mimkelv {
@@ -50,8 +51,23 @@ Application::Application()
   pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, *progress_,
                                                 picture_loader_);
   pictures_->SetAbout([this] { window_->ShowAboutBox(); });
-  // The favorite lists are not built yet.
-  pictures_->SetFavorites([this] { NotAvailableYet(); });
+  htx_->SetPicsWriter([this](const std::vector<std::string>& paths,
+                             const std::vector<std::string>& names, const std::string& output,
+                             bool thumbnails) {
+    std::vector<PicsWriteInput> inputs;
+    for (std::size_t i = 0; i < paths.size() && i < names.size(); ++i)
+      inputs.push_back({paths[i], names[i]});
+    return pictures_->WritePicsFileWithProgress(inputs, output, thumbnails).ok;
+  });
+  // The picture-book wizard on the current favorite list; the copy window is not built yet.
+  pictures_->SetFavorites([this](int entry) {
+    if (entry == 2 || entry == 4) {
+      htx_->OpenPictureBookWizardWithFavorites(entry == 4,
+                                               ReadFavoritesList(state_.FavoritesListPath));
+    } else {
+      NotAvailableYet();
+    }
+  });
   program_.SetMainWindowCloser([this] { window_->close(); });
   shell_.SetHelpViewer([this](const std::string& help_file) {
     if (!help_) help_ = new HelpWindow(window_.get());
@@ -133,7 +149,7 @@ void Application::EditAssociations() {
   ExplainEditor(dialogs_);
   RegistryEditorWindowMadeOnce().OpenEmpty();
 }
-void Application::StartPictureBookWizard(bool) { NotAvailableYet(); }
+void Application::StartPictureBookWizard(bool pics) { htx_->OpenPictureBookWizard(pics); }
 void Application::ShowAboutBox() { window_->ShowAboutBox(); }
 
 void Application::ScanPageLinks(const std::string& path) {

@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "base/path_rules.h"
-#include "app/app_texts.h"
 #include "htx/book_format.h"
 #include "htx/htx_texts.h"
 #include "htx/ui/htx_viewer_window.h"
+#include "htx/ui/picture_book_wizard_window.h"
 
 namespace mimkelv {
 
@@ -18,6 +18,7 @@ HtxUi::HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell)
 
 HtxUi::~HtxUi() {
   delete viewer_.data();
+  delete wizard_.data();
   if (!work_folder_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(work_folder_, ec);
@@ -49,6 +50,20 @@ std::string HtxUi::WriteBookGeometry() {
   return JoinPath(work_folder_, htx_texts::kGeometryFile);
 }
 
-void HtxUi::OpenPictureBookWizard(bool) { dialogs_.Message(texts::kNotAvailableYet); }
+void HtxUi::OpenPictureBookWizard(bool pics) {
+  // One wizard at a time: a new start replaces the one still open.
+  delete wizard_.data();
+  wizard_ = new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption
+                                             : htx_texts::kWizardCaption,
+                                        state_, dialogs_, pics_writer_);
+  wizard_->show();
+}
+
+PictureBookWizardWindow* HtxUi::wizard() const { return wizard_.data(); }
+
+void HtxUi::OpenPictureBookWizardWithFavorites(bool pics, const std::vector<std::string>& lines) {
+  OpenPictureBookWizard(pics);
+  wizard_->AddFavoritePictures(lines);
+}
 
 }  // namespace mimkelv

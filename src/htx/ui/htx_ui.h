@@ -9,6 +9,7 @@
 #include "archive/archive_hooks.h"
 #include "core/app_state.h"
 #include "htx/book_viewer.h"
+#include "htx/picture_wizard.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 
@@ -17,6 +18,7 @@ class QWidget;
 namespace mimkelv {
 
 class HtxViewerWindow;
+class PictureBookWizardWindow;
 
 class HtxUi : public HtxBooks {
  public:
@@ -28,10 +30,15 @@ class HtxUi : public HtxBooks {
   void ResetViewerWidth() override { state_.ViewerGeometry.Width = 0; }
   void OpenSizingViewer(const std::string& page_path) override;
   std::string WriteBookGeometry() override;
-  // Not built yet: says so.
+  // The picture-book wizard HtxWiz, empty, in its HTX or PICS mode.
   void OpenPictureBookWizard(bool pics) override;
+  // The same with the pictures of a favorite list (its lines) chosen.
+  void OpenPictureBookWizardWithFavorites(bool pics, const std::vector<std::string>& lines);
+  // The PICS mode's writer (the picture viewer's, with its progress panel).
+  void SetPicsWriter(PicsWriter writer) { pics_writer_ = std::move(writer); }
 
   HtxViewerWindow* viewer() const { return viewer_.data(); }
+  PictureBookWizardWindow* wizard() const;
 
  private:
   HtxViewerWindow& Viewer();
@@ -41,6 +48,8 @@ class HtxUi : public HtxBooks {
   Dialogs& dialogs_;
   Shell& shell_;
   QPointer<HtxViewerWindow> viewer_;
+  QPointer<PictureBookWizardWindow> wizard_;
+  PicsWriter pics_writer_;
   std::string work_folder_;  // where "index.r29" is written for packing; removed at the end
 };
 

@@ -271,7 +271,7 @@ void PictureViewerUi::FavoritesEntry(int entry, PictureWindow* window) {
       return;
     default:
       // The picture-book wizard and the copy window answer for themselves.
-      if (favorites_) favorites_();
+      if (favorites_) favorites_(entry);
       return;
   }
 }

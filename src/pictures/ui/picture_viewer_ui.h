@@ -54,7 +54,11 @@ class PictureViewerUi : public QObject, private PreviewStrip {
                                             const std::string& output, bool thumbnails);
 
   void SetAbout(std::function<void()> about) { about_ = std::move(about); }
-  void SetFavorites(std::function<void()> favorites) { favorites_ = std::move(favorites); }
+  // The favorites menu's entries that other windows answer: 2 an HTX photo album, 3 the copy
+  // window, 4 a PICS file.
+  void SetFavorites(std::function<void(int entry)> favorites) {
+    favorites_ = std::move(favorites);
+  }
 
   // The lists window in its list role (the main window's "ofpl" and the Favorites menus).
   void ShowFavoriteListsWindow();
@@ -104,7 +108,7 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   std::vector<std::string> strip_items_;  // of the view now shown
   std::string current_item_;
   std::function<void()> about_;
-  std::function<void()> favorites_;
+  std::function<void(int entry)> favorites_;
 };
 
 // Reads a picture upright (EXIF orientation applied); a null image when it cannot be decoded.

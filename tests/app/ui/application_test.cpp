@@ -19,6 +19,9 @@
 #include "app/app_texts.h"
 #include "app/ui/main_window.h"
 #include "chooser/ui/file_chooser_window.h"
+#include "htx/ui/htx_ui.h"
+#include "htx/ui/htx_viewer_window.h"
+#include "htx/ui/picture_book_wizard_window.h"
 #include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/viewer_windows.h"
@@ -75,6 +78,24 @@ TEST_F(ApplicationTest, TheFavoriteListEntryOpensTheListsWindow) {
   ASSERT_NE(app_.pictures().ListsWindow(), nullptr);
   EXPECT_TRUE(app_.pictures().ListsWindow()->isVisible());
   EXPECT_EQ(app_.pictures().ListsWindow()->windowTitle(), "Favorite Picture Lists");
+}
+
+TEST_F(ApplicationTest, ThePictureChoicesOfTheCreatePanelOpenThePictureBookWizard) {
+  // The encoding frame as the HTX step captions it.
+  Child<QRadioButton>(&app_.window(), "Option2(1)")->setText("Make a PICS file from pictures only");
+  Child<QRadioButton>(&app_.window(), "Option2(2)")->setText("Make an HTX file from pictures only");
+  const struct {
+    const char* choice;
+    const char* caption;
+  } cases[] = {{"Option2(1)", "PICS Multiple Picture File Maker"},
+               {"Option2(2)", "HTX  Picture Book / Photo Album Maker"}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(MessagesOf([&] { Child<QRadioButton>(&app_.window(), c.choice)->click(); }).empty());
+    ASSERT_NE(app_.htx().wizard(), nullptr) << c.choice;
+    EXPECT_EQ(app_.htx().wizard()->objectName(), "HtxWiz");
+    EXPECT_EQ(app_.htx().wizard()->windowTitle(), c.caption);
+    EXPECT_TRUE(app_.htx().wizard()->isVisible());
+  }
 }
 
 TEST_F(ApplicationTest, ThePictureEntryOpensTheViewerFrameWithItsOpenWindow) {

@@ -24,8 +24,10 @@
 #include "fakes/fake_shell.h"
 #include "htx/htx_controls.h"
 #include "htx/link_finder.h"
+#include "htx/picture_wizard_controls.h"
 #include "htx/ui/htx_ui.h"
 #include "htx/ui/htx_viewer_window.h"
+#include "htx/ui/picture_book_wizard_window.h"
 #include "platform/qt/qt_form_view.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -66,6 +68,9 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
   QWidget* open_window = app.pictures().OpenWindow();
   PictureWindow picture(1, QImage(8, 8, QImage::Format_RGB32), "p.bmp", tmp.path(), tmp.path(), {});
   CopyPictureWindow copy("p.bmp", QString::fromStdString(tmp.path()));
+  // The picture-book wizard as the create panel opens it.
+  app.htx().OpenPictureBookWizard(false);
+  ASSERT_NE(app.htx().wizard(), nullptr);
 
   const std::string_view frame_names[] = {pictures_controls::kFrame, pictures_controls::kMdiArea};
   const struct {
@@ -85,6 +90,7 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
       {&copy, pictures_controls::kCopyAll},
       {app.pictures().Strip(), pictures_controls::kStripAll},
       {app.pictures().ListsWindow(), pictures_controls::kListsAll},
+      {app.htx().wizard(), picture_wizard_controls::kAll},
   };
   for (const auto& c : contracts) {
     ASSERT_NE(c.window, nullptr);

@@ -1,0 +1,77 @@
+// Walks the picture-book wizard through every page on the pictures of a folder and saves a
+// picture of each page (for looking at them by eye), then makes the book:
+// wizard_preview PICTURES_DIR OUTDIR [pics].
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+
+#include "fakes/fake_dialogs.h"
+#include "htx/htx_texts.h"
+#include "htx/picture_wizard_controls.h"
+#include "htx/ui/picture_book_wizard_window.h"
+
+using namespace mimkelv;
+namespace c = picture_wizard_controls;
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  if (argc < 3) return 2;
+  const std::string pictures = argv[1];
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  const bool pics = argc > 3;
+  AppState state;
+  state.AppDir = out.toStdString() + "/app";
+  state.TempDir = state.AppDir + "/temp";
+  std::filesystem::create_directories(state.TempDir);
+  state.SelectedDir = pictures;
+  testing::FakeDialogs dialogs;
+  auto* window =
+      new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
+                                  state, dialogs, [](auto&&...) { return true; });
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  PictureBookWizardWindow& w = *window;
+  w.show();
+  const QString prefix = out + (pics ? "/pics-" : "/htx-");
+  int n = 0;
+  auto snap = [&](const char* what) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    w.grab().save(prefix + QString::number(++n) + "-" + what + ".png");
+  };
+  auto next = w.findChild<QPushButton*>(c::kNext);
+  snap("welcome");
+  next->click();
+  w.findChild<QPushButton*>(c::kAddAll)->click();
+  snap("pictures");
+  if (!pics) {
+    next->click();
+    w.findChild<QPushButton*>(c::kBold)->click();
+    w.findChild<QPushButton*>(c::kLarger)->click();
+    snap("letters");
+    next->click();
+    auto* title = w.findChild<QLineEdit*>(c::kTitleBox);
+    title->setText("First picture");
+    snap("titles");
+    const int m = static_cast<int>(w.logic().PicturePaths().size());
+    for (int i = 1; i < m; ++i) {
+      w.findChild<QPushButton*>(c::kNextPicture)->click();
+      title->setText(QString("Picture %1").arg(i + 1));
+    }
+  }
+  next->click();
+  w.logic().ClearNewOrder();
+  w.findChild<QListWidget*>(c::kOriginalList)->item(0)->setSelected(true);
+  w.DropSelectedOnNewOrder();
+  snap("order");
+  w.findChild<QListWidget*>(c::kOriginalList)->selectAll();
+  w.DropSelectedOnNewOrder();
+  next->click();
+  w.findChild<QLineEdit*>(c::kNameBox)->setText("album");
+  snap("output");
+  next->click();
+  for (const auto& m : dialogs.messages) fprintf(stderr, "message: %s\n", m.text.c_str());
+  delete window;
+  return 0;
+}
