@@ -17,6 +17,10 @@ enum class Encoding {
   kBinHex,
 };
 
+// Decoded attachments are private mail: readable by their owner only, runnable by the owner
+// when the "begin" line's mode said so (the umask applies).
+inline unsigned DecodedFileMode(bool executable) { return executable ? 0700 : 0600; }
+
 struct Attachment {
   Encoding encoding = Encoding::kPlain;
   std::string declared_name;  // as declared, in UTF-8; outside input, never a path to use
@@ -24,7 +28,8 @@ struct Attachment {
   std::string content_type;   // MIME type; empty outside MIME
   std::uint64_t begin = 0;    // the encoded data: bytes [begin, end) of the file
   std::uint64_t end = 0;
-  bool terminated = true;  // the block's closing line was found
+  bool terminated = true;   // the block's closing line was found
+  bool executable = false;  // a "begin" line's mode lets its owner or others run the file
 };
 
 }  // namespace mimkelv::decenc

@@ -55,8 +55,9 @@ std::unique_ptr<AttachmentDecoder> Make(Decoder decoder, FinishFn finish) {
 std::unique_ptr<AttachmentDecoder> MakeAttachmentDecoder(const Attachment& attachment) {
   switch (attachment.encoding) {
     case Encoding::kBase64:
-      return Make(Base64Decoder(),
-                  [](Base64Decoder& d, const Attachment&, ByteSink& sink) { return d.Finish(sink); });
+      return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment&, ByteSink& sink) {
+        return d.Finish(sink);
+      });
     case Encoding::kUueBase64:
       return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment& a, ByteSink& sink) {
         const DecodeStatus s = d.Finish(sink);
@@ -64,23 +65,23 @@ std::unique_ptr<AttachmentDecoder> MakeAttachmentDecoder(const Attachment& attac
         return s;
       });
     case Encoding::kQuotedPrintable:
-      return Make(QuotedPrintableDecoder(),
-                  [](QuotedPrintableDecoder& d, const Attachment&, ByteSink& sink) {
-                    return d.Finish(sink);
-                  });
+      return Make(QuotedPrintableDecoder(), [](QuotedPrintableDecoder& d, const Attachment&,
+                                               ByteSink& sink) { return d.Finish(sink); });
     case Encoding::kPlain:
-      return Make(PlainDecoder(),
-                  [](PlainDecoder& d, const Attachment&, ByteSink& sink) { return d.Finish(sink); });
+      return Make(PlainDecoder(), [](PlainDecoder& d, const Attachment&, ByteSink& sink) {
+        return d.Finish(sink);
+      });
     case Encoding::kUue:
     case Encoding::kXxe:
-      return Make(UuDecoder(attachment.encoding == Encoding::kUue ? UuAlphabet::kUue
-                                                                  : UuAlphabet::kXxe),
-                  [](UuDecoder& d, const Attachment& a, ByteSink& sink) {
-                    return d.Finish(sink, a.terminated);
-                  });
+      return Make(
+          UuDecoder(attachment.encoding == Encoding::kUue ? UuAlphabet::kUue : UuAlphabet::kXxe),
+          [](UuDecoder& d, const Attachment& a, ByteSink& sink) {
+            return d.Finish(sink, a.terminated);
+          });
     case Encoding::kBinHex:
-      return Make(BinHexDecoder(),
-                  [](BinHexDecoder& d, const Attachment&, ByteSink& sink) { return d.Finish(sink); });
+      return Make(BinHexDecoder(), [](BinHexDecoder& d, const Attachment&, ByteSink& sink) {
+        return d.Finish(sink);
+      });
   }
   return nullptr;
 }
@@ -108,7 +109,7 @@ DecodedFile DecodeAttachmentToFile(ByteSource& source, const Attachment& attachm
                                    const std::string& dir, const std::string& name) {
   DecodedFile result;
   OutputFile out;
-  if (!out.Open(dir, name)) {
+  if (!out.Open(dir, name, DecodedFileMode(attachment.executable))) {
     result.status = DecodeStatus::kWriteError;
     return result;
   }

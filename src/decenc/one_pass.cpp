@@ -91,13 +91,15 @@ class DecodingTap : public ScanTap {
       from = stop;
     }
     if (feeding_ && from < to) {
-      feeding_ = decoder_->Feed(data + (from - offset), static_cast<std::size_t>(to - from), *sink_);
+      feeding_ =
+          decoder_->Feed(data + (from - offset), static_cast<std::size_t>(to - from), *sink_);
     }
   }
 
   void Start(std::size_t index, const Attachment& a) {
     decoder_ = MakeAttachmentDecoder(a);
-    feeding_ = decoder_ != nullptr && out_.Open(work_dir_, std::to_string(index));
+    feeding_ = decoder_ != nullptr &&
+               out_.Open(work_dir_, std::to_string(index), DecodedFileMode(a.executable));
     sink_ = std::make_unique<CountingSink>(out_);
     fed_ = a.begin;
   }
@@ -137,7 +139,8 @@ class DecodingTap : public ScanTap {
         outcomes_[next_++].reread = true;
         continue;
       }
-      const std::uint64_t limit = open ? (avail_end > kHeldBack ? avail_end - kHeldBack : 0) : a.end;
+      const std::uint64_t limit =
+          open ? (avail_end > kHeldBack ? avail_end - kHeldBack : 0) : a.end;
       if (limit > fed_) {
         Feed(fed_, limit, offset, data);
         fed_ = limit;
@@ -206,7 +209,7 @@ std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string&
     if (o.reread) {
       ++result.reread;
       OutputFile out;
-      if (!out.Open(work_dir, std::to_string(i))) {
+      if (!out.Open(work_dir, std::to_string(i), DecodedFileMode(part.attachment.executable))) {
         o.status = DecodeStatus::kWriteError;
       } else {
         o.status = DecodeAttachment(source, part.attachment, out);

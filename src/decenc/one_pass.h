@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "decenc/attachment.h"
 #include "base/byte_source.h"
+#include "decenc/attachment.h"
 #include "decenc/status.h"
 
 namespace mimkelv::decenc {

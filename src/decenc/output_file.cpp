@@ -12,11 +12,11 @@ constexpr int kNameAttempts = 1000;
 
 OutputFile::~OutputFile() { Abort(); }
 
-bool OutputFile::Open(const std::string& dir, const std::string& name) {
+bool OutputFile::Open(const std::string& dir, const std::string& name, mode_t mode) {
   Abort();
   dir_ = dir.empty() ? "." : dir;
   name_ = name;
-  file_ = std::make_unique<AtomicFileWriter>(DirPrefix(dir_) + name_);
+  file_ = std::make_unique<AtomicFileWriter>(DirPrefix(dir_) + name_, mode);
   if (file_->ok()) return true;
   file_.reset();
   return false;

@@ -2,6 +2,8 @@
 // the name, a free variant of it, or over an older file, as the caller asks.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -17,8 +19,9 @@ class OutputFile : public ByteSink {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts a file that will be named dir/name (or a free variant of it).
-  bool Open(const std::string& dir, const std::string& name);
+  // Starts a file that will be named dir/name (or a free variant of it), created with mode
+  // (the umask applies).
+  bool Open(const std::string& dir, const std::string& name, mode_t mode = 0666);
   bool Write(const std::uint8_t* data, std::size_t size) override;
   enum class Place {
     kFreeName,  // a free variant of the name when the name is taken

@@ -28,8 +28,8 @@ std::string_view Trim(std::string_view s) {
   return TrimRight(s);
 }
 
-// "begin 644 name" or "begin-base64 644 name".
-bool ParseBeginLine(std::string_view t, bool* base64, std::string* name) {
+// "begin 644 name" or "begin-base64 644 name"; executable when the mode lets anyone run it.
+bool ParseBeginLine(std::string_view t, bool* base64, std::string* name, bool* executable) {
   std::string_view rest;
   if (StartsWith(t, "begin ")) {
     *base64 = false;
@@ -45,6 +45,9 @@ bool ParseBeginLine(std::string_view t, bool* base64, std::string* name) {
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '7') ++digits;
   if (digits < 3 || digits > 4) return false;
   if (digits < rest.size() && rest[digits] != ' ') return false;
+  int mode = 0;
+  for (std::size_t i = 0; i < digits; ++i) mode = mode * 8 + (rest[i] - '0');
+  *executable = (mode & 0111) != 0;
   *name = std::string(Trim(rest.substr(digits)));
   return true;
 }
@@ -321,10 +324,12 @@ void Scanner::TextLine(const Line& line) {
   const std::string_view t = line.text;
   if (t.size() < 6) return;
   bool base64 = false;
+  bool executable = false;
   std::string name;
-  if (t[0] == 'b' && ParseBeginLine(t, &base64, &name)) {
+  if (t[0] == 'b' && ParseBeginLine(t, &base64, &name, &executable)) {
     Attachment a;
     a.encoding = base64 ? Encoding::kUueBase64 : Encoding::kUue;
+    a.executable = executable;
     a.declared_name = GuessToUtf8(name);
     a.begin = a.end = line.next_offset;
     a.terminated = false;
@@ -401,8 +406,10 @@ void Scanner::BlockLine(const Line& line) {
         CloseBlock();
         return;
       }
-      if (t.size() >= 6 && t[0] == 'b' && ParseBeginLine(t, &base64, &name)) {
+      bool executable = false;
+      if (t.size() >= 6 && t[0] == 'b' && ParseBeginLine(t, &base64, &name, &executable)) {
         if (b.in_part && b.awaiting_first) {
+          a.executable = executable;
           // The part's own "begin" line; the MIME name, when there is one, wins.
           if (a.declared_name.empty()) a.declared_name = GuessToUtf8(name);
           if (base64) a.encoding = Encoding::kUueBase64;

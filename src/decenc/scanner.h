@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxNesting = 64;
 // What a scan has found when it lets bytes go.
 struct ScanView {
   const std::vector<Attachment>& found;  // so far; names are given at the end
-  int open = -1;          // the attachment whose data the scan is in, or -1
-  bool settled = false;   // the open attachment's start and encoding are final
+  int open = -1;                         // the attachment whose data the scan is in, or -1
+  bool settled = false;                  // the open attachment's start and encoding are final
 };
 
 // Sees the source through the scan: every byte once, in order, as the scan is done with it.

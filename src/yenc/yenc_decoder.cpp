@@ -97,7 +97,8 @@ Streamed DecodeStream(int in_fd, AtomicFileWriter& out, const YencHeader& header
       if (state.column == 0 && fill(kMaxTrailer)) {
         const std::string_view rest(reinterpret_cast<const char*>(in.data()),
                                     std::min(have, kMaxTrailer));
-        if (rest.substr(0, 5) == "=yend") s.trailer = std::string(rest.substr(0, rest.find_first_of("\r\n")));
+        if (rest.substr(0, 5) == "=yend")
+          s.trailer = std::string(rest.substr(0, rest.find_first_of("\r\n")));
       }
       break;
     }
@@ -157,7 +158,7 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
-  AtomicFileWriter out(target);
+  AtomicFileWriter out(target, 0600);  // decoded postings are private, as attachments are
   if (!out.ok()) return result;
   const Streamed streamed =
       DecodeStream(in.get(), out, header, result.newsreader, progress, options.cancel);

@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -196,6 +197,38 @@ TEST(CliEncode, AnAddedFormatIsOfferedAndUsed) {
   // A format may name its output its own way.
   EXPECT_EQ(Cli({"encode", "--fake2", dir.File("a.tar.txt")}).out, dir.File("a.tar.fk2") + "\n");
   EXPECT_NE(Cli({"--help"}).out.find("--fake"), std::string::npos);
+}
+
+TEST(CliDecode, DecodedFilesAreTheirOwnersOnlyAndRunnableWhenTheBeginLineSaysSo) {
+  // Attachments are private mail; the umask still applies on top.
+  const mode_t saved = ::umask(0);
+  const struct {
+    const char* name;
+    std::string content;
+    const char* output;
+    mode_t mode;
+  } cases[] = {
+      {"mail.mim", kMail, "pic.gif", 0600},
+      {"plain.uue", "begin 644 note.txt\n#86)C\n`\nend\n", "note.txt", 0600},
+      {"tool.uue", "begin 755 run.sh\n#86)C\n`\nend\n", "run.sh", 0700},
+      {"post.ync", "=ybegin line=128 size=3 name=abc.bin\r\nkl\x8c\r\n=yend size=3\r\n", "abc.bin",
+       0600},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    WriteFile(t.File(c.name), c.content);
+    ASSERT_EQ(Cli({"decode", t.File(c.name)}).code, 0) << c.name;
+    std::error_code ec;
+    const auto perms = std::filesystem::status(t.File(c.output), ec).permissions();
+    ASSERT_FALSE(ec) << c.output;
+    EXPECT_EQ(static_cast<mode_t>(perms), c.mode) << c.name;
+  }
+  ::umask(077);
+  TempDir t;
+  WriteFile(t.File("tool.uue"), "begin 777 run.sh\n#86)C\n`\nend\n");
+  ASSERT_EQ(Cli({"decode", t.File("tool.uue")}).code, 0);
+  EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(t.File("run.sh")).permissions()), 0700u);
+  ::umask(saved);
 }
 
 }  // namespace
