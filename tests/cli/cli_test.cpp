@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -229,6 +231,47 @@ TEST(CliDecode, DecodedFilesAreTheirOwnersOnlyAndRunnableWhenTheBeginLineSaysSo)
   ASSERT_EQ(Cli({"decode", t.File("tool.uue")}).code, 0);
   EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(t.File("run.sh")).permissions()), 0700u);
   ::umask(saved);
+}
+
+TEST(CliDecode, ConcurrentDecodesIntoOneFolderLoseNoFile) {
+  // Eight processes, each decoding ten attachments of one name into the same folder: every
+  // file arrives under a name of its own.
+  TempDir t;
+  std::filesystem::create_directory(t.File("out"));
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 10; ++i) {
+    inputs.push_back(t.File("part" + std::to_string(i) + ".uue"));
+    WriteFile(inputs.back(), "begin 644 same.bin\n#86)C\n`\nend\n");
+  }
+  std::vector<pid_t> children;
+  for (int p = 0; p < 8; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::vector<std::string> args = {"decode", "-d", t.File("out")};
+      args.insert(args.end(), inputs.begin(), inputs.end());
+      std::ostringstream out, err;
+      CommandIo io{out, err};
+      ::_exit(RunCli(args, io));
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int files = 0, hidden = 0;
+  for (const auto& e : std::filesystem::directory_iterator(t.File("out"))) {
+    if (e.path().filename().string()[0] == '.') {
+      ++hidden;  // a work folder or temporary left behind
+      continue;
+    }
+    ++files;
+    EXPECT_EQ(ReadFile(e.path().string()), "abc") << e.path();
+  }
+  EXPECT_EQ(files, 80);
+  EXPECT_EQ(hidden, 0);
 }
 
 }  // namespace
