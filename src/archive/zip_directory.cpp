@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/text.h"
+
 namespace mimkelv {
 namespace {
 
@@ -72,19 +74,6 @@ NameKind GuessNameKind(const std::string& s) {
     i += more;
   }
   return kind;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 constexpr std::uint16_t kCp437[256] = {

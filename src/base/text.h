@@ -1,6 +1,7 @@
 // Small text helpers: ASCII case folding, prefix and suffix tests, character counts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ std::string FirstChars(std::string_view s, std::size_t n);
 
 // The number of UTF-8 code points in s (a stray byte counts as one).
 std::size_t CharCount(std::string_view s);
+
+// Appends code point cp (below U+10000) to out in UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t cp);
 
 }  // namespace mimkelv

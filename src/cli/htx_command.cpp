@@ -1,11 +1,14 @@
 #include "cli/htx_command.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "cli/password_input.h"
 #include "htx/book_pages.h"
 #include "htx/picture_book.h"
 #include "platform/dialogs.h"
@@ -45,18 +48,13 @@ std::string TempRoot() {
   return tmp && *tmp ? tmp : "/tmp";
 }
 
-std::string ReadPassword(bool password_stdin, std::istream& in) {
-  std::string password;
-  if (password_stdin) {
-    std::getline(in, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-  }
-  return password;
+std::string ReadPassword(bool password_stdin, std::istream& in, bool terminal, CommandIo& io) {
+  return password_stdin ? ReadPasswordLine(in, terminal, io.err) : std::string();
 }
 
 // One page per picture with the wizard's defaults: caption above, no caption, 12 points, no
 // colours. The book is made under a hidden name beside OUT and takes OUT only if it is free.
-int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& in) {
+int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& in, bool terminal) {
   bool password_stdin = false, options_done = false;
   std::string out, titles_file;
   std::vector<std::string> pictures;
@@ -101,7 +99,7 @@ int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& 
       titles.push_back(line);
     }
   }
-  const std::string password = ReadPassword(password_stdin, in);
+  const std::string password = ReadPassword(password_stdin, in, terminal, io);
 
   PictureBookInput book;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -141,15 +139,17 @@ int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& 
   return kExitOk;
 }
 
-int Run(const std::vector<std::string>& args, CommandIo& io) { return RunHtx(args, io, std::cin); }
+int Run(const std::vector<std::string>& args, CommandIo& io) {
+  return RunHtx(args, io, std::cin, ::isatty(STDIN_FILENO) == 1);
+}
 
 }  // namespace
 
 Command HtxCommand() { return {"htx", &Usage, &Run}; }
 
-int RunHtx(const std::vector<std::string>& args, CommandIo& io, std::istream& in) {
+int RunHtx(const std::vector<std::string>& args, CommandIo& io, std::istream& in, bool terminal) {
   if (args.empty()) return BadUsage(io, "missing action");
-  if (args[0] == "album") return RunAlbum(args, io, in);
+  if (args[0] == "album") return RunAlbum(args, io, in, terminal);
   if (args[0] != "pages") return BadUsage(io, "unknown action " + args[0]);
   bool password_stdin = false, options_done = false;
   std::vector<std::string> operands;
@@ -166,7 +166,7 @@ int RunHtx(const std::vector<std::string>& args, CommandIo& io, std::istream& in
     }
   }
   if (operands.size() != 1) return BadUsage(io, "one BOOK is needed");
-  const std::string password = ReadPassword(password_stdin, in);
+  const std::string password = ReadPassword(password_stdin, in, terminal, io);
   const BookPagesResult r = ReadBookPages(operands[0], password, TempRoot());
   if (!r.ok) {
     io.err << operands[0] << ": " << r.reason << "\n";

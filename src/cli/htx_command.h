@@ -12,6 +12,8 @@ namespace mimkelv::cli {
 Command HtxCommand();
 
 // The same, reading the password line from in instead of standard input.
-int RunHtx(const std::vector<std::string>& args, CommandIo& io, std::istream& in);
+// terminal: standard input is a terminal, so a typed password is not shown.
+int RunHtx(const std::vector<std::string>& args, CommandIo& io, std::istream& in,
+           bool terminal = false);
 
 }  // namespace mimkelv::cli

@@ -1,10 +1,11 @@
 #include "cli/zip_command.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
+
+#include "cli/password_input.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -78,26 +79,6 @@ std::optional<ZipArgs> Parse(const std::vector<std::string>& args, std::string* 
     return std::nullopt;
   }
   return z;
-}
-
-// One line; typed on a terminal, it is not shown.
-std::string ReadPassword(std::istream& in, bool terminal, std::ostream& prompt) {
-  termios saved{};
-  const bool quiet = terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (quiet) {
-    termios t = saved;
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
-    prompt << "Password: " << std::flush;
-  }
-  std::string line;
-  std::getline(in, line);
-  if (quiet) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    prompt << "\n";
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }
 
 int Fail(CommandIo& io, const std::string& file, ZipCode code) {
@@ -219,7 +200,7 @@ int Run(const std::vector<std::string>& args, CommandIo& io, std::istream& in, b
   const std::optional<ZipArgs> z = Parse(args, &why);
   if (!z) return BadUsage(io, why);
   const std::string password =
-      z->password_stdin ? ReadPassword(in, terminal, io.err) : std::string();
+      z->password_stdin ? ReadPasswordLine(in, terminal, io.err) : std::string();
   // An empty line would give an unprotected archive, or try no password at all.
   if (z->password_stdin && password.empty()) {
     io.err << z->operands[0] << ": the password read from standard input is empty\n";
