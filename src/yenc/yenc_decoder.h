@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/byte_source.h"
 #include "yenc/yenc_header.h"
 #include "yenc/yenc_trailer.h"
 
@@ -43,6 +45,31 @@ struct YencDecodeOptions {
   const YencHeader* header = nullptr;  // the posting's header when already scanned
   const std::atomic<bool>* cancel = nullptr;  // polled between blocks
 };
+
+// The data of one posting or part, from its data start up to "=yend", decoded as it is read.
+struct YencDataOptions {
+  std::uint64_t data_start = 0;
+  std::uint64_t line_length = 0;  // the "line=" value; 0 when unusable
+  bool newsreader = false;
+  YencProgress progress;
+  const std::atomic<bool>* cancel = nullptr;  // polled between blocks
+};
+
+struct YencData {
+  enum class Status { kDone, kReadFailed, kWriteFailed, kCancelled };
+  Status status = Status::kDone;
+  std::uint64_t written = 0;
+  std::uint32_t crc = 0;  // of the bytes written
+  bool ended = false;     // an "=yen" ended the data
+  // The "=yend" line where decoding stopped at a line start; nullopt when it did not.
+  std::optional<std::string> trailer;
+};
+
+// Takes the decoded bytes; false stops the decoding (a full disk, a part that outgrows its place).
+using YencBytesOut = std::function<bool(const std::uint8_t* data, std::size_t n)>;
+
+YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
+                        const YencBytesOut& out);
 
 // True when the posting's text or the command tail ("&...") asks for the newsreader variant.
 bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail);

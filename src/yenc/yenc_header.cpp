@@ -68,15 +68,46 @@ std::string YencTargetName(const std::string& ybegin_line) {
   return name;
 }
 
+std::optional<std::uint64_t> YencKeywordNumber(std::string_view line, std::string_view key) {
+  constexpr std::uint64_t kCap = std::uint64_t{1} << 56;
+  const std::string_view keywords = line.substr(0, line.find(" name="));
+  std::size_t pos = 0;
+  while (pos < keywords.size()) {
+    const std::size_t end = std::min(keywords.find(' ', pos), keywords.size());
+    const std::string_view word = keywords.substr(pos, end - pos);
+    pos = end + 1;
+    if (word.size() <= key.size() || word.substr(0, key.size()) != key ||
+        word[key.size()] != '=') {
+      continue;
+    }
+    const std::string_view digits = word.substr(key.size() + 1);
+    if (digits.size() > 16) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > kCap) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
+}
+
 YencHeader ScanYencHeader(const std::string& path) {
-  YencHeader header;
   FileSource source(path);
-  if (!source.ok()) return header;
-  header.readable = true;
+  if (!source.ok()) return {};
+  YencHeader header = ScanYencHeader(source);
   header.file_size = static_cast<std::uint64_t>(source.size());
+  return header;
+}
+
+YencHeader ScanYencHeader(ByteSource& source, std::uint64_t window) {
+  YencHeader header;
+  header.readable = true;
+  header.file_size = source.SizeHint();
   LineReader reader(source, PostingLines());
   Line line;
-  while (reader.Next(&line)) {
+  while (reader.Next(&line) && line.offset < window) {
     if (line.text.size() < 8) continue;
     const std::string text(line.text);
     if (IsNewsreaderMark(text)) header.newsreader = true;
@@ -85,8 +116,13 @@ YencHeader ScanYencHeader(const std::string& path) {
       header.target_name = YencTargetName(text);
       header.line_length = YencLineLength(text);
       header.data_start = line.next_offset;
+      header.fields.part = YencKeywordNumber(text, "part");
+      header.fields.total = YencKeywordNumber(text, "total");
+      header.fields.size = YencKeywordNumber(text, "size");
       if (reader.Next(&line) && StartsWith(line.text, "=ypart")) {
         header.data_start = line.next_offset;
+        header.fields.begin = YencKeywordNumber(line.text, "begin");
+        header.fields.end = YencKeywordNumber(line.text, "end");
       }
       break;
     }
