@@ -4,6 +4,7 @@
 
 #include "base/file_ops.h"
 #include "decode/cli_decode.h"
+#include "decode/part_collector.h"
 
 namespace mimkelv::cli {
 namespace {
@@ -62,10 +63,33 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   }
   bool error = false;
   bool nothing = false;
+  // The parts of split postings are gathered over all FILEs and joined at the end.
+  PartCollector parts(dir.empty() ? dir : Absolute(dir));
   for (const std::string& file : files) {
+    if (parts.Add(file)) continue;
     const int n = DecodeOne(file, dir, io);
     if (n < 0) error = true;
     if (n == 0) nothing = true;
+  }
+  for (const PostingOutcome& posting : parts.Finish()) {
+    for (const std::string& problem : posting.problems) io.err << problem << "\n";
+    if (!posting.problems.empty() || posting.path.empty()) {
+      nothing = true;
+      continue;
+    }
+    if (posting.kind != SplitKind::kMimePartial) {
+      io.out << posting.path << "\n";
+      continue;
+    }
+    // The rebuilt message is decoded as any message, into the first part's place.
+    const std::string out_dir =
+        dir.empty() ? std::filesystem::path(Absolute(posting.inputs.front())).parent_path().string()
+                    : Absolute(dir);
+    const CliDecodeResult r = DecodeFileForCli(posting.path, out_dir);
+    for (const std::string& w : r.warnings) io.err << posting.name << ": " << w << "\n";
+    for (const std::string& p : r.written) io.out << p << "\n";
+    for (const std::string& f : r.failures) io.err << posting.name << ": " << f << "\n";
+    if (r.written.empty()) nothing = true;
   }
   if (error) return kExitError;
   return nothing ? kExitNothing : kExitOk;

@@ -431,7 +431,9 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
       if (!tail && offset >= kWindow) break;
       if (first_body_line) {
         first_body_line = false;
-        if (!IsUuDataLine(t) && IsUuFragment(Trim(t)) && Trim(t) != "end") {
+        // The rest of a line cut off in the part before: the message starts with it.
+        if (offset == 0 && line.eol > 0 && !IsUuDataLine(t) && IsUuFragment(Trim(t)) &&
+            Trim(t).size() < 62 && Trim(t) != "end") {
           p.starts_cut = true;
           p.data = offset;
           p.data_end = next;
