@@ -239,7 +239,20 @@ struct UuePart {
   // The last line has no line end and is no whole data line: the next part continues it.
   bool cut_at_end = false;
   bool starts_cut = false;  // the first data line is the rest of a cut line
+  std::string head;         // the rest of the cut line it starts with
+  std::string tail;         // the cut line it ends with
 };
+
+// The two pieces of a cut line make one whole data line.
+bool Joins(const std::string& tail, const std::string& head) {
+  const std::string line = tail + head;
+  const auto& table = decenc::UuDecodeTable(decenc::UuAlphabet::kUue);
+  if (line.empty()) return false;
+  const std::uint8_t count = table[static_cast<unsigned char>(line[0])];
+  if (count == decenc::kUuInvalid || count == 0) return false;
+  const std::size_t needed = (count + 2u) / 3u * 4u;
+  return line.size() - 1 == needed || line.size() - 1 == needed + 1;
+}
 
 std::string Missing(const std::string& name, std::uint64_t n, std::optional<std::uint64_t> m) {
   std::string t = name + decode_texts::kPartWord + std::to_string(n);
@@ -435,6 +448,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
         if (offset == 0 && line.eol > 0 && !IsUuDataLine(t) && IsUuFragment(Trim(t)) &&
             Trim(t).size() < 62 && Trim(t) != "end") {
           p.starts_cut = true;
+          p.head = std::string(Trim(t));
           p.data = offset;
           p.data_end = next;
           data_seen = in_data = true;
@@ -471,6 +485,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
       }
       if (line.eol == 0 && in_data && IsUuFragment(Trim(t))) {
         p.cut_at_end = true;  // the last line, cut off: the next part continues it
+        p.tail = std::string(Trim(t));
         p.data_end = next;
         continue;
       }
@@ -505,7 +520,8 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
     look(last, length - kTail, true);
   }
   if (!data_seen && !p.has_begin) return false;
-  if (p.has_begin && p.has_end && (!p.total || *p.total <= 1)) return false;  // a whole block
+  // A whole block, whatever its subject says (joined parts, say).
+  if (p.has_begin && p.has_end) return false;
   // Without a "begin" line: whole data lines in a row, or the end of a block, or the rest of a
   // cut line.
   if (!p.has_begin && !continuation && !p.has_end && !p.starts_cut) return false;
@@ -549,6 +565,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
     o.kind = SplitKind::kYenc;
     o.name = name;
     for (const YencPart* p : parts) o.inputs.push_back(p->at.path);
+    const int first_added = parts.front()->at.added;
     std::stable_sort(parts.begin(), parts.end(), [](const YencPart* a, const YencPart* b) {
       return a->first < b->first;
     });
@@ -583,7 +600,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
     }
     if (!missing.empty()) {
       for (std::uint64_t n : missing) o.problems.push_back(Missing(name, n, total));
-      out.emplace_back(parts.front()->at.added, std::move(o));
+      out.emplace_back(first_added, std::move(o));
       continue;
     }
 
@@ -663,7 +680,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
     } else {
       file.Abandon();
     }
-    out.emplace_back(parts.front()->at.added, std::move(o));
+    out.emplace_back(first_added, std::move(o));
   }
 }
 
@@ -937,7 +954,7 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
             if (q->number && *q->number == place) next.push_back(q);
           if (next.empty() && now->cut_at_end) {
             for (UuePart* q : left)
-              if (q->starts_cut && !q->has_begin) next.push_back(q);
+              if (q->starts_cut && !q->has_begin && Joins(now->tail, q->head)) next.push_back(q);
           }
           if (next.empty()) {
             for (UuePart* q : left)
