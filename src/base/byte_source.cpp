@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace mimkelv {
@@ -46,7 +46,8 @@ long long FileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t siz
 long long SliceSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   if (offset >= end_ - begin_) return 0;
   const std::uint64_t room = end_ - begin_ - offset;
-  return whole_.ReadAt(begin_ + offset, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, room)));
+  return whole_.ReadAt(begin_ + offset, buffer,
+                       static_cast<std::size_t>(std::min<std::uint64_t>(size, room)));
 }
 
 long long MemorySource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {

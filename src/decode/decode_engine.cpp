@@ -12,6 +12,7 @@
 #include "decenc/one_pass.h"
 #include "decode/file_list.h"
 #include "decode/header_scan.h"
+#include "decode/part_collector.h"
 #include "decode/repairs.h"
 #include "decode/source_text.h"
 #include "decode/text_stream.h"
@@ -168,6 +169,9 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
 DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   Begin(request);
   Step step(*this);
+  if (request_.join_split_postings) {
+    if (const auto joined = JoinSplitPosting(path_)) return Ended(*joined);
+  }
   switch (Inspect(path_, false)) {
     case Inspected::kPicture:
       return Ended(DecodeEnd::kPicture);
@@ -190,6 +194,25 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     return Ended(DecodeEnd::kDone);
   }
   return Ended(RepairAndRetry(source_));
+}
+
+std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path) {
+  PartCollector collector(out_dir_);
+  const auto postings = JoinWithSiblings(collector, path, cancel_);
+  if (!postings) return std::nullopt;
+  if (Cancelled()) return DecodeEnd::kCancelled;
+  for (const PostingOutcome& p : *postings) {
+    if (!p.problems.empty()) {
+      observer_.OnPostingIncomplete(p.problems);
+    } else if (p.kind == SplitKind::kMimePartial) {
+      // The rebuilt message is decoded as any message is, while the collector keeps it.
+      Library(p.path, DecodeStage::kLibrary, false);
+    } else {
+      observer_.OnFileDecoded(p.path);
+    }
+  }
+  ListNewFiles(ListedBy::kDecode);
+  return DecodeEnd::kDone;
 }
 
 Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) {
@@ -219,9 +242,9 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
   bool changed = source_ != path;
   if (EndsWith(first[0], "  ") && EndsWith(first[1], "  ") && EndsWith(first[2], "  ")) {
     const std::string target = RepairTarget(source_);
-    if (!target.empty() &&
-        RewriteLinesInto(source_, target,
-                         [](const std::string& l) { return WithoutTwoTrailingBlanks(l); })) {
+    if (!target.empty() && RewriteLinesInto(source_, target, [](const std::string& l) {
+          return WithoutTwoTrailingBlanks(l);
+        })) {
       if (target != source_) SetSource(target);
       changed = true;
     }
@@ -470,9 +493,8 @@ DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
   RemoveFile(t1.temp_path());
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
   if (!request_.list_new_files) {
-    const bool any = std::any_of(output_names_.begin(), output_names_.end(), [&](const auto& n) {
-      return FileExists(JoinPath(out_dir_, n));
-    });
+    const bool any = std::any_of(output_names_.begin(), output_names_.end(),
+                                 [&](const auto& n) { return FileExists(JoinPath(out_dir_, n)); });
     return Ended(r != 0 || any ? DecodeEnd::kDone : DecodeEnd::kNothing);
   }
   if (ListOrdinaryFiles(out_dir_).size() < before_.size()) return Ended(DecodeEnd::kDone);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct DecodeRequest {
   bool list_new_files = true;
   std::string command_tail;      // "&..." asks for the newsreader yEnc variant
   std::string decode_copy_name;  // a decode copy made earlier: never listed
+  // A part of a split posting is joined with its sibling parts in the same directory (the
+  // program); the command line gathers the parts over all its files itself.
+  bool join_split_postings = false;
 };
 
 // How the inspection ends.
@@ -94,6 +98,8 @@ class DecodeEngine {
   std::vector<std::string> NewNames(bool keep_copy) const;
   int Library(const std::string& path, DecodeStage stage, bool header_scan);
   DecodeEnd Ended(DecodeEnd end);
+  // The run of a part of a split posting: the whole posting; nullopt when path is no part.
+  std::optional<DecodeEnd> JoinSplitPosting(const std::string& path);
 
   DecodeObserver& observer_;
   const std::atomic<bool>* cancel_;

@@ -94,6 +94,9 @@ class DecodeObserver {
   // One attachment that gave no file: its name and why.
   virtual void OnFailure(const std::string& /*name*/, decenc::DecodeStatus /*why*/) {}
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
+  // A split posting that could not be joined: what is missing or damaged, one text each
+  // ("holiday.bin: part 2 of 5 missing"); nothing of it was written.
+  virtual void OnPostingIncomplete(const std::vector<std::string>& /*problems*/) {}
   // The last event of a run.
   virtual void OnEnd(DecodeEnd /*end*/) {}
 };

@@ -98,6 +98,7 @@ DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
   r.list_new_files = true;
   r.command_tail = c_.state.CommandTail;
   r.decode_copy_name = c_.state.DecodeCopyName;
+  r.join_split_postings = true;
   return r;
 }
 
@@ -184,6 +185,14 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
     files_.ShowPanelOnTop();
     RenameSnapshots();
   }
+}
+
+void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  main_.SetText(m::kStatusLine, problems.front());
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
+  c_.dialogs.Message(text);
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {

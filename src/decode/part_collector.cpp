@@ -23,8 +23,8 @@
 #include "decode/work_folder.h"
 #include "yenc/crc32.h"
 #include "yenc/yenc_decoder.h"
-#include "yenc/yenc_output_name.h"
 #include "yenc/yenc_header.h"
+#include "yenc/yenc_output_name.h"
 #include "yenc/yenc_trailer.h"
 
 namespace mimkelv {
@@ -77,7 +77,9 @@ std::optional<std::uint64_t> DigitsAfter(std::string_view text, std::size_t begi
   return e == begin ? std::nullopt : Digits(text.substr(begin, e - begin));
 }
 
-bool Plausible(std::uint64_t n, std::uint64_t m) { return n >= 1 && m >= 1 && n <= m && m <= kMaxNumber; }
+bool Plausible(std::uint64_t n, std::uint64_t m) {
+  return n >= 1 && m >= 1 && n <= m && m <= kMaxNumber;
+}
 
 // The first "part N of M" of text; where it ends in *after.
 bool FindPartOf(std::string_view text, std::uint64_t* n, std::uint64_t* m, std::size_t* after) {
@@ -209,7 +211,7 @@ struct Place {
 
 struct YencPart {
   Place at;
-  YencHeader header;  // data_start within the message
+  YencHeader header;        // data_start within the message
   std::uint64_t first = 0;  // byte positions from 1, both included
   std::uint64_t last = 0;
   std::optional<std::uint64_t> number;
@@ -292,8 +294,8 @@ bool CopyRange(const Place& at, std::uint64_t from, std::uint64_t to, AtomicFile
   SliceSource msg(file, at.begin, at.end);
   std::vector<char> buf(kBlock);
   while (from < to) {
-    const long long n =
-        msg.ReadAt(from, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - from)));
+    const long long n = msg.ReadAt(
+        from, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - from)));
     if (n <= 0) return false;
     if (!out.Write(buf.data(), static_cast<std::size_t>(n))) return false;
     from += static_cast<std::uint64_t>(n);
@@ -329,7 +331,8 @@ struct PartCollector::State {
     return dir.empty() ? std::string(".") : dir;
   }
   bool Classify(const std::string& path, std::uint64_t begin, std::uint64_t end);
-  void FinishYenc(std::vector<std::pair<int, PostingOutcome>>& out, const std::atomic<bool>* cancel);
+  void FinishYenc(std::vector<std::pair<int, PostingOutcome>>& out,
+                  const std::atomic<bool>* cancel);
   void FinishMime(std::vector<std::pair<int, PostingOutcome>>& out);
   void FinishUue(std::vector<std::pair<int, PostingOutcome>>& out, const std::atomic<bool>* cancel);
 };
@@ -531,6 +534,80 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   return true;
 }
 
+void PartCollector::KeepFirstPosting() {
+  State& s = *s_;
+  const auto first = [](const auto& v) {
+    int m = INT32_MAX;
+    for (const auto& p : v) m = std::min(m, p.at.added);
+    return m;
+  };
+  const int y = first(s.yenc), m = first(s.mime), u = first(s.uue);
+  if (y < m && y < u) {
+    const YencPart& one = *std::min_element(
+        s.yenc.begin(), s.yenc.end(), [](auto& a, auto& b) { return a.at.added < b.at.added; });
+    const auto name = one.header.target_name;
+    const auto size = one.header.fields.size;
+    std::erase_if(s.yenc, [&](const YencPart& p) {
+      return p.header.target_name != name || p.header.fields.size != size;
+    });
+    s.mime.clear();
+    s.uue.clear();
+  } else if (m < u) {
+    const MimePart& one = *std::min_element(
+        s.mime.begin(), s.mime.end(), [](auto& a, auto& b) { return a.at.added < b.at.added; });
+    const std::string id = one.id;
+    std::erase_if(s.mime, [&](const MimePart& p) { return p.id != id; });
+    s.yenc.clear();
+    s.uue.clear();
+  } else if (u != INT32_MAX) {
+    const UuePart& one = *std::min_element(
+        s.uue.begin(), s.uue.end(), [](auto& a, auto& b) { return a.at.added < b.at.added; });
+    const std::string name = one.name;
+    const std::string subject = one.subject_key;
+    // Named parts of another name go; nameless ones stay when their subject fits.
+    std::set<std::string> subjects = {subject};
+    for (const UuePart& p : s.uue)
+      if (!name.empty() && p.name == name && !p.subject_key.empty()) subjects.insert(p.subject_key);
+    std::erase_if(s.uue, [&](const UuePart& p) {
+      const bool same_subject = !p.subject_key.empty() && subjects.count(p.subject_key) > 0;
+      if (!name.empty() && p.name == name) return false;
+      if ((p.name.empty() || name.empty()) && same_subject) return false;
+      // Nothing names either: they belong together when nothing tells them apart.
+      return !(name.empty() && p.name.empty() && subject.empty() && p.subject_key.empty());
+    });
+    s.yenc.clear();
+    s.mime.clear();
+  }
+}
+
+std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& collector,
+                                                            const std::string& path,
+                                                            const std::atomic<bool>* cancel) {
+  if (!collector.Add(path)) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path chosen = std::filesystem::absolute(path, ec);
+  if (!ec) {
+    std::size_t looked = 0;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(chosen.parent_path(), ec)) {
+      if (looked++ >= kMaxSiblings) break;
+      std::error_code fe;
+      if (!e.is_regular_file(fe) || e.path() == chosen) continue;
+      const std::string name = e.path().filename().string();
+      if (name.empty() || name[0] == '.') continue;
+      names.push_back(e.path().string());
+    }
+    // In name order, so that equal parts are taken the same way every time.
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+      if (cancel && cancel->load()) break;
+      collector.Add(n);
+    }
+  }
+  collector.KeepFirstPosting();
+  return collector.Finish(cancel);
+}
+
 std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cancel) {
   std::vector<std::pair<int, PostingOutcome>> all;
   s_->FinishYenc(all, cancel);
@@ -566,9 +643,8 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
     o.name = name;
     for (const YencPart* p : parts) o.inputs.push_back(p->at.path);
     const int first_added = parts.front()->at.added;
-    std::stable_sort(parts.begin(), parts.end(), [](const YencPart* a, const YencPart* b) {
-      return a->first < b->first;
-    });
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const YencPart* a, const YencPart* b) { return a->first < b->first; });
     // The part size the posting was cut by, for numbering the gaps when parts carry no total.
     std::uint64_t cut = 0;
     std::optional<std::uint64_t> total;
@@ -596,7 +672,8 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
       next = p->last + 1;
     }
     if (next <= size) {
-      for (std::uint64_t gap = next; gap <= size; gap += cut ? cut : size) missing.insert(number_of(gap));
+      for (std::uint64_t gap = next; gap <= size; gap += cut ? cut : size)
+        missing.insert(number_of(gap));
     }
     if (!missing.empty()) {
       for (std::uint64_t n : missing) o.problems.push_back(Missing(name, n, total));
@@ -613,7 +690,8 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
     for (const auto& candidates : ranges) {
       if (!ok) break;
       const std::uint64_t length = candidates.front()->last - candidates.front()->first + 1;
-      const std::uint64_t number = candidates.front()->number.value_or(number_of(candidates.front()->first));
+      const std::uint64_t number =
+          candidates.front()->number.value_or(number_of(candidates.front()->first));
       // Decodes one part; into the file when write is set. 0 ok, 1 damaged, 2 CRC error, 3 I/O.
       auto decode = [&](const YencPart& p, bool write) {
         FileSource in(p.at.path);
@@ -776,14 +854,16 @@ void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>
     std::stable_sort(parts.begin(), parts.end(),
                      [](const MimePart* a, const MimePart* b) { return a->number < b->number; });
     // The same part twice is used once.
-    parts.erase(std::unique(parts.begin(), parts.end(),
-                            [](const MimePart* a, const MimePart* b) { return a->number == b->number; }),
-                parts.end());
+    parts.erase(
+        std::unique(parts.begin(), parts.end(),
+                    [](const MimePart* a, const MimePart* b) { return a->number == b->number; }),
+        parts.end());
     PostingOutcome o;
     o.kind = SplitKind::kMimePartial;
-    const int first_added = std::min_element(parts.begin(), parts.end(), [](auto* a, auto* b) {
-                              return a->at.added < b->at.added;
-                            })[0]->at.added;
+    const int first_added =
+        std::min_element(parts.begin(), parts.end(),
+                         [](auto* a, auto* b) { return a->at.added < b->at.added; })[0]
+            ->at.added;
     for (const MimePart* p : parts) o.inputs.push_back(p->at.path);
     std::optional<std::uint64_t> total;
     for (const MimePart* p : parts)
@@ -940,8 +1020,8 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
                                   }),
                    left.end());
       };
-      const auto begin = std::find_if(left.begin(), left.end(),
-                                      [](const UuePart* p) { return p->has_begin; });
+      const auto begin =
+          std::find_if(left.begin(), left.end(), [](const UuePart* p) { return p->has_begin; });
       if (begin == left.end()) {
         o.problems.push_back(Missing(o.name, 1, total));
       } else {
@@ -1003,8 +1083,9 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
       SliceSource msg(in, p.at.begin, p.at.end);
       std::vector<char> buf(kBlock);
       for (std::uint64_t at = p.data; ok && at < p.data_end;) {
-        const long long n = msg.ReadAt(
-            at, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, p.data_end - at)));
+        const long long n =
+            msg.ReadAt(at, buf.data(),
+                       static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, p.data_end - at)));
         if (n <= 0) {
           ok = false;
           break;

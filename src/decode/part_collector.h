@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,22 @@ class PartCollector {
   // The rebuilt messages of message/partial stay until the collector goes.
   std::vector<PostingOutcome> Finish(const std::atomic<bool>* cancel = nullptr);
 
+  // Keeps only the parts of the posting that the first part added belongs to (the same id, or
+  // the same name); the rest are forgotten. For a part chosen alone and its siblings.
+  void KeepFirstPosting();
+
  private:
   struct State;
   std::unique_ptr<State> s_;
 };
+
+// The whole posting a part chosen alone belongs to: when the file at path is a part of a split
+// posting, the other files of its directory (up to kMaxSiblings, each looked at as Add does)
+// that are parts of the same posting join it, and the posting is finished into output_dir
+// (path's directory when empty). nullopt when path is no part.
+inline constexpr std::size_t kMaxSiblings = 5000;
+std::optional<std::vector<PostingOutcome>> JoinWithSiblings(
+    PartCollector& collector, const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
 // The "part N of M", "(N/M)" or "[N/M]" of a subject or part marker line; false when it has
 // none. Numbers start at 1 and N never exceeds M.

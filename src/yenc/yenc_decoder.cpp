@@ -46,9 +46,8 @@ YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
                         const YencBytesOut& out) {
   YencData s;
   const std::uint64_t size = source.SizeHint();
-  const std::uint64_t total = size != UINT64_MAX && size > options.data_start
-                                  ? size - options.data_start
-                                  : 0;
+  const std::uint64_t total =
+      size != UINT64_MAX && size > options.data_start ? size - options.data_start : 0;
   std::vector<std::uint8_t> in(kBlock + kMaxTrailer);
   std::vector<std::uint8_t> decoded(kBlock + kMaxTrailer);
   YencDecodeState state;
@@ -60,7 +59,8 @@ YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
   bool eof = false;
   auto fill = [&](std::size_t limit) {
     while (!eof && have < limit) {
-      const long long r = source.ReadAt(at, reinterpret_cast<char*>(in.data() + have), limit - have);
+      const long long r =
+          source.ReadAt(at, reinterpret_cast<char*>(in.data() + have), limit - have);
       if (r < 0) return false;
       if (r == 0) eof = true;
       have += static_cast<std::size_t>(r);
@@ -106,7 +106,6 @@ YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
   if (options.progress && state.ended) options.progress(total, total);
   return s;
 }
-
 
 bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail) {
   return newsreader_mark || (!command_tail.empty() && command_tail.front() == '&');

@@ -76,8 +76,7 @@ std::optional<std::uint64_t> YencKeywordNumber(std::string_view line, std::strin
     const std::size_t end = std::min(keywords.find(' ', pos), keywords.size());
     const std::string_view word = keywords.substr(pos, end - pos);
     pos = end + 1;
-    if (word.size() <= key.size() || word.substr(0, key.size()) != key ||
-        word[key.size()] != '=') {
+    if (word.size() <= key.size() || word.substr(0, key.size()) != key || word[key.size()] != '=') {
       continue;
     }
     const std::string_view digits = word.substr(key.size() + 1);

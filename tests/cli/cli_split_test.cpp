@@ -95,7 +95,8 @@ std::vector<std::string> MakeParts(const Maker& m, const TempDir& t, const std::
   command = Fill(command, "{script}", t.File("partial.py"));
   EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
   std::vector<std::string> parts;
-  for (const std::string& name : DirNames(t.File("parts"))) parts.push_back(t.File("parts/" + name));
+  for (const std::string& name : DirNames(t.File("parts")))
+    parts.push_back(t.File("parts/" + name));
   std::reverse(parts.begin(), parts.end());
   if (parts.size() > 2) std::swap(parts[0], parts[1]);
   return parts;
@@ -146,7 +147,8 @@ TEST(CliSplitTest, MissingAndDamagedPartsAreNamed) {
     if (c.damage) {
       std::string bytes = ReadFile(parts[1]);
       std::size_t at = bytes.find('\n', bytes.find("=ypart")) + 200;
-      while (bytes[at] == '=' || bytes[at - 1] == '=' || bytes[at] == '\r' || bytes[at] == '\n') ++at;
+      while (bytes[at] == '=' || bytes[at - 1] == '=' || bytes[at] == '\r' || bytes[at] == '\n')
+        ++at;
       bytes[at] = bytes[at] == 'a' ? 'b' : 'a';
       WriteFile(parts[1], bytes);
     } else {
@@ -173,8 +175,8 @@ TEST(CliSplitTest, PostingsAndMessagesInOneCall) {
   const std::vector<std::string> uue = MakeParts(kMakers[2], t2, data.substr(1000));
   WriteFile(t.File("plain.txt"), "Subject: hi\n\nbegin 644 small.txt\n#86)C\n`\nend\n");
   std::filesystem::create_directory(t.File("out"));
-  std::vector<std::string> args = {"decode", "-d", t.File("out"), uue[2], yenc[0],
-                                   t.File("plain.txt")};
+  std::vector<std::string> args = {"decode", "-d",    t.File("out"),
+                                   uue[2],   yenc[0], t.File("plain.txt")};
   args.insert(args.end(), yenc.begin() + 1, yenc.end());
   args.insert(args.end(), uue.begin(), uue.begin() + 2);
   args.insert(args.end(), uue.begin() + 3, uue.end());

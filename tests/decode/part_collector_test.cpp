@@ -10,6 +10,7 @@
 #include "decenc/byte_sink.h"
 #include "decenc/encoder.h"
 #include "decode/cli_decode.h"
+#include "decode/split_fixtures.h"
 #include "support/temp_dir.h"
 #include "yenc/crc32.h"
 #include "yenc/yenc_encode_kernel.h"
@@ -21,82 +22,10 @@ using testing::DirNames;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-constexpr int kParts = 5;
-
-std::string Bytes(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  for (char& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 16);
-  }
-  return s;
-}
-
-std::vector<std::string> SplitLines(const std::string& text, int parts) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t nl = text.find('\n', at);
-    const std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
-    lines.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  std::vector<std::string> out(parts);
-  const std::size_t per = (lines.size() + parts - 1) / parts;
-  for (std::size_t i = 0; i < lines.size(); ++i) out[std::min(i / per, out.size() - 1)] += lines[i];
-  return out;
-}
-
-std::string Hex(std::uint32_t v) {
-  char b[9];
-  std::snprintf(b, sizeof b, "%08x", v);
-  return b;
-}
-
-enum class Kind { kYenc, kMime, kUue };
-
-// The parts of one posting of data named name, as messages.
-std::vector<std::string> MakeParts(Kind kind, const std::string& name, const std::string& data,
-                                   int parts = kParts) {
-  std::vector<std::string> out;
-  const std::string of = "/" + std::to_string(parts);
-  if (kind == Kind::kYenc) {
-    const std::size_t cut = (data.size() + parts - 1) / parts;
-    for (int k = 0; k < parts; ++k) {
-      const std::size_t first = k * cut;
-      const std::size_t n = std::min(cut, data.size() - first);
-      std::string coded(YencEncodeBound(n), '\0');
-      YencEncodeState state;
-      coded.resize(YencEncodeBlock(reinterpret_cast<const std::uint8_t*>(data.data()) + first, n,
-                                   reinterpret_cast<std::uint8_t*>(coded.data()), state));
-      const auto* raw = reinterpret_cast<const unsigned char*>(data.data());
-      std::string part = "Subject: " + name + " (" + std::to_string(k + 1) + of + ")\n\n";
-      part += "=ybegin part=" + std::to_string(k + 1) + " total=" + std::to_string(parts) +
-              " line=128 size=" + std::to_string(data.size()) + " name=" + name + "\r\n";
-      part += "=ypart begin=" + std::to_string(first + 1) + " end=" + std::to_string(first + n) +
-              "\r\n" + coded + "\r\n=yend size=" + std::to_string(n) +
-              " part=" + std::to_string(k + 1) + " pcrc32=" + Hex(Crc32(0, raw + first, n));
-      if (k + 1 == parts) part += " crc32=" + Hex(Crc32(0, raw, data.size()));
-      out.push_back(part + "\r\n");
-    }
-    return out;
-  }
-  decenc::StringSink sink;
-  MemorySource source(data);
-  decenc::EncodeStream(kind == Kind::kUue ? decenc::EncodeKind::kUue : decenc::EncodeKind::kMime,
-                       source, data.size(), name, sink);
-  const std::vector<std::string> pieces = SplitLines(sink.bytes, parts);
-  for (int k = 0; k < parts; ++k) {
-    std::string head = "Subject: " + name + " (" + std::to_string(k + 1) + of + ")\n";
-    if (kind == Kind::kMime) {
-      head += "Content-Type: message/partial; id=\"" + name + "@test\"; number=" +
-              std::to_string(k + 1) + "; total=" + std::to_string(parts) + "\n";
-    }
-    out.push_back(head + "\n" + pieces[k]);
-  }
-  return out;
-}
+using testing::split::Bytes;
+using testing::split::Kind;
+using testing::split::MakeParts;
+using testing::split::SplitLines;
 
 struct Collected {
   std::vector<PostingOutcome> outcomes;  // a rebuilt message's path replaced by its decoded file
@@ -159,18 +88,21 @@ const OrderCase kOrders[] = {
     {"FirstMissing", {2, 3, 4, 5}, {"holiday.bin: part 1 of 5 missing"}},
     {"MiddleMissing", {5, 1, 2, 4}, {"holiday.bin: part 3 of 5 missing"}},
     {"LastMissing", {4, 3, 2, 1}, {"holiday.bin: part 5 of 5 missing"}},
-    {"TwoMissing", {4, 1, 5}, {"holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 of 5 missing"}},
+    {"TwoMissing",
+     {4, 1, 5},
+     {"holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 of 5 missing"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PartOrderTest,
-    ::testing::Combine(::testing::Values(Kind::kYenc, Kind::kMime, Kind::kUue),
-                       ::testing::ValuesIn(kOrders)),
-    [](const auto& info) {
-      const Kind k = std::get<0>(info.param);
-      return std::string(k == Kind::kYenc ? "Yenc" : k == Kind::kMime ? "Mime" : "Uue") +
-             std::get<1>(info.param).what;
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, PartOrderTest,
+                         ::testing::Combine(::testing::Values(Kind::kYenc, Kind::kMime, Kind::kUue),
+                                            ::testing::ValuesIn(kOrders)),
+                         [](const auto& info) {
+                           const Kind k = std::get<0>(info.param);
+                           return std::string(k == Kind::kYenc   ? "Yenc"
+                                              : k == Kind::kMime ? "Mime"
+                                                                 : "Uue") +
+                                  std::get<1>(info.param).what;
+                         });
 
 // A part whose data was changed in transit: its own CRC names it, and nothing is written.
 TEST(PartCollectorTest, YencPartWithBadCrcIsNamed) {
@@ -231,12 +163,12 @@ TEST(PartCollectorTest, PostingsAreKeptApart) {
   decenc::StringSink whole;
   MemorySource plain_data(d);
   decenc::EncodeStream(decenc::EncodeKind::kUue, plain_data, d.size(), "plain.bin", whole);
-  const std::vector<std::string> messages = {ub[2], ya[1], mc[0], whole.bytes, ya[2], ub[0],
-                                             mc[2], yd[1], "Subject: hello\n\njust text\n",
-                                             ya[0], mc[1], ub[1]};
+  const std::vector<std::string> messages = {
+      ub[2], ya[1], mc[0], whole.bytes, ya[2], ub[0], mc[2], yd[1], "Subject: hello\n\njust text\n",
+      ya[0], mc[1], ub[1]};
   const Collected r = Collect(in, out.path(), messages);
-  const std::vector<bool> taken = {true, true, true, false, true, true,
-                                   true, true, false, true, true, true};
+  const std::vector<bool> taken = {true, true, true,  false, true, true,
+                                   true, true, false, true,  true, true};
   EXPECT_EQ(r.taken, taken);
   ASSERT_EQ(r.outcomes.size(), 4u);  // in the order their first parts came
   EXPECT_TRUE(ReadFile(r.outcomes[0].path) == b);
@@ -274,7 +206,9 @@ TEST(PartCollectorTest, UuePartsWithoutNumbersFollowTheirData) {
   const Case cases[] = {
       {"three parts shuffled", lines3, {2, 3, 1}, {}},
       {"cut lines reversed", cut, cut_order, {}},
-      {"two middles without numbers", SplitLines(text, 4), {1, 3, 2, 4},
+      {"two middles without numbers",
+       SplitLines(text, 4),
+       {1, 3, 2, 4},
        {"cut.bin: order of the parts unknown"}},
       {"end part missing", lines3, {2, 1}, {"cut.bin: part 3 missing"}},
   };
@@ -319,10 +253,14 @@ TEST(PartCollectorTest, FindsPartNumbers) {
     std::uint64_t n, m;
   };
   const Case cases[] = {
-      {"holiday.bin (2/5)", true, 2, 5},    {"[03/12] - holiday.bin", true, 3, 12},
-      {"Part 002 of 012 of file x", true, 2, 12}, {"pictures part 4 OF 9", true, 4, 9},
-      {"(6/5) too far", false, 0, 0},       {"(0/5)", false, 0, 0},
-      {"1/2 cup of sugar", false, 0, 0},   {"partial 2 of 3", false, 0, 0},
+      {"holiday.bin (2/5)", true, 2, 5},
+      {"[03/12] - holiday.bin", true, 3, 12},
+      {"Part 002 of 012 of file x", true, 2, 12},
+      {"pictures part 4 OF 9", true, 4, 9},
+      {"(6/5) too far", false, 0, 0},
+      {"(0/5)", false, 0, 0},
+      {"1/2 cup of sugar", false, 0, 0},
+      {"partial 2 of 3", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
