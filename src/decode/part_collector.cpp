@@ -382,22 +382,19 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   const std::string subject(Trim(headers.Value("subject")));
 
   const decenc::HeaderValue ct = decenc::ParseHeaderValue(headers.Value("content-type"));
-  if (ct.value == "message/partial") {
-    const auto number = Digits(ct.Param("number"));
-    const std::string id = ct.Param("id");
-    if (id.empty() || !number || *number < 1 || *number > kMaxNumber) return false;
+  if (const auto partial = decenc::ParseMessagePartial(ct)) {
     MimePart p;
     p.at = at;
-    p.number = *number;
-    p.total = Digits(ct.Param("total"));
-    if (p.total && (*p.total < *number || *p.total > kMaxNumber)) p.total.reset();
+    p.number = partial->number;
+    p.total = partial->total;
     p.body = body;
     p.subject = subject;
-    p.id = id;
+    p.id = partial->id;
     mime.push_back(std::move(p));
     ++added;
     return true;
   }
+  if (ct.value == "message/partial") return false;
 
   const YencHeader h = ScanYencHeader(msg, kWindow);
   if (h.found) {
