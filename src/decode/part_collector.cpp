@@ -39,6 +39,10 @@ constexpr std::size_t kBlock = 1 << 20;
 constexpr std::size_t kMaxParts = 1 << 16;
 constexpr std::uint64_t kMaxNumber = 1 << 20;
 constexpr int kNameAttempts = 1000;
+// Siblings are looked at less far: most files of a directory are no parts.
+constexpr std::uint64_t kSiblingWindow = 64 << 10;
+// Missing parts named per posting; a hostile total names no more.
+constexpr std::size_t kMaxReported = 100;
 
 LineReaderOptions Lines() { return {.max_line = 64 * 1024, .kept_chars = 4096}; }
 
@@ -321,6 +325,7 @@ struct PartCollector::State {
   std::vector<MimePart> mime;
   std::vector<UuePart> uue;
   int made_messages = 0;
+  std::uint64_t window = kWindow;
 
   // Where a posting goes: the collector's directory, else its first part's.
   std::string OutDir(const Place& first) {
@@ -364,7 +369,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
     LineReader reader(msg, Lines());
     Line line;
     bool first = true;
-    while (reader.Next(&line) && line.offset < kWindow) {
+    while (reader.Next(&line) && line.offset < window) {
       if (line.text.empty()) {
         body = line.next_offset;
         break;
@@ -396,7 +401,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   }
   if (ct.value == "message/partial") return false;
 
-  const YencHeader h = ScanYencHeader(msg, kWindow);
+  const YencHeader h = ScanYencHeader(msg, window);
   if (h.found) {
     const YencPartFields& f = h.fields;
     if (!f.part || !f.begin || !f.end || !f.size) return false;
@@ -441,7 +446,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
       const std::uint64_t offset = base + line.offset;
       const std::uint64_t next = base + line.next_offset;
       if (offset < body) continue;
-      if (!tail && offset >= kWindow) break;
+      if (!tail && offset >= window) break;
       if (first_body_line) {
         first_body_line = false;
         // The rest of a line cut off in the part before: the message starts with it.
@@ -510,7 +515,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   };
   look(msg, 0, false);
   const std::uint64_t length = end - begin;
-  if (length > kWindow && data_seen) {
+  if (length > window && data_seen) {
     // Only the end matters now: whether the block ends in this message, and where.
     p.has_end = false;
     p.cut_at_end = false;
@@ -530,6 +535,8 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   ++added;
   return true;
 }
+
+void PartCollector::SetWindow(std::uint64_t bytes) { s_->window = std::max<std::uint64_t>(bytes, 4096); }
 
 void PartCollector::KeepFirstPosting() {
   State& s = *s_;
@@ -581,6 +588,7 @@ std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& colle
                                                             const std::string& path,
                                                             const std::atomic<bool>* cancel) {
   if (!collector.Add(path)) return std::nullopt;
+  collector.SetWindow(kSiblingWindow);
   std::error_code ec;
   const std::filesystem::path chosen = std::filesystem::absolute(path, ec);
   if (!ec) {
@@ -625,6 +633,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
                                       const std::atomic<bool>* cancel) {
   std::map<std::pair<std::string, std::uint64_t>, std::vector<YencPart*>> postings;
   std::vector<std::pair<std::string, std::uint64_t>> order;
+  YencDataBuffers buffers;  // one set for every part
   for (YencPart& p : yenc) {
     const auto key = std::make_pair(p.header.target_name, *p.header.fields.size);
     if (!postings.count(key)) order.push_back(key);
@@ -662,17 +671,21 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
         continue;
       }
       if (p->first < next) continue;
-      for (std::uint64_t gap = next; gap < p->first; gap += cut ? cut : p->first - gap) {
-        missing.insert(number_of(gap));
+      if (p->first > next) {
+        for (std::uint64_t n = number_of(next); n <= number_of(p->first - 1); ++n) {
+          if (missing.size() >= kMaxReported) break;
+          missing.insert(n);
+        }
       }
       ranges.push_back({p});
       next = p->last + 1;
     }
     if (next <= size) {
-      for (std::uint64_t gap = next; gap <= size; gap += cut ? cut : size)
-        missing.insert(number_of(gap));
-    }
-    if (!missing.empty()) {
+      for (std::uint64_t n = number_of(next); n <= number_of(size); ++n) {
+        if (missing.size() >= kMaxReported) break;
+        missing.insert(n);
+      }
+    }    if (!missing.empty()) {
       for (std::uint64_t n : missing) o.problems.push_back(Missing(name, n, total));
       out.emplace_back(first_added, std::move(o));
       continue;
@@ -699,6 +712,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
         options.line_length = p.header.line_length;
         options.newsreader = p.header.newsreader;
         options.cancel = cancel;
+        options.buffers = &buffers;
         bool too_long = false;
         std::uint64_t placed = 0;
         const YencData d = DecodeYencData(msg, options, [&](const std::uint8_t* b, std::size_t n) {
@@ -877,7 +891,7 @@ void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>
     std::set<std::uint64_t> have;
     for (const MimePart* p : parts) have.insert(p->number);
     const std::uint64_t last = total.value_or(parts.back()->number + 1);
-    for (std::uint64_t n = 1; n <= last; ++n) {
+    for (std::uint64_t n = 1; n <= last && o.problems.size() < kMaxReported; ++n) {
       if (!have.count(n)) o.problems.push_back(Missing(o.name, n, total));
     }
     if (!o.problems.empty()) {
@@ -992,7 +1006,7 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
       std::map<std::uint64_t, UuePart*> by_number;
       for (UuePart* p : parts) by_number.emplace(*p->number, p);  // a duplicate is used once
       const std::uint64_t last = total.value_or(by_number.rbegin()->first);
-      for (std::uint64_t n = 1; n <= last; ++n) {
+      for (std::uint64_t n = 1; n <= last && o.problems.size() < kMaxReported; ++n) {
         const auto it = by_number.find(n);
         if (it == by_number.end()) {
           o.problems.push_back(Missing(o.name, n, total));

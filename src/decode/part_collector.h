@@ -49,6 +49,9 @@ class PartCollector {
   // The rebuilt messages of message/partial stay until the collector goes.
   std::vector<PostingOutcome> Finish(const std::atomic<bool>* cancel = nullptr);
 
+  // How far Add looks into a message for the lines that make it a part (1 MiB unless set).
+  void SetWindow(std::uint64_t bytes);
+
   // Keeps only the parts of the posting that the first part added belongs to (the same id, or
   // the same name); the rest are forgotten. For a part chosen alone and its siblings.
   void KeepFirstPosting();

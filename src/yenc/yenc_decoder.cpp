@@ -48,8 +48,13 @@ YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
   const std::uint64_t size = source.SizeHint();
   const std::uint64_t total =
       size != UINT64_MAX && size > options.data_start ? size - options.data_start : 0;
-  std::vector<std::uint8_t> in(kBlock + kMaxTrailer);
-  std::vector<std::uint8_t> decoded(kBlock + kMaxTrailer);
+  YencDataBuffers own;
+  YencDataBuffers& buffers = options.buffers ? *options.buffers : own;
+  // Never shrunk, and not cleared: every byte is written before it is read.
+  if (buffers.in.size() < kBlock + kMaxTrailer) buffers.in.resize(kBlock + kMaxTrailer);
+  if (buffers.out.size() < kBlock + kMaxTrailer) buffers.out.resize(kBlock + kMaxTrailer);
+  std::vector<std::uint8_t>& in = buffers.in;
+  std::vector<std::uint8_t>& decoded = buffers.out;
   YencDecodeState state;
   state.newsreader = options.newsreader;
   state.line_limit = options.line_length;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/byte_source.h"
 #include "yenc/yenc_header.h"
@@ -46,6 +47,12 @@ struct YencDecodeOptions {
   const std::atomic<bool>* cancel = nullptr;  // polled between blocks
 };
 
+// The working memory of DecodeYencData, kept by a caller that decodes many parts.
+struct YencDataBuffers {
+  std::vector<std::uint8_t> in;
+  std::vector<std::uint8_t> out;
+};
+
 // The data of one posting or part, from its data start up to "=yend", decoded as it is read.
 struct YencDataOptions {
   std::uint64_t data_start = 0;
@@ -53,6 +60,7 @@ struct YencDataOptions {
   bool newsreader = false;
   YencProgress progress;
   const std::atomic<bool>* cancel = nullptr;  // polled between blocks
+  YencDataBuffers* buffers = nullptr;         // reused when given
 };
 
 struct YencData {
