@@ -55,8 +55,7 @@ DecodeAnswer DecodeDialogsObserver::Ask(const DecodeQuestion& q) {
     case QuestionKind::kDecodeFromCopy: {
       const std::string question =
           decode_texts::kNamedLikeTarget1 + q.text + decode_texts::kNamedLikeTarget2;
-      const Answer a =
-          c_.dialogs.Ask(question, {}, Buttons::kYesNo, Icon::kNone, Answer::kYes);
+      const Answer a = c_.dialogs.Ask(question, {}, Buttons::kYesNo, Icon::kNone, Answer::kYes);
       return {a == Answer::kYes ? Choice::kGoOn : Choice::kStop, {}};
     }
     case QuestionKind::kNameBareData: {
@@ -70,8 +69,7 @@ DecodeAnswer DecodeDialogsObserver::Ask(const DecodeQuestion& q) {
   return {Choice::kStop, {}};
 }
 
-void DecodeDialogsObserver::OnSourceChanged(const std::string& path,
-                                            const std::string& copy_name) {
+void DecodeDialogsObserver::OnSourceChanged(const std::string& path, const std::string& copy_name) {
   c_.state.DecodeSourcePath = path;
   c_.state.DecodeCopyName = copy_name;
 }

@@ -536,7 +536,9 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   return true;
 }
 
-void PartCollector::SetWindow(std::uint64_t bytes) { s_->window = std::max<std::uint64_t>(bytes, 4096); }
+void PartCollector::SetWindow(std::uint64_t bytes) {
+  s_->window = std::max<std::uint64_t>(bytes, 4096);
+}
 
 void PartCollector::KeepFirstPosting() {
   State& s = *s_;
@@ -685,7 +687,8 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
         if (missing.size() >= kMaxReported) break;
         missing.insert(n);
       }
-    }    if (!missing.empty()) {
+    }
+    if (!missing.empty()) {
       for (std::uint64_t n : missing) o.problems.push_back(Missing(name, n, total));
       out.emplace_back(first_added, std::move(o));
       continue;

@@ -41,8 +41,8 @@ struct YencDecodeResult {
 };
 
 struct YencDecodeOptions {
-  std::string output_dir;      // empty: the posting's directory
-  bool never_replace = false;  // the plain variant takes a free name instead of replacing
+  std::string output_dir;              // empty: the posting's directory
+  bool never_replace = false;          // the plain variant takes a free name instead of replacing
   const YencHeader* header = nullptr;  // the posting's header when already scanned
   const std::atomic<bool>* cancel = nullptr;  // polled between blocks
 };

@@ -69,9 +69,9 @@ TEST(MergeTest, MessagePartialPartsJoinByTheirNumbers) {
     std::string merged;
   };
   const Case cases[] = {
-      {"shuffled", {"p3", "p1", "p2"},
-       "Content-Type: text/plain\r\n\r\none\r\ntwo\r\nthree\r\n"},
-      {"another message among them", {"p2", "q", "p1"},
+      {"shuffled", {"p3", "p1", "p2"}, "Content-Type: text/plain\r\n\r\none\r\ntwo\r\nthree\r\n"},
+      {"another message among them",
+       {"p2", "q", "p1"},
        "Subject: x (2/3)\r\nContent-Type: message/partial;\r\n id=\"a@b\"; number=2; "
        "total=3\r\n\r\ntwo\r\nthree\r\nContent-Type: text/plain\r\n\r\none\r\n"},
   };
