@@ -52,7 +52,13 @@ struct DecodeAnswer {
   std::string name;  // kNameBareData with kGoOn: the target file name
 };
 
-enum class WarningKind { kYencCrcMismatch, kYencSizeMismatch };
+enum class WarningKind {
+  kYencCrcMismatch,
+  kYencSizeMismatch,  // the "=yend" size, or the declared size that the input ended before
+  // Bounds of the scan met: what lies beyond them was not decoded (file_name is empty).
+  kTooManyAttachments,
+  kNestedTooDeep,
+};
 
 struct DecodeWarning {
   WarningKind kind = WarningKind::kYencCrcMismatch;
@@ -91,8 +97,12 @@ class DecodeObserver {
   virtual void OnYencFinished() {}
   // One file written: its full path, in attachment order.
   virtual void OnFileDecoded(const std::string& /*path*/) {}
-  // One attachment that gave no file: its name and why.
+  // One attachment that gave no good file: its name and why. Each is told once, after the repair
+  // passes had their try at it.
   virtual void OnFailure(const std::string& /*name*/, decenc::DecodeStatus /*why*/) {}
+  // What a cut-off or checksum-failed file gave, kept under a name that says so (full path);
+  // only when the request asks for it. Its OnFailure (or yEnc warning) comes with it.
+  virtual void OnDamagedFileKept(const std::string& /*path*/, decenc::DecodeStatus /*why*/) {}
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
   // The last event of a run.
   virtual void OnEnd(DecodeEnd /*end*/) {}

@@ -88,6 +88,49 @@ TEST(CliDecode, ExitCodes) {
   EXPECT_EQ(Cli({"frobnicate"}).code, 2);
 }
 
+TEST(CliDecode, EveryDamagedAttachmentIsNamedAndGivesExitOneWhateverElseWasWritten) {
+  const std::string good_part =
+      "--b\nContent-Type: image/gif; name=\"good.gif\"\nContent-Transfer-Encoding: base64\n\n"
+      "aGVsbG8=\n";
+  struct Case {
+    std::string label, input;
+    std::string out;               // the written file's name, or empty
+    std::vector<std::string> err;  // each line after "FILE: "
+  } cases[] = {
+      {"a damaged attachment beside a good one",
+       "Content-Type: multipart/mixed; boundary=b\n\n" + good_part +
+           "--b\nContent-Type: image/gif; name=\"bad.gif\"\nContent-Transfer-Encoding: "
+           "base64\n\naGVs!!bG8=\n--b--\n",
+       "good.gif",
+       {"bad.gif: damaged data (characters outside the encoding)"}},
+      {"a cut-off one beside a good one",
+       "Content-Type: multipart/mixed; boundary=b\n\n" + good_part +
+           "--b\nContent-Type: text/plain\n\nbegin 644 cut.txt\n#86)C\n",
+       "good.gif",
+       {"cut.txt: the data is incomplete, kept as DIR/cut.txt.damaged"}},
+      {"a yEnc checksum",
+       "=ybegin line=128 size=3 name=y.bin\n" + std::string("\x8b\x8c\x8d\n") +
+           "=yend size=3 crc32=00000000\n",
+       "",
+       {"CRC error in y.bin", "y.bin: checksum mismatch, kept as DIR/y.bin.damaged"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteFile(dir.File("mail.mim"), c.input);
+    const Result r = Cli({"decode", dir.File("mail.mim")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, c.out.empty() ? "" : dir.File(c.out) + "\n");
+    std::string err;
+    for (std::string line : c.err) {
+      const auto at = line.find("DIR");
+      if (at != std::string::npos) line.replace(at, 3, dir.path());
+      err += dir.File("mail.mim") + ": " + line + "\n";
+    }
+    EXPECT_EQ(r.err, err);
+  }
+}
+
 // Runs a test body in another working directory and comes back.
 class InDirectory {
  public:
