@@ -31,6 +31,10 @@ FileOutcome DecodeOne(const std::string& file, const std::string& out_dir, Comma
     io.err << file << ": cannot read the file\n";
     return FileOutcome::kIoError;
   }
+  if (!r.unwritable_dir.empty()) {
+    io.err << file << ": cannot write into the folder " << r.unwritable_dir << "\n";
+    return FileOutcome::kIoError;
+  }
   for (const std::string& w : r.warnings) io.err << file << ": " << w << "\n";
   for (const std::string& p : r.written) io.out << p << "\n";
   for (const std::string& f : r.failures) io.err << file << ": " << f << "\n";

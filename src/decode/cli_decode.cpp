@@ -90,7 +90,7 @@ CliDecodeResult DecodeFileForCli(
   request.replace_yenc_target = false;
   request.list_new_files = false;
   request.keep_damaged = true;
-  engine.Run(request);
+  if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }
 

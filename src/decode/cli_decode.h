@@ -21,6 +21,7 @@ struct CliDecodeResult {
   std::vector<std::string> failures;
   std::vector<std::string> damaged;  // full paths of the files kept as damaged
   bool unreadable = false;           // the input could not be read
+  std::string unwritable_dir;        // the output directory, when nothing could be written there
   bool io_error = false;             // a file could not be read or written
   bool bound_met = false;            // a bound of the scan left part of the input undecoded
 };

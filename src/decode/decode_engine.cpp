@@ -190,6 +190,7 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     case Inspected::kDecode:
       break;
   }
+  if (work_.Path().empty()) return Ended(DecodeEnd::kUnwritable);
   const int r = Library(source_, DecodeStage::kLibrary, header_scan_pending_);
   if (stopped_) return Ended(DecodeEnd::kStopped);
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);

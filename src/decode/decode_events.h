@@ -73,13 +73,14 @@ enum class ListedBy {
 };
 
 enum class DecodeEnd {
-  kDone,           // decoded files were listed (or there was nothing new to list)
-  kNothing,        // nothing decoded, even after the repair passes: the trouble assistant
-  kPicture,        // the input is a picture, not an encoded file (AppState::DecodeSourcePath)
-  kHandedOver,     // the naming window took the data
-  kStopped,        // a question was answered with stop: the program ends
-  kCancelled,      // cancelled from outside; nothing half-made was left
-  kUnreadable,     // the input could not be opened
+  kDone,        // decoded files were listed (or there was nothing new to list)
+  kNothing,     // nothing decoded, even after the repair passes: the trouble assistant
+  kPicture,     // the input is a picture, not an encoded file (AppState::DecodeSourcePath)
+  kHandedOver,  // the naming window took the data
+  kStopped,     // a question was answered with stop: the program ends
+  kCancelled,   // cancelled from outside; nothing half-made was left
+  kUnreadable,  // the input could not be opened
+  kUnwritable,  // nothing could be written in the output directory
 };
 
 class DecodeObserver {

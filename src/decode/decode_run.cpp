@@ -190,7 +190,8 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {
-  if (end == DecodeEnd::kNothing) {
+  // A directory that takes no file gives nothing, as it always did.
+  if (end == DecodeEnd::kNothing || end == DecodeEnd::kUnwritable) {
     files_.HidePanel();
     reset_.ResetMainOptions();
     c_.handovers.OpenTroubleAssistant();
