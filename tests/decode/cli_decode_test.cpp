@@ -168,6 +168,58 @@ TEST(CliDecodeTest, ACutOffOrMismatchedFileIsKeptOnlyUnderANameThatSaysSo) {
   }
 }
 
+bool IsUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension) {
+  const std::string data = testing::Pattern(600, 4);
+  std::string stem = "x";
+  for (int i = 0; i < 150; ++i) stem += "\xC3\xA9";  // 301 bytes
+  const std::string name = stem + ".jpg";
+  const std::string uue = "begin 644 " + name + "\r\n#86)C\r\n`\r\nend\r\n";
+  struct Case {
+    std::string label, input, bytes;
+  } cases[] = {
+      {"mime", testing::MimeMessage(name, data), data},
+      {"uue", uue, "abc"},
+      {"yenc",
+       "=ybegin line=128 size=600 name=" + name + "\r\n" + testing::YencData(data) +
+           "=yend size=600\r\n",
+       data},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir in, out;
+    WriteFile(in.File("post.txt"), c.input);
+    // Twice: the second takes a numbered name, which must fit as well.
+    for (int run = 0; run < 2; ++run) {
+      const CliDecodeResult r = DecodeFileForCli(in.File("post.txt"), out.path());
+      ASSERT_EQ(r.written.size(), 1u) << (r.failures.empty() ? "" : r.failures[0]);
+      const std::string written = std::filesystem::path(r.written[0]).filename().string();
+      EXPECT_LE(written.size(), 255u);
+      EXPECT_GT(written.size(), 240u);
+      EXPECT_TRUE(IsUtf8(written));
+      EXPECT_EQ(written.substr(written.size() - (run == 0 ? 4 : 7)), run == 0 ? ".jpg" : "(2).jpg");
+      EXPECT_EQ(written.substr(0, 200), name.substr(0, 200));
+      EXPECT_EQ(ReadFile(r.written[0]), c.bytes);
+    }
+  }
+}
+
 TEST(CliDecodeTest, AFileWithNothingEncodedGivesNothingAndLeavesNothing) {
   TempDir dir;
   WriteFile(dir.File("note.txt"), "hello\r\n");
