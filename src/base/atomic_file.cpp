@@ -125,12 +125,28 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   return true;
 }
 
+namespace {
+
+// A file system that cannot sync (EINVAL) has nothing to wait for.
+bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
+}  // namespace
+
 bool AtomicFileWriter::Close(bool sync) {
-  if (closed_) return !failed_;
+  if (closed_) {
+    if (failed_) return false;
+    if (sync && !synced_) {
+      // Closed unsynced by a commit that found its name taken; now it is to replace a file.
+      UniqueFd again(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
+      if (again.get() < 0 || !Sync(again.get())) failed_ = true;
+      synced_ = !failed_;
+    }
+    return !failed_;
+  }
   if (!Flush()) return false;
   StopWriteback();
-  // A file system that cannot sync (EINVAL) has nothing to wait for.
-  if (sync && ::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
+  if (sync && !Sync(fd_)) failed_ = true;
+  synced_ = sync && !failed_;
   if (::close(fd_) != 0) failed_ = true;
   fd_ = -1;
   closed_ = true;
@@ -140,7 +156,10 @@ bool AtomicFileWriter::Close(bool sync) {
 CommitResult AtomicFileWriter::Commit(Overwrite overwrite) { return CommitAs(target_, overwrite); }
 
 CommitResult AtomicFileWriter::CommitAs(const std::string& target, Overwrite overwrite) {
-  if (temp_path_.empty() || !owned_ || !Close(/*sync=*/true)) {
+  // Only a replacement puts old content at stake. A new name loses at most the new file in a
+  // crash, and its input still exists, so it is not worth the wait for the disk.
+  const bool replacing = overwrite == Overwrite::kReplace && FileExists(target);
+  if (temp_path_.empty() || !owned_ || !Close(replacing)) {
     Abandon();
     return CommitResult::kFailed;
   }
