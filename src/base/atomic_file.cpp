@@ -19,8 +19,8 @@ namespace {
 constexpr int kNameAttempts = 16;
 constexpr std::size_t kBufferSize = 256 << 10;
 constexpr std::size_t kWriteThrough = 32 << 10;  // larger pieces skip the buffer
-// Written bytes are handed to the disk in steps of this size while the writing goes on, so that
-// the sync before the rename finds little left to wait for.
+// Written bytes of a replacement are handed to the disk in steps of this size while the writing
+// goes on, so that the sync before the rename finds little left to wait for.
 constexpr std::uint64_t kWritebackStep = 8 << 20;
 
 }  // namespace
@@ -79,7 +79,9 @@ class AtomicFileWriter::Writeback {
   std::thread thread_;
 };
 
-AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(std::move(target)) {
+AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode, Overwrite intent)
+    : target_(std::move(target)),
+      writeback_wanted_(intent == Overwrite::kReplace && FileExists(target_)) {
   for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
     temp_path_ = TempSiblingPath(target_);
     fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -95,8 +97,8 @@ void AtomicFileWriter::StopWriteback() { writeback_.reset(); }
 bool AtomicFileWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
   failed_ = !WriteAll(fd_, data, size);
   written_ += size;
-  if (!failed_ && written_ - handed_ >= kWritebackStep) {
-    // Large files only: a small one is synced in one go at the end.
+  if (!failed_ && writeback_wanted_ && written_ - handed_ >= kWritebackStep) {
+    // Large replacements only: a small one is synced in one go at the end.
     if (!writeback_) writeback_ = std::make_unique<Writeback>(fd_);
     writeback_->HandUpTo(written_);
     handed_ = written_;

@@ -31,8 +31,12 @@ enum class CommitResult {
 
 class AtomicFileWriter {
  public:
-  // Creates the temporary beside target; ok() tells whether that worked.
-  explicit AtomicFileWriter(std::string target, mode_t mode = 0666);
+  // Creates the temporary beside target; ok() tells whether that worked. intent is the commit the
+  // caller means to make: a replacement of an existing file hands the bytes to the disk while
+  // they are written, so that its sync finds little left to wait for. A new file does not, as
+  // that writeback would only slow the writing down.
+  explicit AtomicFileWriter(std::string target, mode_t mode = 0666,
+                            Overwrite intent = Overwrite::kNever);
   ~AtomicFileWriter();  // without a commit the temporary is removed
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -72,7 +76,8 @@ class AtomicFileWriter {
   bool owned_ = true;  // the temporary is ours to remove
   bool failed_ = false;
   bool closed_ = false;  // written and closed; only the rename is left
-  bool synced_ = false;  // on the disk: the sync before a replacement is done
+  bool synced_ = false;
+  bool writeback_wanted_ = false;  // a replacement is meant: hand bytes to the disk early  // on the disk: the sync before a replacement is done
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written to the temporary
