@@ -23,7 +23,12 @@ done
 for t in convert vipsthumbnail djpeg python3; do
   command -v $t >/dev/null 2>&1 || { echo "peers.sh: no $t (scripts/install-deps)" >&2; exit 2; }
 done
-python3 -c 'import PIL' 2>/dev/null || { echo "peers.sh: no python PIL" >&2; exit 2; }
+# The Debian python3-pil of install-deps may not be the python3 first on the PATH.
+py=
+for p in ${PYTHON:-} python3 /usr/bin/python3; do
+  if "$p" -c 'import PIL' 2>/dev/null; then py=$p; break; fi
+done
+[ -n "$py" ] || { echo "peers.sh: no python with PIL" >&2; exit 2; }
 runs=${RUNS:-3}
 total_mb=${TOTAL_MB:-1024}
 photos=${PHOTOS:-300}
@@ -59,11 +64,15 @@ echo "pack and unpack: $total_mb MB in 4 MB pictures (median of $runs)"
 mkdir big
 count=$(((total_mb + 3) / 4))
 for ((i = 0; i < count; i++)); do head -c $((4 << 20)) /dev/urandom >"big/p$(printf %04d "$i").jpg"; done
-measure pics_pack "rm -f out.pics" "$cli" pics pack -o out.pics big/*.jpg
-measure cat "rm -f out.bin" sh -c 'cat big/*.jpg >out.bin'
+# Each timed step starts with nothing left to write back, so none pays for an earlier one.
+sync
+measure pics_pack "rm -f out.pics; sync" "$cli" pics pack -o out.pics big/*.jpg
+measure cat "rm -f out.bin; sync" sh -c 'cat big/*.jpg >out.bin'
+# The PICS file is synced to the disk before it takes its name; this reference does the same.
+measure cat_sync "rm -f out.bin; sync" sh -c 'cat big/*.jpg >out.bin && sync out.bin'
 "$cli" pics pack -o packed.pics big/*.jpg >/dev/null
-measure pics_unpack "rm -rf out && mkdir out" "$cli" pics unpack -d out packed.pics
-measure cp "rm -rf out && mkdir out" cp big/*.jpg out/
+measure pics_unpack "rm -rf out && mkdir out && sync" "$cli" pics unpack -d out packed.pics
+measure cp "rm -rf out && mkdir out && sync" cp big/*.jpg out/
 rm -rf big out out.bin out.pics packed.pics
 
 echo "photos: $photos of 4000 x 3000 in $photo_dir"
@@ -82,7 +91,7 @@ mkdir -p set && for ((i = 0; i < photos; i++)); do
 done
 
 echo "thumbnails of $photos photos ($cores cores)"
-measure pics_thumbnails "rm -f out.pics" "$cli" pics pack --thumbnails -o out.pics set/*.jpg
+measure pics_thumbnails "rm -f out.pics; sync" "$cli" pics pack --thumbnails -o out.pics set/*.jpg
 measure vipsthumbnail "rm -rf th && mkdir th" sh -c \
   "ls set/*.jpg | xargs -P $cores -n 4 vipsthumbnail -s 100x80 -o '$work/th/%s.jpg'"
 cat >pil_thumbs.py <<'PY'
@@ -98,20 +107,21 @@ if __name__ == "__main__":
     with Pool(int(sys.argv[1])) as pool:
         pool.map(one, sys.argv[2:], chunksize=4)
 PY
-measure pil_pool "rm -rf th && mkdir th" python3 pil_thumbs.py "$cores" set/*.jpg
+measure pil_pool "rm -rf th && mkdir th" "$py" pil_thumbs.py "$cores" set/*.jpg
 rm -rf th out.pics
 
 echo "opening one photo (median of $runs)"
 photo=$photo_dir/photo0000.jpg
-T[open_window]=$("$opener" "$photo" "$runs")
+T[open_window]=$("$opener" "$photo" "$runs" 2>/dev/null)
 printf '  %-28s %8.3f s\n' open_window "${T[open_window]}"
 measure djpeg ":" djpeg -outfile /dev/null "$photo"
 
 echo "ratios"
-awk -v pp="${T[pics_pack]}" -v c="${T[cat]}" -v pu="${T[pics_unpack]}" -v cp="${T[cp]}" \
+awk -v pp="${T[pics_pack]}" -v c="${T[cat]}" -v cs="${T[cat_sync]}" -v pu="${T[pics_unpack]}" -v cp="${T[cp]}" \
     -v th="${T[pics_thumbnails]}" -v vi="${T[vipsthumbnail]}" -v pil="${T[pil_pool]}" \
     -v n="$photos" -v ow="${T[open_window]}" -v dj="${T[djpeg]}" 'BEGIN {
   r = pp / c;  printf "  %-44s %6.2fx (goal <= 1.20) %s\n", "pics pack / cat", r, (r <= 1.2 ? "met" : "SHORT")
+  printf "  %-44s %6.2fx\n", "pics pack / cat then sync", pp / cs
   r = pu / cp; printf "  %-44s %6.2fx (goal <= 1.20) %s\n", "pics unpack / cp", r, (r <= 1.2 ? "met" : "SHORT")
   best = vi < pil ? vi : pil; who = vi < pil ? "vipsthumbnail" : "PIL pool"
   printf "  %-44s %6.1f / %.1f / %.1f\n", "pictures/s: ours / vipsthumbnail / PIL pool", n / th, n / vi, n / pil
