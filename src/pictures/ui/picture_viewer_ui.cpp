@@ -435,7 +435,10 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   resize_area(QSize(Px(place.width - kFrameWidthTwips), Px(place.height - kFrameHeightTwips)));
   connect(window, &PictureWindow::areaSizeRequested, sub, resize_area);
   frame.Area()->setActiveSubWindow(sub);
-  ReadNeighboursAhead(directory, name);
+  // The neighbours are read once the picture shows, so that they never slow its opening.
+  connect(window, &PictureWindow::firstPainted, this, [this, window] {
+    ReadNeighboursAhead(window->directory(), window->windowTitle().toStdString());
+  });
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <utility>
 
 #include "pictures/picture_viewer.h"
 #include "pictures/pics_texts.h"
@@ -30,6 +31,7 @@ class PictureArea : public QWidget {
   }
   std::function<void()> on_double_click;
   std::function<void(QPoint)> on_right_release;
+  std::function<void()> on_first_paint;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -42,6 +44,7 @@ class PictureArea : public QWidget {
     if (view_.mirrored_horizontally()) p.translate(w, 0), p.scale(-1, 1);
     if (view_.mirrored_vertically()) p.translate(0, h), p.scale(1, -1);
     p.drawImage(QRectF(0, 0, w, h), picture_);
+    if (on_first_paint) std::exchange(on_first_paint, nullptr)();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && on_double_click) on_double_click();
@@ -107,6 +110,7 @@ PictureWindow::PictureWindow(int number, QImage picture, const QString& caption,
   BuildMenus();
   area_->on_double_click = [this] { emit closeRequested(); };
   area_->on_right_release = [this](QPoint at) { popup_->popup(at); };
+  area_->on_first_paint = [this] { emit firstPainted(); };
 }
 
 void PictureWindow::BuildMenus() {

@@ -67,6 +67,8 @@ class PictureWindow : public QWidget {
   // Leaving stretch mode: the window asks for this picture-area size (pixels).
   void areaSizeRequested(QSize size);
   void closeRequested();
+  // The picture has been drawn for the first time.
+  void firstPainted();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
