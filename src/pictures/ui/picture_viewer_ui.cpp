@@ -19,6 +19,7 @@
 #include "chooser/recent_directories.h"
 #include "pictures/pics_texts.h"
 #include "pictures/thumbnail.h"
+#include "pictures/thumbnail_cache.h"
 #include "pictures/favorite_lists.h"
 #include "pictures/preview_strip.h"
 #include "pictures/ui/favorite_lists_window.h"
@@ -197,7 +198,14 @@ void PictureViewerUi::RefreshPreviewStrip() {
         PreviewKind::kPicture)
       ahead.push_back(path_of(i));
   }
-  strip_->ShowPage(page, contents, ahead);
+  // The PICS contents are working copies: never in the shared cache; stored thumbnails as they are.
+  ThumbnailOptions options;
+  if (view == PreviewView::kPics) {
+    options.as_is = state_.PreviewSource == 2;
+  } else {
+    options.cache_root = QString::fromStdString(ThumbnailCacheRoot());
+  }
+  strip_->ShowPage(page, contents, ahead, options);
 }
 
 void PictureViewerUi::ChooseStripTab(bool favorites) {
