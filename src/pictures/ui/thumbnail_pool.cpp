@@ -86,16 +86,16 @@ QImage Decode(const QString& path, QSize box, QSize* natural_out) {
   return Fit(reader.read(), box);
 }
 
-// A cache entry that is the picture's as it is now, at no less than want on its longer side
-// (or the picture's own size when smaller).
+// A cache entry that is the picture's as it is now. The keys are taken from the read image:
+// the reader's own text lookup splits keys at their first ':' and loses "Thumb::URI".
 QImage ReadCached(const QString& entry, const ThumbnailSource& source) {
   QImageReader reader(entry, "png");
-  if (!reader.canRead()) return {};
+  QImage image = reader.read();
+  if (image.isNull()) return {};
   ThumbnailKeys keys;
-  for (const QString& key : reader.textKeys())
-    keys.emplace_back(key.toStdString(), reader.text(key).toStdString());
-  if (!IsFreshThumbnail(keys, source)) return {};
-  return reader.read();
+  for (const QString& key : image.textKeys())
+    keys.emplace_back(key.toStdString(), image.text(key).toStdString());
+  return IsFreshThumbnail(keys, source) ? image : QImage();
 }
 
 void WriteCached(const QString& entry, QImage image, const ThumbnailSource& source,
