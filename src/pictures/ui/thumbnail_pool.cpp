@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <optional>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "pictures/exif_thumbnail.h"
 #include "pictures/thumbnail_cache.h"
 
@@ -149,6 +155,18 @@ QImage ReadThumbnail(const QString& path, QSize box, const ThumbnailOptions& opt
 }
 
 namespace {
+
+// Decoding yields to the interface thread: the workers run a little nicer than the program.
+void LowerThisThread() {
+#ifdef __linux__
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 5);
+#endif
+}
+
 // The memory cache's key holds the file's time and size: a changed file is read again.
 QString CacheKey(const QString& path, const ThumbnailOptions& options) {
   const QFileInfo info(path);
@@ -159,7 +177,8 @@ QString CacheKey(const QString& path, const ThumbnailOptions& options) {
 
 ThumbnailPool::ThumbnailPool(QSize box, QObject* parent)
     : QObject(parent), box_(box), cache_(400) {
-  pool_.setMaxThreadCount(QThread::idealThreadCount());
+  // One core is left to the interface thread.
+  pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
 
 ThumbnailPool::~ThumbnailPool() {
@@ -200,6 +219,7 @@ void ThumbnailPool::Start(const QString& path, int priority, const ThumbnailOpti
   pool_.start(
       [this, started, path, key, box, options] {
         started->store(true);
+        LowerThisThread();
         const QImage image = ReadThumbnail(path, box, options);
         // Delivered on the interface thread; dropped when the pool is gone.
         QMetaObject::invokeMethod(
