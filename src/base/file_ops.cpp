@@ -54,7 +54,7 @@ std::string TempSiblingPath(const std::string& target_path) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content) {
-  AtomicFileWriter out(path);
+  AtomicFileWriter out(path, 0666, Overwrite::kReplace);
   out.Write(content);
   return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
@@ -67,7 +67,7 @@ bool CopyFileExact(const std::string& from, const std::string& to, Overwrite ove
   if (overwrite == Overwrite::kNever && FileExists(to)) return false;
   const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
-  AtomicFileWriter out(to);
+  AtomicFileWriter out(to, 0666, overwrite);
   std::vector<std::uint8_t> buf(1 << 20);
   for (;;) {
     const ssize_t n = ReadFull(in.get(), buf.data(), buf.size());

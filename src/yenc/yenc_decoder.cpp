@@ -162,7 +162,10 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
-  AtomicFileWriter out(target, 0600);  // decoded postings are private, as attachments are
+  // Decoded postings are private, as attachments are.
+  AtomicFileWriter out(target, 0600,
+                       !result.newsreader && !options.never_replace ? Overwrite::kReplace
+                                                                     : Overwrite::kNever);
   if (!out.ok()) return result;
   const Streamed streamed =
       DecodeStream(in.get(), out, header, result.newsreader, progress, options.cancel);
