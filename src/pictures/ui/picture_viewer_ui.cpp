@@ -19,6 +19,7 @@
 #include "chooser/recent_directories.h"
 #include "pictures/pics_texts.h"
 #include "pictures/thumbnail.h"
+#include "pictures/thumbnail_cache.h"
 #include "pictures/favorite_lists.h"
 #include "pictures/preview_strip.h"
 #include "pictures/ui/favorite_lists_window.h"
@@ -40,6 +41,10 @@ QImage ReadPicture(const std::string& path) {
 }
 
 PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
+                                 PictureLoader& loader)
+    : PictureViewerUi(state, dialogs, shell, savpic_progress_, loader) {}
+
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
                                  ProgressPanel& progress, PictureLoader& loader)
     : state_(state),
       dialogs_(dialogs),
@@ -50,6 +55,7 @@ PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell
       read_ahead_(std::make_unique<PictureReadAhead>()) {}
 
 PictureViewerUi::~PictureViewerUi() {
+  delete lists_.data();
   if (frame_) {
     frame_->on_close = nullptr;
     delete frame_.data();
@@ -194,7 +200,14 @@ void PictureViewerUi::RefreshPreviewStrip() {
         PreviewKind::kPicture)
       ahead.push_back(path_of(i));
   }
-  strip_->ShowPage(page, contents, ahead);
+  // The PICS contents are working copies: never in the shared cache; stored thumbnails as they are.
+  ThumbnailOptions options;
+  if (view == PreviewView::kPics) {
+    options.as_is = state_.PreviewSource == 2;
+  } else {
+    options.cache_root = QString::fromStdString(ThumbnailCacheRoot());
+  }
+  strip_->ShowPage(page, contents, ahead, options);
 }
 
 void PictureViewerUi::ChooseStripTab(bool favorites) {
@@ -266,6 +279,9 @@ void PictureViewerUi::FavoritesEntry(int entry, PictureWindow* window) {
       if (!window) ClosePreviewStrip();
       ShowFavoriteListsWindow();
       return;
+    case 3:
+      ShowCopyFavoritesWindow();
+      return;
     case 5:
       for (const char* text :
            {t::kWhatFavorites1, t::kWhatFavorites2, t::kWhatFavorites3, t::kWhatFavorites4})
@@ -278,45 +294,109 @@ void PictureViewerUi::FavoritesEntry(int entry, PictureWindow* window) {
   }
 }
 
+FavoriteListsWindow& PictureViewerUi::EnsureListsWindow() {
+  if (lists_) return *lists_;
+  lists_ = new FavoriteListsWindow();
+  lists_->setAttribute(Qt::WA_DeleteOnClose);
+  const auto relist = [this] {
+    if (lists_) lists_->SetNames(FavoriteListNames(state_.AppDir));
+  };
+  lists_->on_click = [this](const QString& name) {
+    state_.FavoritesListPath = FavoritesListFile(state_.AppDir, name.toStdString());
+    lists_->SetCountText(FavoritesCountText(CountFavorites(state_.FavoritesListPath)));
+  };
+  lists_->on_double_click = [this](const QString& name) { OpenFavoritesList(name.toStdString()); };
+  lists_->on_create = [this, relist] {
+    if (!CreateFavoritesList(state_.AppDir, dialogs_)) return;
+    relist();
+    if (lists_) lists_->FocusList();
+  };
+  lists_->on_delete = [this, relist] {
+    const std::string name = lists_->SelectedName().toStdString();
+    if (name.empty()) return;
+    DeleteFavoritesList(state_.AppDir, name, dialogs_);
+    relist();
+  };
+  lists_->on_edit = [this] {
+    const std::string name = lists_->SelectedName().toStdString();
+    if (name.empty()) return;
+    dialogs_.Message(t::kEditAlert, t::kEditAlertTitle);
+    shell_.OpenTextEditor(FavoritesListFile(state_.AppDir, name));
+  };
+  lists_->on_help = [this] {
+    dialogs_.Message(t::kListsHelp1);
+    dialogs_.Message(t::kListsHelp2);
+    if (lists_) lists_->FocusList();
+  };
+  lists_->on_new_directory = [this] {
+    if (!lists_) return;
+    const auto made = CreateDirectoryHere(lists_->CopyDirectory().toStdString(), dialogs_);
+    if (made && lists_) lists_->SetCopyDirectory(QString::fromStdString(*made));
+  };
+  lists_->on_copy_files = [this] { CopyFavoritesHere(); };
+  return *lists_;
+}
+
 void PictureViewerUi::ShowFavoriteListsWindow() {
-  if (!lists_) {
-    lists_ = new FavoriteListsWindow();
-    lists_->setAttribute(Qt::WA_DeleteOnClose);
-    const auto relist = [this] {
-      if (lists_) lists_->SetNames(FavoriteListNames(state_.AppDir));
-    };
-    lists_->on_click = [this](const QString& name) {
-      state_.FavoritesListPath = FavoritesListFile(state_.AppDir, name.toStdString());
-      lists_->SetCountText(FavoritesCountText(CountFavorites(state_.FavoritesListPath)));
-    };
-    lists_->on_double_click = [this](const QString& name) { OpenFavoritesList(name.toStdString()); };
-    lists_->on_create = [this, relist] {
-      if (!CreateFavoritesList(state_.AppDir, dialogs_)) return;
-      relist();
-      if (lists_) lists_->FocusList();
-    };
-    lists_->on_delete = [this, relist] {
-      const std::string name = lists_->SelectedName().toStdString();
-      if (name.empty()) return;
-      DeleteFavoritesList(state_.AppDir, name, dialogs_);
-      relist();
-    };
-    lists_->on_edit = [this] {
-      const std::string name = lists_->SelectedName().toStdString();
-      if (name.empty()) return;
-      dialogs_.Message(t::kEditAlert, t::kEditAlertTitle);
-      shell_.OpenTextEditor(FavoritesListFile(state_.AppDir, name));
-    };
-    lists_->on_help = [this] {
-      dialogs_.Message(t::kListsHelp1);
-      dialogs_.Message(t::kListsHelp2);
-      if (lists_) lists_->FocusList();
-    };
+  FavoriteListsWindow& lists = EnsureListsWindow();
+  lists.ShowFace(FavoriteListsWindow::Face::kList);
+  lists.SetNames(FavoriteListNames(state_.AppDir));
+  lists.show();
+  lists.raise();
+  lists.activateWindow();
+}
+
+void PictureViewerUi::ShowCopyFavoritesWindow() {
+  FavoriteListsWindow& lists = EnsureListsWindow();
+  lists.ShowFace(FavoriteListsWindow::Face::kCopy);
+  lists.SetCopyDirectory(QDir::currentPath());
+  lists.show();
+  lists.raise();
+  lists.activateWindow();
+}
+
+void PictureViewerUi::CopyFavoritesHere() {
+  if (!lists_) return;
+  QPointer<FavoriteListsWindow> lists = lists_;
+  // Questions first, on this thread; then the copying on a worker, the file list following it.
+  const FavoritesCopyPlan plan = PlanFavoritesCopy(
+      state_.FavoritesListPath, lists->CopyDirectory().toStdString(),
+      [this](const std::string& target) { return AskReplaceThroughDialogs(target, dialogs_); });
+  if (!lists) return;
+  lists->setEnabled(false);
+  CopyFavoritesResult result;
+  QEventLoop loop;
+  std::thread worker([&] {
+    result = RunFavoritesCopy(plan, [&](std::size_t) {
+      QMetaObject::invokeMethod(
+          &loop,
+          [lists] {
+            if (lists) lists->RefreshCopyFiles();
+          },
+          Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  QCoreApplication::sendPostedEvents(&loop);
+  ReportCopyFailures(result, dialogs_);
+  if (lists) {
+    lists->setEnabled(true);
+    lists->close();
   }
-  lists_->SetNames(FavoriteListNames(state_.AppDir));
-  lists_->show();
-  lists_->raise();
-  lists_->activateWindow();
+}
+
+void PictureViewerUi::ListsProgress::Show(bool with_file_bar) {
+  ui_.EnsureListsWindow().Show(with_file_bar);
+}
+
+void PictureViewerUi::ListsProgress::SetBar(int bar, int percent) {
+  if (ui_.lists_) ui_.lists_->SetBar(bar, percent);
+}
+
+void PictureViewerUi::ListsProgress::Hide() {
+  if (ui_.lists_) ui_.lists_->Hide();
 }
 
 void PictureViewerUi::OpenFavoritesList(const std::string& name) {

@@ -35,6 +35,9 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   Q_OBJECT
 
  public:
+  // The PICS writer shows its progress on the lists window's progress face.
+  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, PictureLoader& loader);
+  // The same with another panel for the PICS writer.
   PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgressPanel& progress,
                   PictureLoader& loader);
   ~PictureViewerUi() override;
@@ -64,6 +67,10 @@ class PictureViewerUi : public QObject, private PreviewStrip {
 
   // The lists window in its list role (the main window's "ofpl" and the Favorites menus).
   void ShowFavoriteListsWindow();
+  // The lists window in its copy role: every picture of the current list to a directory.
+  void ShowCopyFavoritesWindow();
+  // The lists window's progress face, made when first shown (the merge's progress too).
+  ProgressPanel& SavPicProgress() { return savpic_progress_; }
   // Opens list name as the main window's double-click on it does.
   void OpenFavoritesList(const std::string& name);
   void RefreshPreviewStrip();
@@ -94,6 +101,8 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   int PreviewStripWidth() const override;
   void StripRecentDirectory(int k, const std::string& caption);
   void FavoritesEntry(int entry, PictureWindow* window);
+  FavoriteListsWindow& EnsureListsWindow();
+  void CopyFavoritesHere();
 
   PictureViewerFrame& EnsureFrame();
   void ShowOpenWindow(const std::string& dir);
@@ -104,6 +113,18 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   AppState& state_;
   Dialogs& dialogs_;
   Shell& shell_;
+  // Shows the face on the lists window, made when missing.
+  class ListsProgress : public ProgressPanel {
+   public:
+    explicit ListsProgress(PictureViewerUi& ui) : ui_(ui) {}
+    void Show(bool with_file_bar) override;
+    void SetBar(int bar, int percent) override;
+    void Hide() override;
+
+   private:
+    PictureViewerUi& ui_;
+  };
+  ListsProgress savpic_progress_{*this};
   ProgressPanel& progress_;
   PictureLoader& loader_;
   PictureViewerLogic logic_;
