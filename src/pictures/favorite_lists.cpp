@@ -91,7 +91,7 @@ bool RemoveFromFavoritesList(const std::string& list_path, const std::string& pa
   if (!CreateIfMissing(list_path)) return false;
   FileSource source(list_path);
   if (!source.ok()) return false;
-  AtomicFileWriter out(list_path);
+  AtomicFileWriter out(list_path, 0666, Overwrite::kReplace);
   if (!out.ok()) return false;
   // Streamed in pieces: a list of any length and any line length keeps every other line.
   LineReader reader(source, ListReading(LongLines::kPieces));

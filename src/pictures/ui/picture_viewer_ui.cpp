@@ -23,6 +23,7 @@
 #include "pictures/favorite_lists.h"
 #include "pictures/preview_strip.h"
 #include "pictures/ui/favorite_lists_window.h"
+#include "pictures/ui/picture_read_ahead.h"
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
@@ -50,7 +51,8 @@ PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell
       shell_(shell),
       progress_(progress),
       loader_(loader),
-      logic_(state, dialogs, *this) {}
+      logic_(state, dialogs, *this),
+      read_ahead_(std::make_unique<PictureReadAhead>()) {}
 
 PictureViewerUi::~PictureViewerUi() {
   delete lists_.data();
@@ -486,6 +488,7 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   hooks.about = [this] {
     if (about_) about_();
   };
+  hooks.page = [this](PictureWindow* w, PageStep step) { PagePicture(w, step); };
   const int number = logic_.NewPictureWindowNumber();
   auto* window = new PictureWindow(number, std::move(picture), QString::fromStdString(name),
                                    directory, state_.AppDir, std::move(hooks));
@@ -512,7 +515,38 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   resize_area(QSize(Px(place.width - kFrameWidthTwips), Px(place.height - kFrameHeightTwips)));
   connect(window, &PictureWindow::areaSizeRequested, sub, resize_area);
   frame.Area()->setActiveSubWindow(sub);
+  // The neighbours are read once the picture shows, so that they never slow its opening.
+  connect(window, &PictureWindow::firstPainted, this, [this, window] {
+    ReadNeighboursAhead(window->directory(), window->windowTitle().toStdString());
+  });
   return true;
+}
+
+void PictureViewerUi::ReadNeighboursAhead(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return;
+  std::vector<QString> paths;
+  for (const std::string& n : ReadAheadNames(PagingNames(directory), name))
+    paths.push_back(QString::fromStdString(JoinPath(directory, n)));
+  read_ahead_->Want(paths);
+}
+
+void PictureViewerUi::PagePicture(PictureWindow* window, PageStep step) {
+  // A window of the favorites view has no directory to page through.
+  const std::string& directory = window->directory();
+  if (directory.empty()) return;
+  const std::vector<std::string> names = PagingNames(directory);
+  const std::string shown = window->windowTitle().toStdString();
+  std::optional<std::string> next = SteppedPicture(names, shown, step);
+  // A picture that cannot be decoded is stepped over.
+  while (next) {
+    QImage picture = read_ahead_->Take(QString::fromStdString(JoinPath(directory, *next)));
+    if (!picture.isNull()) {
+      window->ShowPicture(std::move(picture), QString::fromStdString(*next));
+      ReadNeighboursAhead(directory, *next);
+      return;
+    }
+    next = SteppedPicture(names, *next, step);
+  }
 }
 
 void PictureViewerUi::SaveAsCopy(PictureWindow* window) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "pictures/picture_paging.h"
 #include "pictures/picture_viewer.h"
 #include "pictures/pics_format.h"
 #include "platform/dialogs.h"
@@ -24,6 +25,7 @@ class QWidget;
 namespace mimkelv {
 
 class FavoriteListsWindow;
+class PictureReadAhead;
 class OpenPicturesWindow;
 class PreviewStripWindow;
 class PictureViewerFrame;
@@ -86,6 +88,10 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   OpenPicturesWindow* OpenWindow() const;
   std::vector<PictureWindow*> PictureWindows() const;
   PictureViewerLogic& logic() { return logic_; }
+  // The arrow keys in a picture window of a directory: the next or previous picture there, in
+  // the same window; its neighbours are then read ahead.
+  void PagePicture(PictureWindow* window, PageStep step);
+  PictureReadAhead& read_ahead() { return *read_ahead_; }
 
  private:
   // PreviewStrip: made when missing, on the current directory or the PICS contents.
@@ -102,6 +108,7 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   void ShowOpenWindow(const std::string& dir);
   void SaveAsCopy(PictureWindow* window);
   void WhyBlocked();
+  void ReadNeighboursAhead(const std::string& directory, const std::string& name);
 
   AppState& state_;
   Dialogs& dialogs_;
@@ -130,6 +137,7 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   std::string current_item_;
   std::function<void()> about_;
   std::function<void(int entry)> favorites_;
+  std::unique_ptr<PictureReadAhead> read_ahead_;
 };
 
 // Reads a picture upright (EXIF orientation applied); a null image when it cannot be decoded.
