@@ -17,19 +17,34 @@ std::string Absolute(const std::string& dir) {
   return ec ? dir : abs.lexically_normal().string();
 }
 
-// Decodes one FILE; returns the number of files written, or -1 when FILE cannot be read.
-// The decode run's repairs and decoders (yEnc included) on a private copy of the file.
-int DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io) {
+// What decoding one FILE came to, for the exit status.
+enum class FileOutcome {
+  kGood,     // every attachment decoded
+  kFailed,   // nothing found, or some attachment failed, was damaged or was not looked at
+  kIoError,  // FILE, or a decoded file, could not be read or written
+};
+
+// Decodes one FILE with the decode run's repairs and decoders (yEnc included), FILE itself
+// never changed. Each failed or damaged attachment is named on standard error, after label.
+FileOutcome DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io,
+                      const std::string& label) {
   const CliDecodeResult r = DecodeFileForCli(file, out_dir.empty() ? out_dir : Absolute(out_dir));
   if (r.unreadable) {
-    io.err << file << ": cannot read the file\n";
-    return -1;
+    io.err << label << ": cannot read the file\n";
+    return FileOutcome::kIoError;
   }
-  for (const std::string& w : r.warnings) io.err << file << ": " << w << "\n";
+  if (!r.unwritable_dir.empty()) {
+    io.err << label << ": cannot write into the folder " << r.unwritable_dir << "\n";
+    return FileOutcome::kIoError;
+  }
+  for (const std::string& w : r.warnings) io.err << label << ": " << w << "\n";
   for (const std::string& p : r.written) io.out << p << "\n";
-  for (const std::string& f : r.failures) io.err << file << ": " << f << "\n";
-  if (r.written.empty() && r.failures.empty()) io.err << file << ": no encoded file found\n";
-  return static_cast<int>(r.written.size());
+  for (const std::string& f : r.failures) io.err << label << ": " << f << "\n";
+  const bool nothing = r.written.empty() && r.failures.empty();
+  if (nothing && !r.bound_met) io.err << label << ": no encoded file found\n";
+  if (r.io_error) return FileOutcome::kIoError;
+  if (nothing || !r.failures.empty() || r.bound_met) return FileOutcome::kFailed;
+  return FileOutcome::kGood;
 }
 
 int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
@@ -62,37 +77,41 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
     return kExitError;
   }
   bool error = false;
-  bool nothing = false;
+  bool failed = false;
   // The parts of split postings are gathered over all FILEs and joined at the end.
   PartCollector parts(dir.empty() ? dir : Absolute(dir));
   for (const std::string& file : files) {
     if (parts.Add(file)) continue;
-    const int n = DecodeOne(file, dir, io);
-    if (n < 0) error = true;
-    if (n == 0) nothing = true;
+    const FileOutcome outcome = DecodeOne(file, dir, io, file);
+    if (outcome == FileOutcome::kIoError) error = true;
+    if (outcome == FileOutcome::kFailed) failed = true;
   }
   for (const PostingOutcome& posting : parts.Finish()) {
+    if (posting.not_split) {
+      const FileOutcome outcome = DecodeOne(posting.inputs.front(), dir, io, posting.inputs.front());
+      if (outcome == FileOutcome::kIoError) error = true;
+      if (outcome == FileOutcome::kFailed) failed = true;
+      continue;
+    }
     for (const std::string& problem : posting.problems) io.err << problem << "\n";
     if (!posting.problems.empty() || posting.path.empty()) {
-      nothing = true;
+      failed = true;
       continue;
     }
     if (posting.kind != SplitKind::kMimePartial) {
       io.out << posting.path << "\n";
       continue;
     }
-    // The rebuilt message is decoded as any message, into the first part's place.
+    // The rebuilt message is decoded as any message, into its first part's directory.
     const std::string out_dir =
         dir.empty() ? std::filesystem::path(Absolute(posting.inputs.front())).parent_path().string()
-                    : Absolute(dir);
-    const CliDecodeResult r = DecodeFileForCli(posting.path, out_dir);
-    for (const std::string& w : r.warnings) io.err << posting.name << ": " << w << "\n";
-    for (const std::string& p : r.written) io.out << p << "\n";
-    for (const std::string& f : r.failures) io.err << posting.name << ": " << f << "\n";
-    if (r.written.empty()) nothing = true;
+                    : dir;
+    const FileOutcome outcome = DecodeOne(posting.path, out_dir, io, posting.name);
+    if (outcome == FileOutcome::kIoError) error = true;
+    if (outcome == FileOutcome::kFailed) failed = true;
   }
   if (error) return kExitError;
-  return nothing ? kExitNothing : kExitOk;
+  return failed ? kExitNothing : kExitOk;
 }
 
 }  // namespace

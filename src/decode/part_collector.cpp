@@ -421,7 +421,9 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
     return true;
   }
 
-  // UUE: a "begin" line without its "end", or data lines without a "begin" line.
+  // UUE: a "begin" line without its "end", or data lines without a "begin" line; never in a
+  // MIME multipart, whose parts are attachments of their own.
+  if (StartsWith(ct.value, "multipart/")) return false;
   UuePart p;
   p.at = at;
   p.subject_key = SubjectKey(subject);
@@ -929,7 +931,7 @@ void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>
         ok = CopyRange(parts[i]->at, parts[i]->body, parts[i]->at.end - parts[i]->at.begin, file);
       }
     }
-    if (ok && file.Commit(Overwrite::kReplace) == CommitResult::kDone) {
+    if (ok && file.Commit(Overwrite::kNever) == CommitResult::kDone) {
       o.path = file.target();
     } else {
       o.problems.push_back(o.name + decode_texts::kPostingNotWritten);
@@ -998,6 +1000,14 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
     if (o.name.empty()) o.name = "attachment";
     for (const UuePart* p : parts) o.inputs.push_back(p->at.path);
     const int first_added = parts.front()->at.added;
+    if (parts.size() == 1 && !parts.front()->number) {
+      // Nothing says it was cut in parts, and nothing continues it.
+      o.not_split = true;
+      o.begin = parts.front()->at.begin;
+      o.end = parts.front()->at.end;
+      out.emplace_back(first_added, std::move(o));
+      continue;
+    }
     std::optional<std::uint64_t> total;
     for (const UuePart* p : parts)
       if (p->total) total = std::max(total.value_or(0), *p->total);

@@ -27,6 +27,12 @@ struct PostingOutcome {
   // error", ...; empty when path was made.
   std::vector<std::string> problems;
   std::vector<std::string> inputs;  // the paths of the messages that were its parts, as added
+  // A lone message that looked like the first or a later part of a UUE posting without numbers
+  // but found no other part: no split posting after all. It is to be decoded as usual: the
+  // message in bytes [begin, end) of inputs[0]. Nothing was written for it.
+  bool not_split = false;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
 };
 
 class PartCollector {

@@ -22,7 +22,7 @@ bool LooksLikeBareData(const std::vector<std::string>& l) {
 bool RewrapInto(const std::string& source, const std::string& target) {
   TextStream in(source);
   if (!in.ok()) return false;
-  AtomicFileWriter out(target);
+  AtomicFileWriter out(target, 0666, Overwrite::kReplace);
   std::string carry;
   while (auto field = in.NextField()) {
     carry += WithoutTwoTrailingBlanks(*field);
@@ -48,7 +48,8 @@ std::string MakeDecodeCopyIn(const std::string& source, const std::string& dir,
     if (data) PutLine(out, line->text, IsPiece(*line));
   }
   // An earlier copy of the same name is the user's file now: it is kept.
-  const std::string copy = JoinPath(dir, FreeFileName(dir, "1" + SplitPath(source).name));
+  const std::string copy =
+      JoinPath(dir, FreeFileName(dir, FitFileName("1" + SplitPath(source).name)));
   return out.CommitAs(copy, Overwrite::kNever) == CommitResult::kDone ? copy : std::string();
 }
 
@@ -56,7 +57,7 @@ bool RewriteLinesInto(const std::string& source, const std::string& target,
                       const std::function<std::optional<std::string>(const std::string&)>& edit) {
   TextStream in(source);
   if (!in.ok()) return false;
-  AtomicFileWriter out(target);
+  AtomicFileWriter out(target, 0666, Overwrite::kReplace);
   while (auto line = in.NextLine()) {
     const auto edited = edit(line->text);
     if (edited) PutLine(out, *edited, IsPiece(*line));

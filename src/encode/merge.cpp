@@ -146,7 +146,7 @@ MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::
     });
     for (std::size_t i = 0; i < index.size(); ++i) ordered[i] = paths[index[i]];
   }
-  AtomicFileWriter out(output);
+  AtomicFileWriter out(output, 0666, replace ? Overwrite::kReplace : Overwrite::kNever);
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     if (progress) progress(i, ordered.size());
     // Every part after the first joins with its body only: headers of a saved news article or
@@ -193,7 +193,7 @@ MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::str
   }
   const std::vector<std::string> ordered = OrderYencParts(paths, numbers);
   if (ordered.empty()) return {MergeStatus::kNoPartKept, output, "", 0};
-  AtomicFileWriter out(output);
+  AtomicFileWriter out(output, 0666, replace ? Overwrite::kReplace : Overwrite::kNever);
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     if (progress) progress(i, ordered.size());
     const std::int64_t from = i == 0 ? 0 : FindYencDataStart(ordered[i]);

@@ -246,6 +246,27 @@ TEST(PartCollectorTest, OrdinaryMessagesAreNotTaken) {
   EXPECT_TRUE(r.outcomes.empty());
 }
 
+// A "begin" without its "end", or data without a "begin", and nothing that numbers or continues
+// it: handed back, to be decoded as usual.
+TEST(PartCollectorTest, ALoneUnnumberedUuePieceIsNoSplitPosting) {
+  const std::string d = Bytes(3000, 8);
+  decenc::StringSink uue;
+  MemorySource src(d);
+  decenc::EncodeStream(decenc::EncodeKind::kUue, src, d.size(), "cut.bin", uue);
+  const std::vector<std::string> halves = SplitLines(uue.bytes, 2);
+  for (const std::string& piece : halves) {
+    TempDir in, out;
+    const Collected r = Collect(in, out.path(), {piece});
+    EXPECT_EQ(r.taken, std::vector<bool>{true});
+    ASSERT_EQ(r.outcomes.size(), 1u);
+    EXPECT_TRUE(r.outcomes[0].not_split);
+    EXPECT_EQ(r.outcomes[0].inputs, std::vector<std::string>{in.File("m0")});
+    EXPECT_EQ(r.outcomes[0].end, piece.size());
+    EXPECT_TRUE(r.outcomes[0].problems.empty());
+    EXPECT_TRUE(DirNames(out.path()).empty());
+  }
+}
+
 TEST(PartCollectorTest, FindsPartNumbers) {
   struct Case {
     const char* text;
