@@ -2,6 +2,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "decenc/scanner.h"
 #include "decode/decode_engine.h"
 #include "decode/decode_texts.h"
 
@@ -24,28 +25,48 @@ class CliObserver : public DecodeObserver {
     const char* ext = q.hint == PictureHint::kJpg   ? ".jpg"
                       : q.hint == PictureHint::kGif ? ".gif"
                                                     : ".bin";
-    return {DecodeAnswer::Choice::kGoOn, StemOf(input_name_) + ext};
+    return {DecodeAnswer::Choice::kGoOn, FitFileName(StemOf(input_name_) + ext)};
   }
   void OnWarning(const DecodeWarning& w) override {
-    const char* text =
-        w.kind == WarningKind::kYencCrcMismatch ? decode_texts::kCrcError : decode_texts::kSizeError;
-    r_.warnings.push_back(text + w.file_name);
+    switch (w.kind) {
+      case WarningKind::kYencCrcMismatch:
+        r_.warnings.push_back(decode_texts::kCrcError + w.file_name);
+        return;
+      case WarningKind::kYencSizeMismatch:
+        r_.warnings.push_back(decode_texts::kSizeError + w.file_name);
+        return;
+      case WarningKind::kTooManyAttachments:
+        r_.bound_met = true;
+        r_.warnings.push_back("more than " + std::to_string(decenc::kMaxAttachments) +
+                              " attachments: the rest were not decoded");
+        return;
+      case WarningKind::kNestedTooDeep:
+        r_.bound_met = true;
+        r_.warnings.push_back("multipart parts nested deeper than " +
+                              std::to_string(decenc::kMaxNesting) +
+                              " levels: the inner ones were not decoded");
+        return;
+    }
   }
-  void OnRepairPass(int) override { repairing_ = true; }
   void OnFileDecoded(const std::string& path) override { r_.written.push_back(path); }
-  void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
-    // The reasons of the first decode: the repair passes only try again.
-    if (!repairing_) failures_.push_back(name + ": " + decenc::DescribeStatus(why));
+  void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) override {
+    r_.damaged.push_back(path);
+    kept_ = path;
   }
-  void OnEnd(DecodeEnd) override {
-    if (r_.written.empty()) r_.failures = failures_;
+  void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
+    std::string line = name + ": " + decenc::DescribeStatus(why);
+    if (!kept_.empty()) line += ", kept as " + kept_;
+    kept_.clear();
+    r_.failures.push_back(std::move(line));
+    if (why == decenc::DecodeStatus::kReadError || why == decenc::DecodeStatus::kWriteError) {
+      r_.io_error = true;
+    }
   }
 
  private:
   std::string input_name_;
   CliDecodeResult& r_;
-  std::vector<std::string> failures_;
-  bool repairing_ = false;
+  std::string kept_;  // the damaged file the next failure is about
 };
 
 }  // namespace
@@ -68,7 +89,8 @@ CliDecodeResult DecodeFileForCli(
   request.repairs = DecodeRequest::Repairs::kPrivate;
   request.replace_yenc_target = false;
   request.list_new_files = false;
-  engine.Run(request);
+  request.keep_damaged = true;
+  if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }
 

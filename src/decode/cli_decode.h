@@ -15,10 +15,15 @@ namespace mimkelv {
 
 struct CliDecodeResult {
   std::vector<std::string> written;   // full paths of the decoded files, attachment order
-  std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch; the file is kept
-  // When nothing was written: each attachment that failed, as "name: reason".
+  std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch, or a bound of the scan met
+  // Each attachment that gave no good file, as "name: reason" (", kept as PATH" when what it
+  // gave was kept under a name that says it is damaged).
   std::vector<std::string> failures;
-  bool unreadable = false;  // the input could not be read
+  std::vector<std::string> damaged;  // full paths of the files kept as damaged
+  bool unreadable = false;           // the input could not be read
+  std::string unwritable_dir;        // the output directory, when nothing could be written there
+  bool io_error = false;             // a file could not be read or written
+  bool bound_met = false;            // a bound of the scan left part of the input undecoded
 };
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name

@@ -11,6 +11,7 @@
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/thumbnail_pool.h"
+#include "platform/qt/fit_font.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -88,6 +89,9 @@ PreviewStripWindow::PreviewStripWindow(int page_size, Hooks hooks, QWidget* pare
   favorites_ = new QLabel(QString::fromUtf8(t::kFavoritesTab), this);
   favorites_->setObjectName(c::kFavoritesLabel);
   favorites_->setGeometry(TwipsRect(480, 0, 735, kTabHeightTwips));
+  // The tabs are narrow: "Favorites" sets the size both use, so that it shows whole.
+  FitFont(favorites_, favorites_->font().pointSizeF(), 6, favorites_->width() - 2);
+  files_->setFont(favorites_->font());
   for (QLabel* tab : {files_, favorites_}) {
     tab->setAlignment(Qt::AlignCenter);
     tab->installEventFilter(this);
@@ -193,7 +197,8 @@ void PreviewStripWindow::SelectTab(bool favorites) {
 int PreviewStripWindow::Value() const { return scroll_->isVisible() ? scroll_->value() : 0; }
 
 void PreviewStripWindow::ShowPage(const PreviewPage& page, const std::vector<SlotContent>& contents,
-                                  const std::vector<QString>& ahead) {
+                                  const std::vector<QString>& ahead,
+                                  const ThumbnailOptions& options) {
   for (QLabel* slot : slots_) slot->clear();
   filling_ = true;
   scroll_->setMaximum(std::max(page.scroll_max, 0));
@@ -216,7 +221,7 @@ void PreviewStripWindow::ShowPage(const PreviewPage& page, const std::vector<Slo
         break;
     }
   }
-  pool_->Request(wanted, ahead);
+  pool_->Request(wanted, ahead, options);
 }
 
 void PreviewStripWindow::ShowRightMenu(bool favorites_view, QPoint global) {
