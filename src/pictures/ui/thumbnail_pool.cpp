@@ -212,8 +212,6 @@ void ThumbnailPool::Request(const std::vector<Wanted>& visible, const std::vecto
     it = it.value()->load() ? std::next(it) : tasks_.erase(it);
   }
   slots_.clear();
-  options_ = options;
-  ahead_ = ahead;
   for (const Wanted& w : visible) {
     slots_.insert(w.path, w.slot);
     if (const QImage* hit = cache_.object(CacheKey(w.path, options))) {
@@ -222,19 +220,13 @@ void ThumbnailPool::Request(const std::vector<Wanted>& visible, const std::vecto
       Start(w.path, 1, options);
     }
   }
-  StartAheadWhenShown();
-}
-
-void ThumbnailPool::StartAheadWhenShown() {
-  // The page shown has every core until it is complete; then the next one is read ahead.
-  for (auto it = slots_.constBegin(); it != slots_.constEnd(); ++it) {
-    if (tasks_.contains(it.key())) return;
+  // The next page is queued behind the shown one at once: it takes only the threads the shown
+  // page leaves free. (Holding it back until the shown page was complete gave a quicker first
+  // page on a loaded machine but a slower scroll.)
+  for (const QString& path : ahead) {
+    if (!tasks_.contains(path) && !cache_.contains(CacheKey(path, options)))
+      Start(path, 0, options);
   }
-  for (const QString& path : ahead_) {
-    if (!tasks_.contains(path) && !cache_.contains(CacheKey(path, options_)))
-      Start(path, 0, options_);
-  }
-  ahead_.clear();
 }
 
 void ThumbnailPool::Start(const QString& path, int priority, const ThumbnailOptions& options) {
@@ -260,7 +252,6 @@ void ThumbnailPool::Arrived(const QString& key, const QString& path, const QImag
   tasks_.remove(path);
   const auto it = slots_.constFind(path);
   if (it != slots_.constEnd()) emit thumbnailReady(it.value(), image);
-  StartAheadWhenShown();
 }
 
 }  // namespace mimkelv

@@ -41,10 +41,10 @@ class ThumbnailPool : public QObject {
     QString path;
   };
   // A new page: its slots are filled as results arrive (at once from the memory cache); ahead
-  // are decoded once the page is complete, so that the next page is ready when scrolled to.
+  // are queued behind them, so that the next page is ready when scrolled to.
   void Request(const std::vector<Wanted>& visible, const std::vector<QString>& ahead,
                const ThumbnailOptions& options = {});
-  // Waits for the work in hand, the read-ahead it leads to included (tests).
+  // Waits for the work in hand and delivers it (tests).
   void WaitForDone();
 
  signals:
@@ -53,7 +53,6 @@ class ThumbnailPool : public QObject {
  private:
   void Start(const QString& path, int priority, const ThumbnailOptions& options);
   void Arrived(const QString& key, const QString& path, const QImage& image);
-  void StartAheadWhenShown();
 
   QSize box_;
   QThreadPool pool_;
@@ -61,8 +60,6 @@ class ThumbnailPool : public QObject {
   // Paths handed to the pool and not yet arrived; the flag tells that the work has begun.
   QHash<QString, std::shared_ptr<std::atomic<bool>>> tasks_;
   QCache<QString, QImage> cache_;
-  std::vector<QString> ahead_;  // of the page now shown, started when it is complete
-  ThumbnailOptions options_;
 };
 
 }  // namespace mimkelv
