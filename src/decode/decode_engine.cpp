@@ -400,8 +400,12 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
   if (pass->bounds.too_deep && !bounds_met_.too_deep) {
     observer_.OnWarning({WarningKind::kNestedTooDeep, {}});
   }
+  if (pass->bounds.ended_early && !bounds_met_.ended_early) {
+    observer_.OnWarning({WarningKind::kInputShrank, {}});
+  }
   bounds_met_.too_many_attachments |= pass->bounds.too_many_attachments;
   bounds_met_.too_deep |= pass->bounds.too_deep;
+  bounds_met_.ended_early |= pass->bounds.ended_early;
   bool all_ok = !pass->parts.empty();
   std::map<std::string, int> seen;  // attachments of each name so far
   for (const decenc::DecodedPart& p : pass->parts) {

@@ -168,6 +168,40 @@ TEST(CliDecodeTest, ACutOffOrMismatchedFileIsKeptOnlyUnderANameThatSaysSo) {
   }
 }
 
+// The file as it reads when another program cuts it to its first `keep` bytes after it was
+// opened: the size it had, the bytes it has now.
+class CutSource : public ByteSource {
+ public:
+  CutSource(const std::string& path, std::uint64_t keep) : file_(path), keep_(keep) {}
+  long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= keep_) return 0;
+    return file_.ReadAt(offset, buffer, std::min<std::uint64_t>(size, keep_ - offset));
+  }
+  std::uint64_t SizeHint() const override { return file_.SizeHint(); }
+
+ private:
+  FileSource file_;
+  std::uint64_t keep_;
+};
+
+TEST(CliDecodeTest, AnInputCutShortBetweenItsAttachmentsIsToldAsSuch) {
+  const std::string first = "begin 644 first.txt\r\n#86)C\r\n`\r\nend\r\n";
+  const std::string input =
+      first + "Some words between.\r\nbegin 644 second.txt\r\n#86)C\r\n`\r\nend\r\n";
+  TempDir in, out;
+  WriteFile(in.File("post.txt"), input);
+  // Cut where the words begin: no attachment is open there, the second is simply gone.
+  const CliDecodeResult r = DecodeFileForCli(
+      in.File("post.txt"), out.path(),
+      [&](const std::string& p) { return std::make_unique<CutSource>(p, first.size()); });
+  EXPECT_EQ(r.written, std::vector<std::string>{out.File("first.txt")});
+  EXPECT_EQ(ReadFile(out.File("first.txt")), "abc");
+  EXPECT_TRUE(r.failures.empty());
+  EXPECT_TRUE(r.rest_undecoded);
+  EXPECT_EQ(r.warnings, std::vector<std::string>{
+                            "the file grew shorter while it was read: its end was not decoded"});
+}
+
 bool IsUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
