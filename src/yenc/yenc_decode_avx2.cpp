@@ -165,6 +165,9 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
     bool hazard = false;
     if (i + 33 <= n) {
       hazard = !vector_step(true);
+      while (!hazard && i + 65 <= n) {
+        hazard = !vector_step(false) || !vector_step(false);
+      }
       while (!hazard && i + 33 <= n) hazard = !vector_step(false);
     }
     if (!hazard || !run_scalar()) break;
