@@ -41,8 +41,7 @@ FileOutcome DecodeOne(const std::string& file, const std::string& out_dir, Comma
   for (const std::string& p : r.written) io.out << p << "\n";
   for (const std::string& f : r.failures) io.err << label << ": " << f << "\n";
   const bool nothing = r.written.empty() && r.failures.empty();
-  if (nothing && !r.rest_undecoded) io.err << label << ": no encoded file found
-";
+  if (nothing && !r.rest_undecoded) io.err << label << ": no encoded file found\n";
   if (r.io_error) return FileOutcome::kIoError;
   if (nothing || !r.failures.empty() || r.rest_undecoded) return FileOutcome::kFailed;
   return FileOutcome::kGood;
