@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/text.h"
 #include "decode/decode_fakes.h"
 #include "support/temp_dir.h"
 
@@ -202,23 +203,6 @@ TEST(CliDecodeTest, AnInputCutShortBetweenItsAttachmentsIsToldAsSuch) {
                             "the file grew shorter while it was read: its end was not decoded"});
 }
 
-bool IsUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80         ? 1
-                          : (c >> 5) == 6  ? 2
-                          : (c >> 4) == 14 ? 3
-                          : (c >> 3) == 30 ? 4
-                                           : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
-  }
-  return true;
-}
-
 TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension) {
   const std::string data = testing::Pattern(600, 4);
   std::string stem = "x";
@@ -249,7 +233,7 @@ TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension
       const std::string written = std::filesystem::path(r.written[0]).filename().string();
       EXPECT_LE(written.size(), 255u);
       EXPECT_GT(written.size(), 240u);
-      EXPECT_TRUE(IsUtf8(written));
+      EXPECT_TRUE(IsValidUtf8(written));
       EXPECT_EQ(written.substr(written.size() - (run == 0 ? 4 : 7)), run == 0 ? ".jpg" : "(2).jpg");
       EXPECT_EQ(written.substr(0, 200), c.named.substr(0, 200));
       EXPECT_EQ(ReadFile(r.written[0]), c.bytes);
