@@ -2,49 +2,37 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 
-#include "base/atomic_file.h"
 #include "base/byte_source.h"
-#include "base/file_ops.h"
 #include "base/line_reader.h"
 #include "base/path_rules.h"
 #include "base/text.h"
-#include "decenc/attachment.h"
-#include "decenc/byte_sink.h"
 #include "decenc/charset.h"
 #include "decenc/mime_headers.h"
-#include "decenc/names.h"
 #include "decenc/uu.h"
-#include "decode/decode_texts.h"
-#include "decode/work_folder.h"
-#include "yenc/crc32.h"
-#include "yenc/yenc_decoder.h"
+#include "decode/part_collector_state.h"
 #include "yenc/yenc_header.h"
-#include "yenc/yenc_output_name.h"
-#include "yenc/yenc_trailer.h"
 
 namespace mimkelv {
+
+using part_collector_internal::kTail;
+using part_collector_internal::Lines;
+using part_collector_internal::MimePart;
+using part_collector_internal::Place;
+using part_collector_internal::SubjectKey;
+using part_collector_internal::UuePart;
+using part_collector_internal::YencPart;
+
 namespace {
 
-// A message is recognised as a part from its headers and the lines in this window; its end is
-// looked at in the last kTail bytes.
-constexpr std::uint64_t kWindow = 1 << 20;
-constexpr std::uint64_t kTail = 64 << 10;
-constexpr std::size_t kBlock = 1 << 20;
 // Bounds against hostile input: parts of one posting, numbers of parts.
 constexpr std::size_t kMaxParts = 1 << 16;
 constexpr std::uint64_t kMaxNumber = 1 << 20;
-constexpr int kNameAttempts = 1000;
 // Siblings are looked at less far: most files of a directory are no parts.
 constexpr std::uint64_t kSiblingWindow = 64 << 10;
-// Missing parts named per posting; a hostile total names no more.
-constexpr std::size_t kMaxReported = 100;
-
-LineReaderOptions Lines() { return {.max_line = 64 * 1024, .kept_chars = 4096}; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -134,7 +122,10 @@ bool FindBracketed(std::string_view text, std::uint64_t* n, std::uint64_t* m, st
   return false;
 }
 
-// A subject less its part numbers: what the parts of one posting share.
+}  // namespace
+
+namespace part_collector_internal {
+
 std::string SubjectKey(std::string_view subject) {
   std::string s(Trim(subject));
   std::uint64_t n = 0, m = 0;
@@ -148,6 +139,10 @@ std::string SubjectKey(std::string_view subject) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '-')) s.pop_back();
   return std::string(Trim(s));
 }
+
+}  // namespace part_collector_internal
+
+namespace {
 
 // "begin 644 name": the name and whether the mode lets anyone run it.
 bool ParseBegin(std::string_view t, std::string* name, bool* executable) {
@@ -206,107 +201,6 @@ bool LooksLikeMailHeader(std::string_view t) {
   return true;
 }
 
-struct Place {
-  std::string path;
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-  int added = 0;  // the order of Add
-};
-
-struct YencPart {
-  Place at;
-  YencHeader header;        // data_start within the message
-  std::uint64_t first = 0;  // byte positions from 1, both included
-  std::uint64_t last = 0;
-  std::optional<std::uint64_t> number;
-  std::optional<std::uint64_t> total;
-};
-
-struct MimePart {
-  Place at;
-  std::uint64_t number = 0;
-  std::optional<std::uint64_t> total;
-  std::uint64_t body = 0;  // where the body starts within the message
-  std::string subject;
-  std::string id;
-};
-
-struct UuePart {
-  Place at;
-  std::optional<std::uint64_t> number;
-  std::optional<std::uint64_t> total;
-  std::string name;         // from the "begin" line or a part marker
-  std::string subject_key;  // the subject less its numbers
-  bool has_begin = false;
-  bool has_end = false;
-  bool executable = false;
-  std::uint64_t data = 0;  // its data lines within the message: [data, data_end)
-  std::uint64_t data_end = 0;
-  // The last line has no line end and is no whole data line: the next part continues it.
-  bool cut_at_end = false;
-  bool starts_cut = false;  // the first data line is the rest of a cut line
-  std::string head;         // the rest of the cut line it starts with
-  std::string tail;         // the cut line it ends with
-};
-
-// The two pieces of a cut line make one whole data line.
-bool Joins(const std::string& tail, const std::string& head) {
-  const std::string line = tail + head;
-  const auto& table = decenc::UuDecodeTable(decenc::UuAlphabet::kUue);
-  if (line.empty()) return false;
-  const std::uint8_t count = table[static_cast<unsigned char>(line[0])];
-  if (count == decenc::kUuInvalid || count == 0) return false;
-  const std::size_t needed = (count + 2u) / 3u * 4u;
-  return line.size() - 1 == needed || line.size() - 1 == needed + 1;
-}
-
-std::string Missing(const std::string& name, std::uint64_t n, std::optional<std::uint64_t> m) {
-  std::string t = name + decode_texts::kPartWord + std::to_string(n);
-  if (m) t += decode_texts::kPartOf + std::to_string(*m);
-  return t + decode_texts::kPartMissing;
-}
-
-std::string PartProblem(const std::string& name, std::uint64_t n, const char* what) {
-  return name + decode_texts::kPartWord + std::to_string(n) + what;
-}
-
-class WriterSink : public decenc::ByteSink {
- public:
-  explicit WriterSink(AtomicFileWriter& w) : w_(w) {}
-  bool Write(const std::uint8_t* data, std::size_t size) override { return w_.Write(data, size); }
-
- private:
-  AtomicFileWriter& w_;
-};
-
-// Takes the first free variant of name in dir for the writer's file; the final path or empty.
-std::string CommitFree(AtomicFileWriter& out, const std::string& dir, const std::string& name) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string target = JoinPath(dir, FreeFileName(dir, name));
-    const CommitResult r = out.CommitAs(target, Overwrite::kNever);
-    if (r == CommitResult::kDone) return target;
-    if (r == CommitResult::kFailed) return {};
-  }
-  out.Abandon();
-  return {};
-}
-
-// Copies bytes [from, to) of a message into out.
-bool CopyRange(const Place& at, std::uint64_t from, std::uint64_t to, AtomicFileWriter& out) {
-  FileSource file(at.path);
-  if (!file.ok()) return false;
-  SliceSource msg(file, at.begin, at.end);
-  std::vector<char> buf(kBlock);
-  while (from < to) {
-    const long long n = msg.ReadAt(
-        from, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - from)));
-    if (n <= 0) return false;
-    if (!out.Write(buf.data(), static_cast<std::size_t>(n))) return false;
-    from += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool FindPartNumbers(const std::string& text, std::uint64_t* n, std::uint64_t* m, bool brackets) {
@@ -315,32 +209,13 @@ bool FindPartNumbers(const std::string& text, std::uint64_t* n, std::uint64_t* m
   return brackets && FindBracketed(text, n, m, &at, &after);
 }
 
-struct PartCollector::State {
-  explicit State(std::string dir) : out_dir(std::move(dir)), work(out_dir) {}
-
-  std::string out_dir;
-  WorkFolder work;
-  int added = 0;
-  std::vector<YencPart> yenc;
-  std::vector<MimePart> mime;
-  std::vector<UuePart> uue;
-  int made_messages = 0;
-  std::uint64_t window = kWindow;
-
-  // Where a posting goes: the collector's directory, else its first part's.
-  std::string OutDir(const Place& first) {
-    if (!out_dir.empty()) return out_dir;
-    std::error_code ec;
-    const auto abs = std::filesystem::absolute(first.path, ec);
-    const std::string dir = SplitPath(ec ? first.path : abs.lexically_normal().string()).dir;
-    return dir.empty() ? std::string(".") : dir;
-  }
-  bool Classify(const std::string& path, std::uint64_t begin, std::uint64_t end);
-  void FinishYenc(std::vector<std::pair<int, PostingOutcome>>& out,
-                  const std::atomic<bool>* cancel);
-  void FinishMime(std::vector<std::pair<int, PostingOutcome>>& out);
-  void FinishUue(std::vector<std::pair<int, PostingOutcome>>& out, const std::atomic<bool>* cancel);
-};
+std::string PartCollector::State::OutDir(const Place& first) {
+  if (!out_dir.empty()) return out_dir;
+  std::error_code ec;
+  const auto abs = std::filesystem::absolute(first.path, ec);
+  const std::string dir = SplitPath(ec ? first.path : abs.lexically_normal().string()).dir;
+  return dir.empty() ? std::string(".") : dir;
+}
 
 PartCollector::PartCollector(std::string output_dir)
     : s_(std::make_unique<State>(std::move(output_dir))) {}
@@ -630,516 +505,6 @@ std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cance
   s_->mime.clear();
   s_->uue.clear();
   return out;
-}
-
-// yEnc: the parts of one name and size, placed by their byte ranges.
-void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>>& out,
-                                      const std::atomic<bool>* cancel) {
-  std::map<std::pair<std::string, std::uint64_t>, std::vector<YencPart*>> postings;
-  std::vector<std::pair<std::string, std::uint64_t>> order;
-  YencDataBuffers buffers;  // one set for every part
-  for (YencPart& p : yenc) {
-    const auto key = std::make_pair(p.header.target_name, *p.header.fields.size);
-    if (!postings.count(key)) order.push_back(key);
-    postings[key].push_back(&p);
-  }
-  for (const auto& key : order) {
-    std::vector<YencPart*>& parts = postings[key];
-    const std::uint64_t size = key.second;
-    std::string name = SafeFileName(key.first);
-    if (name.empty()) name = kYencMadeName;
-    PostingOutcome o;
-    o.kind = SplitKind::kYenc;
-    o.name = name;
-    for (const YencPart* p : parts) o.inputs.push_back(p->at.path);
-    const int first_added = parts.front()->at.added;
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const YencPart* a, const YencPart* b) { return a->first < b->first; });
-    // The part size the posting was cut by, for numbering the gaps when parts carry no total.
-    std::uint64_t cut = 0;
-    std::optional<std::uint64_t> total;
-    for (const YencPart* p : parts) {
-      cut = std::max(cut, p->last - p->first + 1);
-      if (p->total) total = std::max(total.value_or(0), *p->total);
-    }
-    if (!total && cut > 0) total = (size + cut - 1) / cut;
-    // One candidate list per range; overlapping ranges that are no duplicates are left out.
-    std::vector<std::vector<YencPart*>> ranges;
-    std::uint64_t next = 1;
-    std::set<std::uint64_t> missing;
-    auto number_of = [&](std::uint64_t first) { return cut ? (first - 1) / cut + 1 : 1; };
-    for (YencPart* p : parts) {
-      if (!ranges.empty() && ranges.back().front()->first == p->first &&
-          ranges.back().front()->last == p->last) {
-        ranges.back().push_back(p);
-        continue;
-      }
-      if (p->first < next) continue;
-      if (p->first > next) {
-        for (std::uint64_t n = number_of(next); n <= number_of(p->first - 1); ++n) {
-          if (missing.size() >= kMaxReported) break;
-          missing.insert(n);
-        }
-      }
-      ranges.push_back({p});
-      next = p->last + 1;
-    }
-    if (next <= size) {
-      for (std::uint64_t n = number_of(next); n <= number_of(size); ++n) {
-        if (missing.size() >= kMaxReported) break;
-        missing.insert(n);
-      }
-    }
-    if (!missing.empty()) {
-      for (std::uint64_t n : missing) o.problems.push_back(Missing(name, n, total));
-      out.emplace_back(first_added, std::move(o));
-      continue;
-    }
-
-    const std::string dir = OutDir(parts.front()->at);
-    AtomicFileWriter file(JoinPath(dir, name), decenc::DecodedFileMode(false));
-    std::uint32_t crc = 0;
-    std::optional<std::uint32_t> file_crc;
-    bool ok = file.ok();
-    if (!ok) o.problems.push_back(name + decode_texts::kPostingNotWritten);
-    for (const auto& candidates : ranges) {
-      if (!ok) break;
-      const std::uint64_t length = candidates.front()->last - candidates.front()->first + 1;
-      const std::uint64_t number =
-          candidates.front()->number.value_or(number_of(candidates.front()->first));
-      // Decodes one part; into the file when write is set. 0 ok, 1 damaged, 2 CRC error, 3 I/O.
-      auto decode = [&](const YencPart& p, bool write) {
-        FileSource in(p.at.path);
-        if (!in.ok()) return 3;
-        SliceSource msg(in, p.at.begin, p.at.end);
-        YencDataOptions options;
-        options.data_start = p.header.data_start;
-        options.line_length = p.header.line_length;
-        options.newsreader = p.header.newsreader;
-        options.cancel = cancel;
-        options.buffers = &buffers;
-        bool too_long = false;
-        std::uint64_t placed = 0;
-        const YencData d = DecodeYencData(msg, options, [&](const std::uint8_t* b, std::size_t n) {
-          if (placed + n > length) {
-            too_long = true;
-            return false;
-          }
-          placed += n;
-          if (!write) return true;
-          crc = Crc32(crc, b, n);  // parts are written in order: the whole file's CRC
-          return file.Write(b, n);
-        });
-        if (too_long) return 1;
-        if (d.status != YencData::Status::kDone) return 3;
-        if (d.written != length) return 1;
-        if (d.trailer) {
-          const YencTrailer t = ParseYencTrailer(*d.trailer);
-          if (t.size && *t.size != length) return 1;
-          if (t.crc && *t.crc != d.crc) return 2;
-          if (t.file_crc) file_crc = t.file_crc;
-        }
-        return 0;
-      };
-      const YencPart* chosen = candidates.front();
-      int verdict = 0;
-      if (candidates.size() > 1) {
-        // The same part more than once: the first that passes its checks is used.
-        chosen = nullptr;
-        for (const YencPart* c : candidates) {
-          verdict = decode(*c, false);
-          if (verdict == 0) {
-            chosen = c;
-            break;
-          }
-        }
-      }
-      if (chosen) verdict = decode(*chosen, true);
-      if (verdict != 0) {
-        ok = false;
-        if (cancel && cancel->load()) break;
-        o.problems.push_back(verdict == 2   ? PartProblem(name, number, decode_texts::kPartCrcError)
-                             : verdict == 1 ? PartProblem(name, number, decode_texts::kPartDamaged)
-                                            : name + decode_texts::kPostingNotWritten);
-        break;
-      }
-    }
-    if (ok && file_crc && crc != *file_crc) {
-      ok = false;
-      o.problems.push_back(name + decode_texts::kPostingCrcError);
-    }
-    if (ok) {
-      o.path = CommitFree(file, dir, name);
-      if (o.path.empty()) o.problems.push_back(name + decode_texts::kPostingNotWritten);
-    } else {
-      file.Abandon();
-    }
-    out.emplace_back(first_added, std::move(o));
-  }
-}
-
-}  // namespace mimkelv
-
-namespace mimkelv {
-namespace {
-
-bool IsEnclosedField(std::string_view lower_name) {
-  return StartsWith(lower_name, "content-") || lower_name == "subject" ||
-         lower_name == "message-id" || lower_name == "encrypted" || lower_name == "mime-version";
-}
-
-// The header block of a message from offset from: its fields as written (folded lines kept
-// with their field), each with its lower-case name, and where the block ends.
-struct RawHeaders {
-  std::vector<std::pair<std::string, std::string>> fields;
-  std::uint64_t end = 0;  // past the blank line
-};
-
-RawHeaders ReadRawHeaders(ByteSource& msg, std::uint64_t from) {
-  RawHeaders h;
-  SliceSource rest(msg, from, msg.SizeHint());
-  LineReader reader(rest, Lines());
-  Line line;
-  std::size_t bytes = 0;
-  h.end = msg.SizeHint() - from;
-  while (reader.Next(&line)) {
-    const std::string_view t = line.text;
-    if (t.empty()) {
-      h.end = line.next_offset;
-      break;
-    }
-    bytes += t.size() + 1;
-    if ((t.front() == ' ' || t.front() == '\t') && !h.fields.empty()) {
-      if (bytes <= decenc::kMaxHeaderBytes) h.fields.back().second += "\n" + std::string(t);
-      continue;
-    }
-    if (!decenc::IsHeaderFieldLine(t)) {
-      h.end = line.offset;
-      break;
-    }
-    if (h.fields.size() >= decenc::kMaxHeaderFields || bytes > decenc::kMaxHeaderBytes) continue;
-    h.fields.emplace_back(ToLowerAscii(t.substr(0, t.find(':'))), std::string(t));
-  }
-  h.end += from;
-  return h;
-}
-
-// The file name a rebuilt message's first part declares: the first "filename=" or "name=" of a
-// Content-Disposition or Content-Type line in its first lines.
-std::string DeclaredName(ByteSource& msg, std::uint64_t from) {
-  SliceSource rest(msg, from, std::min(msg.SizeHint(), from + kTail));
-  LineReader reader(rest, Lines());
-  Line line;
-  std::string field;
-  auto take = [&]() -> std::string {
-    const std::string lower = ToLowerAscii(field.substr(0, field.find(':')));
-    if (lower != "content-disposition" && lower != "content-type") return {};
-    const decenc::HeaderValue v = decenc::ParseHeaderValue(field.substr(field.find(':') + 1));
-    std::string n = v.Param("filename");
-    return n.empty() ? v.Param("name") : n;
-  };
-  while (reader.Next(&line)) {
-    const std::string_view t = line.text;
-    if (!t.empty() && (t.front() == ' ' || t.front() == '\t') && !field.empty()) {
-      if (field.size() < 4096) field += std::string(t);
-      continue;
-    }
-    if (!field.empty()) {
-      std::string n = take();
-      if (!n.empty()) return n;
-      field.clear();
-    }
-    if (decenc::IsHeaderFieldLine(t)) field = std::string(t);
-  }
-  return field.empty() ? std::string() : take();
-}
-
-}  // namespace
-
-// message/partial: the parts of one id in number order; the message rebuilt as its first part's
-// headers say, to be decoded as any message is.
-void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>>& out) {
-  std::map<std::string, std::vector<MimePart*>> postings;
-  std::vector<std::string> order;
-  for (MimePart& p : mime) {
-    if (!postings.count(p.id)) order.push_back(p.id);
-    postings[p.id].push_back(&p);
-  }
-  for (const std::string& id : order) {
-    std::vector<MimePart*>& parts = postings[id];
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const MimePart* a, const MimePart* b) { return a->number < b->number; });
-    // The same part twice is used once.
-    parts.erase(
-        std::unique(parts.begin(), parts.end(),
-                    [](const MimePart* a, const MimePart* b) { return a->number == b->number; }),
-        parts.end());
-    PostingOutcome o;
-    o.kind = SplitKind::kMimePartial;
-    const int first_added =
-        std::min_element(parts.begin(), parts.end(),
-                         [](auto* a, auto* b) { return a->at.added < b->at.added; })[0]
-            ->at.added;
-    for (const MimePart* p : parts) o.inputs.push_back(p->at.path);
-    std::optional<std::uint64_t> total;
-    for (const MimePart* p : parts)
-      if (p->total) total = std::max(total.value_or(0), *p->total);
-    if (parts.front()->number == 1) {
-      FileSource file(parts.front()->at.path);
-      if (file.ok()) {
-        SliceSource msg(file, parts.front()->at.begin, parts.front()->at.end);
-        o.name = decenc::PlainName(DeclaredName(msg, parts.front()->body));
-      }
-    }
-    if (o.name.empty()) o.name = SubjectKey(parts.front()->subject);
-    if (o.name.empty()) o.name = id;
-    std::set<std::uint64_t> have;
-    for (const MimePart* p : parts) have.insert(p->number);
-    const std::uint64_t last = total.value_or(parts.back()->number + 1);
-    for (std::uint64_t n = 1; n <= last && o.problems.size() < kMaxReported; ++n) {
-      if (!have.count(n)) o.problems.push_back(Missing(o.name, n, total));
-    }
-    if (!o.problems.empty()) {
-      out.emplace_back(first_added, std::move(o));
-      continue;
-    }
-    // The rebuilt messages wait in one hidden folder (made by the first of them).
-    if (made_messages == 0 && out_dir.empty()) work.SetDirectory(OutDir(parts.front()->at));
-    const std::string& dir = work.Path();
-    bool ok = !dir.empty();
-    AtomicFileWriter file(JoinPath(dir.empty() ? OutDir(parts.front()->at) : dir,
-                                   "partial-" + std::to_string(++made_messages) + ".eml"));
-    ok = ok && file.ok();
-    if (ok) {
-      // The outer headers of the first part but its own content fields, then the enclosed
-      // message's content fields, then the bodies in order.
-      const MimePart& one = *parts.front();
-      FileSource in(one.at.path);
-      ok = in.ok();
-      if (ok) {
-        SliceSource msg(in, one.at.begin, one.at.end);
-        const RawHeaders outer = ReadRawHeaders(msg, 0);
-        const RawHeaders inner = ReadRawHeaders(msg, one.body);
-        for (const auto& [lower, raw] : outer.fields)
-          if (!IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
-        for (const auto& [lower, raw] : inner.fields)
-          if (IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
-        ok = ok && file.Write(std::string_view("\n"));
-        ok = ok && CopyRange(one.at, inner.end, one.at.end - one.at.begin, file);
-      }
-      for (std::size_t i = 1; ok && i < parts.size(); ++i) {
-        ok = CopyRange(parts[i]->at, parts[i]->body, parts[i]->at.end - parts[i]->at.begin, file);
-      }
-    }
-    if (ok && file.Commit(Overwrite::kNever) == CommitResult::kDone) {
-      o.path = file.target();
-    } else {
-      o.problems.push_back(o.name + decode_texts::kPostingNotWritten);
-    }
-    out.emplace_back(first_added, std::move(o));
-  }
-}
-
-// Multi-part UUE: the "begin" part first, then by part numbers, else by the data itself.
-void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>& out,
-                                     const std::atomic<bool>* cancel) {
-  // Postings by name; parts without one join by subject, else the only posting there is.
-  std::vector<std::vector<UuePart*>> postings;
-  std::vector<std::string> names;
-  std::vector<std::set<std::string>> subjects;
-  auto find = [&](const UuePart& p) -> int {
-    for (std::size_t i = 0; i < postings.size(); ++i) {
-      if (!p.name.empty() && names[i] == p.name) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  std::vector<UuePart*> nameless;
-  for (UuePart& p : uue) {
-    if (p.name.empty()) {
-      nameless.push_back(&p);
-      continue;
-    }
-    int i = find(p);
-    if (i < 0) {
-      postings.emplace_back();
-      names.push_back(p.name);
-      subjects.emplace_back();
-      i = static_cast<int>(postings.size()) - 1;
-    }
-    postings[i].push_back(&p);
-    if (!p.subject_key.empty()) subjects[i].insert(p.subject_key);
-  }
-  for (UuePart* p : nameless) {
-    int home = -1;
-    for (std::size_t i = 0; i < postings.size(); ++i) {
-      if (!p->subject_key.empty() && subjects[i].count(p->subject_key)) home = static_cast<int>(i);
-    }
-    if (home < 0 && postings.size() == 1) home = 0;
-    if (home < 0) {
-      // A posting of its own, named by its subject, whose named parts are missing.
-      for (std::size_t i = 0; i < postings.size(); ++i) {
-        if (names[i] == p->subject_key && !p->subject_key.empty()) home = static_cast<int>(i);
-      }
-      if (home < 0) {
-        postings.emplace_back();
-        names.push_back(p->subject_key.empty() ? "attachment" : p->subject_key);
-        subjects.push_back({p->subject_key});
-        home = static_cast<int>(postings.size()) - 1;
-      }
-    }
-    postings[home].push_back(p);
-  }
-
-  for (std::size_t i = 0; i < postings.size(); ++i) {
-    std::vector<UuePart*>& parts = postings[i];
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const UuePart* a, const UuePart* b) { return a->at.added < b->at.added; });
-    PostingOutcome o;
-    o.kind = SplitKind::kUue;
-    o.name = decenc::PlainName(names[i]);
-    if (o.name.empty()) o.name = "attachment";
-    for (const UuePart* p : parts) o.inputs.push_back(p->at.path);
-    const int first_added = parts.front()->at.added;
-    if (parts.size() == 1 && !parts.front()->number) {
-      // Nothing says it was cut in parts, and nothing continues it.
-      o.not_split = true;
-      o.begin = parts.front()->at.begin;
-      o.end = parts.front()->at.end;
-      out.emplace_back(first_added, std::move(o));
-      continue;
-    }
-    std::optional<std::uint64_t> total;
-    for (const UuePart* p : parts)
-      if (p->total) total = std::max(total.value_or(0), *p->total);
-
-    std::vector<UuePart*> chain;
-    const bool numbered = std::all_of(parts.begin(), parts.end(),
-                                      [](const UuePart* p) { return p->number.has_value(); });
-    if (numbered) {
-      std::map<std::uint64_t, UuePart*> by_number;
-      for (UuePart* p : parts) by_number.emplace(*p->number, p);  // a duplicate is used once
-      const std::uint64_t last = total.value_or(by_number.rbegin()->first);
-      for (std::uint64_t n = 1; n <= last && o.problems.size() < kMaxReported; ++n) {
-        const auto it = by_number.find(n);
-        if (it == by_number.end()) {
-          o.problems.push_back(Missing(o.name, n, total));
-        } else {
-          chain.push_back(it->second);
-        }
-      }
-      if (o.problems.empty() && !chain.back()->has_end) {
-        o.problems.push_back(Missing(o.name, last + 1, std::nullopt));
-      }
-    } else {
-      // The "begin" part, then each part's follower: the next number, the rest of a cut line,
-      // or the one part left.
-      std::vector<UuePart*> left = parts;
-      auto take = [&](UuePart* p) {
-        chain.push_back(p);
-        left.erase(std::remove(left.begin(), left.end(), p), left.end());
-        // The same part again (equal data) is a duplicate: dropped.
-        left.erase(std::remove_if(left.begin(), left.end(),
-                                  [&](const UuePart* q) {
-                                    return q->number && p->number && *q->number == *p->number;
-                                  }),
-                   left.end());
-      };
-      const auto begin =
-          std::find_if(left.begin(), left.end(), [](const UuePart* p) { return p->has_begin; });
-      if (begin == left.end()) {
-        o.problems.push_back(Missing(o.name, 1, total));
-      } else {
-        take(*begin);
-        while (!chain.back()->has_end) {
-          const UuePart* now = chain.back();
-          std::vector<UuePart*> next;
-          const std::uint64_t place = chain.size() + 1;
-          for (UuePart* q : left)
-            if (q->number && *q->number == place) next.push_back(q);
-          if (next.empty() && now->cut_at_end) {
-            for (UuePart* q : left)
-              if (q->starts_cut && !q->has_begin && Joins(now->tail, q->head)) next.push_back(q);
-          }
-          if (next.empty()) {
-            for (UuePart* q : left)
-              if (!q->has_begin && !q->number && !q->starts_cut &&
-                  (!q->has_end || left.size() == 1))
-                next.push_back(q);
-            if (next.empty()) {
-              for (UuePart* q : left)
-                if (!q->has_begin && !q->number && q->has_end) next.push_back(q);
-            }
-          }
-          if (next.empty()) {
-            o.problems.push_back(Missing(o.name, place, total));
-            break;
-          }
-          if (next.size() > 1) {
-            o.problems.push_back(o.name + decode_texts::kPartOrderUnknown);
-            break;
-          }
-          take(next.front());
-        }
-      }
-    }
-    if (!o.problems.empty()) {
-      out.emplace_back(first_added, std::move(o));
-      continue;
-    }
-    const std::string dir = OutDir(chain.front()->at);
-    AtomicFileWriter file(JoinPath(dir, o.name),
-                          decenc::DecodedFileMode(chain.front()->executable));
-    bool ok = file.ok() && chain.front()->has_begin;
-    decenc::UuDecoder decoder(decenc::UuAlphabet::kUue);
-    WriterSink sink(file);
-    std::size_t failed_at = 0;
-    for (std::size_t k = 0; ok && k < chain.size(); ++k) {
-      const UuePart& p = *chain[k];
-      if (cancel && cancel->load()) {
-        ok = false;
-        break;
-      }
-      FileSource in(p.at.path);
-      if (!in.ok()) {
-        ok = false;
-        break;
-      }
-      SliceSource msg(in, p.at.begin, p.at.end);
-      std::vector<char> buf(kBlock);
-      for (std::uint64_t at = p.data; ok && at < p.data_end;) {
-        const long long n =
-            msg.ReadAt(at, buf.data(),
-                       static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, p.data_end - at)));
-        if (n <= 0) {
-          ok = false;
-          break;
-        }
-        if (!decoder.Feed(buf.data(), static_cast<std::size_t>(n), sink)) {
-          ok = false;
-          failed_at = k + 1;
-        }
-        at += static_cast<std::uint64_t>(n);
-      }
-    }
-    if (ok) {
-      const decenc::DecodeStatus st = decoder.Finish(sink, chain.back()->has_end);
-      if (st != decenc::DecodeStatus::kOk) {
-        ok = false;
-        failed_at = chain.size();
-      }
-    }
-    if (ok) {
-      o.path = CommitFree(file, dir, o.name);
-      if (o.path.empty()) o.problems.push_back(o.name + decode_texts::kPostingNotWritten);
-    } else {
-      file.Abandon();
-      if (!(cancel && cancel->load())) {
-        o.problems.push_back(failed_at ? PartProblem(o.name, failed_at, decode_texts::kPartDamaged)
-                                       : o.name + decode_texts::kPostingNotWritten);
-      }
-    }
-    out.emplace_back(first_added, std::move(o));
-  }
 }
 
 }  // namespace mimkelv
