@@ -45,5 +45,10 @@ std::string SafeFileName(std::string_view name);
 
 // name itself when no file of that name is in dir, else "stem(2).ext", "stem(3).ext", ...
 std::string FreeFileName(const std::string& dir, const std::string& name);
+// Moves the finished file from into dir under name or its first free variant; the name is taken
+// atomically, so a concurrent writer's file is never replaced. The final path, or empty (from is
+// then removed).
+std::string MoveToFreeName(const std::string& from, const std::string& dir,
+                           const std::string& name);
 
 }  // namespace mimkelv

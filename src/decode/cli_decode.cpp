@@ -4,6 +4,7 @@
 #include "base/path_rules.h"
 #include "decode/decode_engine.h"
 #include "decode/decode_texts.h"
+#include "decode/mailbox_run.h"
 
 namespace mimkelv {
 namespace {
@@ -37,6 +38,14 @@ class CliObserver : public DecodeObserver {
     // The reasons of the first decode: the repair passes only try again.
     if (!repairing_) failures_.push_back(name + ": " + decenc::DescribeStatus(why));
   }
+  void OnMessageFailure(const MessageLabel& m, const std::string& name,
+                        decenc::DecodeStatus why) override {
+    std::string text = "message " + std::to_string(m.index);
+    if (!m.subject.empty()) text += " \"" + m.subject + "\"";
+    text += ": ";
+    text += name.empty() ? std::string("cannot be read") : name + ": " + decenc::DescribeStatus(why);
+    r_.damaged.push_back(std::move(text));
+  }
   void OnEnd(DecodeEnd) override {
     if (r_.written.empty()) r_.failures = failures_;
   }
@@ -52,7 +61,8 @@ class CliObserver : public DecodeObserver {
 
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
-    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source) {
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source,
+    const CliMailboxOptions& mailbox) {
   CliDecodeResult result;
   if (FileSize(path) < 0) {
     result.unreadable = true;
@@ -68,7 +78,26 @@ CliDecodeResult DecodeFileForCli(
   request.repairs = DecodeRequest::Repairs::kPrivate;
   request.replace_yenc_target = false;
   request.list_new_files = false;
+  request.by_message = mailbox.by_message;
+  request.workers = mailbox.workers;
   engine.Run(request);
+  return result;
+}
+
+CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& out_dir,
+                                   const CliMailboxOptions& mailbox) {
+  CliDecodeResult result;
+  if (!IsDirectory(dir)) {
+    result.unreadable = true;
+    return result;
+  }
+  CliObserver observer("input", result);
+  MailboxRequest request;
+  request.output_dir = out_dir.empty() ? dir : out_dir;
+  request.by_message = mailbox.by_message;
+  request.workers = mailbox.workers;
+  const DecodeEnd end = DecodeMessageFiles(MessageFilesOf(dir), request, observer);
+  observer.OnEnd(end);
   return result;
 }
 

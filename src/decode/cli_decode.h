@@ -19,15 +19,29 @@ struct CliDecodeResult {
   // When nothing was written: each attachment that failed, as "name: reason".
   std::vector<std::string> failures;
   bool unreadable = false;  // the input could not be read
+  // Damaged messages of a mailbox, each as "message N "Subject": name: reason", whatever else
+  // was written.
+  std::vector<std::string> damaged;
+};
+
+struct CliMailboxOptions {
+  bool by_message = false;  // each message's files into a folder of their own
+  unsigned workers = 0;     // 0: one per core
 };
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name
 // becomes a free one. Bare encoded data is named after the input with the picture extension its
 // first bytes suggest (".bin" otherwise). open_source, when given, opens the input (tests count
 // what is read through it).
+// An mbox file is decoded message by message.
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
-    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source =
-        {});
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source = {},
+    const CliMailboxOptions& mailbox = {});
+
+// A folder of messages: a Maildir's cur/ and new/, or every file of any other folder, each a
+// message; out_dir empty: the folder itself.
+CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& out_dir,
+                                   const CliMailboxOptions& mailbox = {});
 
 }  // namespace mimkelv

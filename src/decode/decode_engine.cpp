@@ -9,9 +9,11 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "decenc/mbox.h"
 #include "decenc/one_pass.h"
 #include "decode/file_list.h"
 #include "decode/header_scan.h"
+#include "decode/mailbox_run.h"
 #include "decode/repairs.h"
 #include "decode/source_text.h"
 #include "decode/text_stream.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr std::size_t kWrapWidth = 76;
 // The yEnc look at the first fields reads no further than this.
 constexpr std::uint64_t kYencWindow = 1 << 20;
-constexpr int kNameAttempts = 1000;
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
@@ -48,19 +49,6 @@ std::string Absolute(const std::string& path) {
   std::string out = dotdot ? abs.string() : abs.lexically_normal().string();
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
-}
-
-// Moves a decoded work file into dir under name, or the first free variant of it; the name is
-// taken atomically, so a concurrent writer's file is never replaced. The final path, or empty.
-std::string PutInPlace(const std::string& work_path, const std::string& dir,
-                       const std::string& name) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate = JoinPath(dir, FreeFileName(dir, name));
-    if (RenameNoReplace(work_path, candidate)) return candidate;
-    if (!FileExists(candidate)) break;
-  }
-  RemoveFile(work_path);
-  return {};
 }
 
 }  // namespace
@@ -168,6 +156,20 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
 DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   Begin(request);
   Step step(*this);
+  if (request.mailboxes) {
+    auto source = Open(path_);
+    if (source && decenc::LooksLikeMbox(*source)) {
+      source.reset();
+      MailboxRequest mailbox;
+      mailbox.output_dir = out_dir_;
+      mailbox.workers = request.workers;
+      mailbox.by_message = request.by_message;
+      mailbox.count_messages = request.count_messages;
+      const DecodeEnd end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
+      if (end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
+      return Ended(end);
+    }
+  }
   switch (Inspect(path_, false)) {
     case Inspected::kPicture:
       return Ended(DecodeEnd::kPicture);
@@ -364,7 +366,7 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
     decenc::DecodeStatus status = p.status;
     std::string placed;
     if (status == decenc::DecodeStatus::kOk) {
-      placed = PutInPlace(p.work_path, out_dir_, name);
+      placed = MoveToFreeName(p.work_path, out_dir_, name);
       if (placed.empty()) status = decenc::DecodeStatus::kWriteError;
     } else if (!p.work_path.empty()) {
       RemoveFile(p.work_path);

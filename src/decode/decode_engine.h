@@ -31,6 +31,13 @@ struct DecodeRequest {
   bool list_new_files = true;
   std::string command_tail;      // "&..." asks for the newsreader yEnc variant
   std::string decode_copy_name;  // a decode copy made earlier: never listed
+  // An mbox file is decoded message by message, on `workers` threads (0: one per core).
+  bool mailboxes = true;
+  unsigned workers = 0;
+  // Each message's files go into a folder of their own, named from its date and Subject.
+  bool by_message = false;
+  // The messages are counted first, so that the progress has its total from the start.
+  bool count_messages = false;
 };
 
 // How the inspection ends.

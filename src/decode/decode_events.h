@@ -15,12 +15,19 @@ enum class DecodeStage {
   kLibrary,  // finding and decoding the attachments
   kRepair,   // a repair pass, decoding its repaired copy
   kYenc,     // the program's own yEnc decoder
+  kMailbox,  // the messages of a mailbox: done and total count messages
 };
 
 struct DecodeProgress {
   DecodeStage stage = DecodeStage::kLibrary;
   std::uint64_t done = 0;   // bytes of the input dealt with
   std::uint64_t total = 0;  // bytes of the input
+};
+
+// A message of a mailbox as a person finds it again: its position and Subject.
+struct MessageLabel {
+  std::uint64_t index = 0;  // 1 for the first message
+  std::string subject;
 };
 
 enum class QuestionKind {
@@ -93,6 +100,12 @@ class DecodeObserver {
   virtual void OnFileDecoded(const std::string& /*path*/) {}
   // One attachment that gave no file: its name and why.
   virtual void OnFailure(const std::string& /*name*/, decenc::DecodeStatus /*why*/) {}
+  // The same for an attachment of a mailbox's message (name empty: the message itself could not
+  // be read).
+  virtual void OnMessageFailure(const MessageLabel& /*message*/, const std::string& name,
+                                decenc::DecodeStatus why) {
+    OnFailure(name, why);
+  }
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
   // The last event of a run.
   virtual void OnEnd(DecodeEnd /*end*/) {}

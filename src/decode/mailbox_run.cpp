@@ -1,0 +1,482 @@
+#include "decode/mailbox_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "base/atomic_file.h"
+#include "base/byte_source.h"
+#include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+#include "decenc/mbox.h"
+#include "decenc/one_pass.h"
+#include "decode/decode_engine.h"
+#include "decode/work_folder.h"
+
+namespace mimkelv {
+namespace {
+
+constexpr std::size_t kFolderNameBytes = 100;
+constexpr int kFolderAttempts = 1000;
+// How many messages a worker may be ahead of the one put in place, per worker.
+constexpr std::uint64_t kAheadPerWorker = 2;
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+// One message: where its bytes are.
+struct Job {
+  std::uint64_t index = 0;
+  std::string path;  // a message file; empty for a message of the mbox
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool unquote = true;
+  std::string subject;
+  std::string date;
+};
+
+// What a worker made of one message, waiting in its folder to be put in place.
+struct Outcome {
+  MessageLabel label;
+  std::string date;
+  std::vector<std::pair<std::string, std::string>> files;  // work path, name
+  std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
+  std::vector<DecodeWarning> warnings;
+  std::string dir;
+};
+
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+// The one read of a message: the cancel flag, and whether it holds a yEnc posting (the
+// attachment scanner does not look for those).
+class MessageWatch : public decenc::PassWatcher {
+ public:
+  explicit MessageWatch(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+  bool See(std::uint64_t, const char* data, std::size_t n,
+           std::span<const decenc::CodedSpan>) override {
+    if (Cancelled(cancel_)) return false;
+    if (yenc_ || n == 0) return true;
+    static constexpr char kMark[] = "=ybegin ";
+    constexpr std::size_t kLen = sizeof kMark - 1;
+    // The mark may straddle two calls: the end of the last one goes first.
+    std::string joint = tail_;
+    joint.append(data, std::min(n, kLen));
+    yenc_ = joint.find(kMark) != std::string::npos || memmem(data, n, kMark, kLen) != nullptr;
+    tail_ = n >= kLen ? std::string(data + n - kLen, kLen) : (tail_ + std::string(data, n));
+    if (tail_.size() > kLen) tail_.erase(0, tail_.size() - kLen);
+    return true;
+  }
+  bool yenc() const { return yenc_; }
+
+ private:
+  const std::atomic<bool>* cancel_;
+  bool yenc_ = false;
+  std::string tail_;
+};
+
+// A message's whole decode run on a private copy: what it writes and what failed.
+class MessageRunObserver : public DecodeObserver {
+ public:
+  explicit MessageRunObserver(std::uint64_t index) : index_(index) {}
+  DecodeAnswer Ask(const DecodeQuestion& q) override {
+    if (q.kind != QuestionKind::kNameBareData) return {DecodeAnswer::Choice::kGoOn, {}};
+    const char* ext = q.hint == PictureHint::kJpg   ? ".jpg"
+                      : q.hint == PictureHint::kGif ? ".gif"
+                                                    : ".bin";
+    return {DecodeAnswer::Choice::kGoOn, "message" + std::to_string(index_) + ext};
+  }
+  void OnWarning(const DecodeWarning& w) override { warnings.push_back(w); }
+  void OnRepairPass(int) override { repairing_ = true; }
+  void OnFileDecoded(const std::string& path) override { written.push_back(path); }
+  void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
+    if (!repairing_) failures.emplace_back(name, why);
+  }
+  std::vector<std::string> written;
+  std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
+  std::vector<DecodeWarning> warnings;
+
+ private:
+  std::uint64_t index_;
+  bool repairing_ = false;
+};
+
+bool CopySource(ByteSource& source, const std::string& path) {
+  AtomicFileWriter out(path, 0600);
+  std::vector<char> block(1 << 20);
+  for (std::uint64_t at = 0;;) {
+    const long long n = source.ReadAt(at, block.data(), block.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (!out.Write(block.data(), static_cast<std::size_t>(n))) return false;
+    at += static_cast<std::uint64_t>(n);
+  }
+  return out.Commit(Overwrite::kNever) == CommitResult::kDone;
+}
+
+Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& root,
+                  const std::atomic<bool>* cancel) {
+  Outcome o;
+  o.label = {job.index, job.subject};
+  o.date = job.date;
+  o.dir = JoinPath(root, std::to_string(job.index));
+  if (!MakeDirectory(o.dir)) {
+    o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+    return o;
+  }
+  std::unique_ptr<ByteSource> source;
+  if (mbox) {
+    source = std::make_unique<decenc::MboxMessageSource>(*mbox, job.begin, job.end, job.unquote);
+  } else {
+    auto file = std::make_unique<FileSource>(job.path);
+    if (!file->ok()) {
+      o.failures.emplace_back("", decenc::DecodeStatus::kReadError);
+      return o;
+    }
+    source = std::move(file);
+  }
+  MessageWatch watch(cancel);
+  const auto pass = decenc::DecodeInOnePass(*source, o.dir, &watch);
+  if (!pass) {
+    o.failures.emplace_back("", decenc::DecodeStatus::kReadError);
+    return o;
+  }
+  if (pass->stopped) return o;
+  const bool all_ok =
+      std::all_of(pass->parts.begin(), pass->parts.end(),
+                  [](const auto& p) { return p.status == decenc::DecodeStatus::kOk; });
+  if (all_ok && !watch.yenc()) {
+    for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
+    return o;
+  }
+  for (const auto& p : pass->parts) {
+    if (!p.work_path.empty()) RemoveFile(p.work_path);
+  }
+
+  // The file's whole run, its repairs and yEnc included, on a private copy of the message.
+  std::string file = job.path;
+  if (mbox) {
+    file = JoinPath(o.dir, "message");
+    if (!CopySource(*source, file)) {
+      o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+      return o;
+    }
+  }
+  const std::string out = JoinPath(o.dir, "out");
+  if (!MakeDirectory(out)) {
+    o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+    return o;
+  }
+  MessageRunObserver run(job.index);
+  DecodeEngine engine(run, cancel);
+  DecodeRequest request;
+  request.path = file;
+  request.output_dir = out;
+  request.repairs = DecodeRequest::Repairs::kPrivate;
+  request.replace_yenc_target = false;
+  request.list_new_files = false;
+  request.mailboxes = false;
+  engine.Run(request);
+  for (const std::string& w : run.written) o.files.emplace_back(w, SplitPath(w).name);
+  o.warnings = run.warnings;
+  if (run.written.size() < pass->parts.size()) {
+    for (const auto& p : pass->parts) {
+      if (p.status != decenc::DecodeStatus::kOk) o.failures.emplace_back(p.attachment.name, p.status);
+    }
+  } else if (run.written.empty()) {
+    o.failures = run.failures;
+  }
+  return o;
+}
+
+std::string CutUtf8(std::string s, std::size_t max) {
+  if (s.size() <= max) return s;
+  std::size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  s.resize(n);
+  return s;
+}
+
+// A new folder in dir, named name or its first free variant; made atomically (a folder that
+// exists is never taken). Empty when none could be made.
+std::string MakeFreeFolder(const std::string& dir, const std::string& name) {
+  for (int k = 1; k <= kFolderAttempts; ++k) {
+    const std::string candidate =
+        JoinPath(dir, k == 1 ? name : name + "(" + std::to_string(k) + ")");
+    if (MakeDirectory(candidate)) return candidate;
+    if (!FileExists(candidate)) break;
+  }
+  return {};
+}
+
+class MailboxDecode {
+ public:
+  using Next = std::function<bool(Job*)>;
+  MailboxDecode(const MailboxRequest& request, DecodeObserver& observer,
+                const std::atomic<bool>* cancel, ByteSource* mbox, Next next,
+                std::uint64_t total)
+      : request_(request),
+        observer_(observer),
+        cancel_(cancel),
+        mbox_(mbox),
+        next_(std::move(next)),
+        total_(total) {}
+
+  DecodeEnd Go();
+
+ private:
+  void Work(const std::string& root);
+  void Commit(Outcome& o);
+
+  const MailboxRequest& request_;
+  DecodeObserver& observer_;
+  const std::atomic<bool>* cancel_;
+  ByteSource* mbox_;
+  Next next_;
+  const std::uint64_t total_;
+  std::uint64_t ahead_ = 1;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool exhausted_ = false;
+  std::uint64_t taken_ = 0;
+  std::uint64_t committed_ = 0;
+  unsigned running_ = 0;
+  std::map<std::uint64_t, Outcome> ready_;
+  std::uint64_t written_ = 0;
+};
+
+DecodeEnd MailboxDecode::Go() {
+  RemoveStaleWorkFolders(request_.output_dir);
+  WorkFolder work(request_.output_dir);
+  const std::string root = work.Path();
+  if (root.empty()) {
+    observer_.OnFailure({}, decenc::DecodeStatus::kWriteError);
+    return DecodeEnd::kNothing;
+  }
+  unsigned workers = request_.workers;
+  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+  ahead_ = workers * kAheadPerWorker;
+  running_ = workers;
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this, &root] { Work(root); });
+
+  // Put in place in message order, here on the caller's thread.
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return ready_.count(committed_ + 1) > 0 || running_ == 0; });
+    const auto it = ready_.find(committed_ + 1);
+    if (it == ready_.end()) break;
+    Outcome o = std::move(it->second);
+    ready_.erase(it);
+    lock.unlock();
+    Commit(o);
+    lock.lock();
+    ++committed_;
+    changed_.notify_all();
+  }
+  lock.unlock();
+  for (std::thread& t : threads) t.join();
+  if (Cancelled(cancel_)) return DecodeEnd::kCancelled;
+  return written_ > 0 ? DecodeEnd::kDone : DecodeEnd::kNothing;
+}
+
+void MailboxDecode::Work(const std::string& root) {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (!exhausted_ && !Cancelled(cancel_) && taken_ >= committed_ + ahead_) {
+        changed_.wait_for(lock, kPoll);
+      }
+      if (exhausted_ || Cancelled(cancel_)) break;
+      if (!next_(&job)) {
+        exhausted_ = true;
+        break;
+      }
+      taken_ = job.index;
+    }
+    Outcome o = DecodeJob(job, mbox_, root, cancel_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ready_.emplace(job.index, std::move(o));
+    }
+    changed_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --running_;
+  }
+  changed_.notify_all();
+}
+
+void MailboxDecode::Commit(Outcome& o) {
+  std::string dir = request_.output_dir;
+  if (request_.by_message && !o.files.empty()) {
+    dir = MakeFreeFolder(request_.output_dir,
+                         MessageFolderName(o.date, o.label.subject, o.label.index));
+  }
+  for (const auto& [work_path, name] : o.files) {
+    const std::string placed = dir.empty() ? std::string() : MoveToFreeName(work_path, dir, name);
+    if (placed.empty()) {
+      observer_.OnMessageFailure(o.label, name, decenc::DecodeStatus::kWriteError);
+      continue;
+    }
+    ++written_;
+    observer_.OnFileDecoded(placed);
+  }
+  for (const DecodeWarning& w : o.warnings) observer_.OnWarning(w);
+  for (const auto& [name, why] : o.failures) observer_.OnMessageFailure(o.label, name, why);
+  std::error_code ec;
+  std::filesystem::remove_all(o.dir, ec);
+  observer_.OnProgress({DecodeStage::kMailbox, committed_ + 1, std::max(total_, committed_ + 1)});
+}
+
+}  // namespace
+
+DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
+                         DecodeObserver& observer, const std::atomic<bool>* cancel) {
+  FileSource file(path);
+  if (!file.ok()) return DecodeEnd::kUnreadable;
+  std::uint64_t total = 0;
+  if (request.count_messages) {
+    FileSource again(path);
+    decenc::MboxReader counter(again);
+    decenc::MboxMessage m;
+    while (!Cancelled(cancel) && counter.Next(&m)) ++total;
+  }
+  decenc::MboxReader reader(file);
+  bool read_error = false;
+  MailboxDecode run(request, observer, cancel, &file,
+                    [&](Job* job) {
+                      decenc::MboxMessage m;
+                      if (!reader.Next(&m)) {
+                        read_error = reader.error();
+                        return false;
+                      }
+                      job->index = m.index;
+                      job->begin = m.begin;
+                      job->end = m.end;
+                      job->unquote = m.unquote;
+                      job->subject = std::move(m.subject);
+                      job->date = std::move(m.date);
+                      return true;
+                    },
+                    total);
+  const DecodeEnd end = run.Go();
+  if (read_error && end != DecodeEnd::kCancelled) {
+    observer.OnFailure({}, decenc::DecodeStatus::kReadError);
+  }
+  return end;
+}
+
+DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const MailboxRequest& request,
+                             DecodeObserver& observer, const std::atomic<bool>* cancel) {
+  std::size_t next = 0;
+  MailboxDecode run(request, observer, cancel, nullptr,
+                    [&](Job* job) {
+                      if (next >= files.size()) return false;
+                      job->index = next + 1;
+                      job->path = files[next++];
+                      // Subject and date for the folder names, from the message's header.
+                      FileSource source(job->path);
+                      if (source.ok()) {
+                        std::string head(1 << 14, '\0');
+                        const long long n = source.ReadAt(0, head.data(), head.size());
+                        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+                        decenc::ReadSubjectAndDate(head, &job->subject, &job->date);
+                      }
+                      return true;
+                    },
+                    files.size());
+  return run.Go();
+}
+
+bool IsMaildir(const std::string& dir) {
+  return IsDirectory(JoinPath(dir, "cur")) && IsDirectory(JoinPath(dir, "new"));
+}
+
+std::vector<std::string> MessageFilesOf(const std::string& dir) {
+  std::vector<std::string> folders;
+  if (IsMaildir(dir)) {
+    folders = {JoinPath(dir, "cur"), JoinPath(dir, "new")};
+  } else {
+    folders = {dir};
+  }
+  std::vector<std::string> files;
+  for (const std::string& folder : folders) {
+    std::vector<std::string> here;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.empty() || name[0] == '.') continue;
+      std::error_code type_ec;
+      if (!it->is_regular_file(type_ec)) continue;
+      here.push_back(JoinPath(folder, name));
+    }
+    std::sort(here.begin(), here.end());
+    files.insert(files.end(), here.begin(), here.end());
+  }
+  return files;
+}
+
+std::string IsoDay(const std::string& date) {
+  static constexpr char kMonths[] = "janfebmaraprmayjunjulaugsepoctnovdec";
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  std::string word;
+  auto take = [&] {
+    if (word.empty()) return;
+    const bool digits = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && word.size() <= 2 && day == 0 && month == 0 && year == 0) {
+      day = std::stoi(word);  // "21 Dec 2026"
+    } else if (digits && word.size() <= 2 && day == 0 && month != 0 && year == 0) {
+      day = std::stoi(word);  // "Dec 21 ... 2026"
+    } else if (digits && word.size() == 4 && year == 0 && month != 0) {
+      year = std::stoi(word);
+    } else if (!digits && month == 0 && word.size() >= 3) {
+      const std::string m = ToLowerAscii(word.substr(0, 3));
+      for (int i = 0; i < 12; ++i) {
+        if (m == std::string_view(kMonths + 3 * i, 3)) month = i + 1;
+      }
+    }
+    word.clear();
+  };
+  for (char c : date) {
+    if (c == ' ' || c == '\t' || c == ',') {
+      take();
+    } else {
+      word.push_back(c);
+    }
+  }
+  take();
+  if (day < 1 || day > 31 || month == 0 || year == 0) return {};
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d", year, month, day);
+  return out;
+}
+
+std::string MessageFolderName(const std::string& date, const std::string& subject,
+                              std::uint64_t index) {
+  std::string s = subject;
+  // Slashes would make a path of it; they become dashes.
+  std::replace(s.begin(), s.end(), '/', '-');
+  std::replace(s.begin(), s.end(), '\\', '-');
+  s = SafeFileName(CutUtf8(SafeFileName(s), kFolderNameBytes));
+  const std::string day = IsoDay(date);
+  std::string name = day.empty() ? s : s.empty() ? day : day + " " + s;
+  if (name.empty()) name = "message " + std::to_string(index);
+  return name;
+}
+
+}  // namespace mimkelv
