@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -221,6 +222,32 @@ TEST(CliMailbox, FoldersOfMessages) {
   const Result empty = Cli({"decode", dir.File("empty")});
   EXPECT_EQ(empty.code, 1);
   EXPECT_EQ(empty.err, dir.File("empty") + ": no encoded file found\n");
+}
+
+// The same folder names and contents.
+void ExpectSameFiles(const std::string& got, const std::string& want) {
+  const std::vector<std::string> names = DirNames(want);
+  EXPECT_EQ(DirNames(got), names);
+  for (const std::string& name : names) {
+    EXPECT_EQ(ReadFile(got + "/" + name), ReadFile(want + "/" + name)) << name;
+  }
+}
+
+TEST(CliMailbox, PythonsMailboxesDecodeToWhatItsEmailPackageFinds) {
+  if (std::system("python3 -c 'import mailbox, email' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  TempDir dir;
+  const std::string script = std::string(MIMKELV_TEST_DATA) + "/decode/make_mailboxes.py";
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.path() + "' 30").c_str()), 0);
+  ASSERT_GT(DirNames(dir.File("expected-mbox")).size(), 20u);
+  for (const char* out : {"out-mbox", "out-maildir"}) std::filesystem::create_directory(dir.File(out));
+  const Result box = Cli({"decode", "-d", dir.File("out-mbox"), dir.File("box")});
+  EXPECT_EQ(box.code, 0) << box.err;
+  ExpectSameFiles(dir.File("out-mbox"), dir.File("expected-mbox"));
+  const Result md = Cli({"decode", "-d", dir.File("out-maildir"), dir.File("maildir")});
+  EXPECT_EQ(md.code, 0) << md.err;
+  ExpectSameFiles(dir.File("out-maildir"), dir.File("expected-maildir"));
 }
 
 }  // namespace
