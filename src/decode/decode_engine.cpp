@@ -139,7 +139,9 @@ std::string DecodeEngine::RepairTarget(const std::string& path) {
 void DecodeEngine::Begin(const DecodeRequest& request) {
   request_ = request;
   path_ = Absolute(request.path);
+  maildir_ = request.mailboxes && request.whole_maildir ? MaildirOf(path_) : std::string();
   out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : Absolute(request.output_dir);
+  if (!maildir_.empty() && request.output_dir.empty()) out_dir_ = maildir_;
   if (out_dir_.empty()) out_dir_ = std::string(1, '/');
   work_.SetDirectory(out_dir_);
   RemoveStaleWorkFolders(out_dir_);
@@ -157,17 +159,21 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   Begin(request);
   Step step(*this);
   if (request.mailboxes) {
-    auto source = Open(path_);
-    if (source && decenc::LooksLikeMbox(*source)) {
+    MailboxRequest mailbox;
+    mailbox.output_dir = out_dir_;
+    mailbox.workers = request.workers;
+    mailbox.by_message = request.by_message;
+    mailbox.count_messages = request.count_messages;
+    std::optional<DecodeEnd> end;
+    if (!maildir_.empty()) {
+      end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
+    } else if (auto source = Open(path_); source && decenc::LooksLikeMbox(*source)) {
       source.reset();
-      MailboxRequest mailbox;
-      mailbox.output_dir = out_dir_;
-      mailbox.workers = request.workers;
-      mailbox.by_message = request.by_message;
-      mailbox.count_messages = request.count_messages;
-      const DecodeEnd end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
-      if (end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
-      return Ended(end);
+      end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
+    }
+    if (end) {
+      if (*end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
+      return Ended(*end);
     }
   }
   switch (Inspect(path_, false)) {

@@ -36,6 +36,9 @@ struct DecodeRequest {
   unsigned workers = 0;
   // Each message's files go into a folder of their own, named from its date and Subject.
   bool by_message = false;
+  // A message file in a Maildir's cur/ or new/ decodes every message of the Maildir, into its
+  // top folder unless output_dir says otherwise.
+  bool whole_maildir = false;
   // The messages are counted first, so that the progress has its total from the start.
   bool count_messages = false;
 };
@@ -110,6 +113,7 @@ class DecodeEngine {
   std::string out_dir_;
   std::string source_;
   std::string copy_name_;
+  std::string maildir_;  // the Maildir decoded as a whole, or empty
   WorkFolder work_;
   std::vector<std::string> before_;
   std::vector<std::string> output_names_;

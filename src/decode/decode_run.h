@@ -91,6 +91,7 @@ class DecodeRun : public DecodeDialogsObserver {
   std::uint64_t yenc_length_ = 0;
   int shown_left_ = 0;
   bool repaint_on_progress_ = true;
+  bool mailbox_strip_ = false;  // the strip counts the messages of a mailbox
 };
 
 }  // namespace mimkelv

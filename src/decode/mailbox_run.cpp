@@ -404,6 +404,14 @@ bool IsMaildir(const std::string& dir) {
   return IsDirectory(JoinPath(dir, "cur")) && IsDirectory(JoinPath(dir, "new"));
 }
 
+std::string MaildirOf(const std::string& path) {
+  const std::string dir = SplitPath(path).dir;
+  const SplitResult parts = SplitPath(dir);
+  if (parts.name != "cur" && parts.name != "new") return {};
+  const std::string top = parts.dir.empty() ? std::string(".") : parts.dir;
+  return IsMaildir(top) ? top : std::string();
+}
+
 std::vector<std::string> MessageFilesOf(const std::string& dir) {
   std::vector<std::string> folders;
   if (IsMaildir(dir)) {

@@ -33,6 +33,8 @@ DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const Mailbo
 
 // A Maildir has cur/ and new/ folders.
 bool IsMaildir(const std::string& dir);
+// The Maildir whose cur/ or new/ holds the file at path; empty when it lies in none.
+std::string MaildirOf(const std::string& path);
 // The message files of a folder in name order: of a Maildir its cur/ and new/, else the folder's
 // own regular files; hidden ones are left out (work files, a Maildir's dot folders).
 std::vector<std::string> MessageFilesOf(const std::string& dir);
