@@ -323,10 +323,18 @@ long long MboxMessageSource::ReadAt(std::uint64_t offset, char* buffer, std::siz
           continue;
         }
       }
-      // A stretch up to the next line that begins with ">".
-      const void* hit = memmem(b + i, got - i, "\n>", 2);
-      const std::size_t j = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - b) + 1
-                                : got;
+      // A stretch up to the next line that begins with ">" (a ">" is rare, a line break not).
+      std::size_t j = got;
+      for (std::size_t from = i + 1; from < got;) {
+        const void* hit = std::memchr(b + from, '>', got - from);
+        if (!hit) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - b);
+        if (b[at - 1] == '\n') {
+          j = at;
+          break;
+        }
+        from = at + 1;
+      }
       const std::size_t span = j - i;
       std::size_t skip = 0;
       if (at_.out < offset) skip = static_cast<std::size_t>(std::min<std::uint64_t>(span, offset - at_.out));

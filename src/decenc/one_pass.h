@@ -50,9 +50,11 @@ struct PassResult {
   int reread = 0;
 };
 
-// Scans source and decodes what it finds into work_dir (an existing, private folder). nullopt
-// when the source cannot be read.
+// Scans source and decodes what it finds into work_dir (an existing, private folder), each
+// attachment into a file named name_prefix and its number. nullopt when the source cannot be
+// read.
 std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string& work_dir,
-                                          PassWatcher* watcher = nullptr);
+                                          PassWatcher* watcher = nullptr,
+                                          const std::string& name_prefix = {});
 
 }  // namespace mimkelv::decenc

@@ -43,7 +43,8 @@ class CliObserver : public DecodeObserver {
     std::string text = "message " + std::to_string(m.index);
     if (!m.subject.empty()) text += " \"" + m.subject + "\"";
     text += ": ";
-    text += name.empty() ? std::string("cannot be read") : name + ": " + decenc::DescribeStatus(why);
+    if (!name.empty()) text += name + ": ";
+    text += decenc::DescribeStatus(why);
     r_.damaged.push_back(std::move(text));
   }
   void OnEnd(DecodeEnd) override {

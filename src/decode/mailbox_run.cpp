@@ -49,7 +49,7 @@ struct Outcome {
   std::vector<std::pair<std::string, std::string>> files;  // work path, name
   std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
   std::vector<DecodeWarning> warnings;
-  std::string dir;
+  std::string dir;  // a folder of its own, when the message needed one
 };
 
 bool Cancelled(const std::atomic<bool>* cancel) {
@@ -61,23 +61,40 @@ bool Cancelled(const std::atomic<bool>* cancel) {
 class MessageWatch : public decenc::PassWatcher {
  public:
   explicit MessageWatch(const std::atomic<bool>* cancel) : cancel_(cancel) {}
-  bool See(std::uint64_t, const char* data, std::size_t n,
-           std::span<const decenc::CodedSpan>) override {
+  bool See(std::uint64_t offset, const char* data, std::size_t n,
+           std::span<const decenc::CodedSpan> coded) override {
     if (Cancelled(cancel_)) return false;
     if (yenc_ || n == 0) return true;
-    static constexpr char kMark[] = "=ybegin ";
-    constexpr std::size_t kLen = sizeof kMark - 1;
-    // The mark may straddle two calls: the end of the last one goes first.
-    std::string joint = tail_;
-    joint.append(data, std::min(n, kLen));
-    yenc_ = joint.find(kMark) != std::string::npos || memmem(data, n, kMark, kLen) != nullptr;
-    tail_ = n >= kLen ? std::string(data + n - kLen, kLen) : (tail_ + std::string(data, n));
-    if (tail_.size() > kLen) tail_.erase(0, tail_.size() - kLen);
+    // Coded data (Base64, BinHex) holds no such line: only the stretches between are searched.
+    std::uint64_t from = offset;
+    for (const decenc::CodedSpan& c : coded) {
+      if (c.from > from) Search(data + (from - offset), static_cast<std::size_t>(c.from - from));
+      from = std::max(from, c.to);
+    }
+    if (offset + n > from) Search(data + (from - offset), static_cast<std::size_t>(offset + n - from));
     return true;
   }
   bool yenc() const { return yenc_; }
 
  private:
+  // "=ybegin " in data or across the end of the stretch before.
+  void Search(const char* data, std::size_t n) {
+    static constexpr std::string_view kMark = "=ybegin ";
+    std::string joint = tail_;
+    joint.append(data, std::min(n, kMark.size()));
+    if (joint.find(kMark) != std::string::npos) yenc_ = true;
+    for (std::size_t at = 0; !yenc_ && at < n;) {
+      const void* hit = std::memchr(data + at, '=', n - at);
+      if (!hit) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+      if (std::string_view(data + at, std::min(kMark.size(), n - at)) == kMark) yenc_ = true;
+      ++at;
+    }
+    tail_ = n >= kMark.size() ? std::string(data + n - kMark.size(), kMark.size())
+                              : tail_ + std::string(data, n);
+    if (tail_.size() > kMark.size()) tail_.erase(0, tail_.size() - kMark.size());
+  }
+
   const std::atomic<bool>* cancel_;
   bool yenc_ = false;
   std::string tail_;
@@ -122,16 +139,13 @@ bool CopySource(ByteSource& source, const std::string& path) {
   return out.Commit(Overwrite::kNever) == CommitResult::kDone;
 }
 
-Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& root,
+// Decodes one message into the worker's folder; a message that needs more than the one read
+// gets a folder of its own there.
+Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
                   const std::atomic<bool>* cancel) {
   Outcome o;
   o.label = {job.index, job.subject};
   o.date = job.date;
-  o.dir = JoinPath(root, std::to_string(job.index));
-  if (!MakeDirectory(o.dir)) {
-    o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
-    return o;
-  }
   std::unique_ptr<ByteSource> source;
   if (mbox) {
     source = std::make_unique<decenc::MboxMessageSource>(*mbox, job.begin, job.end, job.unquote);
@@ -144,7 +158,8 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& root,
     source = std::move(file);
   }
   MessageWatch watch(cancel);
-  const auto pass = decenc::DecodeInOnePass(*source, o.dir, &watch);
+  const auto pass =
+      decenc::DecodeInOnePass(*source, folder, &watch, std::to_string(job.index) + "-");
   if (!pass) {
     o.failures.emplace_back("", decenc::DecodeStatus::kReadError);
     return o;
@@ -162,6 +177,12 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& root,
   }
 
   // The file's whole run, its repairs and yEnc included, on a private copy of the message.
+  o.dir = JoinPath(folder, std::to_string(job.index));
+  if (!MakeDirectory(o.dir)) {
+    o.dir.clear();
+    o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+    return o;
+  }
   std::string file = job.path;
   if (mbox) {
     file = JoinPath(o.dir, "message");
@@ -233,7 +254,7 @@ class MailboxDecode {
   DecodeEnd Go();
 
  private:
-  void Work(const std::string& root);
+  void Work(const std::string& folder);
   void Commit(Outcome& o);
 
   const MailboxRequest& request_;
@@ -245,7 +266,8 @@ class MailboxDecode {
   std::uint64_t ahead_ = 1;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable ready_changed_;      // the committer waits on it
+  std::condition_variable committed_changed_;  // workers held back by the window wait on it
   bool exhausted_ = false;
   std::uint64_t taken_ = 0;
   std::uint64_t committed_ = 0;
@@ -267,12 +289,14 @@ DecodeEnd MailboxDecode::Go() {
   ahead_ = workers * kAheadPerWorker;
   running_ = workers;
   std::vector<std::thread> threads;
-  for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this, &root] { Work(root); });
+  for (unsigned i = 0; i < workers; ++i) {
+    threads.emplace_back([this, folder = JoinPath(root, std::to_string(i))] { Work(folder); });
+  }
 
   // Put in place in message order, here on the caller's thread.
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return ready_.count(committed_ + 1) > 0 || running_ == 0; });
+    ready_changed_.wait(lock, [&] { return ready_.count(committed_ + 1) > 0 || running_ == 0; });
     const auto it = ready_.find(committed_ + 1);
     if (it == ready_.end()) break;
     Outcome o = std::move(it->second);
@@ -281,7 +305,7 @@ DecodeEnd MailboxDecode::Go() {
     Commit(o);
     lock.lock();
     ++committed_;
-    changed_.notify_all();
+    committed_changed_.notify_one();
   }
   lock.unlock();
   for (std::thread& t : threads) t.join();
@@ -289,33 +313,41 @@ DecodeEnd MailboxDecode::Go() {
   return written_ > 0 ? DecodeEnd::kDone : DecodeEnd::kNothing;
 }
 
-void MailboxDecode::Work(const std::string& root) {
+void MailboxDecode::Work(const std::string& folder) {
+  const bool made = MakeDirectory(folder);
   for (;;) {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       while (!exhausted_ && !Cancelled(cancel_) && taken_ >= committed_ + ahead_) {
-        changed_.wait_for(lock, kPoll);
+        committed_changed_.wait_for(lock, kPoll);
       }
       if (exhausted_ || Cancelled(cancel_)) break;
       if (!next_(&job)) {
         exhausted_ = true;
+        committed_changed_.notify_all();
         break;
       }
       taken_ = job.index;
     }
-    Outcome o = DecodeJob(job, mbox_, root, cancel_);
+    Outcome o;
+    if (made) {
+      o = DecodeJob(job, mbox_, folder, cancel_);
+    } else {
+      o.label = {job.index, job.subject};
+      o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ready_.emplace(job.index, std::move(o));
     }
-    changed_.notify_all();
+    ready_changed_.notify_one();
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     --running_;
   }
-  changed_.notify_all();
+  ready_changed_.notify_one();
 }
 
 void MailboxDecode::Commit(Outcome& o) {
@@ -335,8 +367,10 @@ void MailboxDecode::Commit(Outcome& o) {
   }
   for (const DecodeWarning& w : o.warnings) observer_.OnWarning(w);
   for (const auto& [name, why] : o.failures) observer_.OnMessageFailure(o.label, name, why);
-  std::error_code ec;
-  std::filesystem::remove_all(o.dir, ec);
+  if (!o.dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(o.dir, ec);
+  }
   observer_.OnProgress({DecodeStage::kMailbox, committed_ + 1, std::max(total_, committed_ + 1)});
 }
 
