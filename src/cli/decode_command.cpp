@@ -19,8 +19,8 @@ std::string Absolute(const std::string& dir) {
 // Decodes one FILE (a mailbox message by message, a folder file by file); returns the number
 // of files written, or -1 when FILE cannot be read. *damaged is set when a message of a mailbox
 // was damaged. The decode run's repairs and decoders (yEnc included) on a private copy.
-int DecodeOne(const std::string& file, const std::string& out_dir,
-              const CliMailboxOptions& mailbox, CommandIo& io, bool* damaged) {
+int DecodeOne(const std::string& file, const std::string& out_dir, const CliMailboxOptions& mailbox,
+              CommandIo& io, bool* damaged) {
   const std::string dir = out_dir.empty() ? out_dir : Absolute(out_dir);
   const CliDecodeResult r = IsDirectory(file) ? DecodeFolderForCli(file, dir, mailbox)
                                               : DecodeFileForCli(file, dir, {}, mailbox);

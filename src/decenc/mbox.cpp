@@ -116,7 +116,8 @@ bool LooksLikeMbox(ByteSource& source) {
 }
 
 MboxReader::MboxReader(ByteSource& source)
-    : source_(source), reader_(source, LineReaderOptions{.max_line = 1 << 20, .kept_chars = 1024}) {}
+    : source_(source),
+      reader_(source, LineReaderOptions{.max_line = 1 << 20, .kept_chars = 1024}) {}
 
 bool MboxReader::ContentLengthFits(std::uint64_t end) const {
   std::array<char, kSeparatorLook> look{};
@@ -297,9 +298,8 @@ long long MboxMessageSource::ReadAt(std::uint64_t offset, char* buffer, std::siz
     return raw_.ReadAt(begin_ + offset, buffer, n);
   }
   if (offset < at_.out) {
-    const auto it = std::upper_bound(
-        checkpoints_.begin(), checkpoints_.end(), offset,
-        [](std::uint64_t o, const Position& p) { return o < p.out; });
+    const auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+                                     [](std::uint64_t o, const Position& p) { return o < p.out; });
     at_ = *(it - 1);
   }
   block_.resize(kBlock);
@@ -337,7 +337,8 @@ long long MboxMessageSource::ReadAt(std::uint64_t offset, char* buffer, std::siz
       }
       const std::size_t span = j - i;
       std::size_t skip = 0;
-      if (at_.out < offset) skip = static_cast<std::size_t>(std::min<std::uint64_t>(span, offset - at_.out));
+      if (at_.out < offset)
+        skip = static_cast<std::size_t>(std::min<std::uint64_t>(span, offset - at_.out));
       const std::size_t n = std::min(span - skip, size - written);
       std::memcpy(buffer + written, b + i + skip, n);
       written += n;

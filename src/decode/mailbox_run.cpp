@@ -71,7 +71,8 @@ class MessageWatch : public decenc::PassWatcher {
       if (c.from > from) Search(data + (from - offset), static_cast<std::size_t>(c.from - from));
       from = std::max(from, c.to);
     }
-    if (offset + n > from) Search(data + (from - offset), static_cast<std::size_t>(offset + n - from));
+    if (offset + n > from)
+      Search(data + (from - offset), static_cast<std::size_t>(offset + n - from));
     return true;
   }
   bool yenc() const { return yenc_; }
@@ -165,9 +166,9 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
     return o;
   }
   if (pass->stopped) return o;
-  const bool all_ok =
-      std::all_of(pass->parts.begin(), pass->parts.end(),
-                  [](const auto& p) { return p.status == decenc::DecodeStatus::kOk; });
+  const bool all_ok = std::all_of(pass->parts.begin(), pass->parts.end(), [](const auto& p) {
+    return p.status == decenc::DecodeStatus::kOk;
+  });
   if (all_ok && !watch.yenc()) {
     for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
     return o;
@@ -210,7 +211,8 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
   o.warnings = run.warnings;
   if (run.written.size() < pass->parts.size()) {
     for (const auto& p : pass->parts) {
-      if (p.status != decenc::DecodeStatus::kOk) o.failures.emplace_back(p.attachment.name, p.status);
+      if (p.status != decenc::DecodeStatus::kOk)
+        o.failures.emplace_back(p.attachment.name, p.status);
     }
   } else if (run.written.empty()) {
     o.failures = run.failures;
@@ -242,8 +244,7 @@ class MailboxDecode {
  public:
   using Next = std::function<bool(Job*)>;
   MailboxDecode(const MailboxRequest& request, DecodeObserver& observer,
-                const std::atomic<bool>* cancel, ByteSource* mbox, Next next,
-                std::uint64_t total)
+                const std::atomic<bool>* cancel, ByteSource* mbox, Next next, std::uint64_t total)
       : request_(request),
         observer_(observer),
         cancel_(cancel),
@@ -389,22 +390,23 @@ DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
   }
   decenc::MboxReader reader(file);
   bool read_error = false;
-  MailboxDecode run(request, observer, cancel, &file,
-                    [&](Job* job) {
-                      decenc::MboxMessage m;
-                      if (!reader.Next(&m)) {
-                        read_error = reader.error();
-                        return false;
-                      }
-                      job->index = m.index;
-                      job->begin = m.begin;
-                      job->end = m.end;
-                      job->unquote = m.unquote;
-                      job->subject = std::move(m.subject);
-                      job->date = std::move(m.date);
-                      return true;
-                    },
-                    total);
+  MailboxDecode run(
+      request, observer, cancel, &file,
+      [&](Job* job) {
+        decenc::MboxMessage m;
+        if (!reader.Next(&m)) {
+          read_error = reader.error();
+          return false;
+        }
+        job->index = m.index;
+        job->begin = m.begin;
+        job->end = m.end;
+        job->unquote = m.unquote;
+        job->subject = std::move(m.subject);
+        job->date = std::move(m.date);
+        return true;
+      },
+      total);
   const DecodeEnd end = run.Go();
   if (read_error && end != DecodeEnd::kCancelled) {
     observer.OnFailure({}, decenc::DecodeStatus::kReadError);
@@ -415,22 +417,23 @@ DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
 DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const MailboxRequest& request,
                              DecodeObserver& observer, const std::atomic<bool>* cancel) {
   std::size_t next = 0;
-  MailboxDecode run(request, observer, cancel, nullptr,
-                    [&](Job* job) {
-                      if (next >= files.size()) return false;
-                      job->index = next + 1;
-                      job->path = files[next++];
-                      // Subject and date for the folder names, from the message's header.
-                      FileSource source(job->path);
-                      if (source.ok()) {
-                        std::string head(1 << 14, '\0');
-                        const long long n = source.ReadAt(0, head.data(), head.size());
-                        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-                        decenc::ReadSubjectAndDate(head, &job->subject, &job->date);
-                      }
-                      return true;
-                    },
-                    files.size());
+  MailboxDecode run(
+      request, observer, cancel, nullptr,
+      [&](Job* job) {
+        if (next >= files.size()) return false;
+        job->index = next + 1;
+        job->path = files[next++];
+        // Subject and date for the folder names, from the message's header.
+        FileSource source(job->path);
+        if (source.ok()) {
+          std::string head(1 << 14, '\0');
+          const long long n = source.ReadAt(0, head.data(), head.size());
+          head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+          decenc::ReadSubjectAndDate(head, &job->subject, &job->date);
+        }
+        return true;
+      },
+      files.size());
   return run.Go();
 }
 
@@ -479,7 +482,8 @@ std::string IsoDay(const std::string& date) {
   std::string word;
   auto take = [&] {
     if (word.empty()) return;
-    const bool digits = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits && word.size() <= 2 && day == 0 && month == 0 && year == 0) {
       day = std::stoi(word);  // "21 Dec 2026"
     } else if (digits && word.size() <= 2 && day == 0 && month != 0 && year == 0) {

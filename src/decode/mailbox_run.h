@@ -15,8 +15,8 @@
 namespace mimkelv {
 
 struct MailboxRequest {
-  std::string output_dir;  // an existing directory
-  unsigned workers = 0;    // 0: one per core
+  std::string output_dir;   // an existing directory
+  unsigned workers = 0;     // 0: one per core
   bool by_message = false;  // each message's files into a folder named from date and Subject
   bool count_messages = false;
 };

@@ -139,7 +139,7 @@ TEST(CliMailbox, Kinds) {
     EXPECT_EQ(DirNames(dir.File("out")), want_names) << c.what;
     if (!c.err.empty()) {
       EXPECT_NE(r.err.find(dir.File("Inbox") + c.err), std::string::npos) << c.what << "\n"
-                                                                           << r.err;
+                                                                          << r.err;
     }
     EXPECT_EQ(ReadFile(dir.File("Inbox")), c.mbox) << c.what;  // never changed
   }
@@ -155,8 +155,9 @@ TEST(CliMailbox, NamesFollowTheMessagesWhateverTheTiming) {
     const std::string padding((kMessages - i) * 20000 / 76, 'x');
     std::string filler;
     for (char c : padding) filler += std::string(75, c) + "\n";
-    mbox += kSep + Message("m" + std::to_string(i),
-                           {{"pad" + std::to_string(i) + ".txt", filler}, {"same.txt", "message " + std::to_string(i)}}) +
+    mbox += kSep +
+            Message("m" + std::to_string(i), {{"pad" + std::to_string(i) + ".txt", filler},
+                                              {"same.txt", "message " + std::to_string(i)}}) +
             "\n";
   }
   WriteFile(dir.File("box"), mbox);
@@ -195,8 +196,8 @@ TEST(CliMailbox, FoldersOfMessages) {
   TempDir dir;
   namespace fs = std::filesystem;
   // A Maildir: cur/ and new/ are read, tmp/ (deliveries under way) and hidden files are not.
-  for (const char* sub : {"md", "md/cur", "md/new", "md/tmp", "plain", "empty", "empty/cur",
-                          "empty/new", "out"}) {
+  for (const char* sub :
+       {"md", "md/cur", "md/new", "md/tmp", "plain", "empty", "empty/cur", "empty/new", "out"}) {
     fs::create_directory(dir.File(sub));
   }
   WriteFile(dir.File("md/cur/1700000000.1.host:2,S"), Message("one", {{"a.txt", "1"}}));
@@ -210,7 +211,8 @@ TEST(CliMailbox, FoldersOfMessages) {
   const Result md = Cli({"decode", dir.File("md")});
   EXPECT_EQ(md.code, 1);
   EXPECT_EQ(md.out, dir.File("md/a.txt") + "\n" + dir.File("md/c.txt") + "\n");
-  EXPECT_EQ(md.err.rfind(dir.File("md") + ": message 2 \"broken\": x.gif: damaged", 0), 0u) << md.err;
+  EXPECT_EQ(md.err.rfind(dir.File("md") + ": message 2 \"broken\": x.gif: damaged", 0), 0u)
+      << md.err;
   EXPECT_EQ(std::count(md.err.begin(), md.err.end(), '\n'), 1);
   EXPECT_EQ(DirNames(dir.File("md/cur")),
             (std::vector<std::string>{".hidden", "1700000000.1.host:2,S", "1700000001.2.host:2,"}));
@@ -241,7 +243,8 @@ TEST(CliMailbox, PythonsMailboxesDecodeToWhatItsEmailPackageFinds) {
   const std::string script = std::string(MIMKELV_TEST_DATA) + "/decode/make_mailboxes.py";
   ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.path() + "' 30").c_str()), 0);
   ASSERT_GT(DirNames(dir.File("expected-mbox")).size(), 20u);
-  for (const char* out : {"out-mbox", "out-maildir"}) std::filesystem::create_directory(dir.File(out));
+  for (const char* out : {"out-mbox", "out-maildir"})
+    std::filesystem::create_directory(dir.File(out));
   const Result box = Cli({"decode", "-d", dir.File("out-mbox"), dir.File("box")});
   EXPECT_EQ(box.code, 0) << box.err;
   ExpectSameFiles(dir.File("out-mbox"), dir.File("expected-mbox"));

@@ -60,8 +60,8 @@ TEST(MboxReader, Messages) {
   const std::string sep = "From a@b Thu Dec 20 11:00:00 2026\n";
   // Taken as it is: a writer that counts its bodies quotes nothing.
   const std::string counted_body = sep + ">From kept\n";
-  const std::string counted = "Subject: c\nContent-Length: " +
-                              std::to_string(counted_body.size()) + "\n\n" + counted_body;
+  const std::string counted =
+      "Subject: c\nContent-Length: " + std::to_string(counted_body.size()) + "\n\n" + counted_body;
   struct Case {
     const char* what;
     std::string mbox;

@@ -38,7 +38,8 @@ TEST(MailboxRun, MessageFolderNames) {
       {"", std::string(99, 'a') + "\xC3\xA9", 9, std::string(99, 'a')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageFolderName(c.date, c.subject, c.index), c.name) << c.date << " | " << c.subject;
+    EXPECT_EQ(MessageFolderName(c.date, c.subject, c.index), c.name)
+        << c.date << " | " << c.subject;
   }
 }
 
