@@ -19,8 +19,8 @@ namespace {
 constexpr int kNameAttempts = 16;
 constexpr std::size_t kBufferSize = 256 << 10;
 constexpr std::size_t kWriteThrough = 32 << 10;  // larger pieces skip the buffer
-// Written bytes are handed to the disk in steps of this size while the writing goes on, so that
-// the sync before the rename finds little left to wait for.
+// Written bytes of a replacement are handed to the disk in steps of this size while the writing
+// goes on, so that the sync before the rename finds little left to wait for.
 constexpr std::uint64_t kWritebackStep = 8 << 20;
 
 }  // namespace
@@ -79,7 +79,9 @@ class AtomicFileWriter::Writeback {
   std::thread thread_;
 };
 
-AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode) : target_(std::move(target)) {
+AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode, Overwrite intent)
+    : target_(std::move(target)),
+      writeback_wanted_(intent == Overwrite::kReplace && FileExists(target_)) {
   for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
     temp_path_ = TempSiblingPath(target_);
     fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -95,8 +97,8 @@ void AtomicFileWriter::StopWriteback() { writeback_.reset(); }
 bool AtomicFileWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
   failed_ = !WriteAll(fd_, data, size);
   written_ += size;
-  if (!failed_ && written_ - handed_ >= kWritebackStep) {
-    // Large files only: a small one is synced in one go at the end.
+  if (!failed_ && writeback_wanted_ && written_ - handed_ >= kWritebackStep) {
+    // Large replacements only: a small one is synced in one go at the end.
     if (!writeback_) writeback_ = std::make_unique<Writeback>(fd_);
     writeback_->HandUpTo(written_);
     handed_ = written_;
@@ -125,12 +127,28 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   return true;
 }
 
+namespace {
+
+// A file system that cannot sync (EINVAL) has nothing to wait for.
+bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
+}  // namespace
+
 bool AtomicFileWriter::Close(bool sync) {
-  if (closed_) return !failed_;
+  if (closed_) {
+    if (failed_) return false;
+    if (sync && !synced_) {
+      // Closed unsynced by a commit that found its name taken; now it is to replace a file.
+      UniqueFd again(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
+      if (again.get() < 0 || !Sync(again.get())) failed_ = true;
+      synced_ = !failed_;
+    }
+    return !failed_;
+  }
   if (!Flush()) return false;
   StopWriteback();
-  // A file system that cannot sync (EINVAL) has nothing to wait for.
-  if (sync && ::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
+  if (sync && !Sync(fd_)) failed_ = true;
+  synced_ = sync && !failed_;
   if (::close(fd_) != 0) failed_ = true;
   fd_ = -1;
   closed_ = true;
@@ -140,7 +158,10 @@ bool AtomicFileWriter::Close(bool sync) {
 CommitResult AtomicFileWriter::Commit(Overwrite overwrite) { return CommitAs(target_, overwrite); }
 
 CommitResult AtomicFileWriter::CommitAs(const std::string& target, Overwrite overwrite) {
-  if (temp_path_.empty() || !owned_ || !Close(/*sync=*/true)) {
+  // Only a replacement puts old content at stake. A new name loses at most the new file in a
+  // crash, and its input still exists, so it is not worth the wait for the disk.
+  const bool replacing = overwrite == Overwrite::kReplace && FileExists(target);
+  if (temp_path_.empty() || !owned_ || !Close(replacing)) {
     Abandon();
     return CommitResult::kFailed;
   }

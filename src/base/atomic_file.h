@@ -1,6 +1,10 @@
 // A file that appears under its name only when complete: the bytes go to a short hidden
-// temporary in the target's directory, which is flushed to the disk and then renamed into place.
-// Until then nothing is visible under the real name, and an abandoned writer leaves nothing.
+// temporary in the target's directory, which is then renamed into place. Until then nothing is
+// visible under the real name, and an abandoned writer leaves nothing.
+// A temporary that replaces an existing file is synced to the disk before the rename, so that a
+// crash leaves the old content or the new, never a short file: the old content is at stake. One
+// that takes a new name is not synced: a crash can lose only the new file, whose input still
+// exists, and waiting for the disk would cost more than the rest of the work.
 #pragma once
 
 #include <sys/types.h>
@@ -22,13 +26,17 @@ enum class Overwrite {
 enum class CommitResult {
   kDone,
   kExists,  // the name is taken; the temporary is kept, so another name may be tried
-  kFailed,  // a write, the flush or the rename failed; the temporary is gone
+  kFailed,  // a write, the sync or the rename failed; the temporary is gone
 };
 
 class AtomicFileWriter {
  public:
-  // Creates the temporary beside target; ok() tells whether that worked.
-  explicit AtomicFileWriter(std::string target, mode_t mode = 0666);
+  // Creates the temporary beside target; ok() tells whether that worked. intent is the commit the
+  // caller means to make: a replacement of an existing file hands the bytes to the disk while
+  // they are written, so that its sync finds little left to wait for. A new file does not, as
+  // that writeback would only slow the writing down.
+  explicit AtomicFileWriter(std::string target, mode_t mode = 0666,
+                            Overwrite intent = Overwrite::kNever);
   ~AtomicFileWriter();  // without a commit the temporary is removed
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -45,10 +53,13 @@ class AtomicFileWriter {
   bool Flush();
   int fd() const { return fd_; }
 
-  // Flushes, syncs and closes the temporary, then renames it to target.
+  // Flushes and closes the temporary (syncing it first when it replaces a file), then renames
+  // it to target.
   CommitResult Commit(Overwrite overwrite);
   // The same under another name in the target's directory (a free variant after kExists).
   CommitResult CommitAs(const std::string& target, Overwrite overwrite);
+  // Whether the content reached the disk before the rename (a replacement's did).
+  bool synced() const { return synced_; }
   // Flushes and closes; the file stays under temp_path() and becomes the caller's to remove.
   bool KeepTemporary();
   // Removes the temporary now.
@@ -65,6 +76,8 @@ class AtomicFileWriter {
   bool owned_ = true;  // the temporary is ours to remove
   bool failed_ = false;
   bool closed_ = false;  // written and closed; only the rename is left
+  bool synced_ = false;
+  bool writeback_wanted_ = false;  // a replacement is meant: hand bytes to the disk early  // on the disk: the sync before a replacement is done
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written to the temporary

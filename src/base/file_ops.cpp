@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -53,7 +54,7 @@ std::string TempSiblingPath(const std::string& target_path) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content) {
-  AtomicFileWriter out(path);
+  AtomicFileWriter out(path, 0666, Overwrite::kReplace);
   out.Write(content);
   return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
@@ -66,7 +67,7 @@ bool CopyFileExact(const std::string& from, const std::string& to, Overwrite ove
   if (overwrite == Overwrite::kNever && FileExists(to)) return false;
   const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
-  AtomicFileWriter out(to);
+  AtomicFileWriter out(to, 0666, overwrite);
   std::vector<std::uint8_t> buf(1 << 20);
   for (;;) {
     const ssize_t n = ReadFull(in.get(), buf.data(), buf.size());
@@ -112,15 +113,50 @@ std::string SafeFileName(std::string_view name) {
   return out.substr(first, last - first + 1);
 }
 
+namespace {
+
+constexpr std::size_t kMaxKeptExtension = 16;
+
+// s cut to at most n bytes without splitting a UTF-8 sequence.
+std::string_view CutUtf8(std::string_view s, std::size_t n) {
+  if (s.size() <= n) return s;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+// Where the extension of name begins (its size when it has none that is kept).
+std::size_t ExtensionStart(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name.size() - dot > kMaxKeptExtension) {
+    return name.size();
+  }
+  return dot;
+}
+
+}  // namespace
+
+std::string FitFileName(std::string_view name, std::size_t max_bytes) {
+  if (name.size() <= max_bytes) return std::string(name);
+  std::size_t ext = ExtensionStart(name);
+  if (name.size() - ext >= max_bytes) ext = name.size();
+  const std::string_view extension = name.substr(ext);
+  return std::string(CutUtf8(name.substr(0, ext), max_bytes - extension.size())) +
+         std::string(extension);
+}
+
 std::string FreeFileName(const std::string& dir, const std::string& name) {
   const std::string prefix = dir.empty() ? std::string() : DirPrefix(dir);
   if (!FileExists(prefix + name)) return name;
   const auto dot = name.rfind('.');
-  const bool has_ext = dot != std::string::npos && dot > 0;
-  const std::string stem = has_ext ? name.substr(0, dot) : name;
-  const std::string ext = has_ext ? name.substr(dot) : std::string();
+  std::size_t ext_start = dot != std::string::npos && dot > 0 ? dot : name.size();
+  // An extension that leaves no room for the number is no extension.
+  if (name.size() - ext_start + 16 > kMaxFileNameBytes) ext_start = name.size();
+  const std::string_view stem = std::string_view(name).substr(0, ext_start);
+  const std::string_view ext = std::string_view(name).substr(ext_start);
   for (int i = 2;; ++i) {
-    std::string candidate = stem + "(" + std::to_string(i) + ")" + ext;
+    const std::string number = "(" + std::to_string(i) + ")";
+    const std::size_t room = kMaxFileNameBytes - number.size() - ext.size();
+    std::string candidate = std::string(CutUtf8(stem, room)) + number + std::string(ext);
     if (!FileExists(prefix + candidate)) return candidate;
   }
 }

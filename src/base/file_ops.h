@@ -43,7 +43,15 @@ bool RemoveFile(const std::string& path);
 // characters and leading/trailing blanks and dots are removed, ".." gives empty text.
 std::string SafeFileName(std::string_view name);
 
-// name itself when no file of that name is in dir, else "stem(2).ext", "stem(3).ext", ...
+// The longest file name most file systems take (NAME_MAX), in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// name when it has at most max_bytes bytes, else its stem cut (on a UTF-8 character boundary)
+// so that stem and extension fit; an extension longer than 16 bytes is not kept as one.
+std::string FitFileName(std::string_view name, std::size_t max_bytes = kMaxFileNameBytes);
+
+// name itself when no file of that name is in dir, else "stem(2).ext", "stem(3).ext", ...; a
+// variant that would be too long has its stem cut first.
 std::string FreeFileName(const std::string& dir, const std::string& name);
 // Moves the finished file from into dir under name or its first free variant; the name is taken
 // atomically, so a concurrent writer's file is never replaced. The final path, or empty (from is

@@ -16,25 +16,37 @@ std::string Absolute(const std::string& dir) {
   return ec ? dir : abs.lexically_normal().string();
 }
 
-// Decodes one FILE (a mailbox message by message, a folder file by file); returns the number
-// of files written, or -1 when FILE cannot be read. *damaged is set when a message of a mailbox
-// was damaged. The decode run's repairs and decoders (yEnc included) on a private copy.
-int DecodeOne(const std::string& file, const std::string& out_dir, const CliMailboxOptions& mailbox,
-              CommandIo& io, bool* damaged) {
+// What decoding one FILE came to, for the exit status.
+enum class FileOutcome {
+  kGood,     // every attachment decoded
+  kFailed,   // nothing found, or some attachment failed, was damaged or was not looked at
+  kIoError,  // FILE, or a decoded file, could not be read or written
+};
+
+// Decodes one FILE with the decode run's repairs and decoders (yEnc included), FILE itself
+// never changed: a mailbox message by message, a folder of messages file by file. Each failed
+// or damaged attachment is named on standard error.
+FileOutcome DecodeOne(const std::string& file, const std::string& out_dir,
+                      const CliMailboxOptions& mailbox, CommandIo& io) {
   const std::string dir = out_dir.empty() ? out_dir : Absolute(out_dir);
   const CliDecodeResult r = IsDirectory(file) ? DecodeFolderForCli(file, dir, mailbox)
                                               : DecodeFileForCli(file, dir, {}, mailbox);
   if (r.unreadable) {
     io.err << file << ": cannot read the file\n";
-    return -1;
+    return FileOutcome::kIoError;
+  }
+  if (!r.unwritable_dir.empty()) {
+    io.err << file << ": cannot write into the folder " << r.unwritable_dir << "\n";
+    return FileOutcome::kIoError;
   }
   for (const std::string& w : r.warnings) io.err << file << ": " << w << "\n";
   for (const std::string& p : r.written) io.out << p << "\n";
   for (const std::string& f : r.failures) io.err << file << ": " << f << "\n";
-  for (const std::string& d : r.damaged) io.err << file << ": " << d << "\n";
-  if (!r.damaged.empty()) *damaged = true;
-  if (r.written.empty() && r.failures.empty()) io.err << file << ": no encoded file found\n";
-  return static_cast<int>(r.written.size());
+  const bool nothing = r.written.empty() && r.failures.empty();
+  if (nothing && !r.bound_met) io.err << file << ": no encoded file found\n";
+  if (r.io_error) return FileOutcome::kIoError;
+  if (nothing || !r.failures.empty() || r.bound_met) return FileOutcome::kFailed;
+  return FileOutcome::kGood;
 }
 
 int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
@@ -70,15 +82,14 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
     return kExitError;
   }
   bool error = false;
-  bool nothing = false;
+  bool failed = false;
   for (const std::string& file : files) {
-    bool damaged = false;
-    const int n = DecodeOne(file, dir, mailbox, io, &damaged);
-    if (n < 0) error = true;
-    if (n == 0 || damaged) nothing = true;
+    const FileOutcome outcome = DecodeOne(file, dir, mailbox, io);
+    if (outcome == FileOutcome::kIoError) error = true;
+    if (outcome == FileOutcome::kFailed) failed = true;
   }
   if (error) return kExitError;
-  return nothing ? kExitNothing : kExitOk;
+  return failed ? kExitNothing : kExitOk;
 }
 
 }  // namespace

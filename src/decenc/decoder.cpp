@@ -45,6 +45,12 @@ class DecoderOf : public AttachmentDecoder {
   FinishFn finish_;
 };
 
+// Data that ran to the end of the input with its closing line (a boundary, "end", "====")
+// missing was cut off, however well what there is decodes.
+DecodeStatus CutOffWhenUnterminated(DecodeStatus s, const Attachment& a) {
+  return s == DecodeStatus::kOk && !a.terminated ? DecodeStatus::kTruncated : s;
+}
+
 template <typename Decoder, typename FinishFn>
 std::unique_ptr<AttachmentDecoder> Make(Decoder decoder, FinishFn finish) {
   return std::make_unique<DecoderOf<Decoder, FinishFn>>(std::move(decoder), std::move(finish));
@@ -55,21 +61,18 @@ std::unique_ptr<AttachmentDecoder> Make(Decoder decoder, FinishFn finish) {
 std::unique_ptr<AttachmentDecoder> MakeAttachmentDecoder(const Attachment& attachment) {
   switch (attachment.encoding) {
     case Encoding::kBase64:
-      return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment&, ByteSink& sink) {
-        return d.Finish(sink);
-      });
     case Encoding::kUueBase64:
       return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment& a, ByteSink& sink) {
-        const DecodeStatus s = d.Finish(sink);
-        if (s == DecodeStatus::kOk && !a.terminated) return DecodeStatus::kTruncated;
-        return s;
+        return CutOffWhenUnterminated(d.Finish(sink), a);
       });
     case Encoding::kQuotedPrintable:
-      return Make(QuotedPrintableDecoder(), [](QuotedPrintableDecoder& d, const Attachment&,
-                                               ByteSink& sink) { return d.Finish(sink); });
+      return Make(QuotedPrintableDecoder(),
+                  [](QuotedPrintableDecoder& d, const Attachment& a, ByteSink& sink) {
+                    return CutOffWhenUnterminated(d.Finish(sink), a);
+                  });
     case Encoding::kPlain:
-      return Make(PlainDecoder(), [](PlainDecoder& d, const Attachment&, ByteSink& sink) {
-        return d.Finish(sink);
+      return Make(PlainDecoder(), [](PlainDecoder& d, const Attachment& a, ByteSink& sink) {
+        return CutOffWhenUnterminated(d.Finish(sink), a);
       });
     case Encoding::kUue:
     case Encoding::kXxe:
@@ -92,17 +95,23 @@ DecodeStatus DecodeAttachment(ByteSource& source, const Attachment& a, ByteSink&
   std::vector<char> buffer(
       static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.end - a.begin + 1)));
   std::uint64_t pos = a.begin;
+  bool shrank = false;
   while (pos < a.end) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), a.end - pos));
     const long long n = source.ReadAt(pos, buffer.data(), want);
     if (n < 0) return DecodeStatus::kReadError;
-    if (n == 0) break;  // the file shrank since the scan
+    if (n == 0) {
+      shrank = true;  // the file shrank since the scan
+      break;
+    }
     if (!decoder->Feed(buffer.data(), static_cast<std::size_t>(n), sink)) break;
     pos += static_cast<std::uint64_t>(n);
   }
   // Finish reports the decoder's own reason (damage, truncation, CRC, write error).
-  return decoder->Finish(a, sink);
+  const DecodeStatus status = decoder->Finish(a, sink);
+  if (status == DecodeStatus::kOk && shrank) return DecodeStatus::kTruncated;
+  return status;
 }
 
 DecodedFile DecodeAttachmentToFile(ByteSource& source, const Attachment& attachment,

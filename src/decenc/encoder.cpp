@@ -118,13 +118,14 @@ bool EncodeToFile(EncodeKind kind, const std::string& source, const std::string&
   if (!replace && FileExists(output)) return fail("the output file exists");
   const SplitResult out_split = SplitPath(output);
   OutputFile out;
-  if (!out.Open(out_split.dir.empty() ? "." : out_split.dir, out_split.name))
+  const OutputFile::Place place = replace ? OutputFile::Place::kReplace : OutputFile::Place::kExact;
+  if (!out.Open(out_split.dir.empty() ? "." : out_split.dir, out_split.name, 0666, place))
     return fail("cannot create the output file");
   if (!EncodeStream(kind, in, static_cast<std::uint64_t>(size), SplitPath(source).name, out))
     return fail(size > 0xFFFFFFFFll && kind == EncodeKind::kBinHex
                     ? "the file is too large for BinHex"
                     : "cannot encode the file");
-  if (out.Commit(replace ? OutputFile::Place::kReplace : OutputFile::Place::kExact).empty())
+  if (out.Commit(place).empty())
     return fail(replace || !FileExists(output) ? "cannot write the output file"
                                                : "the output file exists");
   return true;

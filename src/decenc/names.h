@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_ops.h"
+
 namespace mimkelv::decenc {
 
-// The longest name written, in bytes (a common file system limit is 255).
-inline constexpr std::size_t kMaxNameBytes = 255;
+// The longest name written, in bytes.
+inline constexpr std::size_t kMaxNameBytes = kMaxFileNameBytes;
+
+// What a cut-off or checksum-failed output is kept under: its name and this, fitted.
+inline constexpr char kDamagedSuffix[] = ".damaged";
+std::string DamagedFileName(std::string_view name);
 
 // A plain name from a declared one: directory parts, "..", control characters, leading and
 // trailing blanks and dots go; ";" (the name list separator) becomes "_"; a name longer than

@@ -21,8 +21,11 @@ constexpr std::uint64_t kHeldBack = 2;
 // second read instead.
 class DecodingTap : public ScanTap {
  public:
-  DecodingTap(std::string work_dir, PassWatcher* watcher, std::string prefix)
-      : work_dir_(std::move(work_dir)), watcher_(watcher), prefix_(std::move(prefix)) {}
+  DecodingTap(std::string work_dir, PassWatcher* watcher, bool keep_damaged, std::string prefix)
+      : work_dir_(std::move(work_dir)),
+        watcher_(watcher),
+        keep_damaged_(keep_damaged),
+        prefix_(std::move(prefix)) {}
   ~DecodingTap() override { out_.Abort(); }
 
   bool Passed(std::uint64_t offset, const char* data, std::size_t n,
@@ -107,7 +110,7 @@ class DecodingTap : public ScanTap {
   void Close(std::size_t index, const Attachment& a) {
     Outcome& o = outcomes_[index];
     o.status = decoder_ ? decoder_->Finish(a, *sink_) : DecodeStatus::kDamaged;
-    if (o.status == DecodeStatus::kOk) {
+    if (o.status == DecodeStatus::kOk || (keep_damaged_ && KeepsDamagedBytes(o.status))) {
       o.work_path = out_.Commit(OutputFile::Place::kExact);
       if (o.work_path.empty()) o.status = DecodeStatus::kWriteError;
       o.size = sink_->count;
@@ -162,6 +165,7 @@ class DecodingTap : public ScanTap {
 
   std::string work_dir_;
   PassWatcher* watcher_;
+  bool keep_damaged_;
   std::string prefix_;
   bool stopped_ = false;
   std::size_t next_ = 0;  // the first attachment not yet closed
@@ -178,16 +182,22 @@ class DecodingTap : public ScanTap {
 
 }  // namespace
 
+bool KeepsDamagedBytes(DecodeStatus status) {
+  return status == DecodeStatus::kTruncated || status == DecodeStatus::kBadCrc ||
+         status == DecodeStatus::kWrongSize;
+}
+
 bool HoldsNoText(Encoding encoding) {
   return encoding == Encoding::kBase64 || encoding == Encoding::kUueBase64 ||
          encoding == Encoding::kBinHex;
 }
 
 std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string& work_dir,
-                                          PassWatcher* watcher, const std::string& name_prefix) {
-  DecodingTap tap(work_dir, watcher, name_prefix);
-  const auto found = Scan(source, &tap);
+                                          PassWatcher* watcher, bool keep_damaged,
+                                          const std::string& name_prefix) {
+  DecodingTap tap(work_dir, watcher, keep_damaged, name_prefix);
   PassResult result;
+  const auto found = Scan(source, &tap, &result.bounds);
   auto& outcomes = tap.outcomes();
   if (tap.stopped()) {
     for (const auto& o : outcomes) {
@@ -215,7 +225,7 @@ std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string&
         o.status = DecodeStatus::kWriteError;
       } else {
         o.status = DecodeAttachment(source, part.attachment, out);
-        if (o.status == DecodeStatus::kOk) {
+        if (o.status == DecodeStatus::kOk || (keep_damaged && KeepsDamagedBytes(o.status))) {
           o.work_path = out.Commit(OutputFile::Place::kExact);
           if (o.work_path.empty()) o.status = DecodeStatus::kWriteError;
           const std::int64_t size = FileSize(o.work_path);

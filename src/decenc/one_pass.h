@@ -11,6 +11,7 @@
 
 #include "base/byte_source.h"
 #include "decenc/attachment.h"
+#include "decenc/scanner.h"
 #include "decenc/status.h"
 
 namespace mimkelv::decenc {
@@ -18,7 +19,9 @@ namespace mimkelv::decenc {
 struct DecodedPart {
   Attachment attachment;  // with its plain save name
   DecodeStatus status = DecodeStatus::kOk;
-  std::string work_path;  // the decoded bytes when status is kOk; the caller moves or removes it
+  // The decoded bytes when status is kOk (or, when asked, what a cut-off or checksum-failed
+  // attachment gave); the caller moves or removes it.
+  std::string work_path;
   std::uint64_t size = 0;
 };
 
@@ -48,13 +51,19 @@ struct PassResult {
   // Attachments whose data the pass could not follow (a line longer than its buffer where one
   // begins) were decoded from a second read of their bytes; counted for tests.
   int reread = 0;
+  ScanBounds bounds;  // the scan's bounds that were met
 };
 
-// Scans source and decodes what it finds into work_dir (an existing, private folder), each
-// attachment into a file named name_prefix and its number. nullopt when the source cannot be
-// read.
+// True for the outcomes whose bytes are worth keeping under a name that says they are damaged:
+// the data was cut off or fails its checksum, but what there is decoded.
+bool KeepsDamagedBytes(DecodeStatus status);
+
+// Scans source and decodes what it finds into work_dir (an existing, private folder). nullopt
+// when the source cannot be read. keep_damaged: the work files of KeepsDamagedBytes outcomes stay.
+// Each work file is named name_prefix and the attachment's number.
 std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string& work_dir,
                                           PassWatcher* watcher = nullptr,
+                                          bool keep_damaged = false,
                                           const std::string& name_prefix = {});
 
 }  // namespace mimkelv::decenc

@@ -12,11 +12,14 @@ constexpr int kNameAttempts = 1000;
 
 OutputFile::~OutputFile() { Abort(); }
 
-bool OutputFile::Open(const std::string& dir, const std::string& name, mode_t mode) {
+bool OutputFile::Open(const std::string& dir, const std::string& name, mode_t mode,
+                      Place intent) {
   Abort();
   dir_ = dir.empty() ? "." : dir;
   name_ = name;
-  file_ = std::make_unique<AtomicFileWriter>(DirPrefix(dir_) + name_, mode);
+  file_ = std::make_unique<AtomicFileWriter>(
+      DirPrefix(dir_) + name_, mode,
+      intent == Place::kReplace ? Overwrite::kReplace : Overwrite::kNever);
   if (file_->ok()) return true;
   file_.reset();
   return false;

@@ -19,15 +19,16 @@ class OutputFile : public ByteSink {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts a file that will be named dir/name (or a free variant of it), created with mode
-  // (the umask applies).
-  bool Open(const std::string& dir, const std::string& name, mode_t mode = 0666);
-  bool Write(const std::uint8_t* data, std::size_t size) override;
   enum class Place {
     kFreeName,  // a free variant of the name when the name is taken
     kExact,     // the name itself; fails when it is taken
     kReplace,   // the name itself, replacing a file of that name (the user named it)
   };
+  // Starts a file that will be named dir/name (or a free variant of it), created with mode
+  // (the umask applies). intent: the Place the caller means to commit to.
+  bool Open(const std::string& dir, const std::string& name, mode_t mode = 0666,
+            Place intent = Place::kFreeName);
+  bool Write(const std::uint8_t* data, std::size_t size) override;
   // Puts the file in place. Returns the final path, empty on failure.
   std::string Commit(Place place = Place::kFreeName);
   void Abort();

@@ -83,7 +83,10 @@ bool IsUuEncoding(const std::string& cte) {
 class Scanner {
  public:
   void Feed(const Line& line);
+  // The input ended; cut: before the size the source had when the scan began.
+  void EndOfInput(bool cut);
   std::vector<Attachment> Finish();
+  const ScanBounds& Bounds() const { return bounds_; }
   // Inside a body that is decoded as a whole, only lines that begin with "-" can matter.
   bool WantsSkip() const {
     return mode_ == Mode::kBody && (body_ == Body::kAttachment || body_ == Body::kIgnore) &&
@@ -160,10 +163,14 @@ class Scanner {
   int leaf_ = -1;
   unsigned last_eol_ = 0;
   std::optional<Block> block_;
+  ScanBounds bounds_;
 };
 
 int Scanner::Add(Attachment a) {
-  if (out_.size() >= kMaxAttachments) return -1;
+  if (out_.size() >= kMaxAttachments) {
+    bounds_.too_many_attachments = true;
+    return -1;
+  }
   out_.push_back(std::move(a));
   return static_cast<int>(out_.size()) - 1;
 }
@@ -239,6 +246,8 @@ void Scanner::EndHeaders(std::uint64_t body_start) {
     if (!boundary.empty() && boundaries_.size() < kMaxNesting) {
       boundaries_.push_back("--" + boundary);
       digest_.push_back(ct.value == "multipart/digest");
+    } else if (!boundary.empty()) {
+      bounds_.too_deep = true;
     }
     // The preamble; without a usable boundary the whole body is read as text.
     body_ = Body::kText;
@@ -441,6 +450,12 @@ void Scanner::BlockLine(const Line& line) {
   }
 }
 
+void Scanner::EndOfInput(bool cut) {
+  // A part whose closing boundary never came, or any data the shrinking input cut short.
+  if (leaf_ >= 0 && (cut || !boundaries_.empty())) out_[leaf_].terminated = false;
+  if (cut && block_ && block_->index >= 0) out_[block_->index].terminated = false;
+}
+
 std::vector<Attachment> Scanner::Finish() {
   CloseBlock();
   int made = 0;
@@ -454,7 +469,8 @@ std::vector<Attachment> Scanner::Finish() {
 
 }  // namespace
 
-std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap) {
+std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap, ScanBounds* bounds) {
+  const std::uint64_t size_at_start = source.SizeHint();
   LineReader reader(source);
   Scanner scanner;
   if (tap) {
@@ -485,6 +501,9 @@ std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap) {
     scanner.Feed(line);
   }
   if (reader.error()) return std::nullopt;
+  const std::uint64_t read_end = reader.HeldOffset() + reader.Held().size();
+  scanner.EndOfInput(size_at_start != UINT64_MAX && read_end < size_at_start);
+  if (bounds) *bounds = scanner.Bounds();
   std::vector<Attachment> found = scanner.Finish();
   if (tap) {
     const std::string_view rest = reader.Held();

@@ -22,6 +22,12 @@ struct ScanView {
   bool settled = false;                  // the open attachment's start and encoding are final
 };
 
+// Which bounds a scan met: what lies beyond them was not looked at.
+struct ScanBounds {
+  bool too_many_attachments = false;  // more than kMaxAttachments
+  bool too_deep = false;              // multiparts nested deeper than kMaxNesting
+};
+
 // Sees the source through the scan: every byte once, in order, as the scan is done with it.
 class ScanTap {
  public:
@@ -32,8 +38,10 @@ class ScanTap {
 };
 
 // The attachments in file order, each with its plain save name; nullopt when unreadable. With a
-// tap, its last call comes after the scan's end, with nothing open.
-std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap = nullptr);
+// tap, its last call comes after the scan's end, with nothing open. An attachment still open when
+// the input ended inside a multipart, or before the source's size (it shrank), is unterminated.
+std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap = nullptr,
+                                            ScanBounds* bounds = nullptr);
 std::optional<std::vector<Attachment>> ScanFile(const std::string& path);
 
 }  // namespace mimkelv::decenc

@@ -12,6 +12,8 @@ const char* DescribeStatus(DecodeStatus status) {
       return "the data is incomplete";
     case DecodeStatus::kBadCrc:
       return "checksum mismatch";
+    case DecodeStatus::kWrongSize:
+      return "the size does not match the declared size";
     case DecodeStatus::kReadError:
       return "cannot read the encoded file";
     case DecodeStatus::kWriteError:

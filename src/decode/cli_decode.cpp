@@ -2,6 +2,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "decenc/scanner.h"
 #include "decode/decode_engine.h"
 #include "decode/decode_texts.h"
 #include "decode/mailbox_run.h"
@@ -28,34 +29,56 @@ class CliObserver : public DecodeObserver {
     return {DecodeAnswer::Choice::kGoOn, StemOf(input_name_) + ext};
   }
   void OnWarning(const DecodeWarning& w) override {
-    const char* text =
-        w.kind == WarningKind::kYencCrcMismatch ? decode_texts::kCrcError : decode_texts::kSizeError;
-    r_.warnings.push_back(text + w.file_name);
+    switch (w.kind) {
+      case WarningKind::kYencCrcMismatch:
+        r_.warnings.push_back(decode_texts::kCrcError + w.file_name);
+        return;
+      case WarningKind::kYencSizeMismatch:
+        r_.warnings.push_back(decode_texts::kSizeError + w.file_name);
+        return;
+      case WarningKind::kTooManyAttachments:
+        r_.bound_met = true;
+        r_.warnings.push_back("more than " + std::to_string(decenc::kMaxAttachments) +
+                              " attachments: the rest were not decoded");
+        return;
+      case WarningKind::kNestedTooDeep:
+        r_.bound_met = true;
+        r_.warnings.push_back("multipart parts nested deeper than " +
+                              std::to_string(decenc::kMaxNesting) +
+                              " levels: the inner ones were not decoded");
+        return;
+    }
   }
-  void OnRepairPass(int) override { repairing_ = true; }
   void OnFileDecoded(const std::string& path) override { r_.written.push_back(path); }
+  void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) override {
+    r_.damaged.push_back(path);
+    kept_ = path;
+  }
   void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
-    // The reasons of the first decode: the repair passes only try again.
-    if (!repairing_) failures_.push_back(name + ": " + decenc::DescribeStatus(why));
+    Fail(name + ": " + decenc::DescribeStatus(why), why);
   }
   void OnMessageFailure(const MessageLabel& m, const std::string& name,
                         decenc::DecodeStatus why) override {
-    std::string text = "message " + std::to_string(m.index);
-    if (!m.subject.empty()) text += " \"" + m.subject + "\"";
-    text += ": ";
-    if (!name.empty()) text += name + ": ";
-    text += decenc::DescribeStatus(why);
-    r_.damaged.push_back(std::move(text));
-  }
-  void OnEnd(DecodeEnd) override {
-    if (r_.written.empty()) r_.failures = failures_;
+    std::string line = "message " + std::to_string(m.index);
+    if (!m.subject.empty()) line += " \"" + m.subject + "\"";
+    line += ": ";
+    if (!name.empty()) line += name + ": ";
+    Fail(line + decenc::DescribeStatus(why), why);
   }
 
  private:
+  void Fail(std::string line, decenc::DecodeStatus why) {
+    if (!kept_.empty()) line += ", kept as " + kept_;
+    kept_.clear();
+    r_.failures.push_back(std::move(line));
+    if (why == decenc::DecodeStatus::kReadError || why == decenc::DecodeStatus::kWriteError) {
+      r_.io_error = true;
+    }
+  }
+
   std::string input_name_;
   CliDecodeResult& r_;
-  std::vector<std::string> failures_;
-  bool repairing_ = false;
+  std::string kept_;  // the damaged file the next failure is about
 };
 
 }  // namespace
@@ -79,9 +102,10 @@ CliDecodeResult DecodeFileForCli(
   request.repairs = DecodeRequest::Repairs::kPrivate;
   request.replace_yenc_target = false;
   request.list_new_files = false;
+  request.keep_damaged = true;
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
-  engine.Run(request);
+  if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }
 
@@ -97,8 +121,10 @@ CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& ou
   request.output_dir = out_dir.empty() ? dir : out_dir;
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
-  const DecodeEnd end = DecodeMessageFiles(MessageFilesOf(dir), request, observer);
-  observer.OnEnd(end);
+  request.keep_damaged = true;
+  if (DecodeMessageFiles(MessageFilesOf(dir), request, observer) == DecodeEnd::kUnwritable) {
+    result.unwritable_dir = request.output_dir;
+  }
   return result;
 }
 

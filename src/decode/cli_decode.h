@@ -15,13 +15,15 @@ namespace mimkelv {
 
 struct CliDecodeResult {
   std::vector<std::string> written;   // full paths of the decoded files, attachment order
-  std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch; the file is kept
-  // When nothing was written: each attachment that failed, as "name: reason".
+  std::vector<std::string> warnings;  // e.g. a yEnc CRC mismatch, or a bound of the scan met
+  // Each attachment that gave no good file, as "name: reason" (", kept as PATH" when what it
+  // gave was kept under a name that says it is damaged).
   std::vector<std::string> failures;
-  bool unreadable = false;  // the input could not be read
-  // Damaged messages of a mailbox, each as "message N "Subject": name: reason", whatever else
-  // was written.
-  std::vector<std::string> damaged;
+  std::vector<std::string> damaged;  // full paths of the files kept as damaged
+  bool unreadable = false;           // the input could not be read
+  std::string unwritable_dir;        // the output directory, when nothing could be written there
+  bool io_error = false;             // a file could not be read or written
+  bool bound_met = false;            // a bound of the scan left part of the input undecoded
 };
 
 struct CliMailboxOptions {
@@ -33,7 +35,8 @@ struct CliMailboxOptions {
 // becomes a free one. Bare encoded data is named after the input with the picture extension its
 // first bytes suggest (".bin" otherwise). open_source, when given, opens the input (tests count
 // what is read through it).
-// An mbox file is decoded message by message.
+// An mbox file is decoded message by message; a failure of one of its messages is told as
+// "message N "Subject": name: reason".
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
     const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source = {},

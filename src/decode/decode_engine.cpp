@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "base/atomic_file.h"
@@ -10,6 +11,7 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "decenc/mbox.h"
+#include "decenc/names.h"
 #include "decenc/one_pass.h"
 #include "decode/file_list.h"
 #include "decode/header_scan.h"
@@ -58,7 +60,9 @@ class DecodeEngine::Step {
  public:
   explicit Step(DecodeEngine& e) : e_(e) { ++e_.depth_; }
   ~Step() {
-    if (--e_.depth_ == 0) e_.work_.Remove();
+    if (--e_.depth_ != 0) return;
+    e_.ReportFailures();  // before the work folder goes: it holds the damaged files
+    e_.work_.Remove();
   }
   Step(const Step&) = delete;
   Step& operator=(const Step&) = delete;
@@ -117,7 +121,9 @@ std::unique_ptr<ByteSource> DecodeEngine::Open(const std::string& path) {
 }
 
 DecodeEnd DecodeEngine::Ended(DecodeEnd end) {
-  if (depth_ == 1) observer_.OnEnd(end);
+  if (depth_ != 1) return end;
+  ReportFailures();
+  observer_.OnEnd(end);
   return end;
 }
 
@@ -152,6 +158,8 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
   header_scan_pending_ = false;
   stopped_ = false;
   output_names_.clear();
+  outcomes_.clear();
+  bounds_met_ = {};
   SetSource(path_);
 }
 
@@ -164,6 +172,7 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     mailbox.workers = request.workers;
     mailbox.by_message = request.by_message;
     mailbox.count_messages = request.count_messages;
+    mailbox.keep_damaged = request.keep_damaged;
     std::optional<DecodeEnd> end;
     if (!maildir_.empty()) {
       end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
@@ -190,6 +199,7 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     case Inspected::kDecode:
       break;
   }
+  if (work_.Path().empty()) return Ended(DecodeEnd::kUnwritable);
   const int r = Library(source_, DecodeStage::kLibrary, header_scan_pending_);
   if (stopped_) return Ended(DecodeEnd::kStopped);
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
@@ -336,7 +346,7 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
   const std::string& work = work_.Path();
   if (work.empty()) return 0;
   PassWatch watch(*this, *source, stage, header_scan, source->SizeHint());
-  const auto pass = decenc::DecodeInOnePass(*source, work, &watch);
+  const auto pass = decenc::DecodeInOnePass(*source, work, &watch, request_.keep_damaged);
   if (!pass) return 0;
   if (pass->stopped) {
     stopped_ = watch.stopped_by_question();
@@ -366,27 +376,82 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
       return Library(source_, stage, false);
     }
   }
+  if (pass->bounds.too_many_attachments && !bounds_met_.too_many_attachments) {
+    observer_.OnWarning({WarningKind::kTooManyAttachments, {}});
+  }
+  if (pass->bounds.too_deep && !bounds_met_.too_deep) {
+    observer_.OnWarning({WarningKind::kNestedTooDeep, {}});
+  }
+  bounds_met_.too_many_attachments |= pass->bounds.too_many_attachments;
+  bounds_met_.too_deep |= pass->bounds.too_deep;
   bool all_ok = !pass->parts.empty();
+  std::map<std::string, int> seen;  // attachments of each name so far
   for (const decenc::DecodedPart& p : pass->parts) {
     const std::string& name = p.attachment.name;
+    const int occurrence = seen[name]++;
+    Outcome* known = FindOutcome(name, occurrence);
+    if (known && !known->placed.empty()) {
+      // An earlier pass wrote this one: a repair decodes only what failed.
+      if (!p.work_path.empty()) RemoveFile(p.work_path);
+      output_names_.push_back(known->placed);
+      continue;
+    }
     decenc::DecodeStatus status = p.status;
     std::string placed;
     if (status == decenc::DecodeStatus::kOk) {
       placed = MoveToFreeName(p.work_path, out_dir_, name);
       if (placed.empty()) status = decenc::DecodeStatus::kWriteError;
+    }
+    if (!known) {
+      outcomes_.push_back({name, occurrence, status, {}, {}});
+      known = &outcomes_.back();
+    }
+    if (status == decenc::DecodeStatus::kOk) {
+      if (!known->held.empty()) RemoveFile(known->held);
+      known->held.clear();
+      known->placed = SplitPath(placed).name;
+      output_names_.push_back(known->placed);
+      observer_.OnFileDecoded(placed);
+      continue;
+    }
+    all_ok = false;
+    output_names_.push_back(FreeFileName(out_dir_, name));
+    // The first pass's reason and bytes stand: a repair that fails too says less.
+    if (known->held.empty() && !p.work_path.empty() && stage == DecodeStage::kLibrary) {
+      known->held = p.work_path;
+      known->status = status;
     } else if (!p.work_path.empty()) {
       RemoveFile(p.work_path);
     }
-    if (status == decenc::DecodeStatus::kOk) {
-      output_names_.push_back(SplitPath(placed).name);
-      observer_.OnFileDecoded(placed);
-    } else {
-      all_ok = false;
-      output_names_.push_back(FreeFileName(out_dir_, name));
-      observer_.OnFailure(name, status);
-    }
   }
   return all_ok ? 1 : 0;
+}
+
+DecodeEngine::Outcome* DecodeEngine::FindOutcome(const std::string& name, int occurrence) {
+  for (Outcome& o : outcomes_) {
+    if (o.occurrence == occurrence && o.name == name) return &o;
+  }
+  return nullptr;
+}
+
+void DecodeEngine::ReportFailures() {
+  std::vector<Outcome> outcomes;
+  outcomes.swap(outcomes_);
+  if (stopped_ || Cancelled()) {
+    // Nothing is kept of a run that was stopped.
+    for (const Outcome& o : outcomes) {
+      if (!o.held.empty()) RemoveFile(o.held);
+    }
+    return;
+  }
+  for (Outcome& o : outcomes) {
+    if (!o.placed.empty()) continue;
+    if (!o.held.empty()) {
+      const std::string kept = MoveToFreeName(o.held, out_dir_, decenc::DamagedFileName(o.name));
+      if (!kept.empty()) observer_.OnDamagedFileKept(kept, o.status);
+    }
+    observer_.OnFailure(o.name, o.status);
+  }
 }
 
 std::vector<std::string> DecodeEngine::NewNames(bool keep_copy) const {
@@ -535,6 +600,7 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
   options.never_replace = !request_.replace_yenc_target;
   options.header = &header;
   options.cancel = cancel_;
+  if (request_.keep_damaged) options.damaged_suffix = decenc::kDamagedSuffix;
   const YencDecodeResult result = DecodeYencFile(
       path, request_.command_tail,
       [this](std::uint64_t done, std::uint64_t total) {
@@ -545,20 +611,28 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
     observer_.OnYencFinished();
     return Ended(DecodeEnd::kCancelled);
   }
+  const std::string target_name = FitFileName(SafeFileName(header.target_name));
   if (result.status == YencDecodeStatus::kWritten) {
-    const std::string name = SplitPath(result.output_path).name;
-    if (result.check == YencCheck::kCrcMismatch) {
-      observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
+    const bool crc = result.check == YencCheck::kCrcMismatch;
+    const bool size = result.check == YencCheck::kSizeMismatch;
+    // The warning names the file the posting meant, also when it was kept under another name.
+    const std::string name =
+        request_.keep_damaged ? target_name : SplitPath(result.output_path).name;
+    if (crc) observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
+    if (size) observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
+    if (request_.keep_damaged && (crc || size)) {
+      const decenc::DecodeStatus why = crc                  ? decenc::DecodeStatus::kBadCrc
+                                       : result.ended_early ? decenc::DecodeStatus::kTruncated
+                                                            : decenc::DecodeStatus::kWrongSize;
+      observer_.OnDamagedFileKept(result.output_path, why);
+      observer_.OnFailure(target_name, why);
+    } else {
+      observer_.OnFileDecoded(result.output_path);
     }
-    if (result.check == YencCheck::kSizeMismatch) {
-      observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
-    }
-    observer_.OnFileDecoded(result.output_path);
   } else {
-    observer_.OnFailure(SafeFileName(header.target_name),
-                        result.status == YencDecodeStatus::kInputUnreadable
-                            ? decenc::DecodeStatus::kReadError
-                            : decenc::DecodeStatus::kWriteError);
+    observer_.OnFailure(target_name, result.status == YencDecodeStatus::kInputUnreadable
+                                         ? decenc::DecodeStatus::kReadError
+                                         : decenc::DecodeStatus::kWriteError);
   }
   ListNewFiles(ListedBy::kYenc);
   observer_.OnYencFinished();

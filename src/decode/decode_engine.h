@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
+#include "decenc/scanner.h"
 #include "decode/decode_events.h"
 #include "decode/work_folder.h"
 
@@ -29,6 +30,10 @@ struct DecodeRequest {
   bool replace_yenc_target = true;
   // New files are found by comparing the output directory's listing before and after.
   bool list_new_files = true;
+  // A file that is cut off or fails its checksum is kept as "<name>.damaged" (never under its
+  // own name); else it is dropped (an attachment) or kept under its name (yEnc, as the program
+  // shows it on the status line).
+  bool keep_damaged = false;
   std::string command_tail;      // "&..." asks for the newsreader yEnc variant
   std::string decode_copy_name;  // a decode copy made earlier: never listed
   // An mbox file is decoded message by message, on `workers` threads (0: one per core).
@@ -103,7 +108,20 @@ class DecodeEngine {
   void SetSource(const std::string& path, const std::string& copy_name = {});
   std::vector<std::string> NewNames(bool keep_copy) const;
   int Library(const std::string& path, DecodeStage stage, bool header_scan);
+  // The attachments that no pass decoded: kept damaged when asked, then told to the observer.
+  void ReportFailures();
   DecodeEnd Ended(DecodeEnd end);
+
+  // What became of one attachment, known by its name and how many of that name came before it,
+  // so that a repair pass decodes again only what failed.
+  struct Outcome {
+    std::string name;
+    int occurrence = 0;
+    decenc::DecodeStatus status = decenc::DecodeStatus::kOk;
+    std::string placed;  // the output's name when decoded
+    std::string held;    // a damaged work file waiting to be kept
+  };
+  Outcome* FindOutcome(const std::string& name, int occurrence);
 
   DecodeObserver& observer_;
   const std::atomic<bool>* cancel_;
@@ -117,6 +135,8 @@ class DecodeEngine {
   WorkFolder work_;
   std::vector<std::string> before_;
   std::vector<std::string> output_names_;
+  std::vector<Outcome> outcomes_;
+  decenc::ScanBounds bounds_met_;
   int repair_attempts_ = 0;
   int sixty_char_parts_ = 0;
   bool header_scan_pending_ = false;  // the library decode still owes the header look

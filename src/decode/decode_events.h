@@ -59,7 +59,13 @@ struct DecodeAnswer {
   std::string name;  // kNameBareData with kGoOn: the target file name
 };
 
-enum class WarningKind { kYencCrcMismatch, kYencSizeMismatch };
+enum class WarningKind {
+  kYencCrcMismatch,
+  kYencSizeMismatch,  // the "=yend" size, or the declared size that the input ended before
+  // Bounds of the scan met: what lies beyond them was not decoded (file_name is empty).
+  kTooManyAttachments,
+  kNestedTooDeep,
+};
 
 struct DecodeWarning {
   WarningKind kind = WarningKind::kYencCrcMismatch;
@@ -74,13 +80,14 @@ enum class ListedBy {
 };
 
 enum class DecodeEnd {
-  kDone,           // decoded files were listed (or there was nothing new to list)
-  kNothing,        // nothing decoded, even after the repair passes: the trouble assistant
-  kPicture,        // the input is a picture, not an encoded file (AppState::DecodeSourcePath)
-  kHandedOver,     // the naming window took the data
-  kStopped,        // a question was answered with stop: the program ends
-  kCancelled,      // cancelled from outside; nothing half-made was left
-  kUnreadable,     // the input could not be opened
+  kDone,        // decoded files were listed (or there was nothing new to list)
+  kNothing,     // nothing decoded, even after the repair passes: the trouble assistant
+  kPicture,     // the input is a picture, not an encoded file (AppState::DecodeSourcePath)
+  kHandedOver,  // the naming window took the data
+  kStopped,     // a question was answered with stop: the program ends
+  kCancelled,   // cancelled from outside; nothing half-made was left
+  kUnreadable,  // the input could not be opened
+  kUnwritable,  // nothing could be written in the output directory
 };
 
 class DecodeObserver {
@@ -98,7 +105,8 @@ class DecodeObserver {
   virtual void OnYencFinished() {}
   // One file written: its full path, in attachment order.
   virtual void OnFileDecoded(const std::string& /*path*/) {}
-  // One attachment that gave no file: its name and why.
+  // One attachment that gave no good file: its name and why. Each is told once, after the repair
+  // passes had their try at it.
   virtual void OnFailure(const std::string& /*name*/, decenc::DecodeStatus /*why*/) {}
   // The same for an attachment of a mailbox's message (name empty: the message itself could not
   // be read).
@@ -106,6 +114,9 @@ class DecodeObserver {
                                 decenc::DecodeStatus why) {
     OnFailure(name, why);
   }
+  // What a cut-off or checksum-failed file gave, kept under a name that says so (full path);
+  // only when the request asks for it. Its OnFailure (or yEnc warning) comes with it.
+  virtual void OnDamagedFileKept(const std::string& /*path*/, decenc::DecodeStatus /*why*/) {}
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
   // The last event of a run.
   virtual void OnEnd(DecodeEnd /*end*/) {}

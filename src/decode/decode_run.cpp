@@ -162,9 +162,12 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
 }
 
 void DecodeRun::OnWarning(const DecodeWarning& w) {
-  const char* text =
-      w.kind == WarningKind::kYencCrcMismatch ? decode_texts::kCrcError : decode_texts::kSizeError;
-  main_.SetText(m::kStatusLine, text + w.file_name);
+  // The status line tells of the yEnc check only, in its own words.
+  if (w.kind == WarningKind::kYencCrcMismatch) {
+    main_.SetText(m::kStatusLine, decode_texts::kCrcError + w.file_name);
+  } else if (w.kind == WarningKind::kYencSizeMismatch) {
+    main_.SetText(m::kStatusLine, decode_texts::kSizeError + w.file_name);
+  }
 }
 
 void DecodeRun::OnRepairPass(int) { main_.SetText(m::kFileLabel, ""); }
@@ -210,7 +213,8 @@ void DecodeRun::OnEnd(DecodeEnd end) {
     progress_.ShowProgressStrip(false);
     progress_.SetBusyPointer(false);
   }
-  if (end == DecodeEnd::kNothing) {
+  // A directory that takes no file gives nothing, as it always did.
+  if (end == DecodeEnd::kNothing || end == DecodeEnd::kUnwritable) {
     files_.HidePanel();
     reset_.ResetMainOptions();
     c_.handovers.OpenTroubleAssistant();

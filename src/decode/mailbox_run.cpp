@@ -43,11 +43,17 @@ struct Job {
 };
 
 // What a worker made of one message, waiting in its folder to be put in place.
+struct Failure {
+  std::string name;
+  decenc::DecodeStatus why = decenc::DecodeStatus::kDamaged;
+  std::string kept;  // the work file of what it gave, kept as damaged; or empty
+};
+
 struct Outcome {
   MessageLabel label;
   std::string date;
   std::vector<std::pair<std::string, std::string>> files;  // work path, name
-  std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
+  std::vector<Failure> failures;
   std::vector<DecodeWarning> warnings;
   std::string dir;  // a folder of its own, when the message needed one
 };
@@ -113,18 +119,19 @@ class MessageRunObserver : public DecodeObserver {
     return {DecodeAnswer::Choice::kGoOn, "message" + std::to_string(index_) + ext};
   }
   void OnWarning(const DecodeWarning& w) override { warnings.push_back(w); }
-  void OnRepairPass(int) override { repairing_ = true; }
   void OnFileDecoded(const std::string& path) override { written.push_back(path); }
+  void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) override { kept_ = path; }
   void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
-    if (!repairing_) failures.emplace_back(name, why);
+    failures.push_back({name, why, kept_});
+    kept_.clear();
   }
   std::vector<std::string> written;
-  std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
+  std::vector<Failure> failures;
   std::vector<DecodeWarning> warnings;
 
  private:
   std::uint64_t index_;
-  bool repairing_ = false;
+  std::string kept_;
 };
 
 bool CopySource(ByteSource& source, const std::string& path) {
@@ -143,7 +150,7 @@ bool CopySource(ByteSource& source, const std::string& path) {
 // Decodes one message into the worker's folder; a message that needs more than the one read
 // gets a folder of its own there.
 Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
-                  const std::atomic<bool>* cancel) {
+                  bool keep_damaged, const std::atomic<bool>* cancel) {
   Outcome o;
   o.label = {job.index, job.subject};
   o.date = job.date;
@@ -153,16 +160,16 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
   } else {
     auto file = std::make_unique<FileSource>(job.path);
     if (!file->ok()) {
-      o.failures.emplace_back("", decenc::DecodeStatus::kReadError);
+      o.failures.push_back({"", decenc::DecodeStatus::kReadError, {}});
       return o;
     }
     source = std::move(file);
   }
   MessageWatch watch(cancel);
   const auto pass =
-      decenc::DecodeInOnePass(*source, folder, &watch, std::to_string(job.index) + "-");
+      decenc::DecodeInOnePass(*source, folder, &watch, false, std::to_string(job.index) + "-");
   if (!pass) {
-    o.failures.emplace_back("", decenc::DecodeStatus::kReadError);
+    o.failures.push_back({"", decenc::DecodeStatus::kReadError, {}});
     return o;
   }
   if (pass->stopped) return o;
@@ -181,20 +188,20 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
   o.dir = JoinPath(folder, std::to_string(job.index));
   if (!MakeDirectory(o.dir)) {
     o.dir.clear();
-    o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
     return o;
   }
   std::string file = job.path;
   if (mbox) {
     file = JoinPath(o.dir, "message");
     if (!CopySource(*source, file)) {
-      o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+      o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
       return o;
     }
   }
   const std::string out = JoinPath(o.dir, "out");
   if (!MakeDirectory(out)) {
-    o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
     return o;
   }
   MessageRunObserver run(job.index);
@@ -206,17 +213,13 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
   request.replace_yenc_target = false;
   request.list_new_files = false;
   request.mailboxes = false;
-  engine.Run(request);
+  request.keep_damaged = keep_damaged;
+  if (engine.Run(request) == DecodeEnd::kUnwritable) {
+    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+  }
   for (const std::string& w : run.written) o.files.emplace_back(w, SplitPath(w).name);
   o.warnings = run.warnings;
-  if (run.written.size() < pass->parts.size()) {
-    for (const auto& p : pass->parts) {
-      if (p.status != decenc::DecodeStatus::kOk)
-        o.failures.emplace_back(p.attachment.name, p.status);
-    }
-  } else if (run.written.empty()) {
-    o.failures = run.failures;
-  }
+  o.failures.insert(o.failures.end(), run.failures.begin(), run.failures.end());
   return o;
 }
 
@@ -281,10 +284,7 @@ DecodeEnd MailboxDecode::Go() {
   RemoveStaleWorkFolders(request_.output_dir);
   WorkFolder work(request_.output_dir);
   const std::string root = work.Path();
-  if (root.empty()) {
-    observer_.OnFailure({}, decenc::DecodeStatus::kWriteError);
-    return DecodeEnd::kNothing;
-  }
+  if (root.empty()) return DecodeEnd::kUnwritable;
   unsigned workers = request_.workers;
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   ahead_ = workers * kAheadPerWorker;
@@ -336,7 +336,7 @@ void MailboxDecode::Work(const std::string& folder) {
       o = DecodeJob(job, mbox_, folder, cancel_);
     } else {
       o.label = {job.index, job.subject};
-      o.failures.emplace_back("", decenc::DecodeStatus::kWriteError);
+      o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -353,7 +353,9 @@ void MailboxDecode::Work(const std::string& folder) {
 
 void MailboxDecode::Commit(Outcome& o) {
   std::string dir = request_.output_dir;
-  if (request_.by_message && !o.files.empty()) {
+  const bool kept = std::any_of(o.failures.begin(), o.failures.end(),
+                                [](const Failure& f) { return !f.kept.empty(); });
+  if (request_.by_message && (!o.files.empty() || kept)) {
     dir = MakeFreeFolder(request_.output_dir,
                          MessageFolderName(o.date, o.label.subject, o.label.index));
   }
@@ -367,7 +369,14 @@ void MailboxDecode::Commit(Outcome& o) {
     observer_.OnFileDecoded(placed);
   }
   for (const DecodeWarning& w : o.warnings) observer_.OnWarning(w);
-  for (const auto& [name, why] : o.failures) observer_.OnMessageFailure(o.label, name, why);
+  for (const Failure& f : o.failures) {
+    if (!f.kept.empty()) {
+      const std::string placed =
+          dir.empty() ? std::string() : MoveToFreeName(f.kept, dir, SplitPath(f.kept).name);
+      if (!placed.empty()) observer_.OnDamagedFileKept(placed, f.why);
+    }
+    observer_.OnMessageFailure(o.label, f.name, f.why);
+  }
   if (!o.dir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(o.dir, ec);
@@ -409,7 +418,7 @@ DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
       total);
   const DecodeEnd end = run.Go();
   if (read_error && end != DecodeEnd::kCancelled) {
-    observer.OnFailure({}, decenc::DecodeStatus::kReadError);
+    observer.OnFailure(SplitPath(path).name, decenc::DecodeStatus::kReadError);
   }
   return end;
 }

@@ -19,11 +19,14 @@ struct MailboxRequest {
   unsigned workers = 0;     // 0: one per core
   bool by_message = false;  // each message's files into a folder named from date and Subject
   bool count_messages = false;
+  // What a damaged attachment gave is kept under a name that says so (OnDamagedFileKept).
+  bool keep_damaged = false;
 };
 
 // The mbox at path, read as a sequence of messages. The observer hears, on the calling thread:
-// OnProgress (kMailbox), OnFileDecoded, OnMessageFailure, OnWarning; no questions are asked.
-// kDone when some file was written, kNothing when none was, kUnreadable, kCancelled.
+// OnProgress (kMailbox), OnFileDecoded, OnDamagedFileKept, OnMessageFailure, OnWarning; no
+// questions are asked. kDone when some file was written, kNothing when none was, kUnreadable,
+// kUnwritable (no work folder could be made in the output directory), kCancelled.
 DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
                          DecodeObserver& observer, const std::atomic<bool>* cancel = nullptr);
 

@@ -22,7 +22,7 @@ bool LooksLikeBareData(const std::vector<std::string>& l) {
 bool RewrapInto(const std::string& source, const std::string& target) {
   TextStream in(source);
   if (!in.ok()) return false;
-  AtomicFileWriter out(target);
+  AtomicFileWriter out(target, 0666, Overwrite::kReplace);
   std::string carry;
   while (auto field = in.NextField()) {
     carry += WithoutTwoTrailingBlanks(*field);
@@ -56,7 +56,7 @@ bool RewriteLinesInto(const std::string& source, const std::string& target,
                       const std::function<std::optional<std::string>(const std::string&)>& edit) {
   TextStream in(source);
   if (!in.ok()) return false;
-  AtomicFileWriter out(target);
+  AtomicFileWriter out(target, 0666, Overwrite::kReplace);
   while (auto line = in.NextLine()) {
     const auto edited = edit(line->text);
     if (edited) PutLine(out, *edited, IsPiece(*line));

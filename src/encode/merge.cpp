@@ -127,7 +127,7 @@ std::string MergedPath(const std::string& dir) { return DirPrefix(dir) + merge_t
 MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
                               bool replace, const MergeProgress& progress) {
   if (paths.size() < 2) return {MergeStatus::kNotEnoughFiles, output, "", 0};
-  AtomicFileWriter out(output);
+  AtomicFileWriter out(output, 0666, replace ? Overwrite::kReplace : Overwrite::kNever);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (progress) progress(i, paths.size());
     // Every part after the first joins with its body only: headers of a saved news article or
@@ -174,7 +174,7 @@ MergeResult MergeYencFiles(const std::vector<std::string>& paths, const std::str
   }
   const std::vector<std::string> ordered = OrderYencParts(paths, numbers);
   if (ordered.empty()) return {MergeStatus::kNoPartKept, output, "", 0};
-  AtomicFileWriter out(output);
+  AtomicFileWriter out(output, 0666, replace ? Overwrite::kReplace : Overwrite::kNever);
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     if (progress) progress(i, ordered.size());
     const std::int64_t from = i == 0 ? 0 : FindYencDataStart(ordered[i]);

@@ -1,6 +1,7 @@
 #include "htx/book_viewer.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/help_actions.h"
@@ -86,6 +87,7 @@ void HtxViewerLogic::Load() {
   book_ = {};
   working_copies_.clear();
   current_ = 0;
+  ++contents_run_;
   const ViewerCaptions captions = ViewerCaptionsForEdition(state_.Edition);
   view_.SetText(c::kWindow, captions.caption);
   view_.SetText(c::kHelpItem, captions.help_item);
@@ -191,11 +193,19 @@ void HtxViewerLogic::BuildContents() {
   view_.ClearItems(c::kTitles);
   view_.SetVisible(c::kTitles, false);
   view_.SetVisible(c::kContentsPanel, true);
-  for (const ContentsRow& row : mimkelv::BuildContents(book_.BookPages)) {
-    view_.AddItem(c::kFileNames, row.file_name);
-    view_.AddItem(c::kTitles, row.title_text);
-  }
-  view_.SetVisible(c::kTitles, true);
+  // The pages are read off the interface thread, so the waiting text is painted meanwhile.
+  const int run = ++contents_run_;
+  view_.RunInBackground([this, run, pages = book_.BookPages] {
+    auto rows = std::make_shared<std::vector<ContentsRow>>(mimkelv::BuildContents(pages));
+    return std::function<void()>([this, run, rows] {
+      if (run != contents_run_) return;
+      for (const ContentsRow& row : *rows) {
+        view_.AddItem(c::kFileNames, row.file_name);
+        view_.AddItem(c::kTitles, row.title_text);
+      }
+      view_.SetVisible(c::kTitles, true);
+    });
+  });
 }
 
 void HtxViewerLogic::ContentsRowClicked(int row) {
@@ -219,6 +229,7 @@ void HtxViewerLogic::Closed() {
   book_ = {};
   working_copies_.clear();
   current_ = 0;
+  ++contents_run_;
   host_.ResetMainOptions();
   host_.HideOptionsLabel();
   host_.ShowMainWindow();

@@ -2,6 +2,7 @@
 // the counter, the contents listing, the resize rules, the sizing mode and the closing steps.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -61,6 +62,9 @@ class HtxViewerView : public virtual FormView {
   virtual void PlaceContentsPanel() = 0;
   virtual void ShowWindow() = 0;
   virtual void HideWindow() = 0;
+  // Runs work off the interface thread, then what it returns on the interface thread (never
+  // when the window is gone by then).
+  virtual void RunInBackground(std::function<std::function<void()>()> work) = 0;
 };
 
 // The main window, as the viewer hands the program back to it.
@@ -125,6 +129,9 @@ class HtxViewerLogic {
   Book book_;
   std::set<std::string> working_copies_;
   int current_ = 0;
+  // Counts the contents listings asked for: a listing that finishes after a newer one was
+  // asked for, or after the book closed, is dropped.
+  int contents_run_ = 0;
 };
 
 }  // namespace mimkelv

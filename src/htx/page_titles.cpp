@@ -1,5 +1,6 @@
 #include "htx/page_titles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -53,26 +54,47 @@ std::vector<std::string> ReadPageHead(const std::string& path) {
   std::vector<std::string> lines;
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) return lines;
+  // Read in blocks of our own: a listing reads a thousand heads, one character at a time was
+  // most of its cost.
+  std::setvbuf(f.get(), nullptr, _IONBF, 0);
+  const auto full = [&lines] { return lines.size() >= static_cast<std::size_t>(kTitleLines); };
   std::string line;
-  bool open_line = false;
-  int c;
-  std::size_t read = 0;
-  while (lines.size() < static_cast<std::size_t>(kTitleLines) && read++ < kHeadLimit &&
-         (c = std::getc(f.get())) != EOF) {
-    open_line = true;
-    if (c == '\n' || c == '\r') {
-      if (c == '\r') {
-        const int next = std::getc(f.get());
-        if (next != '\n' && next != EOF) std::ungetc(next, f.get());
+  bool open_line = false, after_cr = false;
+  char buf[16 * 1024];
+  std::size_t total = 0;
+  while (!full() && total < kHeadLimit) {
+    const std::size_t want = std::min(sizeof buf, kHeadLimit - total);
+    const std::size_t got = std::fread(buf, 1, want, f.get());
+    if (got == 0) break;
+    total += got;
+    // A short block is the file's end: no further read is asked for.
+    const bool last = got < want;
+    std::size_t i = 0;
+    while (i < got && !full()) {
+      // CR LF is one line end, also across two blocks.
+      if (after_cr) {
+        after_cr = false;
+        if (buf[i] == '\n') {
+          ++i;
+          continue;
+        }
       }
+      std::size_t end = i;
+      while (end < got && buf[end] != '\n' && buf[end] != '\r') ++end;
+      if (end > i) {
+        open_line = true;
+        line.append(buf + i, std::min(end - i, kLineLimit - std::min(kLineLimit, line.size())));
+      }
+      if (end == got) break;  // the line goes on in the next block
+      after_cr = buf[end] == '\r';
+      i = end + 1;
       lines.push_back(std::move(line));
       line.clear();
       open_line = false;
-      continue;
     }
-    if (line.size() < kLineLimit) line.push_back(static_cast<char>(c));
+    if (last) break;
   }
-  if (open_line && lines.size() < static_cast<std::size_t>(kTitleLines)) lines.push_back(line);
+  if (open_line && !full()) lines.push_back(line);
   return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -90,7 +91,7 @@ bool RemoveFromFavoritesList(const std::string& list_path, const std::string& pa
   if (!CreateIfMissing(list_path)) return false;
   FileSource source(list_path);
   if (!source.ok()) return false;
-  AtomicFileWriter out(list_path);
+  AtomicFileWriter out(list_path, 0666, Overwrite::kReplace);
   if (!out.ok()) return false;
   // Streamed in pieces: a list of any length and any line length keeps every other line.
   LineReader reader(source, ListReading(LongLines::kPieces));
@@ -167,42 +168,106 @@ bool DeleteFavoritesList(const std::string& app_dir, const std::string& name, Di
   return RemoveFile(FavoritesListFile(app_dir, name));
 }
 
-CopyFavoritesResult CopyFavoritesToDirectory(
-    const std::string& list_path, const std::string& target_dir,
-    const std::function<ReplaceAnswer(const std::string& target)>& ask_replace, Dialogs& dialogs) {
-  CopyFavoritesResult result;
-  std::set<std::string> written;  // by this copy: a later entry of the same name replaces them
+FavoritesCopyPlan PlanFavoritesCopy(const std::string& list_path, const std::string& target_dir,
+                                    const AskReplace& ask_replace) {
+  FavoritesCopyPlan plan;
+  // Per target name: may a file that was there before be replaced? Asked once per name.
+  std::map<std::string, bool> decided;
   bool yes_to_all = false;
   for (const std::string& entry : ReadFavoritesList(list_path)) {
     if (entry.empty()) continue;
     const std::string name = SafeFileName(EntryFileName(entry));
     if (name.empty()) {
-      result.failed.push_back(entry);
+      plan.failed.push_back(entry);
       continue;
     }
     const std::string target = JoinPath(target_dir, name);
-    bool replace = written.count(target) > 0;
-    if (!replace && FileExists(target)) {
-      if (!yes_to_all) {
+    auto it = decided.find(target);
+    if (it == decided.end()) {
+      bool allowed = true;
+      if (FileExists(target) && !yes_to_all) {
         const ReplaceAnswer a = ask_replace(target);
-        if (a == ReplaceAnswer::kNo) continue;
+        allowed = a != ReplaceAnswer::kNo;
         yes_to_all = a == ReplaceAnswer::kYesToAll;
       }
-      replace = true;
+      it = decided.emplace(target, allowed).first;
     }
-    if (CopyFileExact(entry, target, replace ? Overwrite::kReplace : Overwrite::kNever)) {
-      written.insert(target);
-      result.copied.push_back(target);
-    } else {
-      result.failed.push_back(entry);
-    }
+    if (!it->second) continue;
+    plan.steps.push_back({entry, target, FileExists(target)});
   }
-  if (!result.failed.empty()) {
-    std::string text = t::kCopyFilesFailed;
-    for (const std::string& f : result.failed) text += "\n" + f;
-    dialogs.Message(text);
+  return plan;
+}
+
+CopyFavoritesResult RunFavoritesCopy(const FavoritesCopyPlan& plan,
+                                     const std::function<void(std::size_t done)>& after_each) {
+  CopyFavoritesResult result;
+  result.failed = plan.failed;
+  std::set<std::string> written;  // by this copy: a later entry of the same name replaces them
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    const FavoritesCopyStep& step = plan.steps[i];
+    const bool replace = step.replace_existing || written.count(step.target) > 0;
+    if (CopyFileExact(step.source, step.target, replace ? Overwrite::kReplace : Overwrite::kNever)) {
+      written.insert(step.target);
+      result.copied.push_back(step.target);
+    } else {
+      result.failed.push_back(step.source);
+    }
+    if (after_each) after_each(i + 1);
   }
   return result;
+}
+
+void ReportCopyFailures(const CopyFavoritesResult& result, Dialogs& dialogs) {
+  if (result.failed.empty()) return;
+  std::string text = t::kCopyFilesFailed;
+  for (const std::string& f : result.failed) text += "\n" + f;
+  dialogs.Message(text);
+}
+
+CopyFavoritesResult CopyFavoritesToDirectory(const std::string& list_path,
+                                             const std::string& target_dir,
+                                             const AskReplace& ask_replace, Dialogs& dialogs) {
+  CopyFavoritesResult result = RunFavoritesCopy(PlanFavoritesCopy(list_path, target_dir, ask_replace));
+  ReportCopyFailures(result, dialogs);
+  return result;
+}
+
+ReplaceAnswer AskReplaceThroughDialogs(const std::string& target, Dialogs& dialogs) {
+  switch (dialogs.Ask(target + t::kCopyReplaceQuestion, {}, Buttons::kYesNoYesToAll,
+                      Icon::kQuestion, Answer::kNo)) {
+    case Answer::kYes:
+      return ReplaceAnswer::kYes;
+    case Answer::kYesToAll:
+      return ReplaceAnswer::kYesToAll;
+    default:
+      return ReplaceAnswer::kNo;
+  }
+}
+
+std::string NewDirectoryPrompt(const std::string& shown_dir) {
+  return t::kNewDirectoryPrompt + ToLowerAscii(shown_dir) + "?";
+}
+
+std::optional<std::string> CreateDirectoryHere(const std::string& shown_dir, Dialogs& dialogs) {
+  const std::optional<std::string> answer =
+      dialogs.Input(NewDirectoryPrompt(shown_dir), {}, {}, false);
+  if (!answer || answer->empty()) return std::nullopt;
+  std::error_code ec;
+  // One plain name under the shown directory, never a path that leads elsewhere.
+  const bool plain = answer->find('/') == std::string::npos && *answer != "." && *answer != ".." &&
+                     std::none_of(answer->begin(), answer->end(),
+                                  [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  const std::string dir = JoinPath(shown_dir, *answer);
+  if (!plain) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+  } else if (!fs::create_directory(dir, ec) && !ec) {
+    ec = std::make_error_code(std::errc::file_exists);
+  }
+  if (ec) {
+    dialogs.Message(ec.message());
+    return std::nullopt;
+  }
+  return dir;
 }
 
 }  // namespace mimkelv

@@ -60,13 +60,40 @@ bool DeleteFavoritesList(const std::string& app_dir, const std::string& name, Di
 // "Copy files to this directory". A file that was in target_dir before the copy started is
 // replaced only when ask_replace says so; a file this copy wrote is replaced by a later entry of
 // the same name. Failures are named in one message at the end; the others are still copied.
+// In two steps, so that the copying can run off the interface thread: the plan asks every
+// question first, the run only copies.
 enum class ReplaceAnswer { kYes, kNo, kYesToAll };
+using AskReplace = std::function<ReplaceAnswer(const std::string& target)>;
+struct FavoritesCopyStep {
+  std::string source;  // the list entry
+  std::string target;
+  bool replace_existing = false;  // the user allowed replacing a file that was there before
+};
+struct FavoritesCopyPlan {
+  std::vector<FavoritesCopyStep> steps;
+  std::vector<std::string> failed;  // entries without a usable file name
+};
 struct CopyFavoritesResult {
   std::vector<std::string> copied;  // target paths
   std::vector<std::string> failed;  // list entries
 };
-CopyFavoritesResult CopyFavoritesToDirectory(
-    const std::string& list_path, const std::string& target_dir,
-    const std::function<ReplaceAnswer(const std::string& target)>& ask_replace, Dialogs& dialogs);
+FavoritesCopyPlan PlanFavoritesCopy(const std::string& list_path, const std::string& target_dir,
+                                    const AskReplace& ask_replace);
+// after_each(steps done) runs after every step (the window re-reads its file list).
+CopyFavoritesResult RunFavoritesCopy(const FavoritesCopyPlan& plan,
+                                     const std::function<void(std::size_t done)>& after_each = {});
+// The one message naming every failure; nothing when all were copied.
+void ReportCopyFailures(const CopyFavoritesResult& result, Dialogs& dialogs);
+// The three steps at once.
+CopyFavoritesResult CopyFavoritesToDirectory(const std::string& list_path,
+                                             const std::string& target_dir,
+                                             const AskReplace& ask_replace, Dialogs& dialogs);
+// The question for a file that was in the target before the copy: Yes, No, Yes to all.
+ReplaceAnswer AskReplaceThroughDialogs(const std::string& target, Dialogs& dialogs);
+
+// "Create a new directory here": the input box, then the directory made under shown_dir. An empty
+// answer does nothing; a failure shows the system's error text. The new directory, if any.
+std::string NewDirectoryPrompt(const std::string& shown_dir);
+std::optional<std::string> CreateDirectoryHere(const std::string& shown_dir, Dialogs& dialogs);
 
 }  // namespace mimkelv

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "base/file_ops.h"
 #include "base/unique_fd.h"
@@ -28,6 +32,55 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t n, std::string& out) {
   out.resize(got);
   return got == n;
 }
+
+// Writes all n bytes at offset (the file's own position is left alone); false on an error.
+bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t n, std::uint64_t offset) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, data, n, static_cast<off_t>(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+    offset += static_cast<std::uint64_t>(w);
+  }
+  return true;
+}
+
+// The copy's progress events, held until Release and then passed on in their order.
+class HeldProgress {
+ public:
+  explicit HeldProgress(PicsWriteObserver* to) : to_(to) {}
+  void Overall(int percent) { Report(true, percent); }
+  void File(int percent) { Report(false, percent); }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    for (const auto& [overall, percent] : held_) Pass(overall, percent);
+    held_.clear();
+  }
+
+ private:
+  void Report(bool overall, int percent) {
+    if (!to_) return;
+    std::lock_guard lock(mutex_);
+    if (released_) {
+      Pass(overall, percent);
+    } else {
+      held_.emplace_back(overall, percent);
+    }
+  }
+  void Pass(bool overall, int percent) {
+    if (overall) {
+      to_->OverallProgress(percent);
+    } else {
+      to_->FileProgress(percent);
+    }
+  }
+  PicsWriteObserver* to_;
+  std::mutex mutex_;
+  bool released_ = false;
+  std::vector<std::pair<bool, int>> held_;
+};
 
 int Percent(std::uint64_t part, std::uint64_t whole) {
   if (whole == 0) return 100;
@@ -169,61 +222,87 @@ PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const
     if (!record) return fail(p.path, "its name is too long for a PICS record");
     records.push_back(std::move(*record));
   }
-  std::vector<std::optional<std::string>> fields;
-  if (with_thumbnails) {
-    std::vector<std::string> paths;
-    for (const auto& p : pictures) paths.push_back(p.path);
-    fields = thumbnails(paths);
-    if (observer) observer->ThumbnailsDone();
-    if (fields.size() != pictures.size()) return fail(output, "thumbnails missing");
-  }
-
   const std::string work = TempSiblingPath(output);
   UniqueFd out(::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (out.get() < 0) return fail(output, std::strerror(errno));
-  const auto write = [&](std::string_view bytes) {
-    return WriteAll(out.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const auto write_at = [&](std::uint64_t offset, std::string_view bytes) {
+    return WriteAllAt(out.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                      offset);
   };
   const auto abandon = [&](const std::string& file, const std::string& reason) {
     out.Close();
     RemoveFile(work);
     return fail(file, reason);
   };
-  if (!write(PicsHeader(with_thumbnails ? PicsKind::kWithThumbnails
-                                        : PicsKind::kWithoutThumbnails))) {
-    return abandon(output, "cannot be written");
-  }
+  const std::size_t n = pictures.size();
+  const std::string header =
+      PicsHeader(with_thumbnails ? PicsKind::kWithThumbnails : PicsKind::kWithoutThumbnails);
+  // Every part has its place before anything is written: the header, for "abc" a record and a
+  // thumbnail field per picture, the data, for "xyz" the records last.
+  const std::uint64_t data_start =
+      header.size() + (with_thumbnails ? n * (records[0].size() + kThumbnailFieldSize) : 0);
+
+  // The picture data, at its place; nullopt when all went, else the file and the reason.
+  HeldProgress progress(observer);
+  const auto copy_data = [&]() -> std::optional<std::pair<std::string, std::string>> {
+    std::vector<std::uint8_t> buffer(kCopyBlock);
+    std::uint64_t at = data_start;
+    for (std::size_t j = 0; j < n; ++j) {
+      progress.Overall(n == 1 ? 100 : Percent(j, n - 1));
+      UniqueFd in(::open(pictures[j].path.c_str(), O_RDONLY | O_CLOEXEC));
+      if (in.get() < 0) return std::pair{pictures[j].path, std::string("cannot be read")};
+      std::uint64_t done = 0;
+      while (done < sizes[j]) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), sizes[j] - done));
+        const ssize_t got = ReadFull(in.get(), buffer.data(), want);
+        if (got != static_cast<ssize_t>(want))
+          return std::pair{pictures[j].path, std::string("changed while read")};
+        if (!WriteAllAt(out.get(), buffer.data(), want, at))
+          return std::pair{output, std::string("cannot be written")};
+        done += want;
+        at += want;
+        progress.File(Percent(done, sizes[j]));
+      }
+      if (sizes[j] == 0) progress.File(100);
+    }
+    return std::nullopt;
+  };
+
+  std::optional<std::pair<std::string, std::string>> copy_error;
   if (with_thumbnails) {
-    for (std::size_t j = 0; j < pictures.size(); ++j) {
+    // The data is copied while the thumbnails are made: one waits on the disk, the other keeps
+    // the cores busy. Its progress is held back until the thumbnails are done, as it was shown
+    // when one came after the other.
+    std::thread copier([&] { copy_error = copy_data(); });
+    std::vector<std::string> paths;
+    for (const auto& p : pictures) paths.push_back(p.path);
+    std::vector<std::optional<std::string>> fields = thumbnails(paths);
+    if (observer) observer->ThumbnailsDone();
+    progress.Release();
+    copier.join();
+    if (fields.size() != n) return abandon(output, "thumbnails missing");
+    if (copy_error) return abandon(copy_error->first, copy_error->second);
+    std::uint64_t at = header.size();
+    for (std::size_t j = 0; j < n; ++j) {
       // A picture that gives no thumbnail keeps its place with a blank field.
       std::string field = fields[j].value_or(std::string());
       field.resize(kThumbnailFieldSize, '\0');
-      if (!write(records[j]) || !write(field)) return abandon(output, "cannot be written");
+      if (!write_at(at, records[j]) || !write_at(at + records[j].size(), field))
+        return abandon(output, "cannot be written");
+      at += records[j].size() + kThumbnailFieldSize;
     }
-  }
-  std::vector<std::uint8_t> buffer(kCopyBlock);
-  const std::size_t n = pictures.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    if (observer) observer->OverallProgress(n == 1 ? 100 : Percent(j, n - 1));
-    UniqueFd in(::open(pictures[j].path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return abandon(pictures[j].path, "cannot be read");
-    std::uint64_t done = 0;
-    while (done < sizes[j]) {
-      const std::size_t want =
-          static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), sizes[j] - done));
-      const ssize_t got = ReadFull(in.get(), buffer.data(), want);
-      if (got != static_cast<ssize_t>(want)) return abandon(pictures[j].path, "changed while read");
-      if (!WriteAll(out.get(), buffer.data(), want)) return abandon(output, "cannot be written");
-      done += want;
-      if (observer) observer->FileProgress(Percent(done, sizes[j]));
-    }
-    if (observer && sizes[j] == 0) observer->FileProgress(100);
-  }
-  if (!with_thumbnails) {
+  } else {
+    progress.Release();
+    if ((copy_error = copy_data())) return abandon(copy_error->first, copy_error->second);
+    std::uint64_t at = data_start;
+    for (std::size_t j = 0; j < n; ++j) at += sizes[j];
     for (std::size_t j = n; j-- > 0;) {
-      if (!write(records[j])) return abandon(output, "cannot be written");
+      if (!write_at(at, records[j])) return abandon(output, "cannot be written");
+      at += records[j].size();
     }
   }
+  if (!write_at(0, header)) return abandon(output, "cannot be written");
   if (::fsync(out.get()) != 0 || !out.Close()) {
     RemoveFile(work);
     return fail(output, "cannot be written");

@@ -173,5 +173,9 @@ inline constexpr char kCopyFavoritesCaption[] = "Copy files on favorites list to
 inline constexpr char kCopyReplaceQuestion[] =
     " was already in this directory before the copy. Replace it?";
 inline constexpr char kCopyFilesFailed[] = "These files could not be copied:";
+inline constexpr char kCreateDirectoryHere[] = "Create a new directory here";
+inline constexpr char kCopyFilesHere[] = "Copy files to this directory";
+inline constexpr char kNewDirectoryPrompt[] =
+    "What would you like to call the new directory to create in ";
 
 }  // namespace mimkelv::pics_texts

@@ -70,14 +70,30 @@ inline constexpr char kListsDelete[] = "Command2";
 inline constexpr char kListsEdit[] = "Command3";
 inline constexpr char kListsHelp[] = "Command4";
 inline constexpr char kListsCancel[] = "Command5";
+// Its copy role.
+inline constexpr char kListsDirList[] = "Dir1";
+inline constexpr char kListsDriveList[] = "Drive1";
+inline constexpr char kListsFileList[] = "File1";
+inline constexpr char kListsNewDirectory[] = "Command6";
+inline constexpr char kListsCopyFiles[] = "Command7";
+inline constexpr char kListsCopyCancel[] = "Command8";
+// Its progress face.
+inline constexpr char kListsWaitText[] = "Label3";
+inline constexpr char kListsOverallBar[] = "Picture1";
+inline constexpr char kListsFileBar[] = "Picture2";
+inline constexpr char kListsOverallPercent[] = "Label4";
+inline constexpr char kListsFilePercent[] = "Label5";
 
 inline constexpr std::string_view kStripAll[] = {
     kStrip,          kStripScroll,   kFilesLabel,       kFavoritesLabel,    kStripClose,
     kStripRightMenu, kStripRemove,   kStripDelete,      kStripRecentMenu,   kStripShowFiles,
     kStripShowFavorites, "Picture1(0)", "Picture1(13)"};
-inline constexpr std::string_view kListsAll[] = {kListsWindow, kListsPanel,  kListsText,
-                                                 kListsList,   kListsCount,  kListsCreate,
-                                                 kListsDelete, kListsEdit,   kListsHelp,
-                                                 kListsCancel};
+inline constexpr std::string_view kListsAll[] = {
+    kListsWindow,       kListsPanel,     kListsText,       kListsList,
+    kListsCount,        kListsCreate,    kListsDelete,     kListsEdit,
+    kListsHelp,         kListsCancel,    kListsDirList,    kListsDriveList,
+    kListsFileList,     kListsNewDirectory, kListsCopyFiles, kListsCopyCancel,
+    kListsWaitText,     kListsOverallBar,   kListsFileBar,   kListsOverallPercent,
+    kListsFilePercent};
 
 }  // namespace mimkelv::pictures_controls

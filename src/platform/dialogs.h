@@ -8,9 +8,9 @@
 
 namespace mimkelv {
 
-enum class Buttons { kOk, kOkCancel, kYesNo, kYesNoCancel };
+enum class Buttons { kOk, kOkCancel, kYesNo, kYesNoCancel, kYesNoYesToAll };
 enum class Icon { kNone, kInformation, kQuestion, kExclamation, kCritical };
-enum class Answer { kOk, kCancel, kYes, kNo };
+enum class Answer { kOk, kCancel, kYes, kNo, kYesToAll };
 
 class Dialogs {
  public:

@@ -72,6 +72,7 @@ XdgDirs XdgDirsFromEnvironment() {
   XdgDirs d;
   d.data_home = OneDir("XDG_DATA_HOME", ".local/share");
   d.config_home = OneDir("XDG_CONFIG_HOME", ".config");
+  d.cache_home = OneDir("XDG_CACHE_HOME", ".cache");
   d.data_dirs = DirList("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
   d.config_dirs = DirList("XDG_CONFIG_DIRS", "/etc/xdg");
   for (const std::string& desktop : Split(Env("XDG_CURRENT_DESKTOP"), ':', false)) {

@@ -117,6 +117,10 @@ YencCheck Check(const YencTrailer& t, const Streamed& s) {
   return YencCheck::kOk;
 }
 
+bool Failed(YencCheck check) {
+  return check == YencCheck::kSizeMismatch || check == YencCheck::kCrcMismatch;
+}
+
 }  // namespace
 
 bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail) {
@@ -141,7 +145,7 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   // The name comes from the posting: keep a plain name and stay in the output directory.
   const std::string dir =
       options.output_dir.empty() ? SplitPath(posting_path).dir : options.output_dir;
-  std::string name = SafeFileName(header.target_name);
+  std::string name = FitFileName(SafeFileName(header.target_name));
   const bool made = name.empty();
   if (made) name = kYencMadeName;
   if (result.newsreader) {
@@ -158,7 +162,10 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
-  AtomicFileWriter out(target, 0600);  // decoded postings are private, as attachments are
+  // Decoded postings are private, as attachments are.
+  AtomicFileWriter out(target, 0600,
+                       !result.newsreader && !options.never_replace ? Overwrite::kReplace
+                                                                     : Overwrite::kNever);
   if (!out.ok()) return result;
   const Streamed streamed =
       DecodeStream(in.get(), out, header, result.newsreader, progress, options.cancel);
@@ -167,8 +174,37 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   }
   if (streamed.result == StreamResult::kCancelled) result.status = YencDecodeStatus::kCancelled;
   if (streamed.result != StreamResult::kDone) return result;
+  // The check comes before the name: a damaged file may not take the real one.
+  if (streamed.trailer) {
+    result.check = Check(ParseYencTrailer(*streamed.trailer), streamed);
+  } else if (streamed.ended) {
+    // The data did not end at a line-start "=yend": look for one as the check always did.
+    if (!out.Flush()) return result;
+    result.check = CheckYencTrailer(posting_path, header.data_start, out.temp_path());
+  } else {
+    result.ended_early = true;
+  }
+  // A whole file's declared size is known before its "=yend" line, which a cut input lacks.
+  if (!Failed(result.check) && !header.part && header.declared_size &&
+      *header.declared_size != streamed.written) {
+    result.check = YencCheck::kSizeMismatch;
+  }
+  if (result.ended_early && header.part && !Failed(result.check)) {
+    result.check = YencCheck::kSizeMismatch;
+  }
+  const bool damaged = Failed(result.check) && !options.damaged_suffix.empty();
+  if (damaged) {
+    name = FitFileName(name + options.damaged_suffix);
+    target = JoinPath(dir, FreeFileName(dir, name));
+  }
   CommitResult committed = CommitResult::kFailed;
-  if (result.newsreader) {
+  if (damaged) {
+    committed = out.CommitAs(target, Overwrite::kNever);
+    for (int attempt = 0; attempt < 1000 && committed == CommitResult::kExists; ++attempt) {
+      target = JoinPath(dir, FreeFileName(dir, name));
+      committed = out.CommitAs(target, Overwrite::kNever);
+    }
+  } else if (result.newsreader) {
     // A free name, or an empty file of the name, which loses nothing when replaced.
     if (!FileExists(target)) {
       committed = out.Commit(Overwrite::kNever);
@@ -189,12 +225,6 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   result.status = YencDecodeStatus::kWritten;
   result.output_path = target;
   result.bytes_written = streamed.written;
-  if (streamed.trailer) {
-    result.check = Check(ParseYencTrailer(*streamed.trailer), streamed);
-  } else if (streamed.ended) {
-    // The data did not end at a line-start "=yend": look for one as the check always did.
-    result.check = CheckYencTrailer(posting_path, header.data_start, target);
-  }
   return result;
 }
 

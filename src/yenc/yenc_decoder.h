@@ -33,8 +33,10 @@ struct YencDecodeResult {
   std::uint64_t posting_size = 0;
   std::uint64_t bytes_written = 0;
   std::uint64_t data_start = 0;
-  // The posting's "=yend" line against the decoded bytes, checked as they were written.
+  // The posting's "=yend" line against the decoded bytes, checked as they were written; a size
+  // mismatch too when the input ended before the size the "=ybegin" line declares.
   YencCheck check = YencCheck::kNotGiven;
+  bool ended_early = false;  // the input ended before any "=yend" line
 };
 
 struct YencDecodeOptions {
@@ -42,6 +44,9 @@ struct YencDecodeOptions {
   bool never_replace = false;  // the plain variant takes a free name instead of replacing
   const YencHeader* header = nullptr;  // the posting's header when already scanned
   const std::atomic<bool>* cancel = nullptr;  // polled between blocks
+  // When not empty, a file that fails its check is written under its name with this added
+  // (a free variant, never replacing), not under its own name.
+  std::string damaged_suffix;
 };
 
 // True when the posting's text or the command tail ("&...") asks for the newsreader variant.

@@ -58,7 +58,7 @@ YencEncodeResult YencEncodeToFile(const std::string& input_path, const std::stri
   const std::uint64_t size = readable ? static_cast<std::uint64_t>(st.st_size) : 0;
   result.input_size = size;
 
-  AtomicFileWriter out(output_path);
+  AtomicFileWriter out(output_path, 0666, Overwrite::kReplace);
   bool ok = out.Write("\r\n\r\n" + YencHeaderLine(size, name) + "\r\n");
   bool complete = true;
   if (readable) {

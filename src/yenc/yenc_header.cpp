@@ -36,8 +36,9 @@ bool IsNewsreaderMark(const std::string& line) {
   return head == "user-age" && Mid(line, 12, 5) == "thoth";
 }
 
-std::uint64_t YencLineLength(const std::string& ybegin_line) {
-  // Larger values mean "never padded" just as well; the cap keeps the arithmetic exact.
+std::optional<std::uint64_t> YencKeywordNumber(const std::string& ybegin_line,
+                                               std::string_view keyword) {
+  // Larger values are of no use to anyone; the cap keeps the arithmetic exact.
   constexpr std::uint64_t kCap = std::uint64_t{1} << 48;
   const std::string_view keywords =
       std::string_view(ybegin_line).substr(0, ybegin_line.find(" name="));
@@ -46,16 +47,22 @@ std::uint64_t YencLineLength(const std::string& ybegin_line) {
     const std::size_t end = std::min(keywords.find(' ', pos), keywords.size());
     const std::string_view word = keywords.substr(pos, end - pos);
     pos = end + 1;
-    if (!StartsWith(word, "line=")) continue;
-    const std::string_view digits = word.substr(5);
+    if (!StartsWith(word, keyword)) continue;
+    const std::string_view digits = word.substr(keyword.size());
     std::uint64_t value = 0;
     for (char c : digits) {
-      if (c < '0' || c > '9') return 0;
+      if (c < '0' || c > '9') return std::nullopt;
       value = std::min(kCap, value * 10 + static_cast<std::uint64_t>(c - '0'));
     }
-    return digits.empty() ? 0 : value;
+    if (digits.empty()) return std::nullopt;
+    return value;
   }
-  return 0;
+  return std::nullopt;
+}
+
+std::uint64_t YencLineLength(const std::string& ybegin_line) {
+  // Larger values mean "never padded" just as well.
+  return YencKeywordNumber(ybegin_line, "line=").value_or(0);
 }
 
 std::string YencTargetName(const std::string& ybegin_line) {
@@ -84,6 +91,8 @@ YencHeader ScanYencHeader(const std::string& path) {
       header.found = true;
       header.target_name = YencTargetName(text);
       header.line_length = YencLineLength(text);
+      header.declared_size = YencKeywordNumber(text, "size=");
+      header.part = YencKeywordNumber(text, "part=").has_value();
       header.data_start = line.next_offset;
       if (reader.Next(&line) && StartsWith(line.text, "=ypart")) {
         header.data_start = line.next_offset;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mimkelv {
 
@@ -14,6 +15,9 @@ struct YencHeader {
   bool newsreader = false;        // the headers name a program that doubles line-start dots
   std::uint64_t data_start = 0;   // offset of the first data byte
   std::uint64_t line_length = 0;  // the "line=" value of the "=ybegin" line; 0 when unusable
+  // The "size=" value of the "=ybegin" line: the whole file's size, for a part too.
+  std::optional<std::uint64_t> declared_size;
+  bool part = false;  // the "=ybegin" line has "part=": one part of a split posting
   std::uint64_t file_size = 0;
   bool readable = false;
 };
@@ -37,6 +41,11 @@ bool IsNewsreaderMark(const std::string& line);
 // The "line=" value of an "=ybegin" line: a whole positive number among the keywords before
 // "name=" (the name comes last and may hold any text); 0 when there is none.
 std::uint64_t YencLineLength(const std::string& ybegin_line);
+
+// The whole number after a keyword such as "size=" among those before "name="; nullopt when it
+// is missing or not a number.
+std::optional<std::uint64_t> YencKeywordNumber(const std::string& ybegin_line,
+                                               std::string_view keyword);
 
 // The target name of an "=ybegin" line: after its last "=" (a final "=" does not count), less
 // two trailing blanks.

@@ -58,6 +58,39 @@ TEST(AtomicFileWriter, ReplacesWhenAsked) {
   EXPECT_EQ(ReadFile(t.File("a")), "new");
 }
 
+// Only a replacement waits for the disk: the old content is at stake there.
+TEST(AtomicFileWriter, SyncsBeforeTheRenameOnlyWhenItReplacesAFile) {
+  struct Case {
+    const char* what;
+    bool existing;
+    Overwrite first;         // the first commit, onto "a"
+    bool retry_replacing;    // after kExists: a second commit replacing "a"
+    CommitResult result;
+    bool synced;
+  };
+  const Case cases[] = {
+      {"a new name", false, Overwrite::kNever, false, CommitResult::kDone, false},
+      {"a replacement of nothing", false, Overwrite::kReplace, false, CommitResult::kDone, false},
+      {"a replacement", true, Overwrite::kReplace, false, CommitResult::kDone, true},
+      {"a taken name, then replaced", true, Overwrite::kNever, true, CommitResult::kExists, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t;
+    if (c.existing) WriteFile(t.File("a"), "old content");
+    AtomicFileWriter out(t.File("a"));
+    ASSERT_TRUE(out.Write(std::string(300000, 'n')));
+    EXPECT_EQ(out.Commit(c.first), c.result);
+    if (c.retry_replacing) {
+      EXPECT_FALSE(out.synced());
+      EXPECT_EQ(out.Commit(Overwrite::kReplace), CommitResult::kDone);
+    }
+    EXPECT_EQ(out.synced(), c.synced);
+    EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"a"});
+    EXPECT_EQ(ReadFile(t.File("a")), std::string(300000, 'n'));
+  }
+}
+
 TEST(AtomicFileWriter, AnAbandonedOrFailedWriterLeavesNothing) {
   TempDir t;
   {

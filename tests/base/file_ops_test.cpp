@@ -83,5 +83,69 @@ TEST(FileOpsTest, FreeFileNames) {
   EXPECT_EQ(FreeFileName(t.path(), "noext"), "noext(2)");
 }
 
+bool IsUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(FileOpsTest, NamesTooLongForTheFileSystemAreCutBeforeTheirExtension) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"short.jpg", "short.jpg"},
+      {std::string(251, 'a') + ".jpg", std::string(251, 'a') + ".jpg"},  // 255: fits
+      {std::string(300, 'a') + ".jpg", std::string(251, 'a') + ".jpg"},
+      // Two-byte characters: the cut never splits one.
+      {Repeat("\xC3\xA9", 200) + ".jpeg", Repeat("\xC3\xA9", 125) + ".jpeg"},
+      {"x" + Repeat("\xC3\xA9", 200) + ".jpg", "x" + Repeat("\xC3\xA9", 125) + ".jpg"},
+      // A "extension" longer than 16 bytes is part of the name.
+      {std::string(300, 'a') + "." + std::string(20, 'e'), std::string(255, 'a')},
+      {std::string(300, 'a'), std::string(255, 'a')},
+  };
+  for (const Case& c : cases) {
+    const std::string fitted = FitFileName(c.in);
+    EXPECT_EQ(fitted, c.out) << c.in.size();
+    EXPECT_LE(fitted.size(), kMaxFileNameBytes);
+    EXPECT_TRUE(IsUtf8(fitted));
+  }
+}
+
+TEST(FileOpsTest, AFreeVariantOfALongNameFitsTheFileSystem) {
+  TempDir t;
+  for (const std::string& name : {std::string(251, 'a') + ".jpg",
+                                  "x" + Repeat("\xC3\xA9", 125) + ".jpg", std::string(255, 'n')}) {
+    SCOPED_TRACE(name.size());
+    WriteFile(t.File(name), "taken");
+    for (int i = 0; i < 2; ++i) {
+      const std::string free = FreeFileName(t.path(), name);
+      EXPECT_NE(free, name);
+      EXPECT_LE(free.size(), kMaxFileNameBytes);
+      EXPECT_TRUE(IsUtf8(free));
+      EXPECT_EQ(free.substr(free.size() - 4) == ".jpg", name.substr(name.size() - 4) == ".jpg");
+      // The file system takes it.
+      WriteFile(t.File(free), "next");
+      EXPECT_EQ(ReadFile(t.File(free)), "next");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mimkelv

@@ -1,17 +1,24 @@
 // mimkelv-cli decode and encode, run in-process: outputs, exit codes and error lines.
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/encode_command.h"
+#include "decode/decode_fakes.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv::cli {
@@ -86,6 +93,200 @@ TEST(CliDecode, ExitCodes) {
   EXPECT_EQ(Cli({"decode", "-x", dir.File("mail.mim")}).code, 2);
   EXPECT_EQ(Cli({}).code, 2);
   EXPECT_EQ(Cli({"frobnicate"}).code, 2);
+}
+
+TEST(CliDecode, EveryDamagedAttachmentIsNamedAndGivesExitOneWhateverElseWasWritten) {
+  const std::string good_part =
+      "--b\nContent-Type: image/gif; name=\"good.gif\"\nContent-Transfer-Encoding: base64\n\n"
+      "aGVsbG8=\n";
+  struct Case {
+    std::string label, input;
+    std::string out;               // the written file's name, or empty
+    std::vector<std::string> err;  // each line after "FILE: "
+  } cases[] = {
+      {"a damaged attachment beside a good one",
+       "Content-Type: multipart/mixed; boundary=b\n\n" + good_part +
+           "--b\nContent-Type: image/gif; name=\"bad.gif\"\nContent-Transfer-Encoding: "
+           "base64\n\naGVs!!bG8=\n--b--\n",
+       "good.gif",
+       {"bad.gif: damaged data (characters outside the encoding)"}},
+      {"a cut-off one beside a good one",
+       "Content-Type: multipart/mixed; boundary=b\n\n" + good_part +
+           "--b\nContent-Type: text/plain\n\nbegin 644 cut.txt\n#86)C\n",
+       "good.gif",
+       {"cut.txt: the data is incomplete, kept as DIR/cut.txt.damaged"}},
+      {"a yEnc checksum",
+       "=ybegin line=128 size=3 name=y.bin\n" + std::string("\x8b\x8c\x8d\n") +
+           "=yend size=3 crc32=00000000\n",
+       "",
+       {"CRC error in y.bin", "y.bin: checksum mismatch, kept as DIR/y.bin.damaged"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteFile(dir.File("mail.mim"), c.input);
+    const Result r = Cli({"decode", dir.File("mail.mim")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, c.out.empty() ? "" : dir.File(c.out) + "\n");
+    std::string err;
+    for (std::string line : c.err) {
+      const auto at = line.find("DIR");
+      if (at != std::string::npos) line.replace(at, 3, dir.path());
+      err += dir.File("mail.mim") + ": " + line + "\n";
+    }
+    EXPECT_EQ(r.err, err);
+  }
+}
+
+// mimkelv-cli run in a child process whose files may grow to file_limit bytes, as on a disk
+// that is full: a write beyond it fails (the signal it would raise is ignored).
+Result CliWithFileLimit(const std::vector<std::string>& args, rlim_t file_limit) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {-1, "", "no pipe"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{file_limit, file_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream out, err;
+    CommandIo io{out, err};
+    const int code = RunCli(args, io);
+    const std::string text = err.str();
+    if (::write(pipe_fds[1], text.data(), text.size()) < 0) ::_exit(99);
+    ::_exit(code);
+  }
+  ::close(pipe_fds[1]);
+  std::string err;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) err.append(buf, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", err};
+}
+
+std::vector<std::string> VisibleAndHidden(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder nothing can be written into, for root too (immutable where the file system has
+// the flag); writable again when it goes.
+class UnwritableDir {
+ public:
+  explicit UnwritableDir(std::string path) : path_(std::move(path)) {
+    std::filesystem::create_directory(path_);
+    ::chmod(path_.c_str(), 0555);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+  }
+  ~UnwritableDir() {
+    int flags = 0;
+    if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    ::chmod(path_.c_str(), 0755);
+  }
+  // Whether the folder really refuses a new file here.
+  bool Refuses() const {
+    const std::string probe = path_ + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool immutable_ = false;
+};
+
+const char kYenc[] = "=ybegin line=128 size=3 name=y.bin\n\x8b\x8c\x8d\n=yend size=3\n";
+
+TEST(CliDecode, AFolderThatTakesNoFileIsAnInputOutputErrorNamingTheFolder) {
+  TempDir dir;
+  WriteFile(dir.File("mail.mim"), kMail);
+  WriteFile(dir.File("y.txt"), kYenc);
+  UnwritableDir out(dir.File("out"));
+  if (!out.Refuses()) GTEST_SKIP() << "this file system lets anything be written";
+  const Result mime = Cli({"decode", "-d", dir.File("out"), dir.File("mail.mim")});
+  EXPECT_EQ(mime.code, 2);
+  EXPECT_EQ(mime.err,
+            dir.File("mail.mim") + ": cannot write into the folder " + dir.File("out") + "\n");
+  const Result yenc = Cli({"decode", "-d", dir.File("out"), dir.File("y.txt")});
+  EXPECT_EQ(yenc.code, 2);
+  EXPECT_EQ(yenc.err, dir.File("y.txt") + ": y.bin: cannot write the decoded file\n");
+}
+
+TEST(CliDecode, AFullDiskIsAnInputOutputErrorNamingTheFileAndLeavesNothing) {
+  const std::string data = mimkelv::testing::Pattern(300000, 9);
+  std::string uue_lines;
+  for (std::size_t i = 0; i < data.size(); i += 45) {
+    const std::string chunk = data.substr(i, 45);
+    uue_lines += static_cast<char>(32 + chunk.size());
+    for (std::size_t j = 0; j < chunk.size(); j += 3) {
+      unsigned v = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        v = v << 8 | (j + k < chunk.size() ? static_cast<unsigned char>(chunk[j + k]) : 0u);
+      }
+      for (int k = 3; k >= 0; --k) {
+        const unsigned c = (v >> (6 * k)) & 63;
+        uue_lines += static_cast<char>(c == 0 ? '`' : 32 + c);
+      }
+    }
+    uue_lines += "\n";
+  }
+  struct Case {
+    std::string label, input, name;
+  } cases[] = {
+      {"mime", mimkelv::testing::MimeMessage("big.gif", data), "big.gif"},
+      {"uue", "begin 644 big.gif\n" + uue_lines + "`\nend\n", "big.gif"},
+      {"yenc",
+       "=ybegin line=128 size=300000 name=big.gif\r\n" + mimkelv::testing::YencData(data) +
+           "=yend size=300000\r\n",
+       "big.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir in, out;
+    WriteFile(in.File("post.txt"), c.input);
+    const Result r = CliWithFileLimit({"decode", "-d", out.path(), in.File("post.txt")}, 65536);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, in.File("post.txt") + ": " + c.name + ": cannot write the decoded file\n");
+    EXPECT_EQ(VisibleAndHidden(out.path()), std::vector<std::string>{});
+    // The same input decodes where there is room: the limit was the only fault.
+    EXPECT_EQ(Cli({"decode", "-d", out.path(), in.File("post.txt")}).code, 0);
+    EXPECT_EQ(ReadFile(out.File(c.name)), data);
+  }
+}
+
+TEST(CliDecode, PartsNestedBeyondTheBoundAreNamedAndGiveExitOne) {
+  std::string mail;
+  for (int level = 0; level < 65; ++level) {
+    mail += "Content-Type: multipart/mixed; boundary=b" + std::to_string(level) + "\n\n--b" +
+            std::to_string(level) + "\n";
+  }
+  mail += "Content-Type: image/gif; name=deep.gif\nContent-Transfer-Encoding: base64\n\naGVsbG8=\n";
+  TempDir dir;
+  WriteFile(dir.File("deep.mim"), mail);
+  const Result r = Cli({"decode", dir.File("deep.mim")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, dir.File("deep.mim") +
+                       ": multipart parts nested deeper than 64 levels: the inner ones were not "
+                       "decoded\n");
 }
 
 // Runs a test body in another working directory and comes back.

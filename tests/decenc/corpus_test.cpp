@@ -31,6 +31,8 @@ const char* StatusWord(DecodeStatus s) {
       return "truncated";
     case DecodeStatus::kBadCrc:
       return "bad-crc";
+    case DecodeStatus::kWrongSize:
+      return "wrong-size";
     case DecodeStatus::kReadError:
       return "read-error";
     case DecodeStatus::kWriteError:

@@ -83,12 +83,12 @@ std::vector<StructureCase> StructureCases() {
        "--b2\nContent-Type: application/pdf; name=doc.pdf\nContent-Transfer-Encoding: base64\n\n" +
            kHello64 + "\n--b2--\n--b1--\n",
        {{"doc.pdf", "hello world"}}},
-      {"missing closing boundary decodes what is there",
+      {"missing closing boundary decodes what is there and calls it cut off",
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
        "name=a.zip\n"
        "Content-Transfer-Encoding: base64\n\n" +
            kHello64 + "\n",
-       {{"a.zip", "hello world"}}},
+       {{"a.zip", "hello world", DecodeStatus::kTruncated}}},
       {"quoted-printable, 8bit and unnamed non-text parts",
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
        "name=\"n.txt\"\n"
@@ -123,7 +123,7 @@ std::vector<StructureCase> StructureCases() {
        {{"b.txt", "hello world"}}},
       {"uuencode without its end line is truncated",
        "begin 644 cut.txt\n#86)C\n#86)C\n",
-       {{"cut.txt", "", DecodeStatus::kTruncated}}},
+       {{"cut.txt", "abcabc", DecodeStatus::kTruncated}}},
       {"a plain letter has nothing", "Subject: hi\n\nJust text.\n", {}},
       {"multipart without a boundary is text, and its uuencoded block is found",
        "Content-Type: multipart/mixed\n\nbegin 644 in.txt\n#86)C\n`\nend\n",
@@ -144,7 +144,8 @@ TEST(Scanner, MimeStructures) {
       for (std::size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].attachment.name, c.expect[i].name) << c.title;
         EXPECT_EQ(found[i].status, c.expect[i].status) << c.title << " " << c.expect[i].name;
-        if (c.expect[i].status == DecodeStatus::kOk) {
+        if (c.expect[i].status == DecodeStatus::kOk ||
+            c.expect[i].status == DecodeStatus::kTruncated) {
           const std::string want =
               crlf && c.bytes_keep_line_ends ? WithCrLf(c.expect[i].bytes) : c.expect[i].bytes;
           EXPECT_EQ(found[i].bytes, want)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -74,15 +75,149 @@ TEST(CliDecodeTest, FilesComeInTheAttachmentsOrder) {
   EXPECT_EQ(r.written, (std::vector<std::string>{dir.File("zeta.bin"), dir.File("alpha.bin")}));
 }
 
-TEST(CliDecodeTest, ACrcMismatchIsReportedAndTheFileKept) {
-  TempDir dir;
-  const std::string data = testing::Pattern(500);
-  WriteFile(dir.File("y.txt"), "=ybegin line=128 size=500 name=y.bin\r\n" +
-                                   testing::YencData(data) + "=yend size=500 crc32=00000000\r\n");
-  const CliDecodeResult r = DecodeFileForCli(dir.File("y.txt"), "");
-  EXPECT_EQ(r.written, std::vector<std::string>{dir.File("y.bin")});
-  EXPECT_EQ(ReadFile(dir.File("y.bin")), data);
-  EXPECT_EQ(r.warnings, std::vector<std::string>{"CRC error in y.bin"});
+// A multipart message of the given parts, each "headers\r\n\r\nbody"; closed: with its final
+// boundary.
+std::string Multipart(const std::vector<std::string>& parts, bool closed = true) {
+  std::string m = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n";
+  for (const std::string& p : parts) m += "--XX\r\n" + p;
+  if (closed) m += "--XX--\r\n";
+  return m;
+}
+
+std::string Base64Part(const std::string& name, const std::string& body) {
+  return "Content-Type: application/octet-stream; name=\"" + name +
+         "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + body;
+}
+
+std::string TextPart(const std::string& body) { return "Content-Type: text/plain\r\n\r\n" + body; }
+
+TEST(CliDecodeTest, EachFailedAttachmentIsNamedOnceAndEachGoodOneWrittenOnce) {
+  const std::string good = testing::Pattern(3000, 1);
+  const std::string good_part = Base64Part("good.bin", testing::Base64Lines(good, 76));
+  struct Case {
+    std::string label, input;
+    std::string failure;  // the start of the one failure line
+    std::string kept;     // the damaged file kept beside good.bin, or empty
+  } cases[] = {
+      {"damaged base64", Multipart({good_part, Base64Part("bad.bin", "aGVs!!bG8=\r\n")}),
+       "bad.bin: damaged data", ""},
+      {"damaged base64 first", Multipart({Base64Part("bad.bin", "aGVs!!bG8=\r\n"), good_part}),
+       "bad.bin: damaged data", ""},
+      {"BinHex checksum",
+       Multipart({good_part, TextPart(testing::BinHexText("hex.txt", "hello, world", true))}),
+       "hex.txt: checksum mismatch, kept as ", "hex.txt.damaged"},
+      {"uuencode without its end line",
+       Multipart({good_part, TextPart("begin 644 cut.txt\r\n#86)C\r\n#86)C\r\n")}),
+       "cut.txt: the data is incomplete, kept as ", "cut.txt.damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir in, out;
+    WriteFile(in.File("post.mim"), c.input);
+    const CliDecodeResult r = DecodeFileForCli(in.File("post.mim"), out.path());
+    EXPECT_EQ(r.written, std::vector<std::string>{out.File("good.bin")});
+    EXPECT_EQ(ReadFile(out.File("good.bin")), good);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].rfind(c.failure, 0), 0u) << r.failures[0];
+    std::vector<std::string> names{"good.bin"};
+    if (!c.kept.empty()) {
+      EXPECT_EQ(r.failures[0], c.failure + out.File(c.kept));
+      EXPECT_EQ(r.damaged, std::vector<std::string>{out.File(c.kept)});
+      names.push_back(c.kept);
+      std::sort(names.begin(), names.end());
+    }
+    EXPECT_EQ(Names(out.path()), names);
+  }
+}
+
+TEST(CliDecodeTest, ACutOffOrMismatchedFileIsKeptOnlyUnderANameThatSaysSo) {
+  const std::string data = testing::Pattern(1000, 3);
+  const std::string half = data.substr(0, 500);
+  const std::string ybegin = "=ybegin line=128 size=1000 name=holiday.bin\r\n";
+  struct Case {
+    std::string label, input;
+    std::string reason;  // as the failure line gives it
+    std::string kept;    // the bytes under holiday.bin.damaged
+    std::string warning;
+  } cases[] = {
+      {"yEnc without its end line", ybegin + testing::YencData(half), "the data is incomplete",
+       half, "Size error in holiday.bin"},
+      {"yEnc cut before its end line's size",
+       ybegin + testing::YencData(half) + "=yend size=1000\r\n",
+       "the size does not match the declared size", half, "Size error in holiday.bin"},
+      {"yEnc CRC", ybegin + testing::YencData(data) + "=yend size=1000 crc32=00000000\r\n",
+       "checksum mismatch", data, "CRC error in holiday.bin"},
+      {"multipart without its closing boundary",
+       Multipart({Base64Part("holiday.bin", testing::Base64Lines(data, 76))}, false),
+       "the data is incomplete", data, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteFile(dir.File("post.txt"), c.input);
+    const CliDecodeResult r = DecodeFileForCli(dir.File("post.txt"), "");
+    const std::string kept = dir.File("holiday.bin.damaged");
+    EXPECT_TRUE(r.written.empty());
+    EXPECT_EQ(r.damaged, std::vector<std::string>{kept});
+    EXPECT_EQ(r.failures,
+              std::vector<std::string>{"holiday.bin: " + c.reason + ", kept as " + kept});
+    EXPECT_EQ(r.warnings,
+              c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    EXPECT_EQ(ReadFile(kept), c.kept);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"holiday.bin.damaged", "post.txt"}));
+  }
+}
+
+bool IsUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension) {
+  const std::string data = testing::Pattern(600, 4);
+  std::string stem = "x";
+  for (int i = 0; i < 150; ++i) stem += "\xC3\xA9";  // 301 bytes
+  const std::string name = stem + ".jpg";
+  const std::string uue = "begin 644 " + name + "\r\n#86)C\r\n`\r\nend\r\n";
+  struct Case {
+    std::string label, input, bytes;
+  } cases[] = {
+      {"mime", testing::MimeMessage(name, data), data},
+      {"uue", uue, "abc"},
+      {"yenc",
+       "=ybegin line=128 size=600 name=" + name + "\r\n" + testing::YencData(data) +
+           "=yend size=600\r\n",
+       data},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir in, out;
+    WriteFile(in.File("post.txt"), c.input);
+    // Twice: the second takes a numbered name, which must fit as well.
+    for (int run = 0; run < 2; ++run) {
+      const CliDecodeResult r = DecodeFileForCli(in.File("post.txt"), out.path());
+      ASSERT_EQ(r.written.size(), 1u) << (r.failures.empty() ? "" : r.failures[0]);
+      const std::string written = std::filesystem::path(r.written[0]).filename().string();
+      EXPECT_LE(written.size(), 255u);
+      EXPECT_GT(written.size(), 240u);
+      EXPECT_TRUE(IsUtf8(written));
+      EXPECT_EQ(written.substr(written.size() - (run == 0 ? 4 : 7)), run == 0 ? ".jpg" : "(2).jpg");
+      EXPECT_EQ(written.substr(0, 200), name.substr(0, 200));
+      EXPECT_EQ(ReadFile(r.written[0]), c.bytes);
+    }
+  }
 }
 
 TEST(CliDecodeTest, AFileWithNothingEncodedGivesNothingAndLeavesNothing) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "decode/decode_fakes.h"
 #include "support/temp_dir.h"
@@ -29,6 +30,7 @@ class Recorder : public DecodeObserver {
     return {stop ? DecodeAnswer::Choice::kStop : DecodeAnswer::Choice::kGoOn, {}};
   }
   void OnProgress(const DecodeProgress&) override {
+    if (progress == 0 && on_first_progress) on_first_progress();
     ++progress;
     if (cancel_on_progress) cancel_on_progress->store(true);
   }
@@ -37,6 +39,9 @@ class Recorder : public DecodeObserver {
   void OnFileDecoded(const std::string& path) override { files.push_back(path); }
   void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
     failures.push_back({name, why});
+  }
+  void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus why) override {
+    kept.push_back({path, why});
   }
   void OnListed(ListedBy by, const std::vector<std::string>& names) override {
     listed.push_back({by, names});
@@ -53,6 +58,8 @@ class Recorder : public DecodeObserver {
   std::vector<int> passes;
   std::vector<std::string> files;
   std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
+  std::vector<std::pair<std::string, decenc::DecodeStatus>> kept;
+  std::function<void()> on_first_progress;
   std::vector<std::pair<ListedBy, std::vector<std::string>>> listed;
   std::vector<DecodeEnd> ends;
   int progress = 0;
@@ -153,9 +160,10 @@ TEST(DecodeEngineTest, FailuresAreReportedByNameAndRepairPassesCounted) {
     std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
     std::vector<int> passes;
   } cases[] = {
+      // Told once, after the repair pass failed on it too.
       {"Content-Type: image/gif; name=x.gif\r\nContent-Transfer-Encoding: base64\r\n\r\n"
        "aGVs!!bG8=\r\n",
-       {{"x.gif", decenc::DecodeStatus::kDamaged}, {"x.gif", decenc::DecodeStatus::kDamaged}},
+       {{"x.gif", decenc::DecodeStatus::kDamaged}},
        {1}},
       // Each binary line skipped is a pass of its own; the third opens the assistant.
       {"\xC8 one\r\n\xC9 two\r\n\xCA three\r\nplain text\r\n", {}, {1, 2, 3}},
@@ -253,6 +261,67 @@ TEST(DecodeEngineTest, ACancelledRunStopsAndLeavesNothing) {
     EXPECT_TRUE(r.files.empty());
     EXPECT_TRUE(Names(out.path()).empty());
   }
+}
+
+TEST(DecodeEngineTest, AnInputThatShrinksWhileDecodedIsKeptOnlyAsDamaged) {
+  const std::string data = testing::Pattern(3 << 20);
+  struct Case {
+    std::string label, input;
+    DecodeEnd end;  // an attachment gets the repair passes' try, which find nothing good
+  } cases[] = {
+      {"mime", testing::MimeMessage("a.bin", data), DecodeEnd::kNothing},
+      {"yenc",
+       "=ybegin line=128 size=3145728 name=a.bin\r\n" + testing::YencData(data) +
+           "=yend size=3145728\r\n",
+       DecodeEnd::kDone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir in, out;
+    const std::string path = in.File("post.txt");
+    WriteFile(path, c.input);
+    Recorder r;
+    // Another program cuts the file to half while the first block is decoded.
+    r.on_first_progress = [&] { fs::resize_file(path, c.input.size() / 2); };
+    DecodeEngine engine(r);
+    DecodeRequest request = Private(path, out.path());
+    request.keep_damaged = true;
+    EXPECT_EQ(engine.Run(request), c.end);
+    EXPECT_TRUE(r.files.empty());
+    EXPECT_EQ(r.kept, (std::vector<std::pair<std::string, decenc::DecodeStatus>>{
+                          {out.File("a.bin.damaged"), decenc::DecodeStatus::kTruncated}}));
+    EXPECT_EQ(r.failures, (std::vector<std::pair<std::string, decenc::DecodeStatus>>{
+                              {"a.bin", decenc::DecodeStatus::kTruncated}}));
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{"a.bin.damaged"});
+    const auto kept = fs::file_size(out.File("a.bin.damaged"));
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, data.size());
+  }
+}
+
+TEST(DecodeEngineTest, ARepairPassDecodesOnlyWhatFailedAndListsTheGoodFileOnce) {
+  const std::string good = testing::Pattern(2000, 5);
+  const std::string input =
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\n"
+      "Content-Type: application/octet-stream; name=\"good.bin\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n\r\n" +
+      testing::Base64Lines(good, 76) +
+      "--XX\r\nContent-Type: image/gif; name=\"bad.gif\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n\r\naGVs!!bG8=\r\n--XX--\r\n";
+  TempDir dir;
+  WriteFile(dir.File("post.mim"), input);
+  Recorder r;
+  DecodeEngine engine(r);
+  DecodeRequest request;  // as the program asks: repairs in place, new files listed
+  request.path = dir.File("post.mim");
+  EXPECT_EQ(engine.Run(request), DecodeEnd::kDone);
+  EXPECT_EQ(r.passes, std::vector<int>{1});
+  EXPECT_EQ(r.files, std::vector<std::string>{dir.File("good.bin")});
+  ASSERT_EQ(r.listed.size(), 1u);
+  EXPECT_EQ(r.listed[0].second, std::vector<std::string>{"good.bin"});
+  EXPECT_EQ(r.failures, (std::vector<std::pair<std::string, decenc::DecodeStatus>>{
+                            {"bad.gif", decenc::DecodeStatus::kDamaged}}));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"good.bin", "post.mim"}));
 }
 
 // Counts what is read through it.

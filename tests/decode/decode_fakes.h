@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "decenc/binhex.h"
+#include "decenc/byte_sink.h"
 #include "decode/decode_handovers.h"
 #include "decode/decode_view.h"
 
@@ -137,6 +139,23 @@ inline std::string YencData(const std::string& data, std::size_t line = 128,
   }
   if (col > 0) out += eol;
   return out;
+}
+
+// A BinHex 4.0 file of name and data; bad_crc: one data character changed, so that its
+// checksum fails while every character stays in the alphabet.
+inline std::string BinHexText(const std::string& name, const std::string& data,
+                              bool bad_crc = false) {
+  decenc::BinHexEncoder e("\r\n");
+  decenc::StringSink sink;
+  e.Begin(name, static_cast<std::uint32_t>(data.size()), sink);
+  e.Feed(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), sink);
+  e.Finish(sink);
+  std::string text = sink.bytes;
+  if (bad_crc) {
+    const std::size_t pos = text.rfind(':') - 5;
+    text[pos] = text[pos] == 'a' ? 'b' : 'a';
+  }
+  return text;
 }
 
 inline std::string Pattern(std::size_t n, unsigned seed = 7) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
@@ -34,8 +35,18 @@ class FakeViewer : public testing::FakeFormView, public HtxViewerView {
   void PlaceContentsPanel() override { ++panel_placed; }
   void ShowWindow() override { shown = true; }
   void HideWindow() override { shown = false; }
+  // Background work waits until the test finishes it, as a busy worker would.
+  void RunInBackground(std::function<std::function<void()>()> work) override {
+    pending.push_back(std::move(work));
+  }
+  void FinishBackgroundWork() {
+    auto works = std::move(pending);
+    pending.clear();
+    for (auto& work : works) work()();
+  }
 
   HtxViewerLogic* logic = nullptr;
+  std::vector<std::function<std::function<void()>()>> pending;
   std::vector<std::string> navigated;
   int backs = 0, panel_placed = 0;
   WindowPlace rect;
@@ -150,6 +161,7 @@ TEST_F(ViewerTest, ContentsListsEveryPageWithItsTitleAndJumps) {
   OpenThreePages();
   view.rect = {100, 100, 5000, 4000};
   logic.BuildContents();
+  view.FinishBackgroundWork();
   EXPECT_EQ(view.Items(c::kFileNames), (std::vector<std::string>{"a.htm", "B.HTM", "index.html"}));
   EXPECT_EQ(view.Items(c::kTitles),
             (std::vector<std::string>{"  a.htm", "  B.HTM", "  index.html"}));
@@ -164,6 +176,43 @@ TEST_F(ViewerTest, ContentsListsEveryPageWithItsTitleAndJumps) {
   logic.BuildContents();
   logic.CloseContents();
   EXPECT_FALSE(view.Visible(c::kContentsPanel));
+}
+
+TEST_F(ViewerTest, ContentsShowTheWaitingTextUntilThePagesAreRead) {
+  OpenThreePages();
+  view.rect = {0, 0, 9495, 6960};
+  logic.BuildContents();
+  // The panel is up with the title column hidden (the waiting text shows) and nothing read yet.
+  EXPECT_TRUE(view.Visible(c::kContentsPanel));
+  EXPECT_FALSE(view.Visible(c::kTitles));
+  EXPECT_TRUE(view.Items(c::kFileNames).empty());
+  ASSERT_EQ(view.pending.size(), 1u);
+  view.FinishBackgroundWork();
+  EXPECT_TRUE(view.Visible(c::kTitles));
+  EXPECT_EQ(view.Items(c::kTitles).size(), 3u);
+}
+
+TEST_F(ViewerTest, AListingThatFinishesLateIsDropped) {
+  const struct {
+    const char* what;
+    std::function<void(HtxViewerLogic&)> meanwhile;
+    std::size_t rows;  // in each column at the end
+  } cases[] = {
+      // Asked twice: only the second listing fills the columns.
+      {"asked again", [](HtxViewerLogic& l) { l.BuildContents(); }, 3},
+      // The book closed: nothing is added to the window.
+      {"closed", [](HtxViewerLogic& l) { l.Closed(); }, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    view.pending.clear();
+    OpenThreePages();
+    logic.BuildContents();
+    k.meanwhile(logic);
+    view.FinishBackgroundWork();
+    EXPECT_EQ(view.Items(c::kFileNames).size(), k.rows);
+    EXPECT_EQ(view.Items(c::kTitles).size(), k.rows);
+  }
 }
 
 TEST_F(ViewerTest, ClosingRemovesOnlyTheBooksWorkingCopiesAndHandsBackTheMainWindow) {

@@ -66,5 +66,29 @@ TEST(PageTitlesTest, HeadReadingStopsAfterElevenLinesAndKeepsLineEnds) {
   EXPECT_EQ(lines[10], "line 11");
 }
 
+TEST(PageTitlesTest, HeadLinesWhateverTheirEndsAndLengths) {
+  TempDir dir;
+  const std::string block(16 * 1024 - 1, 'a');  // a CR at the end of a read block, its LF after
+  const std::string long_line(70 * 1024, 'x');
+  const struct {
+    const char* what;
+    std::string page;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF, lone CR and LF", "one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}},
+      {"empty lines kept", "\n\r\n\nx\n", {"", "", "", "x"}},
+      {"no line end at the end", "<title>T", {"<title>T"}},
+      {"an empty file", "", {}},
+      {"CR LF across two blocks", block + "\r\nnext\n", {block, "next"}},
+      {"a line past the limit is cut", long_line + "\n<title>x\n",
+       {long_line.substr(0, 64 * 1024), "<title>x"}},
+  };
+  for (const auto& k : cases) {
+    WriteFile(dir.File("p.htm"), k.page);
+    EXPECT_EQ(ReadPageHead(dir.File("p.htm")), k.lines) << k.what;
+  }
+  EXPECT_TRUE(ReadPageHead(dir.File("missing.htm")).empty());
+}
+
 }  // namespace
 }  // namespace mimkelv

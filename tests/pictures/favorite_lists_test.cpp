@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fakes/fake_dialogs.h"
+#include "base/text.h"
 #include "pictures/pics_texts.h"
 #include "support/temp_dir.h"
 
@@ -221,6 +223,109 @@ TEST(CopyFavoritesToDirectory, AFailureIsNamedOnceAndTheRestCopied) {
   EXPECT_NE(f.dialogs.messages[0].text.find(f.dir.File("a/gone.jpg")), std::string::npos);
   EXPECT_NE(f.dialogs.messages[0].text.find("/a/.."), std::string::npos);
   EXPECT_EQ(testing::DirNames(f.target), (std::vector<std::string>{"ok.jpg", "ok2.jpg"}));
+}
+
+TEST(CopyFavoritesToDirectory, ANameRefusedOnceIsSkippedForEveryEntryOfIt) {
+  CopyFixture f;
+  WriteFile(f.dir.File("a/x.jpg"), "a");
+  WriteFile(f.dir.File("b/x.jpg"), "b");
+  WriteFile(f.dir.File("a/y.jpg"), "y");
+  WriteFile(f.target + "/x.jpg", "there before");
+  WriteFile(f.list, f.dir.File("a/x.jpg") + "\r\n" + f.dir.File("a/y.jpg") + "\r\n" +
+                        f.dir.File("b/x.jpg") + "\r\n");
+  const auto result = f.Copy({ReplaceAnswer::kNo});
+  EXPECT_EQ(f.asked, (std::vector<std::string>{f.target + "/x.jpg"}));
+  EXPECT_EQ(ReadFile(f.target + "/x.jpg"), "there before");
+  EXPECT_EQ(result.copied, (std::vector<std::string>{f.target + "/y.jpg"}));
+  EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(CopyFavoritesToDirectory, ThePlanAsksBeforeAnyCopyAndTheRunReportsEachStep) {
+  CopyFixture f;
+  WriteFile(f.dir.File("a/p.jpg"), "p");
+  WriteFile(f.dir.File("a/q.jpg"), "q");
+  WriteFile(f.target + "/q.jpg", "old q");
+  WriteFile(f.list, f.dir.File("a/p.jpg") + "\r\n" + f.dir.File("a/q.jpg") + "\r\n");
+  const FavoritesCopyPlan plan = PlanFavoritesCopy(f.list, f.target, [&](const std::string& t) {
+    // Nothing is copied while the questions are asked.
+    EXPECT_FALSE(std::filesystem::exists(f.target + "/p.jpg"));
+    f.asked.push_back(t);
+    return ReplaceAnswer::kYes;
+  });
+  ASSERT_EQ(plan.steps.size(), 2u);
+  EXPECT_FALSE(plan.steps[0].replace_existing);
+  EXPECT_TRUE(plan.steps[1].replace_existing);
+  std::vector<std::size_t> done;
+  std::vector<std::string> seen;
+  const auto result = RunFavoritesCopy(plan, [&](std::size_t n) {
+    done.push_back(n);
+    seen = testing::DirNames(f.target);
+  });
+  EXPECT_EQ(done, (std::vector<std::size_t>{1, 2}));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"p.jpg", "q.jpg"}));
+  EXPECT_EQ(ReadFile(f.target + "/q.jpg"), "q");
+  EXPECT_EQ(result.copied.size(), 2u);
+}
+
+TEST(CopyFavoritesToDirectory, TheReplaceQuestionOffersYesNoAndYesToAll) {
+  const struct {
+    Answer answer;
+    ReplaceAnswer want;
+  } cases[] = {{Answer::kYes, ReplaceAnswer::kYes},
+               {Answer::kNo, ReplaceAnswer::kNo},
+               {Answer::kYesToAll, ReplaceAnswer::kYesToAll},
+               {Answer::kCancel, ReplaceAnswer::kNo}};
+  for (const auto& c : cases) {
+    FakeDialogs dialogs;
+    dialogs.answers.push_back(c.answer);
+    EXPECT_EQ(AskReplaceThroughDialogs("/t/x.jpg", dialogs), c.want);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].text,
+              "/t/x.jpg was already in this directory before the copy. Replace it?");
+    EXPECT_EQ(dialogs.last_buttons, Buttons::kYesNoYesToAll);
+    EXPECT_EQ(dialogs.last_default, Answer::kNo);
+  }
+}
+
+TEST(CreateDirectoryHere, MakesOnePlainNameOrShowsTheSystemsErrorText) {
+  const struct {
+    std::optional<std::string> typed;
+    bool made;
+    const char* message;  // nullptr: none
+  } cases[] = {
+      {std::nullopt, false, nullptr},
+      {"", false, nullptr},
+      {"New Pics", true, nullptr},
+      {"old", false, "File exists"},
+      {"a/b", false, "Invalid argument"},
+      {"..", false, "Invalid argument"},
+      {"tab\there", false, "Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("Shown"));
+    std::filesystem::create_directory(dir.File("Shown/old"));
+    std::filesystem::create_directory(dir.File("Shown/a"));
+    FakeDialogs dialogs;
+    dialogs.typed.push_back(c.typed);
+    const auto made = CreateDirectoryHere(dir.File("Shown"), dialogs);
+    ASSERT_EQ(dialogs.inputs.size(), 1u);
+    EXPECT_EQ(dialogs.inputs[0].text, "What would you like to call the new directory to create in " +
+                                          ToLowerAscii(dir.File("Shown")) + "?");
+    EXPECT_EQ(made.has_value(), c.made) << c.typed.value_or("(cancel)");
+    if (made) {
+      EXPECT_EQ(*made, dir.File("Shown/" + *c.typed));
+      EXPECT_TRUE(std::filesystem::is_directory(*made));
+    }
+    if (c.message) {
+      ASSERT_EQ(dialogs.messages.size(), 1u) << *c.typed;
+      EXPECT_EQ(dialogs.messages[0].text, c.message);
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Shown/a/b")));
+  }
 }
 
 }  // namespace

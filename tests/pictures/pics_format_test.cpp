@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "base/file_ops.h"
 #include "pictures/pics_extract.h"
@@ -22,10 +24,17 @@ using testing::XyzFile;
 struct RecordingObserver : PicsWriteObserver {
   void ThumbnailStarted(std::size_t j, std::size_t n) override { started.push_back({j, n}); }
   void ThumbnailsDone() override { ++done; }
-  void OverallProgress(int p) override { overall.push_back(p); }
-  void FileProgress(int p) override { file.push_back(p); }
+  void OverallProgress(int p) override {
+    overall.push_back(p);
+    if (started.size() > 0 && done == 0) ++early;
+  }
+  void FileProgress(int p) override {
+    file.push_back(p);
+    if (started.size() > 0 && done == 0) ++early;
+  }
   std::vector<std::pair<std::size_t, std::size_t>> started;
   int done = 0;
+  int early = 0;  // copy progress before the thumbnails were done
   std::vector<int> overall, file;
 };
 
@@ -106,14 +115,17 @@ TEST(PicsFormatTest, WriterGivesTheAbcLayoutWithThumbnailFieldsBeforeTheData) {
   WriteFile(tmp.File("two.gif"), "2222222");
   std::vector<PicsWriteInput> inputs = {{tmp.File("one.jpg"), "one.jpg"},
                                         {tmp.File("two.gif"), "two.gif"}};
-  const ThumbnailFields fields = [](const std::vector<std::string>& paths) {
+  RecordingObserver observer;
+  const ThumbnailFields fields = [&observer](const std::vector<std::string>& paths) {
+    observer.ThumbnailStarted(0, paths.size());
+    // Long enough for the data to be copied meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<std::optional<std::string>> out(paths.size());
     out[0] = std::string(14938, 't');
     out[1] = std::string(100, 't');  // a short bitmap is padded to the whole field
     return out;
   };
   const std::string out = tmp.File("out.pics");
-  RecordingObserver observer;
   ASSERT_TRUE(WritePicsFile(inputs, out, fields, &observer).ok);
   std::string expected = AbcFile({{"one.jpg", "11111"}, {"two.gif", "2222222"}});
   std::fill(expected.begin() + 33 + 15238 + 300 + 100, expected.begin() + 33 + 2 * 15238, '\0');
@@ -123,6 +135,9 @@ TEST(PicsFormatTest, WriterGivesTheAbcLayoutWithThumbnailFieldsBeforeTheData) {
   EXPECT_EQ(bytes.substr(33 + 2 * 15238), "111112222222");
   EXPECT_EQ(observer.overall, (std::vector<int>{0, 100}));
   EXPECT_EQ(observer.done, 1);
+  // The data was copied while the thumbnails were made, but its progress came after them.
+  EXPECT_EQ(observer.early, 0);
+  EXPECT_EQ(observer.file.back(), 100);
 }
 
 TEST(PicsFormatTest, OnePictureShowsTheWholeOverallBar) {

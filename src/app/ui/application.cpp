@@ -47,9 +47,7 @@ Application::Application()
                                        *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
-  progress_ = std::make_unique<QtProgressPanel>(window_.get());
-  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, *progress_,
-                                                picture_loader_);
+  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, picture_loader_);
   pictures_->SetAbout([this] { window_->ShowAboutBox(); });
   htx_->SetPicsWriter([this](const std::vector<std::string>& paths,
                              const std::vector<std::string>& names, const std::string& output,
@@ -59,7 +57,7 @@ Application::Application()
       inputs.push_back({paths[i], names[i]});
     return pictures_->WritePicsFileWithProgress(inputs, output, thumbnails).ok;
   });
-  // The picture-book wizard on the current favorite list; the copy window is not built yet.
+  // The picture-book wizard on the current favorite list (the viewer answers the other entries).
   pictures_->SetFavorites([this](int entry) {
     if (entry == 2 || entry == 4) {
       htx_->OpenPictureBookWizardWithFavorites(entry == 4,
@@ -80,7 +78,6 @@ Application::~Application() {
   delete chooser_.data();
   htx_.reset();
   pictures_.reset();
-  progress_.reset();
   decode_.reset();
   decode_tools_.reset();
   archive_.reset();
@@ -101,8 +98,9 @@ void Application::Start(const StartupInput& input) {
 
 void Application::OpenChooser(const ChooserSetup& setup) {
   if (!chooser_) {
-    if (!progress_) progress_ = std::make_unique<QtProgressPanel>(window_.get());
-    chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_, *progress_,
+    // The merge's progress is the face of the same window SavPic.
+    chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_,
+                                     pictures_->SavPicProgress(),
                                      window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }

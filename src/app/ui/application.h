@@ -18,7 +18,6 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
-#include "platform/qt/qt_progress_panel.h"
 #include "platform/qt/qt_shell.h"
 
 namespace mimkelv {
@@ -107,7 +106,6 @@ class Application : private MainRoutes,
   QtDialogs dialogs_;
   QtShell shell_;
   QtProgramControl program_;
-  std::unique_ptr<QtProgressPanel> progress_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MainDispatcher> dispatcher_;
   std::unique_ptr<ArchiveUi> archive_;

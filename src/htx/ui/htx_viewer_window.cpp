@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,10 +13,12 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
@@ -281,6 +284,25 @@ void HtxViewerWindow::ShowWindow() {
   raise();
   activateWindow();
   browser_->setFocus();
+}
+
+void HtxViewerWindow::RunInBackground(std::function<std::function<void()>()> work) {
+  // What the logic has just shown (the waiting text) is painted before a result can replace it.
+  centralWidget()->repaint();
+  using Done = std::function<void()>;
+  auto promise = std::make_shared<QPromise<Done>>();
+  // The watcher goes with the window: a result that comes after it is never run.
+  auto* watcher = new QFutureWatcher<Done>(this);
+  connect(watcher, &QFutureWatcher<Done>::finished, this, [watcher] {
+    if (watcher->future().resultCount() > 0) watcher->future().result()();
+    watcher->deleteLater();
+  });
+  watcher->setFuture(promise->future());
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+    promise->addResult(work());
+    promise->finish();
+  });
 }
 
 void HtxViewerWindow::ShowFindBar() {

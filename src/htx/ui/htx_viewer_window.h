@@ -49,6 +49,7 @@ class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormV
   void PlaceContentsPanel() override;
   void ShowWindow() override;
   void HideWindow() override { hide(); }
+  void RunInBackground(std::function<std::function<void()>()> work) override;
 
   // Find on the page: the find bar over the page's foot.
   void ShowFindBar();

@@ -1,15 +1,20 @@
 #include "pictures/ui/favorite_lists_window.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -17,9 +22,20 @@ namespace mimkelv {
 namespace t = pics_texts;
 namespace c = pictures_controls;
 
+namespace {
+
+struct Button {
+  const char* name;
+  const char* text;
+  std::function<void()>* f;  // none: the button closes the window
+  QRect place;
+  bool copy_role;
+};
+
+}  // namespace
+
 FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(c::kListsWindow);
-  setWindowTitle(QString::fromUtf8(t::kListsCaption));
   setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   setFixedSize(Px(6870 - 120), Px(4515 - 500));
   QPalette pal = palette();
@@ -27,9 +43,11 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
   setPalette(pal);
   setAutoFillBackground(true);
 
+  // The list role.
   auto* panel = new QFrame(this);
   panel->setObjectName(c::kListsPanel);
   panel->setGeometry(rect());
+  list_face_.push_back(panel);
   auto* text = new QLabel(QString::fromUtf8(t::kDoubleClickToOpen), panel);
   text->setObjectName(c::kListsText);
   text->setGeometry(TwipsRect(120, 90, 3600, 270));
@@ -51,22 +69,45 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     if (on_double_click) on_double_click(item->text());
   });
-  struct Button {
-    const char* name;
-    const char* text;
-    std::function<void()>* f;
-    QRect place;
-  } buttons[] = {
-      {c::kListsCreate, t::kCreateList, &on_create, TwipsRect(120, 2340, 3180, 420)},
-      {c::kListsDelete, t::kDeleteList, &on_delete, TwipsRect(3420, 2340, 3180, 420)},
-      {c::kListsEdit, t::kEditList, &on_edit, TwipsRect(120, 2880, 6480, 420)},
-      {c::kListsHelp, t::kHelpWithLists, &on_help, TwipsRect(120, 3420, 3180, 420)},
-      {c::kListsCancel, t::kCancelAndClose, nullptr, TwipsRect(3420, 3420, 3180, 420)},
+
+  // The copy role.
+  dir1_ = new DirectoryList(this);
+  dir1_->setObjectName(c::kListsDirList);
+  dir1_->setGeometry(TwipsRect(120, 120, 3000, 2790));
+  drive1_ = new DriveList(this);
+  drive1_->setObjectName(c::kListsDriveList);
+  drive1_->setGeometry(TwipsRect(120, 3000, 3000, 330));
+  file1_ = new QListWidget(this);
+  file1_->setObjectName(c::kListsFileList);
+  file1_->setGeometry(TwipsRect(3240, 120, 3360, 3210));
+  file1_->setSelectionMode(QAbstractItemView::NoSelection);
+  copy_face_ = {dir1_, drive1_, file1_};
+  connect(dir1_, &DirectoryList::pathChanged, this, [this](const QString& dir) {
+    drive1_->blockSignals(true);
+    drive1_->setPath(dir);
+    drive1_->blockSignals(false);
+    RefreshCopyFiles();
+  });
+  connect(drive1_, &DriveList::driveChanged, this,
+          [this](const QString& root) { dir1_->setPath(root); });
+
+  const Button buttons[] = {
+      {c::kListsCreate, t::kCreateList, &on_create, TwipsRect(120, 2340, 3180, 420), false},
+      {c::kListsDelete, t::kDeleteList, &on_delete, TwipsRect(3420, 2340, 3180, 420), false},
+      {c::kListsEdit, t::kEditList, &on_edit, TwipsRect(120, 2880, 6480, 420), false},
+      {c::kListsHelp, t::kHelpWithLists, &on_help, TwipsRect(120, 3420, 3180, 420), false},
+      {c::kListsCancel, t::kCancelAndClose, nullptr, TwipsRect(3420, 3420, 3180, 420), false},
+      {c::kListsNewDirectory, t::kCreateDirectoryHere, &on_new_directory,
+       TwipsRect(120, 3450, 2280, 420), true},
+      {c::kListsCopyFiles, t::kCopyFilesHere, &on_copy_files, TwipsRect(2520, 3450, 2520, 420), true},
+      {c::kListsCopyCancel, t::kCancelButton, nullptr, TwipsRect(5160, 3450, 1440, 420), true},
   };
   for (const Button& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.text), panel);
+    QWidget* owner = b.copy_role ? static_cast<QWidget*>(this) : panel;
+    auto* button = new QPushButton(QString::fromUtf8(b.text), owner);
     button->setObjectName(b.name);
     button->setGeometry(b.place);
+    if (b.copy_role) copy_face_.push_back(button);
     std::function<void()>* f = b.f;
     connect(button, &QPushButton::clicked, this, [this, f] {
       if (!f) {
@@ -76,8 +117,50 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
       }
     });
   }
+
+  // The progress face: two bars of 3750 twips, each with its percentage.
+  auto* wait = new QLabel(QString::fromUtf8(t::kWritingFiles), this);
+  wait->setObjectName(c::kListsWaitText);
+  wait->setAlignment(Qt::AlignCenter);
+  wait->setGeometry(TwipsRect(120, 1080, 6480, 255));
+  progress_face_.push_back(wait);
+  const char* const bar_names[2] = {c::kListsOverallBar, c::kListsFileBar};
+  const char* const percent_names[2] = {c::kListsOverallPercent, c::kListsFilePercent};
+  for (int i = 0; i < 2; ++i) {
+    bars_[i] = new QProgressBar(this);
+    bars_[i]->setObjectName(bar_names[i]);
+    bars_[i]->setGeometry(TwipsRect(1200, 1680 + i * 480, 3750, 255));
+    bars_[i]->setRange(0, 100);
+    bars_[i]->setTextVisible(false);
+    percents_[i] = new QLabel(QStringLiteral("0%"), this);
+    percents_[i]->setObjectName(percent_names[i]);
+    percents_[i]->setGeometry(TwipsRect(5070, 1680 + i * 480, 600, 255));
+    progress_face_.push_back(bars_[i]);
+    progress_face_.push_back(percents_[i]);
+  }
+
+  SetCopyDirectory(QDir::currentPath());
+  ShowFace(Face::kList);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+void FavoriteListsWindow::ShowFace(Face face) {
+  face_ = face;
+  for (QWidget* w : list_face_) w->setVisible(face == Face::kList);
+  for (QWidget* w : copy_face_) w->setVisible(face == Face::kCopy);
+  for (QWidget* w : progress_face_) w->setVisible(face == Face::kProgress);
+  switch (face) {
+    case Face::kList:
+      setWindowTitle(QString::fromUtf8(t::kListsCaption));
+      break;
+    case Face::kCopy:
+      setWindowTitle(QString::fromUtf8(t::kCopyFavoritesCaption));
+      break;
+    case Face::kProgress:
+      setWindowTitle(QStringLiteral(" "));
+      break;
+  }
 }
 
 void FavoriteListsWindow::SetNames(const std::vector<std::string>& names) {
@@ -95,5 +178,39 @@ QString FavoriteListsWindow::SelectedName() const {
 }
 
 void FavoriteListsWindow::FocusList() { list_->setFocus(); }
+
+QString FavoriteListsWindow::CopyDirectory() const { return dir1_->path(); }
+
+void FavoriteListsWindow::SetCopyDirectory(const QString& dir) {
+  dir1_->setPath(dir);
+  drive1_->blockSignals(true);
+  drive1_->setPath(dir);
+  drive1_->blockSignals(false);
+  RefreshCopyFiles();
+}
+
+void FavoriteListsWindow::RefreshCopyFiles() {
+  file1_->clear();
+  file1_->addItems(QDir(dir1_->path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void FavoriteListsWindow::Show(bool with_file_bar) {
+  ShowFace(Face::kProgress);
+  for (int i = 0; i < 2; ++i) SetBar(i, 0);
+  bars_[1]->setVisible(with_file_bar);
+  percents_[1]->setVisible(with_file_bar);
+  show();
+  raise();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FavoriteListsWindow::SetBar(int bar, int percent) {
+  if (bar < 0 || bar > 1) return;
+  bars_[bar]->setValue(percent);
+  percents_[bar]->setText(QString::number(percent) + QLatin1Char('%'));
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FavoriteListsWindow::Hide() { hide(); }
 
 }  // namespace mimkelv

@@ -19,9 +19,11 @@
 #include "chooser/recent_directories.h"
 #include "pictures/pics_texts.h"
 #include "pictures/thumbnail.h"
+#include "pictures/thumbnail_cache.h"
 #include "pictures/favorite_lists.h"
 #include "pictures/preview_strip.h"
 #include "pictures/ui/favorite_lists_window.h"
+#include "pictures/ui/picture_read_ahead.h"
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
@@ -39,15 +41,21 @@ QImage ReadPicture(const std::string& path) {
 }
 
 PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
+                                 PictureLoader& loader)
+    : PictureViewerUi(state, dialogs, shell, savpic_progress_, loader) {}
+
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
                                  ProgressPanel& progress, PictureLoader& loader)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
       progress_(progress),
       loader_(loader),
-      logic_(state, dialogs, *this) {}
+      logic_(state, dialogs, *this),
+      read_ahead_(std::make_unique<PictureReadAhead>()) {}
 
 PictureViewerUi::~PictureViewerUi() {
+  delete lists_.data();
   if (frame_) {
     frame_->on_close = nullptr;
     delete frame_.data();
@@ -192,7 +200,14 @@ void PictureViewerUi::RefreshPreviewStrip() {
         PreviewKind::kPicture)
       ahead.push_back(path_of(i));
   }
-  strip_->ShowPage(page, contents, ahead);
+  // The PICS contents are working copies: never in the shared cache; stored thumbnails as they are.
+  ThumbnailOptions options;
+  if (view == PreviewView::kPics) {
+    options.as_is = state_.PreviewSource == 2;
+  } else {
+    options.cache_root = QString::fromStdString(ThumbnailCacheRoot());
+  }
+  strip_->ShowPage(page, contents, ahead, options);
 }
 
 void PictureViewerUi::ChooseStripTab(bool favorites) {
@@ -264,6 +279,9 @@ void PictureViewerUi::FavoritesEntry(int entry, PictureWindow* window) {
       if (!window) ClosePreviewStrip();
       ShowFavoriteListsWindow();
       return;
+    case 3:
+      ShowCopyFavoritesWindow();
+      return;
     case 5:
       for (const char* text :
            {t::kWhatFavorites1, t::kWhatFavorites2, t::kWhatFavorites3, t::kWhatFavorites4})
@@ -276,45 +294,109 @@ void PictureViewerUi::FavoritesEntry(int entry, PictureWindow* window) {
   }
 }
 
+FavoriteListsWindow& PictureViewerUi::EnsureListsWindow() {
+  if (lists_) return *lists_;
+  lists_ = new FavoriteListsWindow();
+  lists_->setAttribute(Qt::WA_DeleteOnClose);
+  const auto relist = [this] {
+    if (lists_) lists_->SetNames(FavoriteListNames(state_.AppDir));
+  };
+  lists_->on_click = [this](const QString& name) {
+    state_.FavoritesListPath = FavoritesListFile(state_.AppDir, name.toStdString());
+    lists_->SetCountText(FavoritesCountText(CountFavorites(state_.FavoritesListPath)));
+  };
+  lists_->on_double_click = [this](const QString& name) { OpenFavoritesList(name.toStdString()); };
+  lists_->on_create = [this, relist] {
+    if (!CreateFavoritesList(state_.AppDir, dialogs_)) return;
+    relist();
+    if (lists_) lists_->FocusList();
+  };
+  lists_->on_delete = [this, relist] {
+    const std::string name = lists_->SelectedName().toStdString();
+    if (name.empty()) return;
+    DeleteFavoritesList(state_.AppDir, name, dialogs_);
+    relist();
+  };
+  lists_->on_edit = [this] {
+    const std::string name = lists_->SelectedName().toStdString();
+    if (name.empty()) return;
+    dialogs_.Message(t::kEditAlert, t::kEditAlertTitle);
+    shell_.OpenTextEditor(FavoritesListFile(state_.AppDir, name));
+  };
+  lists_->on_help = [this] {
+    dialogs_.Message(t::kListsHelp1);
+    dialogs_.Message(t::kListsHelp2);
+    if (lists_) lists_->FocusList();
+  };
+  lists_->on_new_directory = [this] {
+    if (!lists_) return;
+    const auto made = CreateDirectoryHere(lists_->CopyDirectory().toStdString(), dialogs_);
+    if (made && lists_) lists_->SetCopyDirectory(QString::fromStdString(*made));
+  };
+  lists_->on_copy_files = [this] { CopyFavoritesHere(); };
+  return *lists_;
+}
+
 void PictureViewerUi::ShowFavoriteListsWindow() {
-  if (!lists_) {
-    lists_ = new FavoriteListsWindow();
-    lists_->setAttribute(Qt::WA_DeleteOnClose);
-    const auto relist = [this] {
-      if (lists_) lists_->SetNames(FavoriteListNames(state_.AppDir));
-    };
-    lists_->on_click = [this](const QString& name) {
-      state_.FavoritesListPath = FavoritesListFile(state_.AppDir, name.toStdString());
-      lists_->SetCountText(FavoritesCountText(CountFavorites(state_.FavoritesListPath)));
-    };
-    lists_->on_double_click = [this](const QString& name) { OpenFavoritesList(name.toStdString()); };
-    lists_->on_create = [this, relist] {
-      if (!CreateFavoritesList(state_.AppDir, dialogs_)) return;
-      relist();
-      if (lists_) lists_->FocusList();
-    };
-    lists_->on_delete = [this, relist] {
-      const std::string name = lists_->SelectedName().toStdString();
-      if (name.empty()) return;
-      DeleteFavoritesList(state_.AppDir, name, dialogs_);
-      relist();
-    };
-    lists_->on_edit = [this] {
-      const std::string name = lists_->SelectedName().toStdString();
-      if (name.empty()) return;
-      dialogs_.Message(t::kEditAlert, t::kEditAlertTitle);
-      shell_.OpenTextEditor(FavoritesListFile(state_.AppDir, name));
-    };
-    lists_->on_help = [this] {
-      dialogs_.Message(t::kListsHelp1);
-      dialogs_.Message(t::kListsHelp2);
-      if (lists_) lists_->FocusList();
-    };
+  FavoriteListsWindow& lists = EnsureListsWindow();
+  lists.ShowFace(FavoriteListsWindow::Face::kList);
+  lists.SetNames(FavoriteListNames(state_.AppDir));
+  lists.show();
+  lists.raise();
+  lists.activateWindow();
+}
+
+void PictureViewerUi::ShowCopyFavoritesWindow() {
+  FavoriteListsWindow& lists = EnsureListsWindow();
+  lists.ShowFace(FavoriteListsWindow::Face::kCopy);
+  lists.SetCopyDirectory(QDir::currentPath());
+  lists.show();
+  lists.raise();
+  lists.activateWindow();
+}
+
+void PictureViewerUi::CopyFavoritesHere() {
+  if (!lists_) return;
+  QPointer<FavoriteListsWindow> lists = lists_;
+  // Questions first, on this thread; then the copying on a worker, the file list following it.
+  const FavoritesCopyPlan plan = PlanFavoritesCopy(
+      state_.FavoritesListPath, lists->CopyDirectory().toStdString(),
+      [this](const std::string& target) { return AskReplaceThroughDialogs(target, dialogs_); });
+  if (!lists) return;
+  lists->setEnabled(false);
+  CopyFavoritesResult result;
+  QEventLoop loop;
+  std::thread worker([&] {
+    result = RunFavoritesCopy(plan, [&](std::size_t) {
+      QMetaObject::invokeMethod(
+          &loop,
+          [lists] {
+            if (lists) lists->RefreshCopyFiles();
+          },
+          Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  QCoreApplication::sendPostedEvents(&loop);
+  ReportCopyFailures(result, dialogs_);
+  if (lists) {
+    lists->setEnabled(true);
+    lists->close();
   }
-  lists_->SetNames(FavoriteListNames(state_.AppDir));
-  lists_->show();
-  lists_->raise();
-  lists_->activateWindow();
+}
+
+void PictureViewerUi::ListsProgress::Show(bool with_file_bar) {
+  ui_.EnsureListsWindow().Show(with_file_bar);
+}
+
+void PictureViewerUi::ListsProgress::SetBar(int bar, int percent) {
+  if (ui_.lists_) ui_.lists_->SetBar(bar, percent);
+}
+
+void PictureViewerUi::ListsProgress::Hide() {
+  if (ui_.lists_) ui_.lists_->Hide();
 }
 
 void PictureViewerUi::OpenFavoritesList(const std::string& name) {
@@ -406,6 +488,7 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   hooks.about = [this] {
     if (about_) about_();
   };
+  hooks.page = [this](PictureWindow* w, PageStep step) { PagePicture(w, step); };
   const int number = logic_.NewPictureWindowNumber();
   auto* window = new PictureWindow(number, std::move(picture), QString::fromStdString(name),
                                    directory, state_.AppDir, std::move(hooks));
@@ -432,7 +515,38 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   resize_area(QSize(Px(place.width - kFrameWidthTwips), Px(place.height - kFrameHeightTwips)));
   connect(window, &PictureWindow::areaSizeRequested, sub, resize_area);
   frame.Area()->setActiveSubWindow(sub);
+  // The neighbours are read once the picture shows, so that they never slow its opening.
+  connect(window, &PictureWindow::firstPainted, this, [this, window] {
+    ReadNeighboursAhead(window->directory(), window->windowTitle().toStdString());
+  });
   return true;
+}
+
+void PictureViewerUi::ReadNeighboursAhead(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return;
+  std::vector<QString> paths;
+  for (const std::string& n : ReadAheadNames(PagingNames(directory), name))
+    paths.push_back(QString::fromStdString(JoinPath(directory, n)));
+  read_ahead_->Want(paths);
+}
+
+void PictureViewerUi::PagePicture(PictureWindow* window, PageStep step) {
+  // A window of the favorites view has no directory to page through.
+  const std::string& directory = window->directory();
+  if (directory.empty()) return;
+  const std::vector<std::string> names = PagingNames(directory);
+  const std::string shown = window->windowTitle().toStdString();
+  std::optional<std::string> next = SteppedPicture(names, shown, step);
+  // A picture that cannot be decoded is stepped over.
+  while (next) {
+    QImage picture = read_ahead_->Take(QString::fromStdString(JoinPath(directory, *next)));
+    if (!picture.isNull()) {
+      window->ShowPicture(std::move(picture), QString::fromStdString(*next));
+      ReadNeighboursAhead(directory, *next);
+      return;
+    }
+    next = SteppedPicture(names, *next, step);
+  }
 }
 
 void PictureViewerUi::SaveAsCopy(PictureWindow* window) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "pictures/picture_paging.h"
 #include "pictures/picture_viewer.h"
 #include "pictures/pics_format.h"
 #include "platform/dialogs.h"
@@ -24,6 +25,7 @@ class QWidget;
 namespace mimkelv {
 
 class FavoriteListsWindow;
+class PictureReadAhead;
 class OpenPicturesWindow;
 class PreviewStripWindow;
 class PictureViewerFrame;
@@ -33,6 +35,9 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   Q_OBJECT
 
  public:
+  // The PICS writer shows its progress on the lists window's progress face.
+  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, PictureLoader& loader);
+  // The same with another panel for the PICS writer.
   PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgressPanel& progress,
                   PictureLoader& loader);
   ~PictureViewerUi() override;
@@ -62,6 +67,10 @@ class PictureViewerUi : public QObject, private PreviewStrip {
 
   // The lists window in its list role (the main window's "ofpl" and the Favorites menus).
   void ShowFavoriteListsWindow();
+  // The lists window in its copy role: every picture of the current list to a directory.
+  void ShowCopyFavoritesWindow();
+  // The lists window's progress face, made when first shown (the merge's progress too).
+  ProgressPanel& SavPicProgress() { return savpic_progress_; }
   // Opens list name as the main window's double-click on it does.
   void OpenFavoritesList(const std::string& name);
   void RefreshPreviewStrip();
@@ -79,6 +88,10 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   OpenPicturesWindow* OpenWindow() const;
   std::vector<PictureWindow*> PictureWindows() const;
   PictureViewerLogic& logic() { return logic_; }
+  // The arrow keys in a picture window of a directory: the next or previous picture there, in
+  // the same window; its neighbours are then read ahead.
+  void PagePicture(PictureWindow* window, PageStep step);
+  PictureReadAhead& read_ahead() { return *read_ahead_; }
 
  private:
   // PreviewStrip: made when missing, on the current directory or the PICS contents.
@@ -88,15 +101,30 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   int PreviewStripWidth() const override;
   void StripRecentDirectory(int k, const std::string& caption);
   void FavoritesEntry(int entry, PictureWindow* window);
+  FavoriteListsWindow& EnsureListsWindow();
+  void CopyFavoritesHere();
 
   PictureViewerFrame& EnsureFrame();
   void ShowOpenWindow(const std::string& dir);
   void SaveAsCopy(PictureWindow* window);
   void WhyBlocked();
+  void ReadNeighboursAhead(const std::string& directory, const std::string& name);
 
   AppState& state_;
   Dialogs& dialogs_;
   Shell& shell_;
+  // Shows the face on the lists window, made when missing.
+  class ListsProgress : public ProgressPanel {
+   public:
+    explicit ListsProgress(PictureViewerUi& ui) : ui_(ui) {}
+    void Show(bool with_file_bar) override;
+    void SetBar(int bar, int percent) override;
+    void Hide() override;
+
+   private:
+    PictureViewerUi& ui_;
+  };
+  ListsProgress savpic_progress_{*this};
   ProgressPanel& progress_;
   PictureLoader& loader_;
   PictureViewerLogic logic_;
@@ -109,6 +137,7 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   std::string current_item_;
   std::function<void()> about_;
   std::function<void(int entry)> favorites_;
+  std::unique_ptr<PictureReadAhead> read_ahead_;
 };
 
 // Reads a picture upright (EXIF orientation applied); a null image when it cannot be decoded.

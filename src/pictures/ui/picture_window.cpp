@@ -1,11 +1,13 @@
 #include "pictures/ui/picture_window.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <utility>
 
 #include "pictures/picture_viewer.h"
 #include "pictures/pics_texts.h"
@@ -29,6 +31,7 @@ class PictureArea : public QWidget {
   }
   std::function<void()> on_double_click;
   std::function<void(QPoint)> on_right_release;
+  std::function<void()> on_first_paint;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -41,6 +44,7 @@ class PictureArea : public QWidget {
     if (view_.mirrored_horizontally()) p.translate(w, 0), p.scale(-1, 1);
     if (view_.mirrored_vertically()) p.translate(0, h), p.scale(1, -1);
     p.drawImage(QRectF(0, 0, w, h), picture_);
+    if (on_first_paint) std::exchange(on_first_paint, nullptr)();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && on_double_click) on_double_click();
@@ -90,6 +94,9 @@ PictureWindow::PictureWindow(int number, QImage picture, const QString& caption,
   vbar_->setObjectName(c::kVScroll);
   hbar_->hide();
   vbar_->hide();
+  // The arrow keys page through the directory; a bar never takes them for itself.
+  hbar_->setFocusPolicy(Qt::NoFocus);
+  vbar_->setFocusPolicy(Qt::NoFocus);
   connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
     area_->setFocus();
     view_.ScrollHorizontally(v);
@@ -103,6 +110,7 @@ PictureWindow::PictureWindow(int number, QImage picture, const QString& caption,
   BuildMenus();
   area_->on_double_click = [this] { emit closeRequested(); };
   area_->on_right_release = [this](QPoint at) { popup_->popup(at); };
+  area_->on_first_paint = [this] { emit firstPainted(); };
 }
 
 void PictureWindow::BuildMenus() {
@@ -269,6 +277,45 @@ void PictureWindow::LayoutPictureWindow() {
   place(hbar_, view_.horizontal_bar(), QRect(0, ah, aw, extent));
   place(vbar_, view_.vertical_bar(), QRect(aw, 0, extent, ah));
   area_->update();
+}
+
+void PictureWindow::keyPressEvent(QKeyEvent* e) {
+  const auto page = [this](PageStep step) {
+    if (hooks_.page) hooks_.page(this, step);
+  };
+  if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_D) {
+    // As "Add this picture to current Favorites list"; nothing for a window without a directory.
+    if (!directory_.empty() && hooks_.favorites) hooks_.favorites(0, this);
+    return;
+  }
+  if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+      page(PageStep::kNext);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+      page(PageStep::kPrevious);
+      return;
+    default:
+      QWidget::keyPressEvent(e);
+  }
+}
+
+void PictureWindow::ShowPicture(QImage picture, const QString& caption) {
+  const bool stretch = view_.stretch(), bars = view_.scroll_bars_on();
+  picture_ = std::move(picture);
+  view_ = PictureView(picture_.width(), picture_.height());
+  LayoutPictureWindow();
+  if (stretch) view_.ToggleStretchMode();
+  if (!bars) view_.ToggleScrollBars();
+  setWindowTitle(caption);
+  ShowTicks();
+  LayoutPictureWindow();
 }
 
 void PictureWindow::ZoomToLevel(int k) {

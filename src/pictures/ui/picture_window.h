@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "pictures/picture_paging.h"
 #include "pictures/picture_view.h"
 
 class QMenu;
@@ -33,6 +34,8 @@ class PictureWindow : public QWidget {
     std::function<void()> help;
     std::function<void()> why_blocked;
     std::function<void()> about;
+    // The arrow keys and Page Up/Down: the next or previous picture of the directory.
+    std::function<void(PictureWindow*, PageStep)> page;
   };
 
   PictureWindow(int number, QImage picture, const QString& caption, std::string directory,
@@ -56,14 +59,20 @@ class PictureWindow : public QWidget {
   void ToggleStretchMode();
   void ToggleScrollBars();
   void FlipPicture(PictureView::Flip direction);
+  // Another picture in this window (paging): a fresh view of it that keeps the window's size,
+  // its stretch mode and its scroll-bar switch.
+  void ShowPicture(QImage picture, const QString& caption);
 
  signals:
   // Leaving stretch mode: the window asks for this picture-area size (pixels).
   void areaSizeRequested(QSize size);
   void closeRequested();
+  // The picture has been drawn for the first time.
+  void firstPainted();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void BuildMenus();

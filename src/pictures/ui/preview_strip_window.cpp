@@ -193,7 +193,8 @@ void PreviewStripWindow::SelectTab(bool favorites) {
 int PreviewStripWindow::Value() const { return scroll_->isVisible() ? scroll_->value() : 0; }
 
 void PreviewStripWindow::ShowPage(const PreviewPage& page, const std::vector<SlotContent>& contents,
-                                  const std::vector<QString>& ahead) {
+                                  const std::vector<QString>& ahead,
+                                  const ThumbnailOptions& options) {
   for (QLabel* slot : slots_) slot->clear();
   filling_ = true;
   scroll_->setMaximum(std::max(page.scroll_max, 0));
@@ -216,7 +217,7 @@ void PreviewStripWindow::ShowPage(const PreviewPage& page, const std::vector<Slo
         break;
     }
   }
-  pool_->Request(wanted, ahead);
+  pool_->Request(wanted, ahead, options);
 }
 
 void PreviewStripWindow::ShowRightMenu(bool favorites_view, QPoint global) {

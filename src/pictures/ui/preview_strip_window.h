@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pictures/preview_strip.h"
+#include "pictures/ui/thumbnail_pool.h"
 
 class QAction;
 class QLabel;
@@ -21,8 +22,6 @@ class QMenu;
 class QScrollBar;
 
 namespace mimkelv {
-
-class ThumbnailPool;
 
 class PreviewStripWindow : public QWidget {
   Q_OBJECT
@@ -60,7 +59,7 @@ class PreviewStripWindow : public QWidget {
     PreviewItemKind kind;
   };
   void ShowPage(const PreviewPage& page, const std::vector<SlotContent>& contents,
-                const std::vector<QString>& ahead);
+                const std::vector<QString>& ahead, const ThumbnailOptions& options);
   // The right-button menu with one of its entries enabled.
   void ShowRightMenu(bool favorites_view, QPoint global);
   QMenu* RightMenu() const { return right_; }

@@ -1,87 +1,236 @@
 #include "pictures/ui/thumbnail_pool.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QTransform>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include "pictures/exif_thumbnail.h"
+#include "pictures/thumbnail_cache.h"
 
 namespace mimkelv {
 
-QImage ReadThumbnail(const QString& path, QSize box) {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  reader.setAutoTransform(true);
-  const QSize natural = reader.size();
-  if (natural.isValid() && (natural.width() > box.width() || natural.height() > box.height())) {
-    // The reader's size is before orientation; a square box fits either way round.
-    reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  }
-  QImage image = reader.read();
+namespace {
+
+QImage Fit(QImage image, QSize box) {
   if (!image.isNull() && (image.width() > box.width() || image.height() > box.height()))
     image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   return image;
 }
 
+// Exif orientations 2 to 8 turned upright.
+QImage Upright(const QImage& image, int orientation) {
+  const auto rotated = [&](const QImage& i, int degrees) {
+    return i.transformed(QTransform().rotate(degrees));
+  };
+  switch (orientation) {
+    case 2:
+      return image.mirrored(true, false);
+    case 3:
+      return rotated(image, 180);
+    case 4:
+      return image.mirrored(false, true);
+    case 5:
+      return rotated(image, 90).mirrored(true, false);
+    case 6:
+      return rotated(image, 90);
+    case 7:
+      return rotated(image, 90).mirrored(false, true);
+    case 8:
+      return rotated(image, 270);
+    default:
+      return image;
+  }
+}
+
+// The embedded thumbnail when it covers box without enlarging and has the picture's shape
+// (some cameras pad it with black bars to 4:3).
+QImage FromExif(const QString& path, QSize natural, QSize box) {
+  const ExifData exif = ReadExif(path.toStdString());
+  if (exif.thumbnail.empty()) return {};
+  QImage small = Upright(
+      QImage::fromData(reinterpret_cast<const uchar*>(exif.thumbnail.data()),
+                       static_cast<int>(exif.thumbnail.size()), "JPEG"),
+      exif.orientation);
+  if (small.isNull()) return {};
+  const QSize upright = exif.orientation >= 5 ? natural.transposed() : natural;
+  const QSize need = upright.scaled(box, Qt::KeepAspectRatio);
+  if (small.width() < need.width() || small.height() < need.height()) return {};
+  const long long a = static_cast<long long>(small.width()) * upright.height();
+  const long long b = static_cast<long long>(small.height()) * upright.width();
+  if (std::llabs(a - b) * 50 > std::max(a, b)) return {};  // more than 2% off
+  return Fit(small, box);
+}
+
+// The picture read at no more than box: the Exif thumbnail when it will do, else a scaled read.
+QImage Decode(const QString& path, QSize box, QSize* natural_out) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(true);
+  const QSize natural = reader.size();
+  *natural_out = natural;
+  const bool larger =
+      natural.isValid() && (natural.width() > box.width() || natural.height() > box.height());
+  if (larger && reader.format() == "jpeg") {
+    QImage small = FromExif(path, natural, box);
+    if (!small.isNull()) return small;
+  }
+  if (larger) {
+    // The reader's size is before orientation; a square box fits either way round.
+    reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  }
+  return Fit(reader.read(), box);
+}
+
+// A cache entry that is the picture's as it is now. The keys are taken from the read image:
+// the reader's own text lookup splits keys at their first ':' and loses "Thumb::URI".
+QImage ReadCached(const QString& entry, const ThumbnailSource& source) {
+  QImageReader reader(entry, "png");
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  ThumbnailKeys keys;
+  for (const QString& key : image.textKeys())
+    keys.emplace_back(key.toStdString(), image.text(key).toStdString());
+  return IsFreshThumbnail(keys, source) ? image : QImage();
+}
+
+void WriteCached(const QString& entry, QImage image, const ThumbnailSource& source,
+                 QSize natural) {
+  for (const auto& [key, value] : ThumbnailKeysFor(source))
+    image.setText(QString::fromStdString(key), QString::fromStdString(value));
+  if (natural.isValid()) {
+    image.setText(QStringLiteral("Thumb::Image::Width"), QString::number(natural.width()));
+    image.setText(QStringLiteral("Thumb::Image::Height"), QString::number(natural.height()));
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return;
+  WriteCachedThumbnail(entry.toStdString(), std::string(png.constData(), png.size()));
+}
+
+}  // namespace
+
+QImage ReadThumbnail(const QString& path, QSize box, const ThumbnailOptions& options) {
+  if (options.as_is) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    return reader.read();
+  }
+  std::optional<ThumbnailSource> source;
+  if (!options.cache_root.isEmpty())
+    source = DescribeThumbnailSource(QFileInfo(path).absoluteFilePath().toStdString(),
+                                     options.cache_root.toStdString());
+  QSize natural;
+  if (!source) return Decode(path, box, &natural);
+
+  // The cache's normal size serves slots up to 128 pixels, the large one up to 256.
+  const bool large = std::max(box.width(), box.height()) > kNormalThumbnailSize;
+  const CachedThumbnailPaths entries =
+      ThumbnailPathsFor(options.cache_root.toStdString(), source->uri);
+  const QString normal = QString::fromStdString(entries.normal);
+  const QString big = QString::fromStdString(entries.large);
+  for (const QString& entry : large ? QList<QString>{big} : QList<QString>{normal, big}) {
+    const QImage cached = ReadCached(entry, *source);
+    if (!cached.isNull()) return Fit(cached, box);
+  }
+  // Made at the cache's size, so that the entry serves other programs too.
+  const int side = large ? kLargeThumbnailSize : kNormalThumbnailSize;
+  const QImage made = Decode(path, QSize(side, side), &natural);
+  if (made.isNull()) return made;
+  WriteCached(large ? big : normal, made, *source, natural);
+  return Fit(made, box);
+}
+
 namespace {
-// The cache's key holds the file's time and size: a changed file is read again.
-QString CacheKey(const QString& path) {
+
+// Decoding yields to the interface thread: the workers run a little nicer than the program.
+void LowerThisThread() {
+#ifdef __linux__
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 5);
+#endif
+}
+
+// The memory cache's key holds the file's time and size: a changed file is read again.
+QString CacheKey(const QString& path, const ThumbnailOptions& options) {
   const QFileInfo info(path);
   return path + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-         QLatin1Char('\n') + QString::number(info.size());
+         QLatin1Char('\n') + QString::number(info.size()) + (options.as_is ? "\n=" : "");
 }
 }  // namespace
 
 ThumbnailPool::ThumbnailPool(QSize box, QObject* parent)
     : QObject(parent), box_(box), cache_(400) {
-  pool_.setMaxThreadCount(QThread::idealThreadCount());
+  // One core is left to the interface thread.
+  pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
 
 ThumbnailPool::~ThumbnailPool() {
-  generation_->fetch_add(1);
   pool_.clear();
   pool_.waitForDone();
 }
 
-void ThumbnailPool::Request(const std::vector<Wanted>& visible, const std::vector<QString>& ahead) {
-  generation_->fetch_add(1);
-  pool_.clear();  // queued work of pages no longer shown
+void ThumbnailPool::Request(const std::vector<Wanted>& visible, const std::vector<QString>& ahead,
+                            const ThumbnailOptions& options) {
+  // Work of pages no longer shown that has not begun is dropped; what is being decoded now is
+  // kept and delivered if its picture is still shown.
+  pool_.clear();
+  for (auto it = tasks_.begin(); it != tasks_.end();) {
+    it = it.value()->load() ? std::next(it) : tasks_.erase(it);
+  }
   slots_.clear();
-  pending_.clear();
+  const auto start = [&](const QString& path, int priority) {
+    if (tasks_.contains(path) || cache_.contains(CacheKey(path, options))) return;
+    Start(path, priority, options);
+  };
   for (const Wanted& w : visible) {
     slots_.insert(w.path, w.slot);
-    if (const QImage* hit = cache_.object(CacheKey(w.path))) {
+    if (const QImage* hit = cache_.object(CacheKey(w.path, options))) {
       emit thumbnailReady(w.slot, *hit);
-    } else if (!pending_.contains(w.path)) {
-      pending_.insert(w.path, true);
-      Start(w.path, 1);
+    } else {
+      start(w.path, 1);
     }
   }
-  for (const QString& path : ahead) {
-    if (!cache_.contains(CacheKey(path)) && !pending_.contains(path)) {
-      pending_.insert(path, true);
-      Start(path, 0);
-    }
-  }
+  for (const QString& path : ahead) start(path, 0);
 }
 
-void ThumbnailPool::Start(const QString& path, int priority) {
-  const int generation = generation_->load();
-  auto current = generation_;
+void ThumbnailPool::Start(const QString& path, int priority, const ThumbnailOptions& options) {
+  auto started = std::make_shared<std::atomic<bool>>(false);
+  tasks_.insert(path, started);
   const QSize box = box_;
+  // The key is taken now: the file's time as the page asked for it.
+  const QString key = CacheKey(path, options);
   pool_.start(
-      [this, current, generation, path, box] {
-        if (current->load() != generation) return;
-        const QImage image = ReadThumbnail(path, box);
+      [this, started, path, key, box, options] {
+        started->store(true);
+        LowerThisThread();
+        const QImage image = ReadThumbnail(path, box, options);
         // Delivered on the interface thread; dropped when the pool is gone.
         QMetaObject::invokeMethod(
-            this, [this, generation, path, image] { Arrived(generation, path, image); },
-            Qt::QueuedConnection);
+            this, [this, key, path, image] { Arrived(key, path, image); }, Qt::QueuedConnection);
       },
       priority);
 }
 
-void ThumbnailPool::Arrived(int generation, const QString& path, const QImage& image) {
-  cache_.insert(CacheKey(path), new QImage(image));
-  if (generation != generation_->load()) return;
-  pending_.remove(path);
+void ThumbnailPool::Arrived(const QString& key, const QString& path, const QImage& image) {
+  cache_.insert(key, new QImage(image));
+  tasks_.remove(path);
   const auto it = slots_.constFind(path);
   if (it != slots_.constEnd()) emit thumbnailReady(it.value(), image);
 }

@@ -54,6 +54,9 @@ Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons
     case Buttons::kYesNoCancel:
       set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
       break;
+    case Buttons::kYesNoYesToAll:
+      set = QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll;
+      break;
   }
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
@@ -84,6 +87,8 @@ Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons
         return QMessageBox::Yes;
       case Answer::kNo:
         return QMessageBox::No;
+      case Answer::kYesToAll:
+        return QMessageBox::YesToAll;
     }
     return QMessageBox::Ok;
   };
@@ -93,6 +98,8 @@ Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons
       return Answer::kYes;
     case QMessageBox::No:
       return Answer::kNo;
+    case QMessageBox::YesToAll:
+      return Answer::kYesToAll;
     case QMessageBox::Ok:
       return Answer::kOk;
     default:

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,10 +23,15 @@
 #include "htx/ui/htx_ui.h"
 #include "htx/ui/htx_viewer_window.h"
 #include "htx/ui/picture_book_wizard_window.h"
+#include "pictures/pics_format.h"
+#include "pictures/thumbnail.h"
 #include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_viewer_ui.h"
+#include "pictures/ui/picture_window.h"
+#include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/qt/directory_list.h"
+#include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/twips.h"
 #include "system/ui/registry_editor_window.h"
 #include "support/qt_app.h"
@@ -165,6 +171,64 @@ TEST_F(ApplicationTest, CopiedFilesAreCountedOnTheCreatePanel) {
   EXPECT_TRUE(count->isVisibleTo(main.CreatePanelArea()));
   EXPECT_EQ(Child<QLabel>(&main, "Label4")->text().toStdString(),
             "Step Four - Copy files into the zip file and compress them.");
+}
+
+TEST_F(ApplicationTest, APicsFileChosenInTheChooserOpensInTheViewer) {
+  // A PICS file with thumbnails, as "pics pack --thumbnails" writes it, beside nothing else.
+  const std::string photos = tmp_.File("photos");
+  std::filesystem::create_directories(photos);
+  app_.state().TempDir = tmp_.File("app/temp");
+  std::filesystem::create_directories(app_.state().TempDir);
+  const struct {
+    const char* name;
+    int width, height;
+  } pictures[] = {{"beach.png", 120, 90}, {"hill.png", 60, 160}};
+  std::vector<PicsWriteInput> inputs;
+  for (const auto& p : pictures) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x80, 0xC0));
+    const std::string path = tmp_.File(p.name);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    inputs.push_back({path, p.name});
+  }
+  QtPictureLoader loader;
+  const PicsWriteResult written = WritePicsFile(
+      inputs, photos + "/trip.pics",
+      [&loader](const std::vector<std::string>& paths) {
+        return MakeThumbnailFields(loader, paths, nullptr);
+      },
+      nullptr);
+  ASSERT_TRUE(written.ok) << written.error;
+
+  // "Select/Open/View a file": the chooser, the PICS file picked in it, "Select".
+  EXPECT_TRUE(MessagesOf([this] { app_.dispatcher().RunMainOption(1); }).empty());
+  FileChooserWindow* chooser = app_.chooser();
+  ASSERT_NE(chooser, nullptr);
+  Child<DirectoryList>(chooser, "Dir1")->setPath(QString::fromStdString(photos));
+  auto* files = Child<QListWidget>(chooser, "File1");
+  const auto found = files->findItems("trip.pics", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  files->setCurrentItem(found[0]);
+  EXPECT_TRUE(MessagesOf([&] { Child<QPushButton>(chooser, "Select")->click(); }).empty());
+
+  // The viewer shows the file's thumbnails in its strip; the pictures are in TempDir as packed.
+  PictureViewerUi& viewer = app_.pictures();
+  ASSERT_NE(viewer.Frame(), nullptr);
+  EXPECT_TRUE(viewer.Frame()->isVisible());
+  EXPECT_EQ(app_.state().PreviewSource, 2);
+  ASSERT_NE(viewer.Strip(), nullptr);
+  for (const auto& p : pictures) {
+    EXPECT_EQ(testing::ReadFile(app_.state().TempDir + "/" + p.name), testing::ReadFile(tmp_.File(p.name)))
+        << p.name;
+  }
+  // A click on the second thumbnail opens that picture in a window of TempDir.
+  viewer.StripSlotReleased(1, Qt::LeftButton, {});
+  ASSERT_EQ(viewer.PictureWindows().size(), 1u);
+  PictureWindow* window = viewer.PictureWindows()[0];
+  EXPECT_EQ(window->windowTitle(), "hill.png");
+  EXPECT_EQ(window->directory(), app_.state().TempDir);
+  EXPECT_EQ(window->view().reference_width(), 60);
+  EXPECT_EQ(window->view().reference_height(), 160);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "app/ui/application.h"
@@ -33,6 +34,25 @@ std::set<std::string> Names(const std::string& dir) {
     names.insert(e.path().filename().string());
   return names;
 }
+
+// Counts the paints of a widget that happen while a condition holds.
+class PaintsWhile : public QObject {
+ public:
+  PaintsWhile(QWidget* widget, std::function<bool()> condition)
+      : condition_(std::move(condition)) {
+    widget->installEventFilter(this);
+  }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && condition_()) ++count;
+    return false;
+  }
+
+ private:
+  std::function<bool()> condition_;
+};
 
 class HtxViewerWindowTest : public ::testing::Test {
  protected:
@@ -91,9 +111,14 @@ class HtxViewerWindowTest : public ::testing::Test {
     first->trigger();
     EXPECT_EQ(counter->text(), "Page 1 of 3");
 
-    viewer->findChild<QPushButton*>(c::kContents)->click();
     auto* names = viewer->findChild<QListWidget*>(c::kFileNames);
     auto* titles = viewer->findChild<QListWidget*>(c::kTitles);
+    // "Getting subject listings - Please wait" is painted before the titles come.
+    PaintsWhile waiting(viewer->findChild<QLabel*>(c::kPleaseWait),
+                        [titles] { return titles->isHidden(); });
+    viewer->findChild<QPushButton*>(c::kContents)->click();
+    ASSERT_TRUE(QTest::qWaitFor([titles] { return !titles->isHidden(); }, 10000));
+    EXPECT_GT(waiting.count, 0);
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(names->item(0)->text(), "a.htm");
     EXPECT_EQ(titles->item(0)->text(), "  My trip");

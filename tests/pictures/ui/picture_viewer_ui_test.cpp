@@ -361,5 +361,80 @@ TEST_F(ViewerUiTest, AFavoriteListOpensFromTheListsWindowAndRemovesEntries) {
   EXPECT_EQ(ui_.ListsWindow()->findChild<QListWidget*>(c::kListsList)->count(), 2);
 }
 
+TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
+  std::filesystem::create_directory(tmp_.File("out"));
+  WriteFile(tmp_.File("out/small.bmp"), "there before");
+  WriteFile(tmp_.File("trip.fpl"),
+            tmp_.File("pics/wide.bmp") + "\r\n" + tmp_.File("pics/small.bmp") + "\r\n");
+  state_.FavoritesListPath = tmp_.File("trip.fpl");
+  ui_.ShowCopyFavoritesWindow();
+  FavoriteListsWindow* lists = ui_.ListsWindow();
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(lists->windowTitle(), t::kCopyFavoritesCaption);
+  const auto shown = [&](const char* name) {
+    QWidget* w = lists->findChild<QWidget*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w && w->isVisibleTo(lists);
+  };
+  for (const char* name : {c::kListsDirList, c::kListsDriveList, c::kListsFileList,
+                           c::kListsNewDirectory, c::kListsCopyFiles, c::kListsCopyCancel})
+    EXPECT_TRUE(shown(name)) << name;
+  for (const char* name : {c::kListsPanel, c::kListsWaitText, c::kListsOverallBar})
+    EXPECT_FALSE(shown(name)) << name;
+  EXPECT_EQ(lists->findChild<QPushButton*>(c::kListsNewDirectory)->text(),
+            "Create a new directory here");
+  EXPECT_EQ(lists->findChild<QPushButton*>(c::kListsCopyFiles)->text(),
+            "Copy files to this directory");
+
+  // A new directory: the lists move into it; then back to the target.
+  lists->SetCopyDirectory(QString::fromStdString(tmp_.File("out")));
+  dialogs_.typed = {std::string("sub")};
+  lists->findChild<QPushButton*>(c::kListsNewDirectory)->click();
+  EXPECT_EQ(lists->CopyDirectory().toStdString(), tmp_.File("out/sub"));
+  lists->SetCopyDirectory(QString::fromStdString(tmp_.File("out")));
+  auto* files = lists->findChild<QListWidget*>(c::kListsFileList);
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "small.bmp");
+
+  // No to the file that was there: it stays, the other is copied, the window closes.
+  dialogs_.answers = {Answer::kNo};
+  lists->findChild<QPushButton*>(c::kListsCopyFiles)->click();
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
+  EXPECT_EQ(dialogs_.questions[0].text,
+            tmp_.File("out/small.bmp") + " was already in this directory before the copy. Replace it?");
+  EXPECT_EQ(ReadFile(tmp_.File("out/small.bmp")), "there before");
+  EXPECT_EQ(ReadFile(tmp_.File("out/wide.bmp")), ReadFile(tmp_.File("pics/wide.bmp")));
+  EXPECT_TRUE(dialogs_.messages.empty());
+  QTest::qWait(1);
+  EXPECT_EQ(ui_.ListsWindow(), nullptr);
+}
+
+TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
+  PictureViewerUi own(state_, dialogs_, shell_, loader_);
+  ProgressPanel& progress = own.SavPicProgress();
+  progress.Show(false);
+  FavoriteListsWindow* lists = own.ListsWindow();
+  ASSERT_NE(lists, nullptr);
+  EXPECT_TRUE(lists->isVisible());
+  auto* wait = lists->findChild<QLabel*>(c::kListsWaitText);
+  EXPECT_TRUE(wait->isVisibleTo(lists));
+  EXPECT_EQ(wait->text(), "Please wait, wrting files to the disk");
+  EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsOverallBar)->isVisibleTo(lists));
+  EXPECT_FALSE(lists->findChild<QWidget*>(c::kListsFileBar)->isVisibleTo(lists));
+  EXPECT_FALSE(lists->findChild<QWidget*>(c::kListsPanel)->isVisibleTo(lists));
+  progress.Show(true);
+  progress.SetBar(1, 40);
+  EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsFileBar)->isVisibleTo(lists));
+  EXPECT_EQ(lists->findChild<QLabel*>(c::kListsFilePercent)->text(), "40%");
+  progress.Hide();
+  EXPECT_FALSE(lists->isVisible());
+  // The list role afterwards shows none of it.
+  own.ShowFavoriteListsWindow();
+  EXPECT_EQ(own.ListsWindow(), lists);
+  EXPECT_EQ(lists->windowTitle(), t::kListsCaption);
+  EXPECT_FALSE(wait->isVisibleTo(lists));
+  EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsPanel)->isVisibleTo(lists));
+}
+
 }  // namespace
 }  // namespace mimkelv

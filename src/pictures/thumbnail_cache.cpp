@@ -1,0 +1,96 @@
+#include "pictures/thumbnail_cache.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "base/atomic_file.h"
+#include "base/md5.h"
+#include "base/path_rules.h"
+#include "base/text.h"
+#include "system/xdg_dirs.h"
+
+namespace mimkelv {
+
+namespace {
+
+bool Unescaped(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!$&'()*+,-./:=@_~").find(static_cast<char>(c)) !=
+         std::string_view::npos;
+}
+
+bool MakeDirFor(const std::string& dir) {
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+const std::string* Find(const ThumbnailKeys& keys, std::string_view key) {
+  for (const auto& [k, v] : keys) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string FileUri(const std::string& absolute_path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (unsigned char c : absolute_path) {
+    if (Unescaped(c)) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+std::string ThumbnailCacheRoot() { return JoinPath(XdgDirsFromEnvironment().cache_home, "thumbnails"); }
+
+CachedThumbnailPaths ThumbnailPathsFor(const std::string& root, const std::string& uri) {
+  const std::string name = Md5Hex(uri) + ".png";
+  return {JoinPath(JoinPath(root, "normal"), name), JoinPath(JoinPath(root, "large"), name)};
+}
+
+std::optional<ThumbnailSource> DescribeThumbnailSource(const std::string& path,
+                                                       const std::string& root) {
+  if (path.empty() || path.front() != '/') return std::nullopt;
+  // Thumbnails of thumbnails would only fill the cache with itself.
+  if (StartsWith(path, DirPrefix(root))) return std::nullopt;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return ThumbnailSource{path, FileUri(path), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                         static_cast<std::int64_t>(st.st_size)};
+}
+
+bool IsFreshThumbnail(const ThumbnailKeys& keys, const ThumbnailSource& source) {
+  const std::string* uri = Find(keys, kThumbUriKey);
+  const std::string* mtime = Find(keys, kThumbMTimeKey);
+  if (!uri || !mtime || *uri != source.uri || *mtime != std::to_string(source.mtime)) return false;
+  const std::string* size = Find(keys, kThumbSizeKey);
+  return !size || *size == std::to_string(source.size);
+}
+
+ThumbnailKeys ThumbnailKeysFor(const ThumbnailSource& source) {
+  return {{kThumbUriKey, source.uri},
+          {kThumbMTimeKey, std::to_string(source.mtime)},
+          {kThumbSizeKey, std::to_string(source.size)},
+          {"Software", "MIM Kelvora 2003"}};
+}
+
+bool WriteCachedThumbnail(const std::string& target, const std::string& png) {
+  // The cache home, its thumbnails folder and the size folder, each made when missing.
+  const std::string dir = SplitPath(target).dir;
+  const std::string root = SplitPath(dir).dir;
+  if (!MakeDirFor(SplitPath(root).dir) || !MakeDirFor(root) || !MakeDirFor(dir)) return false;
+  AtomicFileWriter out(target, 0600);
+  if (!out.ok() || !out.Write(png)) return false;
+  // Another program may have written the same entry meanwhile; ours is as good.
+  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
+}
+
+}  // namespace mimkelv
