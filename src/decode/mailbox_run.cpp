@@ -333,7 +333,7 @@ void MailboxDecode::Work(const std::string& folder) {
     }
     Outcome o;
     if (made) {
-      o = DecodeJob(job, mbox_, folder, cancel_);
+      o = DecodeJob(job, mbox_, folder, request_.keep_damaged, cancel_);
     } else {
       o.label = {job.index, job.subject};
       o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});

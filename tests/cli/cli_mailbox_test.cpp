@@ -116,6 +116,14 @@ TEST(CliMailbox, Kinds) {
        {{"a.txt", "1"}, {"c.txt", "3"}},
        1,
        ": message 2 \"broken\": x.gif: damaged"},
+      {"a message cut off before its closing boundary",
+       kSep + Message("good", {{"a.txt", "1"}}) + "\n" + kSep +
+           "Subject: cut\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+           "Content-Type: application/octet-stream; name=c.bin\n"
+           "Content-Transfer-Encoding: base64\n\naGVsbG8=\n",
+       {{"a.txt", "1"}, {"c.bin.damaged", "hello"}},
+       1,
+       ": message 2 \"cut\": c.bin: "},
       {"a mailbox without attachments",
        kSep + "Subject: hi\n\nNo files here.\n\n" + kSep + "Subject: again\n\nNone.\n",
        {},
@@ -134,7 +142,12 @@ TEST(CliMailbox, Kinds) {
     for (const auto& [name, content] : c.files) {
       want_names.push_back(name);
       EXPECT_EQ(ReadFile(dir.File("out/" + name)), content) << c.what << ": " << name;
-      EXPECT_NE(r.out.find(dir.File("out/" + name) + "\n"), std::string::npos) << c.what;
+      // A damaged file is named on standard error only.
+      const bool damaged = name.ends_with(".damaged");
+      EXPECT_NE((damaged ? r.err : r.out)
+                    .find((damaged ? ", kept as " : "") + dir.File("out/" + name) + "\n"),
+                std::string::npos)
+          << c.what;
     }
     EXPECT_EQ(DirNames(dir.File("out")), want_names) << c.what;
     if (!c.err.empty()) {
