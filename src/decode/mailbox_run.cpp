@@ -50,8 +50,15 @@ struct Failure {
 };
 
 struct Outcome {
+  Job job;
   MessageLabel label;
   std::string date;
+  // A uuencoded block (or a "begin-base64" one) that the message leaves open: a split posting
+  // whose next part is the next message. Its files wait for the parts.
+  bool open_block = false;
+  bool found_nothing = false;  // no attachment at all: maybe a part of an open block
+  bool end_line = false;       // an "end" line outside coded data: the last part
+
   std::vector<std::pair<std::string, std::string>> files;  // work path, name
   std::vector<Failure> failures;
   std::vector<DecodeWarning> warnings;
@@ -82,10 +89,30 @@ class MessageWatch : public decenc::PassWatcher {
     return true;
   }
   bool yenc() const { return yenc_; }
+  bool end_line() const { return end_line_; }
 
  private:
-  // "=ybegin " in data or across the end of the stretch before.
   void Search(const char* data, std::size_t n) {
+    SearchYenc(data, n);
+    // An "end" line; a stretch that begins with it after a line break counts as well.
+    std::string_view rest(data, n);
+    if (!end_line_ && (tail_end_ ? StartsWith(rest, "end\n") || StartsWith(rest, "end\r\n")
+                                 : false)) {
+      end_line_ = true;
+    }
+    for (std::size_t at = 0; !end_line_;) {
+      at = rest.find("\nend", at);
+      if (at == std::string_view::npos) break;
+      const std::string_view after = rest.substr(at + 4);
+      end_line_ = after.empty() || after[0] == '\n' || StartsWith(after, "\r\n") ||
+                  after[0] == ' ';
+      ++at;
+    }
+    tail_end_ = n > 0 && data[n - 1] == '\n';
+  }
+
+  // "=ybegin " in data or across the end of the stretch before.
+  void SearchYenc(const char* data, std::size_t n) {
     static constexpr std::string_view kMark = "=ybegin ";
     std::string joint = tail_;
     joint.append(data, std::min(n, kMark.size()));
@@ -104,6 +131,8 @@ class MessageWatch : public decenc::PassWatcher {
 
   const std::atomic<bool>* cancel_;
   bool yenc_ = false;
+  bool end_line_ = false;
+  bool tail_end_ = false;  // the last stretch ended with a line break
   std::string tail_;
 };
 
@@ -134,77 +163,25 @@ class MessageRunObserver : public DecodeObserver {
   std::string kept_;
 };
 
-bool CopySource(ByteSource& source, const std::string& path) {
-  AtomicFileWriter out(path, 0600);
-  std::vector<char> block(1 << 20);
-  for (std::uint64_t at = 0;;) {
-    const long long n = source.ReadAt(at, block.data(), block.size());
-    if (n < 0) return false;
-    if (n == 0) break;
-    if (!out.Write(block.data(), static_cast<std::size_t>(n))) return false;
-    at += static_cast<std::uint64_t>(n);
+std::unique_ptr<ByteSource> OpenMessage(const Job& job, ByteSource* mbox) {
+  if (mbox) {
+    return std::make_unique<decenc::MboxMessageSource>(*mbox, job.begin, job.end, job.unquote);
   }
-  return out.Commit(Overwrite::kNever) == CommitResult::kDone;
+  auto file = std::make_unique<FileSource>(job.path);
+  if (!file->ok()) return nullptr;
+  return file;
 }
 
-// Decodes one message into the worker's folder; a message that needs more than the one read
-// gets a folder of its own there.
-Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
-                  bool keep_damaged, const std::atomic<bool>* cancel) {
-  Outcome o;
-  o.label = {job.index, job.subject};
-  o.date = job.date;
-  std::unique_ptr<ByteSource> source;
-  if (mbox) {
-    source = std::make_unique<decenc::MboxMessageSource>(*mbox, job.begin, job.end, job.unquote);
-  } else {
-    auto file = std::make_unique<FileSource>(job.path);
-    if (!file->ok()) {
-      o.failures.push_back({"", decenc::DecodeStatus::kReadError, {}});
-      return o;
-    }
-    source = std::move(file);
-  }
-  MessageWatch watch(cancel);
-  const auto pass =
-      decenc::DecodeInOnePass(*source, folder, &watch, false, std::to_string(job.index) + "-");
-  if (!pass) {
-    o.failures.push_back({"", decenc::DecodeStatus::kReadError, {}});
-    return o;
-  }
-  if (pass->stopped) return o;
-  const bool all_ok = std::all_of(pass->parts.begin(), pass->parts.end(), [](const auto& p) {
-    return p.status == decenc::DecodeStatus::kOk;
-  });
-  if (all_ok && !watch.yenc()) {
-    for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
-    return o;
-  }
-  for (const auto& p : pass->parts) {
-    if (!p.work_path.empty()) RemoveFile(p.work_path);
-  }
-
-  // The file's whole run, its repairs and yEnc included, on a private copy of the message.
-  o.dir = JoinPath(folder, std::to_string(job.index));
-  if (!MakeDirectory(o.dir)) {
-    o.dir.clear();
-    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
-    return o;
-  }
-  std::string file = job.path;
-  if (mbox) {
-    file = JoinPath(o.dir, "message");
-    if (!CopySource(*source, file)) {
-      o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
-      return o;
-    }
-  }
+// The file's whole decode run on file (its repairs and yEnc included), into a folder of o's
+// own below dir; what it gives goes into o.
+void RunWholePipeline(const std::string& file, bool keep_damaged,
+                      const std::atomic<bool>* cancel, Outcome& o) {
   const std::string out = JoinPath(o.dir, "out");
   if (!MakeDirectory(out)) {
     o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
-    return o;
+    return;
   }
-  MessageRunObserver run(job.index);
+  MessageRunObserver run(o.label.index);
   DecodeEngine engine(run, cancel);
   DecodeRequest request;
   request.path = file;
@@ -218,8 +195,88 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
     o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
   }
   for (const std::string& w : run.written) o.files.emplace_back(w, SplitPath(w).name);
-  o.warnings = run.warnings;
+  o.warnings.insert(o.warnings.end(), run.warnings.begin(), run.warnings.end());
   o.failures.insert(o.failures.end(), run.failures.begin(), run.failures.end());
+}
+
+// The messages of jobs one after the other as the file at path; a message whose last line has
+// no line break gets one before the next.
+bool CopyMessages(const std::vector<Job>& jobs, ByteSource* mbox, const std::string& path) {
+  AtomicFileWriter out(path, 0600);
+  std::vector<char> block(1 << 20);
+  char last = '\n';
+  for (const Job& job : jobs) {
+    const auto source = OpenMessage(job, mbox);
+    if (!source) return false;
+    if (last != '\n' && !out.Write("\n", 1)) return false;
+    for (std::uint64_t at = 0;;) {
+      const long long n = source->ReadAt(at, block.data(), block.size());
+      if (n < 0) return false;
+      if (n == 0) break;
+      if (!out.Write(block.data(), static_cast<std::size_t>(n))) return false;
+      last = block[static_cast<std::size_t>(n) - 1];
+      at += static_cast<std::uint64_t>(n);
+    }
+  }
+  return out.Commit(Overwrite::kNever) == CommitResult::kDone;
+}
+
+// Decodes one message into the worker's folder; a message that needs more than the one read
+// gets a folder of its own there.
+Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
+                  bool keep_damaged, const std::atomic<bool>* cancel) {
+  Outcome o;
+  o.job = job;
+  o.label = {job.index, job.subject};
+  o.date = job.date;
+  const auto source = OpenMessage(job, mbox);
+  if (!source) {
+    o.failures.push_back({"", decenc::DecodeStatus::kReadError, {}});
+    return o;
+  }
+  MessageWatch watch(cancel);
+  const auto pass =
+      decenc::DecodeInOnePass(*source, folder, &watch, false, std::to_string(job.index) + "-");
+  if (!pass) {
+    o.failures.push_back({"", decenc::DecodeStatus::kReadError, {}});
+    return o;
+  }
+  if (pass->stopped) return o;
+  o.end_line = watch.end_line();
+  o.found_nothing = pass->parts.empty() && !watch.yenc();
+  const bool all_ok =
+      std::all_of(pass->parts.begin(), pass->parts.end(),
+                  [](const auto& p) { return p.status == decenc::DecodeStatus::kOk; });
+  if (all_ok && !watch.yenc()) {
+    for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
+    return o;
+  }
+  for (const auto& p : pass->parts) {
+    if (!p.work_path.empty()) RemoveFile(p.work_path);
+    const decenc::Encoding e = p.attachment.encoding;
+    if (!p.attachment.terminated && (e == decenc::Encoding::kUue || e == decenc::Encoding::kXxe ||
+                                     e == decenc::Encoding::kUueBase64)) {
+      o.open_block = true;
+    }
+  }
+  // Decoded with the next messages, once the committer knows which they are.
+  if (o.open_block) return o;
+
+  o.dir = JoinPath(folder, std::to_string(job.index));
+  if (!MakeDirectory(o.dir)) {
+    o.dir.clear();
+    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+    return o;
+  }
+  std::string file = job.path;
+  if (mbox) {
+    file = JoinPath(o.dir, "message");
+    if (!CopyMessages({job}, mbox, file)) {
+      o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+      return o;
+    }
+  }
+  RunWholePipeline(file, keep_damaged, cancel, o);
   return o;
 }
 
@@ -259,7 +316,11 @@ class MailboxDecode {
 
  private:
   void Work(const std::string& folder);
+  // Puts a message's outcome in place, or holds it while it is a part of a split posting.
   void Commit(Outcome& o);
+  // The held parts decoded as one text, then put in place as the first part's outcome.
+  void FlushParts();
+  void Place(Outcome& o);
 
   const MailboxRequest& request_;
   DecodeObserver& observer_;
@@ -278,6 +339,8 @@ class MailboxDecode {
   unsigned running_ = 0;
   std::map<std::uint64_t, Outcome> ready_;
   std::uint64_t written_ = 0;
+  std::string root_;
+  std::vector<Outcome> parts_;  // the messages of a split posting so far (committer only)
 };
 
 DecodeEnd MailboxDecode::Go() {
@@ -285,6 +348,7 @@ DecodeEnd MailboxDecode::Go() {
   WorkFolder work(request_.output_dir);
   const std::string root = work.Path();
   if (root.empty()) return DecodeEnd::kUnwritable;
+  root_ = root;
   unsigned workers = request_.workers;
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   ahead_ = workers * kAheadPerWorker;
@@ -304,11 +368,14 @@ DecodeEnd MailboxDecode::Go() {
     ready_.erase(it);
     lock.unlock();
     Commit(o);
+    observer_.OnProgress(
+        {DecodeStage::kMailbox, committed_ + 1, std::max(total_, committed_ + 1)});
     lock.lock();
     ++committed_;
     committed_changed_.notify_one();
   }
   lock.unlock();
+  if (!parts_.empty()) FlushParts();
   for (std::thread& t : threads) t.join();
   if (Cancelled(cancel_)) return DecodeEnd::kCancelled;
   return written_ > 0 ? DecodeEnd::kDone : DecodeEnd::kNothing;
@@ -352,6 +419,43 @@ void MailboxDecode::Work(const std::string& folder) {
 }
 
 void MailboxDecode::Commit(Outcome& o) {
+  if (!parts_.empty()) {
+    if (o.found_nothing) {
+      const bool last = o.end_line;
+      parts_.push_back(std::move(o));
+      if (last) FlushParts();
+      return;
+    }
+    FlushParts();
+  }
+  if (o.open_block) {
+    parts_.push_back(std::move(o));
+    return;
+  }
+  Place(o);
+}
+
+void MailboxDecode::FlushParts() {
+  Outcome whole;
+  whole.label = parts_.front().label;
+  whole.date = parts_.front().date;
+  std::vector<Job> jobs;
+  for (const Outcome& part : parts_) jobs.push_back(part.job);
+  parts_.clear();
+  whole.dir = JoinPath(root_, "parts-" + std::to_string(whole.label.index));
+  const std::string file = JoinPath(whole.dir, "parts");
+  if (!MakeDirectory(whole.dir)) {
+    whole.dir.clear();
+    whole.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+  } else if (!CopyMessages(jobs, mbox_, file)) {
+    whole.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+  } else {
+    RunWholePipeline(file, request_.keep_damaged, cancel_, whole);
+  }
+  Place(whole);
+}
+
+void MailboxDecode::Place(Outcome& o) {
   std::string dir = request_.output_dir;
   const bool kept = std::any_of(o.failures.begin(), o.failures.end(),
                                 [](const Failure& f) { return !f.kept.empty(); });
@@ -381,7 +485,6 @@ void MailboxDecode::Commit(Outcome& o) {
     std::error_code ec;
     std::filesystem::remove_all(o.dir, ec);
   }
-  observer_.OnProgress({DecodeStage::kMailbox, committed_ + 1, std::max(total_, committed_ + 1)});
 }
 
 }  // namespace

@@ -62,6 +62,48 @@ std::string CountedMessage(const std::string& subject, const std::string& name,
   return headers + "Content-Length: " + std::to_string(rest.size()) + "\n\n" + rest;
 }
 
+// Uuencoded data lines of 45 bytes each, with the closing "`" line.
+std::vector<std::string> UuLines(const std::string& data) {
+  auto c = [](unsigned v) { return static_cast<char>(v == 0 ? '`' : v + 32); };
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < data.size(); i += 45) {
+    const std::string chunk = data.substr(i, 45);
+    std::string line(1, c(static_cast<unsigned>(chunk.size())));
+    for (std::size_t k = 0; k < chunk.size(); k += 3) {
+      unsigned v = 0;
+      for (std::size_t b = 0; b < 3; ++b)
+        v = v << 8 | (k + b < chunk.size() ? static_cast<unsigned char>(chunk[k + b]) : 0u);
+      for (int sh = 18; sh >= 0; sh -= 6) line += c((v >> sh) & 63);
+    }
+    lines.push_back(line);
+  }
+  lines.push_back("`");
+  return lines;
+}
+
+// A uuencoded file posted in parts, one message each.
+std::vector<std::string> UuParts(const std::string& name, const std::string& data, int parts) {
+  const std::vector<std::string> lines = UuLines(data);
+  std::vector<std::string> out;
+  const std::size_t per = (lines.size() + parts - 1) / parts;
+  for (int p = 0; p < parts; ++p) {
+    std::string m =
+        "Subject: " + name + " (" + std::to_string(p + 1) + "/" + std::to_string(parts) + ")\n\n";
+    if (p == 0) m += "begin 644 " + name + "\n";
+    for (std::size_t i = p * per; i < std::min(lines.size(), (p + 1) * per); ++i)
+      m += lines[i] + "\n";
+    if (p == parts - 1) m += "end\n";
+    out.push_back(m);
+  }
+  return out;
+}
+
+std::string Sample(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>((i * 7919) % 251);
+  return s;
+}
+
 const std::string kDamaged =
     "Subject: broken\nContent-Type: image/gif; name=x.gif\nContent-Transfer-Encoding: base64\n\n"
     "aGVs<BR>bG8=\n";
@@ -124,6 +166,14 @@ TEST(CliMailbox, Kinds) {
        {{"a.txt", "1"}, {"c.bin.damaged", "hello"}},
        1,
        ": message 2 \"cut\": c.bin: "},
+      {"a split posting whose parts are messages of one mbox",
+       kSep + UuParts("parts.bin", Sample(5000), 3)[0] + "\n" + kSep +
+           UuParts("parts.bin", Sample(5000), 3)[1] + "\n" + kSep +
+           UuParts("parts.bin", Sample(5000), 3)[2] + "\n" + kSep +
+           Message("after", {{"after.txt", "z"}}),
+       {{"after.txt", "z"}, {"parts.bin", Sample(5000)}},
+       0,
+       ""},
       {"a mailbox without attachments",
        kSep + "Subject: hi\n\nNo files here.\n\n" + kSep + "Subject: again\n\nNone.\n",
        {},
