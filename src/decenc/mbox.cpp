@@ -302,15 +302,15 @@ long long MboxMessageSource::ReadAt(std::uint64_t offset, char* buffer, std::siz
                                      [](std::uint64_t o, const Position& p) { return o < p.out; });
     at_ = *(it - 1);
   }
-  block_.resize(kBlock);
+  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlock);
   std::size_t written = 0;
   while (written < size && at_.raw < end_) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end_ - at_.raw));
-    const long long got_n = raw_.ReadAt(at_.raw, block_.data(), want);
+    const long long got_n = raw_.ReadAt(at_.raw, block_.get(), want);
     if (got_n < 0) return -1;
     if (got_n == 0) break;
     const auto got = static_cast<std::size_t>(got_n);
-    const char* b = block_.data();
+    const char* b = block_.get();
     std::size_t i = 0;
     while (i < got && written < size) {
       if (at_.line_start && b[i] == '>') {

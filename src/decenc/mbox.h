@@ -78,7 +78,7 @@ class MboxMessageSource : public ByteSource {
   const bool unquote_;
   Position at_;
   std::vector<Position> checkpoints_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;  // made on the first read, not cleared
 };
 
 }  // namespace mimkelv::decenc
