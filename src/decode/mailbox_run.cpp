@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -96,16 +97,15 @@ class MessageWatch : public decenc::PassWatcher {
     SearchYenc(data, n);
     // An "end" line; a stretch that begins with it after a line break counts as well.
     std::string_view rest(data, n);
-    if (!end_line_ && (tail_end_ ? StartsWith(rest, "end\n") || StartsWith(rest, "end\r\n")
-                                 : false)) {
+    if (!end_line_ &&
+        (tail_end_ ? StartsWith(rest, "end\n") || StartsWith(rest, "end\r\n") : false)) {
       end_line_ = true;
     }
     for (std::size_t at = 0; !end_line_;) {
       at = rest.find("\nend", at);
       if (at == std::string_view::npos) break;
       const std::string_view after = rest.substr(at + 4);
-      end_line_ = after.empty() || after[0] == '\n' || StartsWith(after, "\r\n") ||
-                  after[0] == ' ';
+      end_line_ = after.empty() || after[0] == '\n' || StartsWith(after, "\r\n") || after[0] == ' ';
       ++at;
     }
     tail_end_ = n > 0 && data[n - 1] == '\n';
@@ -174,8 +174,8 @@ std::unique_ptr<ByteSource> OpenMessage(const Job& job, ByteSource* mbox) {
 
 // The file's whole decode run on file (its repairs and yEnc included), into a folder of o's
 // own below dir; what it gives goes into o.
-void RunWholePipeline(const std::string& file, bool keep_damaged,
-                      const std::atomic<bool>* cancel, Outcome& o) {
+void RunWholePipeline(const std::string& file, bool keep_damaged, const std::atomic<bool>* cancel,
+                      Outcome& o) {
   const std::string out = JoinPath(o.dir, "out");
   if (!MakeDirectory(out)) {
     o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
@@ -223,8 +223,8 @@ bool CopyMessages(const std::vector<Job>& jobs, ByteSource* mbox, const std::str
 
 // Decodes one message into the worker's folder; a message that needs more than the one read
 // gets a folder of its own there.
-Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
-                  bool keep_damaged, const std::atomic<bool>* cancel) {
+Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, bool keep_damaged,
+                  const std::atomic<bool>* cancel) {
   Outcome o;
   o.job = job;
   o.label = {job.index, job.subject};
@@ -244,9 +244,9 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder,
   if (pass->stopped) return o;
   o.end_line = watch.end_line();
   o.found_nothing = pass->parts.empty() && !watch.yenc();
-  const bool all_ok =
-      std::all_of(pass->parts.begin(), pass->parts.end(),
-                  [](const auto& p) { return p.status == decenc::DecodeStatus::kOk; });
+  const bool all_ok = std::all_of(pass->parts.begin(), pass->parts.end(), [](const auto& p) {
+    return p.status == decenc::DecodeStatus::kOk;
+  });
   if (all_ok && !watch.yenc()) {
     for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
     return o;
@@ -315,6 +315,8 @@ class MailboxDecode {
   DecodeEnd Go();
 
  private:
+  // Finds the messages, a window ahead of the one put in place at most.
+  void Produce();
   void Work(const std::string& folder);
   // Puts a message's outcome in place, or holds it while it is a part of a split posting.
   void Commit(Outcome& o);
@@ -331,8 +333,10 @@ class MailboxDecode {
   std::uint64_t ahead_ = 1;
 
   std::mutex mutex_;
-  std::condition_variable ready_changed_;      // the committer waits on it
-  std::condition_variable committed_changed_;  // workers held back by the window wait on it
+  std::condition_variable ready_changed_;  // the committer waits on it
+  std::condition_variable room_;           // the producer, held back by the window, waits on it
+  std::condition_variable job_ready_;      // idle workers wait on it
+  std::deque<Job> queue_;                  // messages found and not yet taken
   bool exhausted_ = false;
   std::uint64_t taken_ = 0;
   std::uint64_t committed_ = 0;
@@ -354,6 +358,7 @@ DecodeEnd MailboxDecode::Go() {
   ahead_ = workers * kAheadPerWorker;
   running_ = workers;
   std::vector<std::thread> threads;
+  threads.emplace_back([this] { Produce(); });
   for (unsigned i = 0; i < workers; ++i) {
     threads.emplace_back([this, folder = JoinPath(root, std::to_string(i))] { Work(folder); });
   }
@@ -368,11 +373,10 @@ DecodeEnd MailboxDecode::Go() {
     ready_.erase(it);
     lock.unlock();
     Commit(o);
-    observer_.OnProgress(
-        {DecodeStage::kMailbox, committed_ + 1, std::max(total_, committed_ + 1)});
+    observer_.OnProgress({DecodeStage::kMailbox, committed_ + 1, std::max(total_, committed_ + 1)});
     lock.lock();
     ++committed_;
-    committed_changed_.notify_one();
+    room_.notify_one();
   }
   lock.unlock();
   if (!parts_.empty()) FlushParts();
@@ -381,22 +385,40 @@ DecodeEnd MailboxDecode::Go() {
   return written_ > 0 ? DecodeEnd::kDone : DecodeEnd::kNothing;
 }
 
+void MailboxDecode::Produce() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (!Cancelled(cancel_) && taken_ >= committed_ + ahead_) room_.wait_for(lock, kPoll);
+      if (Cancelled(cancel_)) break;
+    }
+    // The reader is this thread's alone: the workers wait for nothing but the queue.
+    Job job;
+    if (!next_(&job)) break;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      taken_ = job.index;
+      queue_.push_back(std::move(job));
+    }
+    job_ready_.notify_one();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exhausted_ = true;
+  }
+  job_ready_.notify_all();
+}
+
 void MailboxDecode::Work(const std::string& folder) {
   const bool made = MakeDirectory(folder);
   for (;;) {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      while (!exhausted_ && !Cancelled(cancel_) && taken_ >= committed_ + ahead_) {
-        committed_changed_.wait_for(lock, kPoll);
-      }
-      if (exhausted_ || Cancelled(cancel_)) break;
-      if (!next_(&job)) {
-        exhausted_ = true;
-        committed_changed_.notify_all();
-        break;
-      }
-      taken_ = job.index;
+      while (queue_.empty() && !exhausted_ && !Cancelled(cancel_)) job_ready_.wait_for(lock, kPoll);
+      if (queue_.empty() || Cancelled(cancel_)) break;
+      job = std::move(queue_.front());
+      queue_.pop_front();
     }
     Outcome o;
     if (made) {
