@@ -68,7 +68,7 @@ for ((i = 0; i < count; i++)); do head -c $((4 << 20)) /dev/urandom >"big/p$(pri
 sync
 measure pics_pack "rm -f out.pics; sync" "$cli" pics pack -o out.pics big/*.jpg
 measure cat "rm -f out.bin; sync" sh -c 'cat big/*.jpg >out.bin'
-# The PICS file is synced to the disk before it takes its name; this reference does the same.
+# A reference that waits for the disk, as a PICS file that replaces a placeholder does.
 measure cat_sync "rm -f out.bin; sync" sh -c 'cat big/*.jpg >out.bin && sync out.bin'
 "$cli" pics pack -o packed.pics big/*.jpg >/dev/null
 measure pics_unpack "rm -rf out && mkdir out && sync" "$cli" pics unpack -d out packed.pics

@@ -26,7 +26,7 @@ class CliObserver : public DecodeObserver {
     const char* ext = q.hint == PictureHint::kJpg   ? ".jpg"
                       : q.hint == PictureHint::kGif ? ".gif"
                                                     : ".bin";
-    return {DecodeAnswer::Choice::kGoOn, StemOf(input_name_) + ext};
+    return {DecodeAnswer::Choice::kGoOn, FitFileName(StemOf(input_name_) + ext)};
   }
   void OnWarning(const DecodeWarning& w) override {
     switch (w.kind) {

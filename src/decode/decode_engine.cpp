@@ -159,6 +159,7 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
   stopped_ = false;
   output_names_.clear();
   outcomes_.clear();
+  outcome_index_.clear();
   bounds_met_ = {};
   SetSource(path_);
 }
@@ -403,6 +404,7 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
       if (placed.empty()) status = decenc::DecodeStatus::kWriteError;
     }
     if (!known) {
+      outcome_index_[{name, occurrence}] = outcomes_.size();
       outcomes_.push_back({name, occurrence, status, {}, {}});
       known = &outcomes_.back();
     }
@@ -428,15 +430,14 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
 }
 
 DecodeEngine::Outcome* DecodeEngine::FindOutcome(const std::string& name, int occurrence) {
-  for (Outcome& o : outcomes_) {
-    if (o.occurrence == occurrence && o.name == name) return &o;
-  }
-  return nullptr;
+  const auto it = outcome_index_.find({name, occurrence});
+  return it == outcome_index_.end() ? nullptr : &outcomes_[it->second];
 }
 
 void DecodeEngine::ReportFailures() {
   std::vector<Outcome> outcomes;
   outcomes.swap(outcomes_);
+  outcome_index_.clear();
   if (stopped_ || Cancelled()) {
     // Nothing is kept of a run that was stopped.
     for (const Outcome& o : outcomes) {

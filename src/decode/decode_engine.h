@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -136,6 +138,7 @@ class DecodeEngine {
   std::vector<std::string> before_;
   std::vector<std::string> output_names_;
   std::vector<Outcome> outcomes_;
+  std::map<std::pair<std::string, int>, std::size_t> outcome_index_;  // into outcomes_
   decenc::ScanBounds bounds_met_;
   int repair_attempts_ = 0;
   int sixty_char_parts_ = 0;

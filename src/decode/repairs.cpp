@@ -48,7 +48,8 @@ std::string MakeDecodeCopyIn(const std::string& source, const std::string& dir,
     if (data) PutLine(out, line->text, IsPiece(*line));
   }
   // An earlier copy of the same name is the user's file now: it is kept.
-  const std::string copy = JoinPath(dir, FreeFileName(dir, "1" + SplitPath(source).name));
+  const std::string copy =
+      JoinPath(dir, FreeFileName(dir, FitFileName("1" + SplitPath(source).name)));
   return out.CommitAs(copy, Overwrite::kNever) == CommitResult::kDone ? copy : std::string();
 }
 

@@ -303,12 +303,15 @@ PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const
     }
   }
   if (!write_at(0, header)) return abandon(output, "cannot be written");
-  if (::fsync(out.get()) != 0 || !out.Close()) {
+  // The caller's empty placeholder may be replaced; anything else stays.
+  const bool placeholder = FileExists(output) && FileSize(output) == 0;
+  // As the atomic writer does: only a replacement waits for the disk. A new name loses at most
+  // the new file in a crash, and its pictures still exist.
+  const bool synced = !placeholder || ::fsync(out.get()) == 0 || errno == EINVAL;
+  if (!synced || !out.Close()) {
     RemoveFile(work);
     return fail(output, "cannot be written");
   }
-  // The caller's empty placeholder may be replaced; anything else stays.
-  const bool placeholder = FileExists(output) && FileSize(output) == 0;
   if (!(placeholder ? ReplaceFile(work, output) : RenameNoReplace(work, output))) {
     RemoveFile(work);
     return fail(output, "exists already");

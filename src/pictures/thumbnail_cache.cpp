@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "base/atomic_file.h"
@@ -88,9 +89,15 @@ bool WriteCachedThumbnail(const std::string& target, const std::string& png) {
   const std::string root = SplitPath(dir).dir;
   if (!MakeDirFor(SplitPath(root).dir) || !MakeDirFor(root) || !MakeDirFor(dir)) return false;
   AtomicFileWriter out(target, 0600);
-  if (!out.ok() || !out.Write(png)) return false;
-  // Another program may have written the same entry meanwhile; ours is as good.
-  return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
+  if (!out.ok() || !out.Write(png) || !out.KeepTemporary()) return false;
+  // Complete before it takes its name, but not synced: an entry lost to a crash is made again,
+  // and a sync per thumbnail would hold the strip up. Another program may have written the same
+  // entry meanwhile; ours is as good.
+  if (std::rename(out.temp_path().c_str(), target.c_str()) != 0) {
+    std::remove(out.temp_path().c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mimkelv

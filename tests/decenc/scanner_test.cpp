@@ -232,5 +232,72 @@ TEST(Scanner, LongNamesAreCutBeforeTheExtension) {
   EXPECT_EQ(euros.substr(euros.size() - 4), ".gif");
 }
 
+TEST(Scanner, TheBoundsItMeetsAreTold) {
+  auto uue_blocks = [](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "begin 644 a\n#86)C\n`\nend\n";
+    return text;
+  };
+  auto nested = [](std::size_t levels) {
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i) {
+      text += "Content-Type: multipart/mixed; boundary=b" + std::to_string(i) + "\n\n--b" +
+              std::to_string(i) + "\n";
+    }
+    return text +
+           "Content-Type: image/gif; name=deep.gif\nContent-Transfer-Encoding: base64\n\n"
+           "aGVsbG8=\n";
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::size_t found;
+    bool too_many, too_deep;
+  } cases[] = {
+      {"attachments up to the bound", uue_blocks(kMaxAttachments), kMaxAttachments, false, false},
+      {"one attachment more", uue_blocks(kMaxAttachments + 1), kMaxAttachments, true, false},
+      {"nesting up to the bound", nested(kMaxNesting), 1, false, false},
+      {"one level more", nested(kMaxNesting + 1), 0, false, true},
+  };
+  for (const Case& c : cases) {
+    MemorySource source(c.text);
+    ScanBounds bounds;
+    const auto found = Scan(source, nullptr, &bounds);
+    ASSERT_TRUE(found.has_value()) << c.label;
+    EXPECT_EQ(found->size(), c.found) << c.label;
+    EXPECT_EQ(bounds.too_many_attachments, c.too_many) << c.label;
+    EXPECT_EQ(bounds.too_deep, c.too_deep) << c.label;
+  }
+}
+
+TEST(Scanner, AnInputThatEndsBeforeItsSizeLeavesItsOpenAttachmentUnterminated) {
+  // The source says it is larger than what it gives: it shrank while being read.
+  class Shrunk : public ByteSource {
+   public:
+    explicit Shrunk(std::string bytes) : bytes_(std::move(bytes)) {}
+    long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+      return MemorySource(bytes_).ReadAt(offset, buffer, size);
+    }
+    std::uint64_t SizeHint() const override { return bytes_.size() * 2; }
+
+   private:
+    std::string bytes_;
+  };
+  const std::string text =
+      "Content-Type: image/gif; name=a.gif\nContent-Transfer-Encoding: base64\n\naGVsbG8=\n";
+  MemorySource whole(text);
+  Shrunk shrunk(text);
+  const auto complete = Scan(whole);
+  const auto cut = Scan(shrunk);
+  ASSERT_TRUE(complete && cut);
+  ASSERT_EQ(complete->size(), 1u);
+  ASSERT_EQ(cut->size(), 1u);
+  EXPECT_TRUE((*complete)[0].terminated);
+  EXPECT_FALSE((*cut)[0].terminated);
+  StringSink sink;
+  EXPECT_EQ(DecodeAttachment(shrunk, (*cut)[0], sink), DecodeStatus::kTruncated);
+  EXPECT_EQ(sink.bytes, "hello");
+}
+
 }  // namespace
 }  // namespace mimkelv::decenc

@@ -191,30 +191,33 @@ TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension
   for (int i = 0; i < 150; ++i) stem += "\xC3\xA9";  // 301 bytes
   const std::string name = stem + ".jpg";
   const std::string uue = "begin 644 " + name + "\r\n#86)C\r\n`\r\nend\r\n";
+  const std::string picture = "\xFF\xD8\xFF" + data;
+  const std::string long_input(255, 'n');  // bare data is named after its input
   struct Case {
-    std::string label, input, bytes;
+    std::string label, input_name, input, bytes, named;
   } cases[] = {
-      {"mime", testing::MimeMessage(name, data), data},
-      {"uue", uue, "abc"},
-      {"yenc",
+      {"mime", "post.txt", testing::MimeMessage(name, data), data, name},
+      {"uue", "post.txt", uue, "abc", name},
+      {"yenc", "post.txt",
        "=ybegin line=128 size=600 name=" + name + "\r\n" + testing::YencData(data) +
            "=yend size=600\r\n",
-       data},
+       data, name},
+      {"bare data", long_input, testing::Base64Lines(picture, 76), picture, long_input + ".jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir in, out;
-    WriteFile(in.File("post.txt"), c.input);
+    WriteFile(in.File(c.input_name), c.input);
     // Twice: the second takes a numbered name, which must fit as well.
     for (int run = 0; run < 2; ++run) {
-      const CliDecodeResult r = DecodeFileForCli(in.File("post.txt"), out.path());
+      const CliDecodeResult r = DecodeFileForCli(in.File(c.input_name), out.path());
       ASSERT_EQ(r.written.size(), 1u) << (r.failures.empty() ? "" : r.failures[0]);
       const std::string written = std::filesystem::path(r.written[0]).filename().string();
       EXPECT_LE(written.size(), 255u);
       EXPECT_GT(written.size(), 240u);
       EXPECT_TRUE(IsUtf8(written));
       EXPECT_EQ(written.substr(written.size() - (run == 0 ? 4 : 7)), run == 0 ? ".jpg" : "(2).jpg");
-      EXPECT_EQ(written.substr(0, 200), name.substr(0, 200));
+      EXPECT_EQ(written.substr(0, 200), c.named.substr(0, 200));
       EXPECT_EQ(ReadFile(r.written[0]), c.bytes);
     }
   }

@@ -78,6 +78,20 @@ TEST_F(YencRunTest, DecodesWithEitherLineEndListsAndChecksTheTrailer) {
   }
 }
 
+TEST_F(YencRunTest, APostingCutShortOfItsDeclaredSizeSaysSoOnTheStatusLine) {
+  const std::string data = testing::Pattern(5000);
+  const std::string half = data.substr(0, 2500);
+  WriteFile(
+      dir.File("post.txt"),
+      "Subject: test\r\n\r\n=ybegin line=128 size=5000 name=pic.bin\r\n" + testing::YencData(half));
+  main.At("Label5").text = "";
+  run.StartDecode(dir.File("post.txt"));
+  // The program keeps what there is under its name, as with a CRC error, and says so.
+  EXPECT_EQ(ReadFile(dir.File("pic.bin")), half);
+  EXPECT_EQ(view.entries, std::vector<std::string>{"pic.bin"});
+  EXPECT_EQ(main.Text("Label5"), std::string(decode_texts::kSizeError) + "pic.bin");
+}
+
 TEST_F(YencRunTest, ThePlainVariantReplacesTheTargetAndListsIt) {
   const std::string data = "fresh";
   WriteFile(dir.File("pic.bin"), "stale");

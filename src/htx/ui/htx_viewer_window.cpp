@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWindow>
 
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
@@ -167,6 +169,7 @@ void HtxViewerWindow::BuildContentsPanel(QWidget* central) {
   }
   connect(close, &QPushButton::clicked, this, [this] { logic_->CloseContents(); });
   contents_panel_->hide();
+  contents_panel_->installEventFilter(this);
 }
 
 void HtxViewerWindow::BuildMenus() {
@@ -287,15 +290,25 @@ void HtxViewerWindow::ShowWindow() {
 }
 
 void HtxViewerWindow::RunInBackground(std::function<std::function<void()>()> work) {
-  // What the logic has just shown (the waiting text) is painted before a result can replace it.
-  centralWidget()->repaint();
+  // What the logic has just shown (the waiting text) is painted before a result replaces it.
+  shown_painted_ = false;
+  contents_panel_->update();
   using Done = std::function<void()>;
   auto promise = std::make_shared<QPromise<Done>>();
   // The watcher goes with the window: a result that comes after it is never run.
   auto* watcher = new QFutureWatcher<Done>(this);
-  connect(watcher, &QFutureWatcher<Done>::finished, this, [watcher] {
-    if (watcher->future().resultCount() > 0) watcher->future().result()();
+  connect(watcher, &QFutureWatcher<Done>::finished, this, [this, watcher] {
     watcher->deleteLater();
+    if (watcher->future().resultCount() == 0) return;
+    Done done = watcher->future().result();
+    // A window off the screen paints nothing: there is nothing to wait for.
+    const bool on_screen = windowHandle() && windowHandle()->isExposed() &&
+                           contents_panel_->isVisible();
+    if (shown_painted_ || !on_screen) {
+      done();
+    } else {
+      after_paint_.push_back(std::move(done));
+    }
   });
   watcher->setFuture(promise->future());
   promise->start();
@@ -303,6 +316,21 @@ void HtxViewerWindow::RunInBackground(std::function<std::function<void()>()> wor
     promise->addResult(work());
     promise->finish();
   });
+}
+
+bool HtxViewerWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == contents_panel_ && e->type() == QEvent::Paint && !shown_painted_) {
+    shown_painted_ = true;
+    if (!after_paint_.empty()) {
+      // After this paint has been drawn, not inside it.
+      QTimer::singleShot(0, this, [this] {
+        auto waiting = std::move(after_paint_);
+        after_paint_.clear();
+        for (auto& done : waiting) done();
+      });
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void HtxViewerWindow::ShowFindBar() {

@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QTextBrowser>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "htx/book_viewer.h"
 #include "platform/qt/qt_form_view.h"
@@ -61,6 +63,7 @@ class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormV
   void moveEvent(QMoveEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void BuildTopRow(QWidget* central);
@@ -75,6 +78,9 @@ class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormV
   QWidget* find_bar_ = nullptr;
   QLineEdit* find_text_ = nullptr;
   std::optional<WindowPlace> placed_;
+  // Results of background work wait for the first paint of what was shown before them.
+  bool shown_painted_ = true;
+  std::vector<std::function<void()>> after_paint_;
 };
 
 }  // namespace mimkelv

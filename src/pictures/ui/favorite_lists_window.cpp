@@ -15,6 +15,7 @@
 #include "pictures/pictures_controls.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"
+#include "platform/qt/fit_font.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -107,6 +108,8 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
     auto* button = new QPushButton(QString::fromUtf8(b.text), owner);
     button->setObjectName(b.name);
     button->setGeometry(b.place);
+    // The long captions show whole, in a smaller font where they must.
+    FitFont(button, button->font().pointSizeF(), 6, b.place.width() - 12);
     if (b.copy_role) copy_face_.push_back(button);
     std::function<void()>* f = b.f;
     connect(button, &QPushButton::clicked, this, [this, f] {

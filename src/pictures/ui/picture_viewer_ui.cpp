@@ -519,6 +519,8 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   connect(window, &PictureWindow::firstPainted, this, [this, window] {
     ReadNeighboursAhead(window->directory(), window->windowTitle().toStdString());
   });
+  // Pictures read ahead for a closed window are not kept.
+  connect(window, &QObject::destroyed, this, [this] { read_ahead_->Want({}); });
   return true;
 }
 

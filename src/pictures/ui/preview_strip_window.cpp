@@ -11,6 +11,7 @@
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/thumbnail_pool.h"
+#include "platform/qt/fit_font.h"
 #include "platform/qt/twips.h"
 
 namespace mimkelv {
@@ -88,6 +89,9 @@ PreviewStripWindow::PreviewStripWindow(int page_size, Hooks hooks, QWidget* pare
   favorites_ = new QLabel(QString::fromUtf8(t::kFavoritesTab), this);
   favorites_->setObjectName(c::kFavoritesLabel);
   favorites_->setGeometry(TwipsRect(480, 0, 735, kTabHeightTwips));
+  // The tabs are narrow: "Favorites" sets the size both use, so that it shows whole.
+  FitFont(favorites_, favorites_->font().pointSizeF(), 6, favorites_->width() - 2);
+  files_->setFont(favorites_->font());
   for (QLabel* tab : {files_, favorites_}) {
     tab->setAlignment(Qt::AlignCenter);
     tab->installEventFilter(this);

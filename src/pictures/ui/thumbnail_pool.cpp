@@ -81,11 +81,19 @@ QImage Decode(const QString& path, QSize box, QSize* natural_out) {
   *natural_out = natural;
   const bool larger =
       natural.isValid() && (natural.width() > box.width() || natural.height() > box.height());
-  if (larger && reader.format() == "jpeg") {
+  const bool jpeg = larger && reader.format() == "jpeg";
+  if (jpeg) {
     QImage small = FromExif(path, natural, box);
     if (!small.isNull()) return small;
-  }
-  if (larger) {
+    // libjpeg decodes at 1/2, 1/4 or 1/8 of the size: asked for exactly the smallest of them
+    // that still covers the box (square, so either way round), the reader scales no further and
+    // the smooth scaling below makes the thumbnail.
+    int s = 1;
+    while (s < 8 && natural.width() / (2 * s) >= box.width() &&
+           natural.height() / (2 * s) >= box.height())
+      s *= 2;
+    if (s > 1) reader.setScaledSize(QSize(natural.width() / s, natural.height() / s));
+  } else if (larger) {
     // The reader's size is before orientation; a square box fits either way round.
     reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
   }

@@ -113,7 +113,9 @@ class HtxViewerWindowTest : public ::testing::Test {
 
     auto* names = viewer->findChild<QListWidget*>(c::kFileNames);
     auto* titles = viewer->findChild<QListWidget*>(c::kTitles);
-    // "Getting subject listings - Please wait" is painted before the titles come.
+    // "Getting subject listings - Please wait" is painted before the titles come (on the screen:
+    // a window that is not yet exposed paints nothing).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
     PaintsWhile waiting(viewer->findChild<QLabel*>(c::kPleaseWait),
                         [titles] { return titles->isHidden(); });
     viewer->findChild<QPushButton*>(c::kContents)->click();

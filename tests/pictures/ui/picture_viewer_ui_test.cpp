@@ -436,5 +436,19 @@ TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
   EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsPanel)->isVisibleTo(lists));
 }
 
+TEST_F(ViewerUiTest, ThePicsViewShowsTheStoredThumbnailsAsTheyAre) {
+  std::vector<PicsWriteInput> inputs = {{tmp_.File("pics/wide.bmp"), "wide.bmp"},
+                                        {tmp_.File("pics/small.bmp"), "small.bmp"}};
+  ASSERT_TRUE(ui_.WritePicsFileWithProgress(inputs, tmp_.File("thumbs.pics"), true).ok);
+  ui_.OpenPicsFile(tmp_.File("thumbs.pics"));
+  ASSERT_EQ(state_.PreviewSource, 2);
+  ASSERT_NE(ui_.Strip(), nullptr);
+  ui_.Strip()->thumbnails().WaitForDone();
+  QTest::qWait(1);
+  // 81 x 61, as stored: not scaled to the slot's 80 pixels.
+  EXPECT_EQ(ui_.Strip()->Slot(0)->pixmap().size(), QSize(81, 61));
+  EXPECT_EQ(ui_.Strip()->Slot(1)->pixmap().size(), QSize(81, 61));
+}
+
 }  // namespace
 }  // namespace mimkelv
