@@ -70,8 +70,8 @@ bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-// The one read of a message: the cancel flag, and whether it holds a yEnc posting (the
-// attachment scanner does not look for those).
+// The one read of a message: the cancel flag, whether it holds a yEnc posting (the attachment
+// scanner does not look for those) and whether an "end" line closes a uuencoded block there.
 class MessageWatch : public decenc::PassWatcher {
  public:
   explicit MessageWatch(const std::atomic<bool>* cancel) : cancel_(cancel) {}
