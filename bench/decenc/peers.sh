@@ -78,7 +78,8 @@ fi
 
 echo "decoding (median of $runs, whole process)"
 measure cp cp data.bin out/data.bin
-# Our outputs reach the disk before they take their names; the same for a plain copy.
+# A copy that syncs, for reference: our outputs are synced only when they replace a file, which
+# none of these runs does.
 measure cp-fsync dd if=data.bin of=out/data.bin bs=1M conv=fsync status=none
 measure ours-mime "$cli" decode -d out msg.mime
 have munpack && measure munpack munpack -q -C out "$work/msg.mime"
@@ -108,7 +109,7 @@ ratio "MIME decode vs base64 -d (bare body)" base64-d ours-mime 4
 awk -v c="${T[cp]}" -v o="${T[ours-mime]}" \
   'BEGIN { r = o / c; printf "  %-46s %6.2fx  (goal within 3) %s\n", "MIME decode / cp of the output", r, (r <= 3 ? "met" : "SHORT") }'
 awk -v c="${T[cp-fsync]}" -v o="${T[ours-mime]}" \
-  'BEGIN { printf "  %-46s %6.2fx  (for reference: both sync to the disk)\n", "MIME decode / copy with fsync", o / c }'
+  'BEGIN { printf "  %-46s %6.2fx  (for reference: the copy syncs, the decode does not)\n", "MIME decode / copy with fsync", o / c }'
 ratio "UUE decode vs uudecode" uudecode ours-uue 3
 ratio "XXE decode vs uudeview" uudeview-xxe ours-xxe 10
 ratio "BinHex decode vs uudeview" uudeview-binhex ours-binhex 10

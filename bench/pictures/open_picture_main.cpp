@@ -1,9 +1,11 @@
 // Opening a picture in a picture window, offscreen: the read (EXIF orientation applied), the
 // window and the first paint of its picture area, in one process. Prints the median seconds of
-// RUNS openings after one that warms up (the frame is made then).
+// RUNS openings after one that warms up (the frame is made then), and on a second line the
+// median of the read alone, to tell the decoding from the rest.
 // Usage: pics-open-bench PICTURE [RUNS]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +94,16 @@ int main(int argc, char** argv) {
     delete window->parentWidget();
     QApplication::processEvents();
   }
+  std::vector<double> reads;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    const QImage image = ReadPicture(picture.string());
+    reads.push_back(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    if (image.isNull()) return 1;
+  }
   std::sort(times.begin(), times.end());
-  std::printf("%.6f\n", times[times.size() / 2]);
+  std::sort(reads.begin(), reads.end());
+  std::printf("%.6f\n%.6f\n", times[times.size() / 2], reads[reads.size() / 2]);
   return 0;
 }

@@ -112,14 +112,16 @@ rm -rf th out.pics
 
 echo "opening one photo (median of $runs)"
 photo=$photo_dir/photo0000.jpg
-T[open_window]=$("$opener" "$photo" "$runs" 2>/dev/null)
-printf '  %-28s %8.3f s\n' open_window "${T[open_window]}"
+opened=$("$opener" "$photo" "$runs" 2>/dev/null)
+T[open_window]=$(sed -n 1p <<<"$opened")
+T[read_alone]=$(sed -n 2p <<<"$opened")
+printf '  %-28s %8.3f s\n' open_window "${T[open_window]}" "(of it: the read)" "${T[read_alone]}"
 measure djpeg ":" djpeg -outfile /dev/null "$photo"
 
 echo "ratios"
 awk -v pp="${T[pics_pack]}" -v c="${T[cat]}" -v cs="${T[cat_sync]}" -v pu="${T[pics_unpack]}" -v cp="${T[cp]}" \
     -v th="${T[pics_thumbnails]}" -v vi="${T[vipsthumbnail]}" -v pil="${T[pil_pool]}" \
-    -v n="$photos" -v ow="${T[open_window]}" -v dj="${T[djpeg]}" 'BEGIN {
+    -v n="$photos" -v ow="${T[open_window]}" -v rd="${T[read_alone]}" -v dj="${T[djpeg]}" 'BEGIN {
   r = pp / c;  printf "  %-44s %6.2fx (goal <= 1.20) %s\n", "pics pack / cat", r, (r <= 1.2 ? "met" : "SHORT")
   printf "  %-44s %6.2fx\n", "pics pack / cat then sync", pp / cs
   r = pu / cp; printf "  %-44s %6.2fx (goal <= 1.20) %s\n", "pics unpack / cp", r, (r <= 1.2 ? "met" : "SHORT")
@@ -127,4 +129,5 @@ awk -v pp="${T[pics_pack]}" -v c="${T[cat]}" -v cs="${T[cat_sync]}" -v pu="${T[p
   printf "  %-44s %6.1f / %.1f / %.1f\n", "pictures/s: ours / vipsthumbnail / PIL pool", n / th, n / vi, n / pil
   r = best / th; printf "  %-44s %6.2fx vs %s (goal >= 1.20) %s\n", "thumbnails: ours vs the faster peer", r, who, (r >= 1.2 ? "met" : "SHORT")
   r = ow / dj; printf "  %-44s %6.2fx (goal <= 1.50) %s\n", "open in a window / djpeg", r, (r <= 1.5 ? "met" : "SHORT")
+  printf "  %-44s %6.2fx\n", "the read alone / djpeg", rd / dj
 }'

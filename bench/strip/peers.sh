@@ -60,13 +60,14 @@ for kind in plain exif; do
       -v pf="$(value first_s "$work/pil.txt")" -v pt="$(value pictures_per_s "$work/pil.txt")" \
       -v st1="$(value first_page_stall_ms "$work/cold.txt")" -v st2="$(value scroll_stall_ms "$work/cold.txt")" \
       -v st3="$(value scroll_stall_ms "$work/warm.txt")" -v made="$(value strip_made_ms "$work/cold.txt")" \
-      -v ev="$(value scroll_longest_event_ms "$work/cold.txt")" 'BEGIN {
+      -v ev="$(value scroll_longest_event_ms "$work/cold.txt")" \
+      -v idle="$(value idle_stall_ms "$work/cold.txt")" 'BEGIN {
     printf "  first page, cold cache: PIL pool time / ours  %6.2fx (goal 1.00) %s\n", pf / sc, (pf >= sc ? "met" : "SHORT")
     printf "  scroll, cold cache:  ours / PIL pool throughput %6.2fx (goal 1.20) %s\n", tc / pt, (tc >= 1.2 * pt ? "met" : "SHORT")
     printf "  first page, warm cache: PIL pool time / ours  %6.2fx\n", pf / sw
     printf "  scroll, warm cache:  ours / PIL pool throughput %6.2fx\n", tw / pt
     printf "  longest interface stall while filling: first page %.1f ms, cold scroll %.1f ms, warm scroll %.1f ms (goal 16)\n", st1, st2, st3
-    printf "  longest single event %.1f ms; making the strip (one call) %.1f ms\n", ev, made
+    printf "  longest single event %.1f ms; making the strip (one call) %.1f ms; the strip idle for 1 s %.1f ms\n", ev, made, idle
   }'
   if [ -n "${VERBOSE:-}" ]; then cat "$work/cold.txt" "$work/warm.txt" "$work/pil.txt"; fi
 done

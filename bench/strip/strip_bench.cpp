@@ -163,16 +163,23 @@ int main(int argc, char** argv) {
     WaitForPage(strip, p);
   }
   // The pictures of the pages after the first, over the time they took.
-  const double rest = static_cast<double>(clock.nsecsElapsed()) / 1e9 - first;
-  const double all = first + rest;
+  const double all = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const double scroll_stall = stalls.LongestMs();
   std::printf("page_size %d\npictures %d\nstrip_made_ms %.2f\nfirst_page_s %.4f\n", p, n, made_ms,
               first);
   std::printf("first_page_stall_ms %.2f\n", first_stall);
   std::printf("first_page_longest_event_ms %.2f\nscroll_longest_event_ms %.2f\n", first_event,
               app.LongestMs());
   std::printf("longest_event_type %d\n", app.LongestType());
-  std::printf("scroll_s %.4f\nscroll_pictures_per_s %.1f\nscroll_stall_ms %.2f\n", all,
-              n / all, stalls.LongestMs());
+  std::printf("scroll_s %.4f\nscroll_pictures_per_s %.1f\nscroll_stall_ms %.2f\n", all, n / all,
+              scroll_stall);
+  // The same meter with the strip idle: the stalls the loaded machine gives any program.
   strip->thumbnails().WaitForDone();
+  QCoreApplication::processEvents();
+  stalls.Start();
+  QEventLoop idle;
+  QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+  idle.exec();
+  std::printf("idle_stall_ms %.2f\n", stalls.LongestMs());
   return 0;
 }

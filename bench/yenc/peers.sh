@@ -99,10 +99,14 @@ if [ $have_node = 1 ]; then
   echo "yEnc kernels in memory, 1 MiB random data, best of many rounds (our speed / peer speed):"
   # Alternating runs, best of each, so that a busy moment does not favour either side.
   best() { awk -v key="$1" '$1 == key && $2 > m { m = $2 } END { print m }'; }
+  # Both sides on the same core (YENC_BENCH_CPU, default the last one) where taskset exists, so
+  # that neither gets a quieter core than the other on a loaded machine.
+  pin=()
+  command -v taskset >/dev/null && pin=(taskset -c "${YENC_BENCH_CPU:-$(($(nproc) - 1))}")
   ours_mem="" node_mem=""
   for ((r = 0; r < 3; r++)); do
-    ours_mem+=$("$driver" memory "$work/in/small.bin" 1000)$'\n'
-    node_mem+=$(NODE_PATH="$here/node_modules" node "$here/yencode_memory.js" \
+    ours_mem+=$("${pin[@]}" "$driver" memory "$work/in/small.bin" 1000)$'\n'
+    node_mem+=$(NODE_PATH="$here/node_modules" "${pin[@]}" node "$here/yencode_memory.js" \
       "$work/in/small.bin" 1000)$'\n'
   done
   our_mem_enc=$(best encode <<<"$ours_mem")

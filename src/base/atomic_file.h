@@ -76,8 +76,8 @@ class AtomicFileWriter {
   bool owned_ = true;  // the temporary is ours to remove
   bool failed_ = false;
   bool closed_ = false;  // written and closed; only the rename is left
-  bool synced_ = false;
-  bool writeback_wanted_ = false;  // a replacement is meant: hand bytes to the disk early  // on the disk: the sync before a replacement is done
+  bool synced_ = false;            // on the disk: the sync before a replacement is done
+  bool writeback_wanted_ = false;  // a replacement is meant: hand bytes to the disk early
   std::unique_ptr<std::uint8_t[]> buffer_;  // kBufferSize bytes once the first small piece comes
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written to the temporary

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,43 @@ inline ssize_t ReadFull(int fd, std::uint8_t* buf, std::size_t n) {
     got += static_cast<std::size_t>(r);
   }
   return static_cast<ssize_t>(got);
+}
+
+// Copies up to n bytes from in (from its own position on) to out at out_offset: inside the kernel
+// where the file systems allow it, else through buf. The count copied, less than n only at in's
+// end; -1 on an error.
+inline ssize_t CopyRangeAt(int in, int out, std::uint64_t out_offset, std::size_t n,
+                           std::uint8_t* buf, std::size_t buf_size) {
+  std::size_t done = 0;
+#ifdef __linux__
+  while (done < n) {
+    auto at = static_cast<loff_t>(out_offset + done);
+    const ssize_t c = ::copy_file_range(in, nullptr, out, &at, n - done, 0);
+    if (c < 0 && errno == EINTR) continue;
+    if (c < 0) {
+      // Not between these files: the plain way from here on.
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+      return -1;
+    }
+    if (c == 0) return static_cast<ssize_t>(done);
+    done += static_cast<std::size_t>(c);
+  }
+#endif
+  while (done < n) {
+    const ssize_t r = ::read(in, buf, std::min(buf_size, n - done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    for (std::size_t w = 0; w < static_cast<std::size_t>(r);) {
+      const ssize_t k = ::pwrite(out, buf + w, static_cast<std::size_t>(r) - w,
+                                 static_cast<off_t>(out_offset + done + w));
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return -1;
+      w += static_cast<std::size_t>(k);
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
 }
 
 }  // namespace mimkelv

@@ -21,6 +21,7 @@
 #include "decode/text_stream.h"
 #include "yenc/yenc_decoder.h"
 #include "yenc/yenc_header.h"
+#include "yenc/yenc_output_name.h"
 
 namespace mimkelv {
 namespace {
@@ -612,7 +613,8 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
     observer_.OnYencFinished();
     return Ended(DecodeEnd::kCancelled);
   }
-  const std::string target_name = FitFileName(SafeFileName(header.target_name));
+  std::string target_name = FitFileName(SafeFileName(header.target_name));
+  if (target_name.empty()) target_name = kYencMadeName;
   if (result.status == YencDecodeStatus::kWritten) {
     const bool crc = result.check == YencCheck::kCrcMismatch;
     const bool size = result.check == YencCheck::kSizeMismatch;

@@ -19,6 +19,7 @@ namespace {
 constexpr char kMagic[] = "PICS_";
 constexpr char kHappy[] = "Happy";
 constexpr std::size_t kCopyBlock = 1 << 20;
+constexpr std::size_t kCopyStep = 64 << 20;
 
 bool ReadAt(int fd, std::uint64_t offset, std::size_t n, std::string& out) {
   out.resize(n);
@@ -253,13 +254,13 @@ PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const
       if (in.get() < 0) return std::pair{pictures[j].path, std::string("cannot be read")};
       std::uint64_t done = 0;
       while (done < sizes[j]) {
+        // Large steps: the kernel copies a whole picture far faster than a block at a time.
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), sizes[j] - done));
-        const ssize_t got = ReadFull(in.get(), buffer.data(), want);
+            static_cast<std::size_t>(std::min<std::uint64_t>(kCopyStep, sizes[j] - done));
+        const ssize_t got = CopyRangeAt(in.get(), out.get(), at, want, buffer.data(), buffer.size());
+        if (got < 0) return std::pair{output, std::string("cannot be written")};
         if (got != static_cast<ssize_t>(want))
           return std::pair{pictures[j].path, std::string("changed while read")};
-        if (!WriteAllAt(out.get(), buffer.data(), want, at))
-          return std::pair{output, std::string("cannot be written")};
         done += want;
         at += want;
         progress.File(Percent(done, sizes[j]));

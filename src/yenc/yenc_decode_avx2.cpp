@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "base/squeeze_patterns.h"
 #include "yenc/yenc_decode_kernel.h"
 
 namespace mimkelv {
@@ -15,30 +16,10 @@ namespace {
 
 inline bool IsBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
 
-// For each 16-bit keep mask, the kept positions first (as pshufb indices), then zeros. 1 MiB, of
-// which a decode touches little: a step drops few bytes, so few masks occur.
-struct SqueezeTable {
-  SqueezeTable() {
-    for (unsigned m = 0; m < 65536; ++m) {
-      unsigned k = 0;
-      for (unsigned bit = 0; bit < 16; ++bit) {
-        if (m & (1u << bit)) index[m][k++] = static_cast<std::uint8_t>(bit);
-      }
-      for (; k < 16; ++k) index[m][k] = 0x80;
-    }
-  }
-  alignas(16) std::uint8_t index[65536][16];
-};
-
-const SqueezeTable& Squeeze() {
-  static const SqueezeTable table;
-  return table;
-}
-
 // Writes the kept bytes of v (16 of them may be written) and returns the end of them.
-inline std::uint8_t* Put16(const SqueezeTable& table, __m128i v, unsigned keep,
+inline std::uint8_t* Put16(const SqueezePattern* table, __m128i v, unsigned keep,
                            std::uint8_t* out) {
-  const __m128i pattern = _mm_load_si128(reinterpret_cast<const __m128i*>(table.index[keep]));
+  const __m128i pattern = _mm_load_si128(reinterpret_cast<const __m128i*>(table[keep]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, pattern));
   return out + __builtin_popcount(keep);
 }
@@ -63,9 +44,9 @@ inline __m256i NibbleTable(char c0, char c9, char ca, char cd) {
 inline bool Rare(__m256i v, __m256i v1, __m256i eqs) {
   const __m256i blank = _mm256_set1_epi8(' ');
   const __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v1, blank));
-  const __m256i ends = _mm256_and_si256(
-      eqs, _mm256_or_si256(_mm256_cmpeq_epi8(v1, _mm256_set1_epi8('y')),
-                           _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('='))));
+  const __m256i ends =
+      _mm256_and_si256(eqs, _mm256_or_si256(_mm256_cmpeq_epi8(v1, _mm256_set1_epi8('y')),
+                                            _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('='))));
   const __m256i any = _mm256_or_si256(pairs, ends);
   return !_mm256_testz_si256(any, any);
 }
@@ -73,18 +54,19 @@ inline bool Rare(__m256i v, __m256i v1, __m256i eqs) {
 // ".." at a line start: breaks marks the line breaks of v, prev those of the bytes before it.
 inline __m256i LineStartDots(__m256i v, __m256i v1, __m256i breaks, __m256i prev) {
   const __m256i dot = _mm256_set1_epi8('.');
-  return _mm256_and_si256(_mm256_and_si256(ShiftInPrevious(breaks, prev), _mm256_cmpeq_epi8(v, dot)),
-                          _mm256_cmpeq_epi8(v1, dot));
+  return _mm256_and_si256(
+      _mm256_and_si256(ShiftInPrevious(breaks, prev), _mm256_cmpeq_epi8(v, dot)),
+      _mm256_cmpeq_epi8(v1, dot));
 }
 
 // Decodes the 32 bytes of v, dropping line breaks and escape characters, and returns the end of
 // what it wrote (up to 32 bytes may be written). escaped marks the bytes after an "=".
-inline std::uint8_t* Emit(const SqueezeTable& table, __m256i v, __m256i eqs, __m256i breaks,
+inline std::uint8_t* Emit(const SqueezePattern* table, __m256i v, __m256i eqs, __m256i breaks,
                           __m256i escaped, std::uint8_t* o) {
   const std::uint32_t keep = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_or_si256(eqs, _mm256_andnot_si256(escaped, breaks))));
-  const __m256i value = _mm256_sub_epi8(
-      v, _mm256_blendv_epi8(_mm256_set1_epi8(42), _mm256_set1_epi8(106), escaped));
+  const __m256i value =
+      _mm256_sub_epi8(v, _mm256_blendv_epi8(_mm256_set1_epi8(42), _mm256_set1_epi8(106), escaped));
   std::uint8_t* const next = o + __builtin_popcount(keep);
   std::uint8_t* const mid = Put16(table, _mm256_castsi256_si128(value), keep & 0xFFFF, o);
   Put16(table, _mm256_extracti128_si256(value, 1), keep >> 16, mid);
@@ -96,7 +78,7 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
                           YencDecodeState& state) {
   YencDecodeStep step;
   if (state.ended) return step;
-  const SqueezeTable& table = Squeeze();
+  const SqueezePattern* const table = SqueezePatterns();
   const char none = static_cast<char>(0x80);
   const __m256i eq = _mm256_set1_epi8('=');
   const __m256i blank = _mm256_set1_epi8(' ');
@@ -158,15 +140,16 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
                                     OneOf(v1, second_table));
     if (kNewsreader) rare = _mm256_or_si256(rare, LineStartDots(v, v1, breaks, prev_break));
     if (!_mm256_testz_si256(rare, rare)) [[unlikely]] {
-      if (Rare(v, v1, eqs) || (kNewsreader && !_mm256_testz_si256(
-                                                  LineStartDots(v, v1, breaks, prev_break),
-                                                  LineStartDots(v, v1, breaks, prev_break)))) {
+      if (Rare(v, v1, eqs) ||
+          (kNewsreader && !_mm256_testz_si256(LineStartDots(v, v1, breaks, prev_break),
+                                              LineStartDots(v, v1, breaks, prev_break)))) {
         return false;
       }
     }
     const __m256i escaped =
         first ? ShiftInPrevious(eqs, _mm256_setzero_si256())
-              : _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1)), eq);
+              : _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1)),
+                                  eq);
     o = Emit(table, v, eqs, breaks, escaped, o);
     if (kNewsreader) prev_break = breaks;
     i += 32;

@@ -63,8 +63,8 @@ TEST(AtomicFileWriter, SyncsBeforeTheRenameOnlyWhenItReplacesAFile) {
   struct Case {
     const char* what;
     bool existing;
-    Overwrite first;         // the first commit, onto "a"
-    bool retry_replacing;    // after kExists: a second commit replacing "a"
+    Overwrite first;       // the first commit, onto "a"
+    bool retry_replacing;  // after kExists: a second commit replacing "a"
     CommitResult result;
     bool synced;
   };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "decenc/base64.h"
@@ -226,6 +227,32 @@ TEST(QuotedPrintable, LongMixedTextGivesBackItsBytes) {
     const auto [status, out] = Qp(text, piece);
     EXPECT_EQ(status, DecodeStatus::kOk);
     EXPECT_EQ(out, bytes) << "piece " << piece;
+  }
+}
+
+// Text dense in every character that means something (escapes in either case, broken ones,
+// soft breaks of both kinds, blanks and tabs before line ends, lone CR): each kernel level gives
+// what the scalar state machine gives, however the text is cut.
+TEST(QuotedPrintable, EveryKernelLevelReadsSpecialRichTextAlike) {
+  static const char* const kPieces[] = {
+      "=3D", "=c3", "=A9",    "=\r\n", "=\n",   "\r\n",  "\n",
+      "\r",  " ",   "\t",     "  ",    " \r\n", "\t\n",  "=",
+      "=Z",  "=4",  "= \r\n", "=\r",   "x",     "Hello", "0123456789ABCDEF"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const std::size_t pieces = rng() % 400;
+    const unsigned plain_share = rng() % 90;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      text += rng() % 100 < plain_share
+                  ? std::string(1 + rng() % 40, static_cast<char>('a' + rng() % 26))
+                  : std::string(kPieces[rng() % std::size(kPieces)]);
+    }
+    for (std::size_t piece : {std::size_t{1} << 20, std::size_t{33} + round % 40}) {
+      const auto [status, out] = Qp(text, piece);  // compares every level with scalar
+      EXPECT_EQ(status, DecodeStatus::kOk) << "round " << round;
+      EXPECT_LE(out.size(), text.size());
+    }
   }
 }
 

@@ -174,12 +174,16 @@ void PreviewStripWindow::BuildMenus() {
 }
 
 void PreviewStripWindow::ShowTabLook() {
-  static const QString kSelected = QStringLiteral(
-      "QLabel { color: black; background-color: #00FFFF; border: 1px solid black; }");
-  static const QString kPlain =
-      QStringLiteral("QLabel { color: black; background: transparent; border: none; }");
-  files_->setStyleSheet(favorites_tab_ ? kPlain : kSelected);
-  favorites_->setStyleSheet(favorites_tab_ ? kSelected : kPlain);
+  // A frame and a palette rather than a style sheet: the strip paints often while it fills.
+  for (QLabel* tab : {files_, favorites_}) {
+    const bool selected = (tab == favorites_) == favorites_tab_;
+    QPalette pal = tab->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Window, QColor(0x00, 0xFF, 0xFF));
+    tab->setPalette(pal);
+    tab->setAutoFillBackground(selected);
+    tab->setFrameShape(selected ? QFrame::Box : QFrame::NoFrame);
+  }
   (favorites_tab_ ? favorites_ : files_)->raise();
   show_files_->setChecked(!favorites_tab_);
   show_favorites_->setChecked(favorites_tab_);

@@ -1,6 +1,7 @@
 #include "pictures/ui/thumbnail_pool.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -194,6 +195,14 @@ ThumbnailPool::~ThumbnailPool() {
   pool_.waitForDone();
 }
 
+void ThumbnailPool::WaitForDone() {
+  // Arrivals are delivered on this thread and may start the read-ahead.
+  do {
+    pool_.waitForDone();
+    QCoreApplication::sendPostedEvents(this);
+  } while (pool_.activeThreadCount() > 0 || !tasks_.isEmpty());
+}
+
 void ThumbnailPool::Request(const std::vector<Wanted>& visible, const std::vector<QString>& ahead,
                             const ThumbnailOptions& options) {
   // Work of pages no longer shown that has not begun is dropped; what is being decoded now is
@@ -203,19 +212,21 @@ void ThumbnailPool::Request(const std::vector<Wanted>& visible, const std::vecto
     it = it.value()->load() ? std::next(it) : tasks_.erase(it);
   }
   slots_.clear();
-  const auto start = [&](const QString& path, int priority) {
-    if (tasks_.contains(path) || cache_.contains(CacheKey(path, options))) return;
-    Start(path, priority, options);
-  };
   for (const Wanted& w : visible) {
     slots_.insert(w.path, w.slot);
     if (const QImage* hit = cache_.object(CacheKey(w.path, options))) {
       emit thumbnailReady(w.slot, *hit);
-    } else {
-      start(w.path, 1);
+    } else if (!tasks_.contains(w.path)) {
+      Start(w.path, 1, options);
     }
   }
-  for (const QString& path : ahead) start(path, 0);
+  // The next page is queued behind the shown one at once: it takes only the threads the shown
+  // page leaves free. (Holding it back until the shown page was complete gave a quicker first
+  // page on a loaded machine but a slower scroll.)
+  for (const QString& path : ahead) {
+    if (!tasks_.contains(path) && !cache_.contains(CacheKey(path, options)))
+      Start(path, 0, options);
+  }
 }
 
 void ThumbnailPool::Start(const QString& path, int priority, const ThumbnailOptions& options) {

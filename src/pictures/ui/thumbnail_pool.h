@@ -41,11 +41,11 @@ class ThumbnailPool : public QObject {
     QString path;
   };
   // A new page: its slots are filled as results arrive (at once from the memory cache); ahead
-  // are decoded after them so that the next page is ready when scrolled to.
+  // are queued behind them, so that the next page is ready when scrolled to.
   void Request(const std::vector<Wanted>& visible, const std::vector<QString>& ahead,
                const ThumbnailOptions& options = {});
-  // Waits for the work in hand (tests).
-  void WaitForDone() { pool_.waitForDone(); }
+  // Waits for the work in hand and delivers it (tests).
+  void WaitForDone();
 
  signals:
   void thumbnailReady(int slot, const QImage& image);

@@ -450,5 +450,31 @@ TEST_F(ViewerUiTest, ThePicsViewShowsTheStoredThumbnailsAsTheyAre) {
   EXPECT_EQ(ui_.Strip()->Slot(1)->pixmap().size(), QSize(81, 61));
 }
 
+TEST_F(ViewerUiTest, TheSelectedTabHasABorderAndAnOpaqueCyanBackground) {
+  std::filesystem::current_path(tmp_.File("pics"));
+  ui_.OpenFavoritesList("default");
+  PreviewStripWindow* strip = ui_.Strip();
+  ASSERT_NE(strip, nullptr);
+  auto* files = strip->findChild<QLabel*>(c::kFilesLabel);
+  auto* favorites = strip->findChild<QLabel*>(c::kFavoritesLabel);
+  EXPECT_EQ(files->text(), "Files");
+  EXPECT_EQ(favorites->text(), "Favorites");
+  for (bool favorites_tab : {true, false, true}) {
+    ui_.ChooseStripTab(favorites_tab);
+    QLabel* on = favorites_tab ? favorites : files;
+    QLabel* off = favorites_tab ? files : favorites;
+    EXPECT_TRUE(on->autoFillBackground());
+    EXPECT_EQ(on->palette().color(QPalette::Window), QColor(0x00, 0xFF, 0xFF));
+    EXPECT_EQ(on->frameShape(), QFrame::Box);
+    EXPECT_FALSE(off->autoFillBackground());
+    EXPECT_EQ(off->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(on->palette().color(QPalette::WindowText), QColor(Qt::black));
+    // The text shows whole in the tab's width.
+    EXPECT_LE(QFontMetrics(on->font()).horizontalAdvance(on->text()), on->width());
+    EXPECT_EQ(strip->findChild<QAction*>(c::kStripShowFavorites)->isChecked(), favorites_tab);
+    EXPECT_EQ(strip->findChild<QAction*>(c::kStripShowFiles)->isChecked(), !favorites_tab);
+  }
+}
+
 }  // namespace
 }  // namespace mimkelv
