@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +41,13 @@ long long FileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t siz
     if (n < 0 && errno == EINTR) continue;
     return n;
   }
+}
+
+long long SliceSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (offset >= end_ - begin_) return 0;
+  const std::uint64_t room = end_ - begin_ - offset;
+  return whole_.ReadAt(begin_ + offset, buffer,
+                       static_cast<std::size_t>(std::min<std::uint64_t>(size, room)));
 }
 
 long long MemorySource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {

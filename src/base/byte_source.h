@@ -36,6 +36,20 @@ class FileSource : public ByteSource {
   int fd_ = -1;
 };
 
+// Bytes [begin, end) of another source, seen from offset 0: one message of a mailbox, say.
+class SliceSource : public ByteSource {
+ public:
+  SliceSource(ByteSource& whole, std::uint64_t begin, std::uint64_t end)
+      : whole_(whole), begin_(begin), end_(end < begin ? begin : end) {}
+  long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  std::uint64_t SizeHint() const override { return end_ - begin_; }
+
+ private:
+  ByteSource& whole_;
+  std::uint64_t begin_;
+  std::uint64_t end_;
+};
+
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}

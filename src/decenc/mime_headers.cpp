@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/line_reader.h"
 #include "base/text.h"
 #include "decenc/charset.h"
 
@@ -266,6 +267,55 @@ HeaderValue ParseHeaderValue(std::string_view raw) {
     if (expected > 0) result.params[name] = CharsetToUtf8(bytes, charset);
   }
   return result;
+}
+
+namespace {
+
+std::optional<std::uint64_t> PartialNumber(const std::string& text) {
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (v < 1 || v > kMaxPartialNumber) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::optional<MessagePartial> ParseMessagePartial(const HeaderValue& content_type) {
+  if (content_type.value != "message/partial") return std::nullopt;
+  MessagePartial p;
+  p.id = content_type.Param("id");
+  const auto number = PartialNumber(content_type.Param("number"));
+  if (p.id.empty() || !number) return std::nullopt;
+  p.number = *number;
+  p.total = PartialNumber(content_type.Param("total"));
+  if (p.total && *p.total < p.number) p.total.reset();
+  return p;
+}
+
+std::optional<MessagePartial> ReadMessagePartial(ByteSource& message) {
+  LineReader reader(message, {.max_line = 64 * 1024, .kept_chars = 4096});
+  HeaderBlock headers;
+  Line line;
+  bool first = true;
+  while (reader.Next(&line)) {
+    if (line.text.empty()) {
+      auto p = ParseMessagePartial(ParseHeaderValue(headers.Value("content-type")));
+      if (p) p->body = line.next_offset;
+      return p;
+    }
+    if (headers.Fold(line.text)) continue;
+    if (IsHeaderFieldLine(line.text)) {
+      headers.Add(line.text);
+    } else if (!(first && line.text.substr(0, 5) == "From ")) {
+      return std::nullopt;  // no header block: no message/partial either
+    }
+    first = false;
+  }
+  return std::nullopt;
 }
 
 }  // namespace mimkelv::decenc

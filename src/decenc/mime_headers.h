@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "base/byte_source.h"
 
 namespace mimkelv::decenc {
 
@@ -51,6 +55,21 @@ class HeaderBlock {
 };
 
 HeaderValue ParseHeaderValue(std::string_view raw);
+
+// A part of a message sent in parts (RFC 2046 5.2.2): Content-Type "message/partial" with its
+// "id", "number" (from 1) and, at least in the last part, "total".
+struct MessagePartial {
+  std::string id;
+  std::uint64_t number = 0;
+  std::optional<std::uint64_t> total;
+  std::uint64_t body = 0;  // where the part's body starts (ReadMessagePartial)
+};
+inline constexpr std::uint64_t kMaxPartialNumber = 1 << 20;
+
+// From a parsed Content-Type value; nullopt unless it is a usable message/partial one.
+std::optional<MessagePartial> ParseMessagePartial(const HeaderValue& content_type);
+// From the header block at the start of message.
+std::optional<MessagePartial> ReadMessagePartial(ByteSource& message);
 
 // Decodes RFC 2047 encoded words (B and Q, adjacent words joined); other bytes are read as
 // GuessToUtf8 reads them.

@@ -2,10 +2,12 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "decenc/mbox.h"
 #include "decenc/scanner.h"
 #include "decode/decode_engine.h"
 #include "decode/decode_texts.h"
 #include "decode/mailbox_run.h"
+#include "decode/work_folder.h"
 
 namespace mimkelv {
 namespace {
@@ -105,6 +107,7 @@ CliDecodeResult DecodeFileForCli(
   request.keep_damaged = true;
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
+  request.parts = mailbox.parts;
   if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }
@@ -122,10 +125,51 @@ CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& ou
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
   request.keep_damaged = true;
+  request.parts = mailbox.parts;
   if (DecodeMessageFiles(MessageFilesOf(dir), request, observer) == DecodeEnd::kUnwritable) {
     result.unwritable_dir = request.output_dir;
   }
   return result;
+}
+
+bool IsMailboxFile(const std::string& path) {
+  FileSource source(path);
+  return source.ok() && decenc::LooksLikeMbox(source);
+}
+
+CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin,
+                                    std::uint64_t end, const std::string& out_dir) {
+  CliDecodeResult result;
+  FileSource file(path);
+  if (!file.ok()) {
+    result.unreadable = true;
+    return result;
+  }
+  // A private copy of the message beside the output, decoded as any file and then removed.
+  WorkFolder work(out_dir.empty() ? SplitPath(path).dir : out_dir);
+  if (work.Path().empty()) {
+    result.unwritable_dir = out_dir.empty() ? SplitPath(path).dir : out_dir;
+    return result;
+  }
+  const std::string copy = JoinPath(work.Path(), "message");
+  decenc::MboxMessageSource message(file, begin, end, true);
+  AtomicFileWriter out(copy, 0600);
+  std::vector<char> block(1 << 20);
+  for (std::uint64_t at = 0;;) {
+    const long long n = message.ReadAt(at, block.data(), block.size());
+    if (n < 0) {
+      result.unreadable = true;
+      return result;
+    }
+    if (n == 0) break;
+    out.Write(block.data(), static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+  if (out.Commit(Overwrite::kNever) != CommitResult::kDone) {
+    result.unwritable_dir = SplitPath(copy).dir;
+    return result;
+  }
+  return DecodeFileForCli(copy, out_dir.empty() ? SplitPath(path).dir : out_dir);
 }
 
 }  // namespace mimkelv

@@ -4,6 +4,7 @@
 // name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +27,22 @@ struct CliDecodeResult {
   bool bound_met = false;            // a bound of the scan left part of the input undecoded
 };
 
+class PartCollector;
+
 struct CliMailboxOptions {
   bool by_message = false;  // each message's files into a folder of their own
   unsigned workers = 0;     // 0: one per core
+  // The messages that are parts of split postings go to it, to be joined when it finishes.
+  PartCollector* parts = nullptr;
 };
+
+// The file at path is an mbox (its first line a "From " separator).
+bool IsMailboxFile(const std::string& path);
+
+// The message in bytes [begin, end) of the mbox at path (its ">From " quoting undone), decoded
+// as a file is.
+CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin,
+                                    std::uint64_t end, const std::string& out_dir);
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name
 // becomes a free one. Bare encoded data is named after the input with the picture extension its

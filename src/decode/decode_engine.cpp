@@ -16,6 +16,7 @@
 #include "decode/file_list.h"
 #include "decode/header_scan.h"
 #include "decode/mailbox_run.h"
+#include "decode/part_collector.h"
 #include "decode/repairs.h"
 #include "decode/source_text.h"
 #include "decode/text_stream.h"
@@ -175,6 +176,7 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     mailbox.by_message = request.by_message;
     mailbox.count_messages = request.count_messages;
     mailbox.keep_damaged = request.keep_damaged;
+    mailbox.parts = request.parts;
     std::optional<DecodeEnd> end;
     if (!maildir_.empty()) {
       end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
@@ -186,6 +188,9 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
       if (*end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
       return Ended(*end);
     }
+  }
+  if (request_.join_split_postings) {
+    if (const auto joined = JoinSplitPosting(path_)) return Ended(*joined);
   }
   switch (Inspect(path_, false)) {
     case Inspected::kPicture:
@@ -210,6 +215,27 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     return Ended(DecodeEnd::kDone);
   }
   return Ended(RepairAndRetry(source_));
+}
+
+std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path) {
+  PartCollector collector(out_dir_);
+  const auto postings = JoinWithSiblings(collector, path, cancel_);
+  if (!postings) return std::nullopt;
+  if (Cancelled()) return DecodeEnd::kCancelled;
+  // A lone message that only looked like a part is decoded as any file is.
+  if (postings->size() == 1 && postings->front().not_split) return std::nullopt;
+  for (const PostingOutcome& p : *postings) {
+    if (!p.problems.empty()) {
+      observer_.OnPostingIncomplete(p.problems);
+    } else if (p.kind == SplitKind::kMimePartial) {
+      // The rebuilt message is decoded as any message is, while the collector keeps it.
+      Library(p.path, DecodeStage::kLibrary, false);
+    } else {
+      observer_.OnFileDecoded(p.path);
+    }
+  }
+  ListNewFiles(ListedBy::kDecode);
+  return DecodeEnd::kDone;
 }
 
 Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) {
@@ -239,9 +265,9 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
   bool changed = source_ != path;
   if (EndsWith(first[0], "  ") && EndsWith(first[1], "  ") && EndsWith(first[2], "  ")) {
     const std::string target = RepairTarget(source_);
-    if (!target.empty() &&
-        RewriteLinesInto(source_, target,
-                         [](const std::string& l) { return WithoutTwoTrailingBlanks(l); })) {
+    if (!target.empty() && RewriteLinesInto(source_, target, [](const std::string& l) {
+          return WithoutTwoTrailingBlanks(l);
+        })) {
       if (target != source_) SetSource(target);
       changed = true;
     }
@@ -545,9 +571,8 @@ DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
   RemoveFile(t1.temp_path());
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
   if (!request_.list_new_files) {
-    const bool any = std::any_of(output_names_.begin(), output_names_.end(), [&](const auto& n) {
-      return FileExists(JoinPath(out_dir_, n));
-    });
+    const bool any = std::any_of(output_names_.begin(), output_names_.end(),
+                                 [&](const auto& n) { return FileExists(JoinPath(out_dir_, n)); });
     return Ended(r != 0 || any ? DecodeEnd::kDone : DecodeEnd::kNothing);
   }
   if (ListOrdinaryFiles(out_dir_).size() < before_.size()) return Ended(DecodeEnd::kDone);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "decode/work_folder.h"
 
 namespace mimkelv {
+
+class PartCollector;
 
 struct DecodeRequest {
   std::string path;        // the file to decode
@@ -46,8 +49,13 @@ struct DecodeRequest {
   // A message file in a Maildir's cur/ or new/ decodes every message of the Maildir, into its
   // top folder unless output_dir says otherwise.
   bool whole_maildir = false;
+  // The messages of a mailbox that are parts of split postings go to it (the command line's).
+  PartCollector* parts = nullptr;
   // The messages are counted first, so that the progress has its total from the start.
   bool count_messages = false;
+  // A part of a split posting is joined with its sibling parts in the same directory (the
+  // program); the command line gathers the parts over all its files itself.
+  bool join_split_postings = false;
 };
 
 // How the inspection ends.
@@ -113,6 +121,8 @@ class DecodeEngine {
   // The attachments that no pass decoded: kept damaged when asked, then told to the observer.
   void ReportFailures();
   DecodeEnd Ended(DecodeEnd end);
+  // The run of a part of a split posting: the whole posting; nullopt when path is no part.
+  std::optional<DecodeEnd> JoinSplitPosting(const std::string& path);
 
   // What became of one attachment, known by its name and how many of that name came before it,
   // so that a repair pass decodes again only what failed.

@@ -118,6 +118,9 @@ class DecodeObserver {
   // only when the request asks for it. Its OnFailure (or yEnc warning) comes with it.
   virtual void OnDamagedFileKept(const std::string& /*path*/, decenc::DecodeStatus /*why*/) {}
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
+  // A split posting that could not be joined: what is missing or damaged, one text each
+  // ("holiday.bin: part 2 of 5 missing"); nothing of it was written.
+  virtual void OnPostingIncomplete(const std::vector<std::string>& /*problems*/) {}
   // The last event of a run.
   virtual void OnEnd(DecodeEnd /*end*/) {}
 };

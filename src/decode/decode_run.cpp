@@ -56,8 +56,7 @@ DecodeAnswer DecodeDialogsObserver::Ask(const DecodeQuestion& q) {
     case QuestionKind::kDecodeFromCopy: {
       const std::string question =
           decode_texts::kNamedLikeTarget1 + q.text + decode_texts::kNamedLikeTarget2;
-      const Answer a =
-          c_.dialogs.Ask(question, {}, Buttons::kYesNo, Icon::kNone, Answer::kYes);
+      const Answer a = c_.dialogs.Ask(question, {}, Buttons::kYesNo, Icon::kNone, Answer::kYes);
       return {a == Answer::kYes ? Choice::kGoOn : Choice::kStop, {}};
     }
     case QuestionKind::kNameBareData: {
@@ -71,8 +70,7 @@ DecodeAnswer DecodeDialogsObserver::Ask(const DecodeQuestion& q) {
   return {Choice::kStop, {}};
 }
 
-void DecodeDialogsObserver::OnSourceChanged(const std::string& path,
-                                            const std::string& copy_name) {
+void DecodeDialogsObserver::OnSourceChanged(const std::string& path, const std::string& copy_name) {
   c_.state.DecodeSourcePath = path;
   c_.state.DecodeCopyName = copy_name;
 }
@@ -101,6 +99,7 @@ DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
   r.decode_copy_name = c_.state.DecodeCopyName;
   r.whole_maildir = true;
   r.count_messages = true;
+  r.join_split_postings = true;
   return r;
 }
 
@@ -205,6 +204,14 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
     files_.ShowPanelOnTop();
     RenameSnapshots();
   }
+}
+
+void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  main_.SetText(m::kStatusLine, problems.front());
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
+  c_.dialogs.Message(text);
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {

@@ -77,6 +77,7 @@ class DecodeRun : public DecodeDialogsObserver {
   void OnYencStarted(std::uint64_t posting_size) override;
   void OnYencFinished() override;
   void OnListed(ListedBy by, const std::vector<std::string>& names) override;
+  void OnPostingIncomplete(const std::vector<std::string>& problems) override;
   void OnEnd(DecodeEnd end) override;
 
  private:

@@ -39,6 +39,16 @@ inline constexpr char kRenameFailed[] = "The file could not be renamed.";
 inline constexpr char kCrcError[] = "CRC error in ";
 inline constexpr char kSizeError[] = "Size error in ";
 
+// Split postings: "holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 CRC error".
+inline constexpr char kPartWord[] = ": part ";
+inline constexpr char kPartOf[] = " of ";
+inline constexpr char kPartMissing[] = " missing";
+inline constexpr char kPartCrcError[] = " CRC error";
+inline constexpr char kPartDamaged[] = " damaged";
+inline constexpr char kPostingCrcError[] = ": CRC error";
+inline constexpr char kPartOrderUnknown[] = ": order of the parts unknown";
+inline constexpr char kPostingNotWritten[] = ": could not be written";
+
 // The panel's captions.
 inline constexpr char kPanelHint[] =
     "You can double click on a file above to run/load it or click below to end.";

@@ -21,6 +21,7 @@
 #include "decenc/mbox.h"
 #include "decenc/one_pass.h"
 #include "decode/decode_engine.h"
+#include "decode/part_collector.h"
 #include "decode/work_folder.h"
 
 namespace mimkelv {
@@ -304,11 +305,13 @@ class MailboxDecode {
  public:
   using Next = std::function<bool(Job*)>;
   MailboxDecode(const MailboxRequest& request, DecodeObserver& observer,
-                const std::atomic<bool>* cancel, ByteSource* mbox, Next next, std::uint64_t total)
+                const std::atomic<bool>* cancel, ByteSource* mbox, std::string mbox_path, Next next,
+                std::uint64_t total)
       : request_(request),
         observer_(observer),
         cancel_(cancel),
         mbox_(mbox),
+        mbox_path_(std::move(mbox_path)),
         next_(std::move(next)),
         total_(total) {}
 
@@ -328,6 +331,7 @@ class MailboxDecode {
   DecodeObserver& observer_;
   const std::atomic<bool>* cancel_;
   ByteSource* mbox_;
+  std::string mbox_path_;
   Next next_;
   const std::uint64_t total_;
   std::uint64_t ahead_ = 1;
@@ -395,6 +399,18 @@ void MailboxDecode::Produce() {
     // The reader is this thread's alone: the workers wait for nothing but the queue.
     Job job;
     if (!next_(&job)) break;
+    // A part of a split posting waits in the collector; its place in the order stays empty.
+    if (request_.parts && request_.parts->Add(job.path.empty() ? mbox_path_ : job.path,
+                                              job.path.empty() ? job.begin : 0,
+                                              job.path.empty() ? job.end : PartCollector::kToEnd)) {
+      Outcome held;
+      held.label = {job.index, job.subject};
+      std::lock_guard<std::mutex> lock(mutex_);
+      taken_ = job.index;
+      ready_.emplace(job.index, std::move(held));
+      ready_changed_.notify_one();
+      continue;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       taken_ = job.index;
@@ -525,7 +541,7 @@ DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
   decenc::MboxReader reader(file);
   bool read_error = false;
   MailboxDecode run(
-      request, observer, cancel, &file,
+      request, observer, cancel, &file, path,
       [&](Job* job) {
         decenc::MboxMessage m;
         if (!reader.Next(&m)) {
@@ -552,7 +568,7 @@ DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const Mailbo
                              DecodeObserver& observer, const std::atomic<bool>* cancel) {
   std::size_t next = 0;
   MailboxDecode run(
-      request, observer, cancel, nullptr,
+      request, observer, cancel, nullptr, {},
       [&](Job* job) {
         if (next >= files.size()) return false;
         job->index = next + 1;

@@ -14,6 +14,8 @@
 
 namespace mimkelv {
 
+class PartCollector;
+
 struct MailboxRequest {
   std::string output_dir;   // an existing directory
   unsigned workers = 0;     // 0: one per core
@@ -21,6 +23,8 @@ struct MailboxRequest {
   bool count_messages = false;
   // What a damaged attachment gave is kept under a name that says so (OnDamagedFileKept).
   bool keep_damaged = false;
+  // Messages that are parts of split postings go to it instead of being decoded here.
+  PartCollector* parts = nullptr;
 };
 
 // The mbox at path, read as a sequence of messages. The observer hears, on the calling thread:

@@ -127,12 +127,31 @@ std::string MergedPath(const std::string& dir) { return DirPrefix(dir) + merge_t
 MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
                               bool replace, const MergeProgress& progress) {
   if (paths.size() < 2) return {MergeStatus::kNotEnoughFiles, output, "", 0};
+  // The parts of one message/partial message go by their numbers, each with its body only:
+  // the first part's body begins with the enclosed message's own headers.
+  std::vector<std::pair<std::uint64_t, std::string>> partial;
+  for (const std::string& p : paths) {
+    FileSource source(p);
+    const auto part = source.ok() ? decenc::ReadMessagePartial(source) : std::nullopt;
+    if (!part || (!partial.empty() && part->id != partial.front().second)) break;
+    partial.emplace_back(part->number, part->id);
+  }
+  std::vector<std::string> ordered = paths;
+  const bool by_number = partial.size() == paths.size();
+  if (by_number) {
+    std::vector<std::size_t> index(paths.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+      return partial[a].first < partial[b].first;
+    });
+    for (std::size_t i = 0; i < index.size(); ++i) ordered[i] = paths[index[i]];
+  }
   AtomicFileWriter out(output, 0666, replace ? Overwrite::kReplace : Overwrite::kNever);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (progress) progress(i, paths.size());
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (progress) progress(i, ordered.size());
     // Every part after the first joins with its body only: headers of a saved news article or
     // mail between the parts would be taken as data.
-    CopyLinesCrLf(paths[i], out, i > 0);
+    CopyLinesCrLf(ordered[i], out, i > 0 || by_number);
   }
   return Finish(out, output, replace);
 }

@@ -33,7 +33,8 @@ using MergeProgress = std::function<void(std::size_t i, std::size_t n)>;
 
 std::string MergedPath(const std::string& dir);
 
-// The part files (full paths) joined into output; an existing output is replaced only when
+// The part files (full paths) joined into output (the parts of one message/partial message in
+// the order of their numbers, each with its body only); an existing output is replaced only when
 // replace is set (else the merge fails with kWriteFailed and nothing changes).
 MergeResult MergeUueMimeFiles(const std::vector<std::string>& paths, const std::string& output,
                               bool replace, const MergeProgress& progress = {});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/byte_source.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
@@ -29,66 +30,71 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-enum class StreamResult { kDone, kReadFailed, kWriteFailed, kCancelled };
-
 // The longest "=yend" line looked at.
 constexpr std::size_t kMaxTrailer = 1024;
 
-struct Streamed {
-  StreamResult result = StreamResult::kDone;
-  std::uint64_t written = 0;
-  std::uint32_t crc = 0;
-  bool ended = false;  // an "=yen" ended the data
-  // The "=yend" line where decoding stopped at a line start; nullopt when it did not.
-  std::optional<std::string> trailer;
-};
+YencCheck Check(const YencTrailer& t, const YencData& s) {
+  if (!t.size && !t.crc) return YencCheck::kNotGiven;
+  if (t.size && *t.size != s.written) return YencCheck::kSizeMismatch;
+  if (t.crc && *t.crc != s.crc) return YencCheck::kCrcMismatch;
+  return YencCheck::kOk;
+}
 
-// Streams the data from data_start into out, with the CRC of what it writes.
-Streamed DecodeStream(int in_fd, AtomicFileWriter& out, const YencHeader& header, bool newsreader,
-                      const YencProgress& progress, const std::atomic<bool>* cancel) {
-  Streamed s;
-  if (::lseek(in_fd, static_cast<off_t>(header.data_start), SEEK_SET) < 0) {
-    s.result = StreamResult::kReadFailed;
-    return s;
-  }
+bool Failed(YencCheck check) {
+  return check == YencCheck::kSizeMismatch || check == YencCheck::kCrcMismatch;
+}
+
+}  // namespace
+
+YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
+                        const YencBytesOut& out) {
+  YencData s;
+  const std::uint64_t size = source.SizeHint();
   const std::uint64_t total =
-      header.file_size > header.data_start ? header.file_size - header.data_start : 0;
-  std::vector<std::uint8_t> in(kBlock + kMaxTrailer);
-  std::vector<std::uint8_t> decoded(kBlock + kMaxTrailer);
+      size != UINT64_MAX && size > options.data_start ? size - options.data_start : 0;
+  YencDataBuffers own;
+  YencDataBuffers& buffers = options.buffers ? *options.buffers : own;
+  // Never shrunk, and not cleared: every byte is written before it is read.
+  if (buffers.in.size() < kBlock + kMaxTrailer) buffers.in.resize(kBlock + kMaxTrailer);
+  if (buffers.out.size() < kBlock + kMaxTrailer) buffers.out.resize(kBlock + kMaxTrailer);
+  std::vector<std::uint8_t>& in = buffers.in;
+  std::vector<std::uint8_t>& decoded = buffers.out;
   YencDecodeState state;
-  state.newsreader = newsreader;
-  state.line_limit = header.line_length;
+  state.newsreader = options.newsreader;
+  state.line_limit = options.line_length;
+  std::uint64_t at = options.data_start;
   std::size_t have = 0;
   std::uint64_t done = 0;
   bool eof = false;
   auto fill = [&](std::size_t limit) {
     while (!eof && have < limit) {
-      const ssize_t r = ::read(in_fd, in.data() + have, limit - have);
-      if (r < 0 && errno == EINTR) continue;
+      const long long r =
+          source.ReadAt(at, reinterpret_cast<char*>(in.data() + have), limit - have);
       if (r < 0) return false;
       if (r == 0) eof = true;
       have += static_cast<std::size_t>(r);
+      at += static_cast<std::uint64_t>(r);
     }
     return true;
   };
   while (!state.ended) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) {
-      s.result = StreamResult::kCancelled;
+    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+      s.status = YencData::Status::kCancelled;
       return s;
     }
     if (!fill(kBlock)) {
-      s.result = StreamResult::kReadFailed;
+      s.status = YencData::Status::kReadFailed;
       return s;
     }
     const YencDecodeStep step = YencDecodeBlock(in.data(), have, eof, decoded.data(), state);
-    if (!out.Write(decoded.data(), step.written)) {
-      s.result = StreamResult::kWriteFailed;
+    if (!out(decoded.data(), step.written)) {
+      s.status = YencData::Status::kWriteFailed;
       return s;
     }
     s.crc = Crc32(s.crc, decoded.data(), step.written);
     s.written += step.written;
     done += step.consumed;
-    if (progress) progress(done < total ? done : total, total);
+    if (options.progress) options.progress(done < total ? done : total, total);
     if (state.ended) {
       s.ended = true;
       // The end line is here; read on a little when it runs past the block.
@@ -106,22 +112,9 @@ Streamed DecodeStream(int in_fd, AtomicFileWriter& out, const YencHeader& header
     std::memmove(in.data(), in.data() + step.consumed, have - step.consumed);
     have -= step.consumed;
   }
-  if (progress && state.ended) progress(total, total);
+  if (options.progress && state.ended) options.progress(total, total);
   return s;
 }
-
-YencCheck Check(const YencTrailer& t, const Streamed& s) {
-  if (!t.size && !t.crc) return YencCheck::kNotGiven;
-  if (t.size && *t.size != s.written) return YencCheck::kSizeMismatch;
-  if (t.crc && *t.crc != s.crc) return YencCheck::kCrcMismatch;
-  return YencCheck::kOk;
-}
-
-bool Failed(YencCheck check) {
-  return check == YencCheck::kSizeMismatch || check == YencCheck::kCrcMismatch;
-}
-
-}  // namespace
 
 bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail) {
   return newsreader_mark || (!command_tail.empty() && command_tail.front() == '&');
@@ -157,8 +150,8 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   }
   std::string target = JoinPath(dir, name);
 
-  UniqueFd in(::open(posting_path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) {
+  FileSource in(posting_path);
+  if (!in.ok()) {
     result.status = YencDecodeStatus::kInputUnreadable;
     return result;
   }
@@ -167,13 +160,19 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
                        !result.newsreader && !options.never_replace ? Overwrite::kReplace
                                                                      : Overwrite::kNever);
   if (!out.ok()) return result;
-  const Streamed streamed =
-      DecodeStream(in.get(), out, header, result.newsreader, progress, options.cancel);
-  if (streamed.result == StreamResult::kReadFailed) {
+  YencDataOptions data;
+  data.data_start = header.data_start;
+  data.line_length = header.line_length;
+  data.newsreader = result.newsreader;
+  data.progress = progress;
+  data.cancel = options.cancel;
+  const YencData streamed = DecodeYencData(
+      in, data, [&out](const std::uint8_t* bytes, std::size_t n) { return out.Write(bytes, n); });
+  if (streamed.status == YencData::Status::kReadFailed) {
     result.status = YencDecodeStatus::kInputUnreadable;
   }
-  if (streamed.result == StreamResult::kCancelled) result.status = YencDecodeStatus::kCancelled;
-  if (streamed.result != StreamResult::kDone) return result;
+  if (streamed.status == YencData::Status::kCancelled) result.status = YencDecodeStatus::kCancelled;
+  if (streamed.status != YencData::Status::kDone) return result;
   // The check comes before the name: a damaged file may not take the real one.
   if (streamed.trailer) {
     result.check = Check(ParseYencTrailer(*streamed.trailer), streamed);

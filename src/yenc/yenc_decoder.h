@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/byte_source.h"
 #include "yenc/yenc_header.h"
 #include "yenc/yenc_trailer.h"
 
@@ -40,14 +43,46 @@ struct YencDecodeResult {
 };
 
 struct YencDecodeOptions {
-  std::string output_dir;      // empty: the posting's directory
-  bool never_replace = false;  // the plain variant takes a free name instead of replacing
+  std::string output_dir;              // empty: the posting's directory
+  bool never_replace = false;          // the plain variant takes a free name instead of replacing
   const YencHeader* header = nullptr;  // the posting's header when already scanned
   const std::atomic<bool>* cancel = nullptr;  // polled between blocks
   // When not empty, a file that fails its check is written under its name with this added
   // (a free variant, never replacing), not under its own name.
   std::string damaged_suffix;
 };
+
+// The working memory of DecodeYencData, kept by a caller that decodes many parts.
+struct YencDataBuffers {
+  std::vector<std::uint8_t> in;
+  std::vector<std::uint8_t> out;
+};
+
+// The data of one posting or part, from its data start up to "=yend", decoded as it is read.
+struct YencDataOptions {
+  std::uint64_t data_start = 0;
+  std::uint64_t line_length = 0;  // the "line=" value; 0 when unusable
+  bool newsreader = false;
+  YencProgress progress;
+  const std::atomic<bool>* cancel = nullptr;  // polled between blocks
+  YencDataBuffers* buffers = nullptr;         // reused when given
+};
+
+struct YencData {
+  enum class Status { kDone, kReadFailed, kWriteFailed, kCancelled };
+  Status status = Status::kDone;
+  std::uint64_t written = 0;
+  std::uint32_t crc = 0;  // of the bytes written
+  bool ended = false;     // an "=yen" ended the data
+  // The "=yend" line where decoding stopped at a line start; nullopt when it did not.
+  std::optional<std::string> trailer;
+};
+
+// Takes the decoded bytes; false stops the decoding (a full disk, a part that outgrows its place).
+using YencBytesOut = std::function<bool(const std::uint8_t* data, std::size_t n)>;
+
+YencData DecodeYencData(ByteSource& source, const YencDataOptions& options,
+                        const YencBytesOut& out);
 
 // True when the posting's text or the command tail ("&...") asks for the newsreader variant.
 bool UseNewsreaderVariant(bool newsreader_mark, std::string_view command_tail);

@@ -76,14 +76,20 @@ std::string YencTargetName(const std::string& ybegin_line) {
 }
 
 YencHeader ScanYencHeader(const std::string& path) {
-  YencHeader header;
   FileSource source(path);
-  if (!source.ok()) return header;
-  header.readable = true;
+  if (!source.ok()) return {};
+  YencHeader header = ScanYencHeader(source);
   header.file_size = static_cast<std::uint64_t>(source.size());
+  return header;
+}
+
+YencHeader ScanYencHeader(ByteSource& source, std::uint64_t window) {
+  YencHeader header;
+  header.readable = true;
+  header.file_size = source.SizeHint();
   LineReader reader(source, PostingLines());
   Line line;
-  while (reader.Next(&line)) {
+  while (reader.Next(&line) && line.offset < window) {
     if (line.text.size() < 8) continue;
     const std::string text(line.text);
     if (IsNewsreaderMark(text)) header.newsreader = true;
@@ -94,8 +100,14 @@ YencHeader ScanYencHeader(const std::string& path) {
       header.declared_size = YencKeywordNumber(text, "size=");
       header.part = YencKeywordNumber(text, "part=").has_value();
       header.data_start = line.next_offset;
+      header.fields.part = YencKeywordNumber(text, "part=");
+      header.fields.total = YencKeywordNumber(text, "total=");
+      header.fields.size = header.declared_size;
       if (reader.Next(&line) && StartsWith(line.text, "=ypart")) {
         header.data_start = line.next_offset;
+        const std::string ypart(line.text);
+        header.fields.begin = YencKeywordNumber(ypart, "begin=");
+        header.fields.end = YencKeywordNumber(ypart, "end=");
       }
       break;
     }

@@ -7,7 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_source.h"
+
 namespace mimkelv {
+
+// The numbers of a part of a multi-part posting: "=ybegin part= total= size=" and
+// "=ypart begin= end=" (byte positions from 1, both ends included).
+struct YencPartFields {
+  std::optional<std::uint64_t> part;
+  std::optional<std::uint64_t> total;
+  std::optional<std::uint64_t> size;
+  std::optional<std::uint64_t> begin;
+  std::optional<std::uint64_t> end;
+};
 
 struct YencHeader {
   bool found = false;             // a line beginning "=ybegi" was seen
@@ -20,11 +32,15 @@ struct YencHeader {
   bool part = false;  // the "=ybegin" line has "part=": one part of a split posting
   std::uint64_t file_size = 0;
   bool readable = false;
+  YencPartFields fields;
 };
 
 // Reads the posting line by line (CR LF, LF or CR ends a line) up to the "=ybegin" line and the
 // "=ypart" line right after it. Memory stays bounded whatever the file holds.
 YencHeader ScanYencHeader(const std::string& path);
+// The same over a source, looking no further than window bytes for the "=ybegin" line.
+YencHeader ScanYencHeader(ByteSource& source, std::uint64_t window = UINT64_MAX);
+
 
 // The part number of one yEnc part file: the digits after "=ybegin part=" on the line before its
 // first "=ypart begin" line; nullopt when the file has no such line.

@@ -79,6 +79,8 @@ YencTrailer ParseYencTrailer(std::string_view line) {
   const bool part = Value(line, "part=").has_value();
   auto crc = Value(line, part ? "pcrc32=" : "crc32=");
   if (crc && crc->size() <= 8) t.crc = Number<std::uint32_t>(crc, 16);
+  auto file_crc = Value(line, "crc32=");
+  if (file_crc && file_crc->size() <= 8) t.file_crc = Number<std::uint32_t>(file_crc, 16);
   return t;
 }
 

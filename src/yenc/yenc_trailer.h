@@ -14,6 +14,8 @@ enum class YencCheck { kNotGiven, kOk, kSizeMismatch, kCrcMismatch };
 struct YencTrailer {
   std::optional<std::uint64_t> size;
   std::optional<std::uint32_t> crc;  // pcrc32 when the line has "part=", else crc32
+  // A part's line may end a posting and give the whole file's crc32 as well.
+  std::optional<std::uint32_t> file_crc;
 };
 
 // The values of one "=yend" line.

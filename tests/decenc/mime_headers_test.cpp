@@ -64,3 +64,45 @@ TEST(HeaderBlock, FieldsAndBytesStayWithinTheBounds) {
 
 }  // namespace
 }  // namespace mimkelv::decenc
+
+namespace mimkelv::decenc {
+namespace {
+
+TEST(MessagePartialTest, OnlyUsablePartsAreTaken) {
+  struct Case {
+    const char* headers;
+    bool found;
+    const char* id;
+    std::uint64_t number;
+    std::optional<std::uint64_t> total;
+  };
+  const Case cases[] = {
+      {"Content-Type: message/partial; id=\"a@b\"; number=2; total=5\n\nbody", true, "a@b", 2, 5},
+      {"Subject: x\nContent-type: Message/Partial;\n\tnumber=\"3\"; id=a@b\n\nbody", true, "a@b", 3,
+       std::nullopt},
+      {"Content-Type: message/partial; id=a@b; number=4; total=3\n\n", true, "a@b", 4,
+       std::nullopt},
+      {"Content-Type: message/partial; number=1; total=2\n\n", false, "", 0, std::nullopt},
+      {"Content-Type: message/partial; id=a@b; number=0\n\n", false, "", 0, std::nullopt},
+      {"Content-Type: message/partial; id=a@b; number=2x\n\n", false, "", 0, std::nullopt},
+      {"Content-Type: message/partial; id=a@b; number=99999999\n\n", false, "", 0, std::nullopt},
+      {"Content-Type: message/rfc822; id=a@b; number=1\n\n", false, "", 0, std::nullopt},
+      {"not a header line\nContent-Type: message/partial; id=a; number=1\n\n", false, "", 0,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headers);
+    MemorySource source(c.headers);
+    const auto p = ReadMessagePartial(source);
+    ASSERT_EQ(p.has_value(), c.found);
+    if (!p) continue;
+    EXPECT_EQ(p->id, c.id);
+    EXPECT_EQ(p->number, c.number);
+    EXPECT_EQ(p->total, c.total);
+    EXPECT_EQ(std::string(c.headers).substr(p->body, 4),
+              std::string(c.headers).substr(std::string(c.headers).find("\n\n") + 2, 4));
+  }
+}
+
+}  // namespace
+}  // namespace mimkelv::decenc

@@ -7,6 +7,7 @@
 #include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "decode/decode_fakes.h"
+#include "decode/split_fixtures.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"
@@ -192,6 +193,49 @@ TEST_F(DecodeRunTest, AMaildirMessageDecodesTheWholeMaildirIntoItsTopFolder) {
   EXPECT_EQ(AllNames(dir.File("Mail/cur")), std::vector<std::string>{"1.host:2,S"});
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.File("Mail")));
   EXPECT_EQ(view.lefts.back(), 5055);
+}
+
+// Decoding one part of a split posting decodes the whole posting from the parts beside it;
+// parts of another posting and ordinary files there are left alone.
+TEST_F(DecodeRunTest, APartDecodesItsWholePostingFromTheSameDirectory) {
+  using testing::split::Kind;
+  const std::string data = testing::split::Bytes(9000, 4);
+  const std::string other = testing::split::Bytes(5000, 5);
+  struct Case {
+    Kind kind;
+    const char* chosen;
+  };
+  for (const Case& c :
+       {Case{Kind::kYenc, "p.3"}, Case{Kind::kMime, "p.1"}, Case{Kind::kUue, "p.4"}}) {
+    TempDir d;
+    const auto parts = testing::split::MakeParts(c.kind, "holiday.bin", data);
+    for (std::size_t k = 0; k < parts.size(); ++k)
+      WriteFile(d.File("p." + std::to_string(k + 1)), parts[k]);
+    const auto others = testing::split::MakeParts(c.kind, "other.bin", other, 3);
+    for (std::size_t k = 0; k < others.size(); ++k)
+      WriteFile(d.File("o." + std::to_string(k + 1)), others[k]);
+    WriteFile(d.File("notes.txt"), "nothing encoded\n");
+    view.entries.clear();
+    run.StartDecode(d.File(c.chosen));
+    EXPECT_EQ(view.entries, std::vector<std::string>{"holiday.bin"});
+    EXPECT_TRUE(ReadFile(d.File("holiday.bin")) == data);
+    EXPECT_FALSE(std::filesystem::exists(d.File("other.bin")));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(handovers.assistant, 0);
+  }
+}
+
+TEST_F(DecodeRunTest, MissingPartsAreNamedOnTheStatusLineAndInAMessage) {
+  const std::string data = testing::split::Bytes(9000, 6);
+  const auto parts = testing::split::MakeParts(testing::split::Kind::kYenc, "holiday.bin", data);
+  for (int k : {1, 3, 5}) WriteFile(dir.File("p." + std::to_string(k)), parts[k - 1]);
+  run.StartDecode(dir.File("p.3"));
+  EXPECT_EQ(main.Text(main_controls::kStatusLine), "holiday.bin: part 2 of 5 missing");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "holiday.bin: part 2 of 5 missing\nholiday.bin: part 4 of 5 missing");
+  EXPECT_TRUE(view.entries.empty());
+  EXPECT_EQ(AllNames(dir.path()), (std::vector<std::string>{"p.1", "p.3", "p.5"}));
 }
 
 }  // namespace

@@ -56,6 +56,38 @@ TEST(MergeTest, LaterPartsJoinWithTheirBodiesOnly) {
             "M2\r\nend\r\nName: not followed by an empty line\r\nM3\r\n");
 }
 
+// The parts of a message/partial message join by their numbers, whatever the list order, each
+// with its body only; a list with another message among them keeps the list order.
+TEST(MergeTest, MessagePartialPartsJoinByTheirNumbers) {
+  auto part = [](const std::string& id, int k, const std::string& body) {
+    return "Subject: x (" + std::to_string(k) + "/3)\r\nContent-Type: message/partial;\r\n id=\"" +
+           id + "\"; number=" + std::to_string(k) + "; total=3\r\n\r\n" + body;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"shuffled", {"p3", "p1", "p2"}, "Content-Type: text/plain\r\n\r\none\r\ntwo\r\nthree\r\n"},
+      {"another message among them",
+       {"p2", "q", "p1"},
+       "Subject: x (2/3)\r\nContent-Type: message/partial;\r\n id=\"a@b\"; number=2; "
+       "total=3\r\n\r\ntwo\r\nthree\r\nContent-Type: text/plain\r\n\r\none\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t;
+    WriteFile(t.File("p1"), part("a@b", 1, "Content-Type: text/plain\r\n\r\none\r\n"));
+    WriteFile(t.File("p2"), part("a@b", 2, "two\r\n"));
+    WriteFile(t.File("p3"), part("a@b", 3, "three\r\n"));
+    WriteFile(t.File("q"), part("other@b", 3, "three\r\n"));
+    const auto r = MergeUueMime(t.path(), c.names, nullptr);
+    ASSERT_EQ(r.status, MergeStatus::kMerged);
+    EXPECT_EQ(ReadFile(r.output), c.merged);
+  }
+}
+
 TEST(MergeTest, RefusalsLeaveTheOutputAlone) {
   TempDir t;
   WriteFile(t.File("a"), "x");

@@ -63,6 +63,9 @@ class DecodeWorker::Forwarder : public DecodeObserver {
   void OnListed(ListedBy by, const std::vector<std::string>& names) override {
     Post([&u = w_.ui_, by, names] { u.OnListed(by, names); });
   }
+  void OnPostingIncomplete(const std::vector<std::string>& problems) override {
+    Post([&u = w_.ui_, problems] { u.OnPostingIncomplete(problems); });
+  }
   void OnEnd(DecodeEnd end) override {
     Post([&u = w_.ui_, end] { u.OnEnd(end); });
   }
