@@ -52,6 +52,7 @@ class CliObserver : public DecodeObserver {
     }
   }
   void OnFileDecoded(const std::string& path) override { r_.written.push_back(path); }
+  void OnPartHeld(const MessageLabel&) override { ++r_.parts_held; }
   void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) override {
     r_.damaged.push_back(path);
     kept_ = path;

@@ -117,6 +117,8 @@ class DecodeObserver {
   // What a cut-off or checksum-failed file gave, kept under a name that says so (full path);
   // only when the request asks for it. Its OnFailure (or yEnc warning) comes with it.
   virtual void OnDamagedFileKept(const std::string& /*path*/, decenc::DecodeStatus /*why*/) {}
+  // A message of a mailbox went to the collector of split postings, to be joined later.
+  virtual void OnPartHeld(const MessageLabel& /*message*/) {}
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
   // A split posting that could not be joined: what is missing or damaged, one text each
   // ("holiday.bin: part 2 of 5 missing"); nothing of it was written.

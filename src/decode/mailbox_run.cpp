@@ -60,6 +60,7 @@ struct Outcome {
   bool open_block = false;
   bool found_nothing = false;  // no attachment at all: maybe a part of an open block
   bool end_line = false;       // an "end" line outside coded data: the last part
+  bool held_as_part = false;   // the collector of split postings took it
 
   std::vector<std::pair<std::string, std::string>> files;  // work path, name
   std::vector<Failure> failures;
@@ -405,6 +406,7 @@ void MailboxDecode::Produce() {
                                               job.path.empty() ? job.end : PartCollector::kToEnd)) {
       Outcome held;
       held.label = {job.index, job.subject};
+      held.held_as_part = true;
       std::lock_guard<std::mutex> lock(mutex_);
       taken_ = job.index;
       ready_.emplace(job.index, std::move(held));
@@ -468,6 +470,10 @@ void MailboxDecode::Commit(Outcome& o) {
   }
   if (o.open_block) {
     parts_.push_back(std::move(o));
+    return;
+  }
+  if (o.held_as_part) {
+    observer_.OnPartHeld(o.label);
     return;
   }
   Place(o);

@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "decode/cli_decode.h"
+#include "decode/split_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv::cli {
@@ -174,6 +175,12 @@ TEST(CliMailbox, Kinds) {
        {{"after.txt", "z"}, {"parts.bin", Sample(5000)}},
        0,
        ""},
+      {"a lone uuencoded message, no part of a posting",
+       kSep + UuParts("note.bin", Sample(300), 1)[0] + "\n" + kSep +
+           Message("two", {{"b.txt", "y"}}),
+       {{"b.txt", "y"}, {"note.bin", Sample(300)}},
+       0,
+       ""},
       {"a mailbox without attachments",
        kSep + "Subject: hi\n\nNo files here.\n\n" + kSep + "Subject: again\n\nNone.\n",
        {},
@@ -314,6 +321,53 @@ TEST(CliMailbox, PythonsMailboxesDecodeToWhatItsEmailPackageFinds) {
   const Result md = Cli({"decode", "-d", dir.File("out-maildir"), dir.File("maildir")});
   EXPECT_EQ(md.code, 0) << md.err;
   ExpectSameFiles(dir.File("out-maildir"), dir.File("expected-maildir"));
+}
+
+// The parts of a split posting of each kind as messages of one mbox, out of order and among
+// ordinary messages, and as the files of a Maildir; with a part missing, nothing of it is
+// written and the missing part is named.
+TEST(CliMailbox, SplitPostingsWhosePartsAreMessages) {
+  using mimkelv::testing::split::Kind;
+  const std::string data = mimkelv::testing::split::Bytes(9000, 7);
+  for (const Kind kind : {Kind::kYenc, Kind::kMime, Kind::kUue}) {
+    for (const bool missing : {false, true}) {
+      std::vector<std::string> parts =
+          mimkelv::testing::split::MakeParts(kind, "joined.bin", data, 4);
+      std::swap(parts[0], parts[2]);
+      if (missing) parts.erase(parts.begin() + 1);  // the second part, now the first
+      TempDir dir;
+      std::filesystem::create_directories(dir.File("md/cur"));
+      std::filesystem::create_directories(dir.File("md/new"));
+      for (const char* out : {"out-mbox", "out-md"})
+        std::filesystem::create_directory(dir.File(out));
+      std::string mbox = kSep + Message("before", {{"before.txt", "b"}}) + "\n";
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        mbox += kSep + parts[i] + "\n";
+        WriteFile(dir.File("md/cur/" + std::to_string(100 + i)), parts[i]);
+      }
+      mbox += kSep + Message("after", {{"after.txt", "a"}});
+      WriteFile(dir.File("box"), mbox);
+      const std::string what = std::to_string(static_cast<int>(kind)) + (missing ? " missing" : "");
+      for (const auto& [input, out] :
+           {std::pair<std::string, std::string>{"box", "out-mbox"}, {"md", "out-md"}}) {
+        const Result r = Cli({"decode", "-d", dir.File(out), dir.File(input)});
+        if (missing) {
+          EXPECT_EQ(r.code, 1) << what << " " << input;
+          EXPECT_NE(r.err.find("joined.bin: part 2 of 4 missing"), std::string::npos)
+              << what << " " << input << "\n"
+              << r.err;
+          EXPECT_FALSE(std::filesystem::exists(dir.File(out + "/joined.bin"))) << what;
+        } else {
+          EXPECT_EQ(r.code, 0) << what << " " << input << "\n" << r.err;
+          EXPECT_EQ(ReadFile(dir.File(out + "/joined.bin")), data) << what << " " << input;
+        }
+        if (input == "box") {
+          EXPECT_EQ(ReadFile(dir.File(out + "/before.txt")), "b") << what;
+          EXPECT_EQ(ReadFile(dir.File(out + "/after.txt")), "a") << what;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
