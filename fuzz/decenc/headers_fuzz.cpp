@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text.h"
 #include "decenc/charset.h"
 #include "decenc/mime_headers.h"
 #include "decenc/names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mimkelv::decenc;
+  using mimkelv::IsValidUtf8;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const HeaderValue v = ParseHeaderValue(text);
   for (const auto& [name, value] : v.params) {

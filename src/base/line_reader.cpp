@@ -5,12 +5,34 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "base/cpu_features.h"
 
 namespace mimkelv {
 namespace {
 
+#if defined(__x86_64__)
+// HasLineFeed for 32 <= n: two loads for a uuencoded line of 61 characters.
+__attribute__((target("avx2"))) bool HasLineFeedAvx2(const char* p, std::size_t n) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  __m256i any =
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 32)), lf);
+  for (std::size_t i = 0; i + 32 < n; i += 32) {
+    any = _mm256_or_si256(
+        any, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), lf));
+  }
+  return !_mm256_testz_si256(any, any);
+}
+#endif
+
 // Whether p[0, n) holds an LF: for the short lines of a uuencoded block, without a call.
 bool HasLineFeed(const char* p, std::size_t n) {
+#if defined(__x86_64__)
+  if (n >= 32 && KernelMayRun(KernelLevel::kAvx2)) return HasLineFeedAvx2(p, n);
+#endif
   std::size_t i = 0;
 #if defined(__SSE2__)
   if (n >= 16) {

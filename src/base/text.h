@@ -22,6 +22,11 @@ std::string FirstChars(std::string_view s, std::size_t n);
 // The number of UTF-8 code points in s (a stray byte counts as one).
 std::size_t CharCount(std::string_view s);
 
+// The length of the UTF-8 sequence at s[i], or 0 when none starts there (a stray or cut byte, an
+// overlong form, a surrogate, a value past U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
+bool IsValidUtf8(std::string_view s);
+
 // Appends code point cp (below U+10000) to out in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
 

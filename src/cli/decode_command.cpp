@@ -58,9 +58,9 @@ FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& l
   for (const std::string& f : r.failures) io.err << label << ": " << f << "\n";
   // A FILE whose messages were parts of split postings is answered for by the postings.
   const bool nothing = r.written.empty() && r.failures.empty() && r.parts_held == 0;
-  if (nothing && !r.bound_met) io.err << label << ": no encoded file found\n";
+  if (nothing && !r.rest_undecoded) io.err << label << ": no encoded file found\n";
   if (r.io_error) return FileOutcome::kIoError;
-  if (nothing || !r.failures.empty() || r.bound_met) return FileOutcome::kFailed;
+  if (nothing || !r.failures.empty() || r.rest_undecoded) return FileOutcome::kFailed;
   return FileOutcome::kGood;
 }
 

@@ -45,6 +45,10 @@ const PairTable& Pairs() {
 }
 
 constexpr std::size_t kStageSize = 1 << 16;
+// Whole lines decode in batches of this much output, each batch one write: a write has costs of
+// its own in the file system, and batches of 64 KiB made the whole decode a fifth slower.
+constexpr std::size_t kOutSize = (1 << 18) + 64;
+static_assert(kOutSize >= kStageSize / 4 * 3 + 64, "the stage decodes into the output buffer");
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -206,7 +210,7 @@ std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) 
   return static_cast<std::size_t>(o - out);
 }
 
-Base64Decoder::Base64Decoder() : stage_(kStageSize), out_(kStageSize / 4 * 3 + 64) {}
+Base64Decoder::Base64Decoder() : stage_(kStageSize), out_(kOutSize) {}
 
 // Whole 76-character lines ended by CR LF or LF decode in place; anything else (other line
 // lengths, blanks, padding, damage) goes through the stage and the character loop.

@@ -52,7 +52,9 @@ struct CrcSlices {
 };
 constexpr CrcSlices kSlices;
 
-constexpr std::size_t kOutSize = 1 << 16;
+// Decoded bytes are written in batches of this size: each write has costs of its own in the file
+// system, and batches of 64 KiB made a whole decode markedly slower.
+constexpr std::size_t kOutSize = 1 << 18;
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |

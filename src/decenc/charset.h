@@ -6,8 +6,6 @@
 
 namespace mimkelv::decenc {
 
-bool IsValidUtf8(std::string_view s);
-
 // Converts bytes in the named charset to UTF-8. UTF-8, US-ASCII, ISO-8859-1, ISO-8859-15 and
 // Windows-1252 are known; an unknown or empty charset is read as GuessToUtf8 reads it.
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);

@@ -14,7 +14,9 @@
 namespace mimkelv::decenc {
 namespace {
 
-constexpr std::size_t kOutSize = 1 << 16;
+// Decoded bytes are written in batches of this size: each write has costs of its own in the file
+// system, and batches of 64 KiB made a whole decode markedly slower.
+constexpr std::size_t kOutSize = 1 << 18;
 // Blanks held back longer than this are passed through: a pathological run must not grow memory.
 constexpr std::size_t kMaxHeldBlanks = 1 << 16;
 

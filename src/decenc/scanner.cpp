@@ -502,8 +502,12 @@ std::optional<std::vector<Attachment>> Scan(ByteSource& source, ScanTap* tap, Sc
   }
   if (reader.error()) return std::nullopt;
   const std::uint64_t read_end = reader.HeldOffset() + reader.Held().size();
-  scanner.EndOfInput(size_at_start != UINT64_MAX && read_end < size_at_start);
-  if (bounds) *bounds = scanner.Bounds();
+  const bool cut = size_at_start != UINT64_MAX && read_end < size_at_start;
+  scanner.EndOfInput(cut);
+  if (bounds) {
+    *bounds = scanner.Bounds();
+    bounds->ended_early = cut;
+  }
   std::vector<Attachment> found = scanner.Finish();
   if (tap) {
     const std::string_view rest = reader.Held();

@@ -26,6 +26,7 @@ struct ScanView {
 struct ScanBounds {
   bool too_many_attachments = false;  // more than kMaxAttachments
   bool too_deep = false;              // multiparts nested deeper than kMaxNesting
+  bool ended_early = false;           // the input ended before the size it had at the start
 };
 
 // Sees the source through the scan: every byte once, in order, as the scan is done with it.

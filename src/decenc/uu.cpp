@@ -30,7 +30,9 @@ constexpr std::array<std::uint8_t, 256> MakeTable(const char* chars, bool blank_
 constexpr auto kUueTable = MakeTable(kUueChars, true);
 constexpr auto kXxeTable = MakeTable(kXxeChars, false);
 
-constexpr std::size_t kOutSize = 1 << 16;
+// Decoded bytes are written in batches of this size: each write has costs of its own in the file
+// system, and batches of 64 KiB made a whole decode markedly slower.
+constexpr std::size_t kOutSize = 1 << 18;
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kLineBytes = 45;
 

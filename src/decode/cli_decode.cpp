@@ -39,15 +39,19 @@ class CliObserver : public DecodeObserver {
         r_.warnings.push_back(decode_texts::kSizeError + w.file_name);
         return;
       case WarningKind::kTooManyAttachments:
-        r_.bound_met = true;
+        r_.rest_undecoded = true;
         r_.warnings.push_back("more than " + std::to_string(decenc::kMaxAttachments) +
                               " attachments: the rest were not decoded");
         return;
       case WarningKind::kNestedTooDeep:
-        r_.bound_met = true;
+        r_.rest_undecoded = true;
         r_.warnings.push_back("multipart parts nested deeper than " +
                               std::to_string(decenc::kMaxNesting) +
                               " levels: the inner ones were not decoded");
+        return;
+      case WarningKind::kInputShrank:
+        r_.rest_undecoded = true;
+        r_.warnings.push_back("the file grew shorter while it was read: its end was not decoded");
         return;
     }
   }

@@ -24,7 +24,7 @@ struct CliDecodeResult {
   bool unreadable = false;           // the input could not be read
   std::string unwritable_dir;        // the output directory, when nothing could be written there
   bool io_error = false;             // a file could not be read or written
-  bool bound_met = false;            // a bound of the scan left part of the input undecoded
+  bool rest_undecoded = false;       // part of the input was not looked at (a bound, a shrink)
   std::size_t parts_held = 0;        // messages that went to the collector of split postings
 };
 

@@ -410,8 +410,12 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
   if (pass->bounds.too_deep && !bounds_met_.too_deep) {
     observer_.OnWarning({WarningKind::kNestedTooDeep, {}});
   }
+  if (pass->bounds.ended_early && !bounds_met_.ended_early) {
+    observer_.OnWarning({WarningKind::kInputShrank, {}});
+  }
   bounds_met_.too_many_attachments |= pass->bounds.too_many_attachments;
   bounds_met_.too_deep |= pass->bounds.too_deep;
+  bounds_met_.ended_early |= pass->bounds.ended_early;
   bool all_ok = !pass->parts.empty();
   std::map<std::string, int> seen;  // attachments of each name so far
   for (const decenc::DecodedPart& p : pass->parts) {
@@ -627,7 +631,8 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
   options.never_replace = !request_.replace_yenc_target;
   options.header = &header;
   options.cancel = cancel_;
-  if (request_.keep_damaged) options.damaged_suffix = decenc::kDamagedSuffix;
+  const bool keep_as_damaged = request_.keep_damaged && !request_.yenc_damaged_keeps_name;
+  if (keep_as_damaged) options.damaged_suffix = decenc::kDamagedSuffix;
   const YencDecodeResult result = DecodeYencFile(
       path, request_.command_tail,
       [this](std::uint64_t done, std::uint64_t total) {
@@ -645,10 +650,10 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
     const bool size = result.check == YencCheck::kSizeMismatch;
     // The warning names the file the posting meant, also when it was kept under another name.
     const std::string name =
-        request_.keep_damaged ? target_name : SplitPath(result.output_path).name;
+        keep_as_damaged ? target_name : SplitPath(result.output_path).name;
     if (crc) observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
     if (size) observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
-    if (request_.keep_damaged && (crc || size)) {
+    if (keep_as_damaged && (crc || size)) {
       const decenc::DecodeStatus why = crc                  ? decenc::DecodeStatus::kBadCrc
                                        : result.ended_early ? decenc::DecodeStatus::kTruncated
                                                             : decenc::DecodeStatus::kWrongSize;

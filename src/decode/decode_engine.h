@@ -39,6 +39,9 @@ struct DecodeRequest {
   // own name); else it is dropped (an attachment) or kept under its name (yEnc, as the program
   // shows it on the status line).
   bool keep_damaged = false;
+  // With keep_damaged: a damaged yEnc file still takes its own name, and the warning tells of it
+  // (the program shows it on the status line).
+  bool yenc_damaged_keeps_name = false;
   std::string command_tail;      // "&..." asks for the newsreader yEnc variant
   std::string decode_copy_name;  // a decode copy made earlier: never listed
   // An mbox file is decoded message by message, on `workers` threads (0: one per core).

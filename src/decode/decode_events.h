@@ -65,6 +65,7 @@ enum class WarningKind {
   // Bounds of the scan met: what lies beyond them was not decoded (file_name is empty).
   kTooManyAttachments,
   kNestedTooDeep,
+  kInputShrank,  // the input grew shorter while it was read: its end was not decoded
 };
 
 struct DecodeWarning {

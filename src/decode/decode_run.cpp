@@ -100,6 +100,9 @@ DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
   r.whole_maildir = true;
   r.count_messages = true;
   r.join_split_postings = true;
+  // What was cut off or failed its check is kept as NAME.damaged and listed, never dropped.
+  r.keep_damaged = true;
+  r.yenc_damaged_keeps_name = true;
   return r;
 }
 
@@ -110,6 +113,8 @@ void DecodeRun::PrepareRun(const std::string& path) {
   // The decoded-files panel finds the listed files in the current directory.
   std::error_code ec;
   std::filesystem::current_path(dir_, ec);
+  in_yenc_ = false;
+  kept_damaged_ = false;
   progress_.ShowAndRepaint();
 }
 
@@ -169,12 +174,28 @@ void DecodeRun::OnWarning(const DecodeWarning& w) {
   }
 }
 
+void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) {
+  if (in_yenc_) return;
+  kept_damaged_ = true;
+  OnListed(ListedBy::kDecode, {SplitPath(path).name});
+}
+
+void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
+  // A file kept as damaged is told in the words of the yEnc check: its size or its checksum.
+  if (why == decenc::DecodeStatus::kBadCrc) {
+    main_.SetText(m::kStatusLine, decode_texts::kCrcError + name);
+  } else if (why == decenc::DecodeStatus::kTruncated || why == decenc::DecodeStatus::kWrongSize) {
+    main_.SetText(m::kStatusLine, decode_texts::kSizeError + name);
+  }
+}
+
 void DecodeRun::OnRepairPass(int) { main_.SetText(m::kFileLabel, ""); }
 
 void DecodeRun::OnYencStarted(std::uint64_t posting_size) {
   progress_.ShowAndRepaint();
   yenc_length_ = posting_size;
   shown_left_ = 0;
+  in_yenc_ = true;
   main_.SetText(m::kFileLabel, std::to_string(posting_size));
   progress_.ShowProgressStrip(true);
   progress_.SetProgressLeft(0);
@@ -182,6 +203,7 @@ void DecodeRun::OnYencStarted(std::uint64_t posting_size) {
 }
 
 void DecodeRun::OnYencFinished() {
+  in_yenc_ = false;
   progress_.ShowProgressStrip(false);
   progress_.SetBusyPointer(false);
 }
@@ -221,7 +243,8 @@ void DecodeRun::OnEnd(DecodeEnd end) {
     progress_.SetBusyPointer(false);
   }
   // A directory that takes no file gives nothing, as it always did.
-  if (end == DecodeEnd::kNothing || end == DecodeEnd::kUnwritable) {
+  // A run that kept only damaged files listed them: the status line says what is wrong.
+  if ((end == DecodeEnd::kNothing && !kept_damaged_) || end == DecodeEnd::kUnwritable) {
     files_.HidePanel();
     reset_.ResetMainOptions();
     c_.handovers.OpenTroubleAssistant();

@@ -73,6 +73,8 @@ class DecodeRun : public DecodeDialogsObserver {
   // The engine's events, shown on the window.
   void OnProgress(const DecodeProgress& progress) override;
   void OnWarning(const DecodeWarning& warning) override;
+  void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus why) override;
+  void OnFailure(const std::string& name, decenc::DecodeStatus why) override;
   void OnRepairPass(int attempt) override;
   void OnYencStarted(std::uint64_t posting_size) override;
   void OnYencFinished() override;
@@ -93,6 +95,8 @@ class DecodeRun : public DecodeDialogsObserver {
   int shown_left_ = 0;
   bool repaint_on_progress_ = true;
   bool mailbox_strip_ = false;  // the strip counts the messages of a mailbox
+  bool in_yenc_ = false;       // the yEnc decoder's own listing names what it keeps
+  bool kept_damaged_ = false;  // a damaged file was kept and listed
 };
 
 }  // namespace mimkelv

@@ -41,7 +41,4 @@ bool SaveTextDocument(const std::string& path, const TextDocument& document);
 // feed and escape) in more than one byte of a hundred.
 bool LooksBinary(const std::string& bytes);
 
-// True when every byte sequence of s is well-formed UTF-8.
-bool IsValidUtf8(const std::string& s);
-
 }  // namespace mimkelv

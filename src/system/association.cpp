@@ -24,30 +24,6 @@ constexpr char kEntryGroup[] = "Desktop Entry";
 constexpr std::size_t kIconLimit = 8 << 20;
 constexpr std::size_t kMaxDesktopFiles = 20000;
 
-bool ValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (c < 0x80) {
-      n = 1;
-    } else if ((c >> 5) == 0x6 && c >= 0xC2) {
-      n = 2;
-    } else if ((c >> 4) == 0xE) {
-      n = 3;
-    } else if ((c >> 3) == 0x1E && c <= 0xF4) {
-      n = 4;
-    } else {
-      return false;
-    }
-    if (i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    }
-    i += n;
-  }
-  return true;
-}
-
 bool HasControl(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -188,12 +164,12 @@ std::optional<std::string> AssociationExtension(std::string_view typed) {
 }
 
 bool ValidClassName(std::string_view class_name) {
-  return !class_name.empty() && class_name.size() <= 200 && ValidUtf8(class_name) &&
+  return !class_name.empty() && class_name.size() <= 200 && IsValidUtf8(class_name) &&
          !HasControl(class_name);
 }
 
 bool ValidAbsolutePath(std::string_view path) {
-  return path.size() > 1 && path.size() < 4096 && path.front() == '/' && ValidUtf8(path) &&
+  return path.size() > 1 && path.size() < 4096 && path.front() == '/' && IsValidUtf8(path) &&
          !HasControl(path);
 }
 

@@ -62,11 +62,10 @@ inline __m256i LineStartDots(__m256i v, __m256i v1, __m256i breaks, __m256i prev
 // Decodes the 32 bytes of v, dropping line breaks and escape characters, and returns the end of
 // what it wrote (up to 32 bytes may be written). escaped marks the bytes after an "=".
 inline std::uint8_t* Emit(const SqueezePattern* table, __m256i v, __m256i eqs, __m256i breaks,
-                          __m256i escaped, std::uint8_t* o) {
+                          __m256i escaped, __m256i k42, __m256i k106, std::uint8_t* o) {
   const std::uint32_t keep = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_or_si256(eqs, _mm256_andnot_si256(escaped, breaks))));
-  const __m256i value =
-      _mm256_sub_epi8(v, _mm256_blendv_epi8(_mm256_set1_epi8(42), _mm256_set1_epi8(106), escaped));
+  const __m256i value = _mm256_sub_epi8(v, _mm256_blendv_epi8(k42, k106, escaped));
   std::uint8_t* const next = o + __builtin_popcount(keep);
   std::uint8_t* const mid = Put16(table, _mm256_castsi256_si128(value), keep & 0xFFFF, o);
   Put16(table, _mm256_extracti128_si256(value, 1), keep >> 16, mid);
@@ -83,6 +82,10 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
   const __m256i eq = _mm256_set1_epi8('=');
   const __m256i blank = _mm256_set1_epi8(' ');
   const __m256i cr = _mm256_set1_epi8('\r');
+  __m256i k42 = _mm256_set1_epi8(42);
+  __m256i k106 = _mm256_set1_epi8(106);
+  // Kept in registers: the compiler would otherwise make them afresh in the loop.
+  __asm__("" : "+x"(k42), "+x"(k106));
   const __m256i lf = _mm256_set1_epi8('\n');
   // What may follow a blank or an "=" in a rare case: a blank, "y", "=".
   const __m256i second_table = NibbleTable(' ', 'y', none, '=');
@@ -150,7 +153,7 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
         first ? ShiftInPrevious(eqs, _mm256_setzero_si256())
               : _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1)),
                                   eq);
-    o = Emit(table, v, eqs, breaks, escaped, o);
+    o = Emit(table, v, eqs, breaks, escaped, k42, k106, o);
     if (kNewsreader) prev_break = breaks;
     i += 32;
     vector_end = i;
@@ -162,6 +165,9 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
     bool hazard = false;
     if (i + 33 <= n) {
       hazard = !vector_step(true);
+      while (!hazard && i + 65 <= n) {
+        hazard = !vector_step(false) || !vector_step(false);
+      }
       while (!hazard && i + 33 <= n) hazard = !vector_step(false);
     }
     if (!hazard || !run_scalar()) break;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -83,23 +84,6 @@ TEST(FileOpsTest, FreeFileNames) {
   EXPECT_EQ(FreeFileName(t.path(), "noext"), "noext(2)");
 }
 
-bool IsUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80         ? 1
-                          : (c >> 5) == 6  ? 2
-                          : (c >> 4) == 14 ? 3
-                          : (c >> 3) == 30 ? 4
-                                           : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
-  }
-  return true;
-}
-
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -124,7 +108,7 @@ TEST(FileOpsTest, NamesTooLongForTheFileSystemAreCutBeforeTheirExtension) {
     const std::string fitted = FitFileName(c.in);
     EXPECT_EQ(fitted, c.out) << c.in.size();
     EXPECT_LE(fitted.size(), kMaxFileNameBytes);
-    EXPECT_TRUE(IsUtf8(fitted));
+    EXPECT_TRUE(IsValidUtf8(fitted));
   }
 }
 
@@ -138,7 +122,7 @@ TEST(FileOpsTest, AFreeVariantOfALongNameFitsTheFileSystem) {
       const std::string free = FreeFileName(t.path(), name);
       EXPECT_NE(free, name);
       EXPECT_LE(free.size(), kMaxFileNameBytes);
-      EXPECT_TRUE(IsUtf8(free));
+      EXPECT_TRUE(IsValidUtf8(free));
       EXPECT_EQ(free.substr(free.size() - 4) == ".jpg", name.substr(name.size() - 4) == ".jpg");
       // The file system takes it.
       WriteFile(t.File(free), "next");

@@ -289,6 +289,20 @@ TEST(CliDecode, PartsNestedBeyondTheBoundAreNamedAndGiveExitOne) {
                        "decoded\n");
 }
 
+TEST(CliDecode, MoreAttachmentsThanTheBoundAreNamedAndGiveExitOne) {
+  // Each block is damaged, so that the test writes no file; the bound counts them all the same.
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i <= 65536; ++i) text += "begin 644 a\n#abcd\nend\n";
+  WriteFile(dir.File("many.txt"), text);
+  const Result r = Cli({"decode", dir.File("many.txt")});
+  EXPECT_EQ(r.code, 1);
+  const std::string bound =
+      dir.File("many.txt") + ": more than 65536 attachments: the rest were not decoded\n";
+  EXPECT_EQ(r.err.rfind(bound, 0), 0u) << r.err.substr(0, 200);
+  EXPECT_EQ(VisibleAndHidden(dir.path()), std::vector<std::string>{"many.txt"});
+}
+
 // Runs a test body in another working directory and comes back.
 class InDirectory {
  public:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "decenc/charset.h"
 #include "decenc/test_util.h"
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/text.h"
 #include "decode/decode_fakes.h"
 #include "support/temp_dir.h"
 
@@ -168,21 +169,38 @@ TEST(CliDecodeTest, ACutOffOrMismatchedFileIsKeptOnlyUnderANameThatSaysSo) {
   }
 }
 
-bool IsUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80         ? 1
-                          : (c >> 5) == 6  ? 2
-                          : (c >> 4) == 14 ? 3
-                          : (c >> 3) == 30 ? 4
-                                           : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
+// The file as it reads when another program cuts it to its first `keep` bytes after it was
+// opened: the size it had, the bytes it has now.
+class CutSource : public ByteSource {
+ public:
+  CutSource(const std::string& path, std::uint64_t keep) : file_(path), keep_(keep) {}
+  long long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= keep_) return 0;
+    return file_.ReadAt(offset, buffer, std::min<std::uint64_t>(size, keep_ - offset));
   }
-  return true;
+  std::uint64_t SizeHint() const override { return file_.SizeHint(); }
+
+ private:
+  FileSource file_;
+  std::uint64_t keep_;
+};
+
+TEST(CliDecodeTest, AnInputCutShortBetweenItsAttachmentsIsToldAsSuch) {
+  const std::string first = "begin 644 first.txt\r\n#86)C\r\n`\r\nend\r\n";
+  const std::string input =
+      first + "Some words between.\r\nbegin 644 second.txt\r\n#86)C\r\n`\r\nend\r\n";
+  TempDir in, out;
+  WriteFile(in.File("post.txt"), input);
+  // Cut where the words begin: no attachment is open there, the second is simply gone.
+  const CliDecodeResult r = DecodeFileForCli(
+      in.File("post.txt"), out.path(),
+      [&](const std::string& p) { return std::make_unique<CutSource>(p, first.size()); });
+  EXPECT_EQ(r.written, std::vector<std::string>{out.File("first.txt")});
+  EXPECT_EQ(ReadFile(out.File("first.txt")), "abc");
+  EXPECT_TRUE(r.failures.empty());
+  EXPECT_TRUE(r.rest_undecoded);
+  EXPECT_EQ(r.warnings, std::vector<std::string>{
+                            "the file grew shorter while it was read: its end was not decoded"});
 }
 
 TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension) {
@@ -215,7 +233,7 @@ TEST(CliDecodeTest, ADeclaredNameTooLongForTheFileSystemIsCutKeepingItsExtension
       const std::string written = std::filesystem::path(r.written[0]).filename().string();
       EXPECT_LE(written.size(), 255u);
       EXPECT_GT(written.size(), 240u);
-      EXPECT_TRUE(IsUtf8(written));
+      EXPECT_TRUE(IsValidUtf8(written));
       EXPECT_EQ(written.substr(written.size() - (run == 0 ? 4 : 7)), run == 0 ? ".jpg" : "(2).jpg");
       EXPECT_EQ(written.substr(0, 200), c.named.substr(0, 200));
       EXPECT_EQ(ReadFile(r.written[0]), c.bytes);

@@ -7,6 +7,7 @@
 #include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "decode/decode_fakes.h"
+#include "decode/decode_texts.h"
 #include "decode/split_fixtures.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
@@ -193,6 +194,29 @@ TEST_F(DecodeRunTest, AMaildirMessageDecodesTheWholeMaildirIntoItsTopFolder) {
   EXPECT_EQ(AllNames(dir.File("Mail/cur")), std::vector<std::string>{"1.host:2,S"});
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.File("Mail")));
   EXPECT_EQ(view.lefts.back(), 5055);
+}
+
+// What a mail program cut off is kept under a name that says so and listed; the status line
+// tells of it, and the trouble assistant does not open for it.
+TEST_F(DecodeRunTest, ACutOffAttachmentIsKeptAsDamagedAndListed) {
+  const std::string good = testing::Pattern(3000);
+  const std::string cut = testing::Pattern(6000);
+  const std::string whole = TwoParts("good.bin", good, "cut.bin", cut);
+  // The second attachment loses its end and the closing boundary.
+  WriteFile(dir.File("post.mim"), whole.substr(0, whole.size() - 2000));
+  run.StartDecode(dir.File("post.mim"));
+  EXPECT_EQ(ReadFile(dir.File("good.bin")), good);
+  EXPECT_FALSE(FileExists(dir.File("cut.bin")));
+  const std::string kept = ReadFile(dir.File("cut.bin.damaged"));
+  EXPECT_FALSE(kept.empty());
+  EXPECT_EQ(kept, cut.substr(0, kept.size()));
+  // The good file comes from the repair pass that retried the cut one, so it is shown in a
+  // message, as every file of a repair pass is; the damaged one goes into the list.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "good.bin");
+  EXPECT_EQ(view.entries, std::vector<std::string>{"cut.bin.damaged"});
+  EXPECT_EQ(main.Text("Label5"), std::string(decode_texts::kSizeError) + "cut.bin");
+  EXPECT_EQ(handovers.assistant, 0);
 }
 
 // Decoding one part of a split posting decodes the whole posting from the parts beside it;

@@ -57,6 +57,9 @@ class DecodeWorker::Forwarder : public DecodeObserver {
   void OnFileDecoded(const std::string& path) override {
     Post([&u = w_.ui_, path] { u.OnFileDecoded(path); });
   }
+  void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus why) override {
+    Post([&u = w_.ui_, path, why] { u.OnDamagedFileKept(path, why); });
+  }
   void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
     Post([&u = w_.ui_, name, why] { u.OnFailure(name, why); });
   }
