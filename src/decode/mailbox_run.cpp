@@ -58,9 +58,10 @@ struct Outcome {
   // A uuencoded block (or a "begin-base64" one) that the message leaves open: a split posting
   // whose next part is the next message. Its files wait for the parts.
   bool open_block = false;
-  bool found_nothing = false;  // no attachment at all: maybe a part of an open block
-  bool end_line = false;       // an "end" line outside coded data: the last part
-  bool held_as_part = false;   // the collector of split postings took it
+  bool found_nothing = false;    // no attachment at all: maybe a part of an open block
+  bool end_line = false;         // an "end" line outside coded data: the last part
+  bool candidate = false;        // maybe a part of a split posting: offered to the collector
+  bool needs_whole_run = false;  // a candidate the collector refuses still needs the file's run
 
   std::vector<std::pair<std::string, std::string>> files;  // work path, name
   std::vector<Failure> failures;
@@ -223,10 +224,31 @@ bool CopyMessages(const std::vector<Job>& jobs, ByteSource* mbox, const std::str
   return out.Commit(Overwrite::kNever) == CommitResult::kDone;
 }
 
-// Decodes one message into the worker's folder; a message that needs more than the one read
-// gets a folder of its own there.
+// The file's whole run for a message that needs more than the one read, in a folder of its own
+// below folder.
+void DecodeWhole(const Job& job, ByteSource* mbox, const std::string& folder, bool keep_damaged,
+                 const std::atomic<bool>* cancel, Outcome& o) {
+  o.dir = JoinPath(folder, "m" + std::to_string(job.index));
+  if (!MakeDirectory(o.dir)) {
+    o.dir.clear();
+    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+    return;
+  }
+  std::string file = job.path;
+  if (mbox) {
+    file = JoinPath(o.dir, "message");
+    if (!CopyMessages({job}, mbox, file)) {
+      o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+      return;
+    }
+  }
+  RunWholePipeline(file, keep_damaged, cancel, o);
+}
+
+// Decodes one message into the worker's folder. With parts, a message that may be a part of a
+// split posting is left for the committer to offer to the collector in message order.
 Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, bool keep_damaged,
-                  const std::atomic<bool>* cancel) {
+                  bool parts, const std::atomic<bool>* cancel) {
   Outcome o;
   o.job = job;
   o.label = {job.index, job.subject};
@@ -246,6 +268,16 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, b
   if (pass->stopped) return o;
   o.end_line = watch.end_line();
   o.found_nothing = pass->parts.empty() && !watch.yenc();
+  bool partial = false;
+  for (const auto& p : pass->parts) {
+    const decenc::Encoding e = p.attachment.encoding;
+    if (!p.attachment.terminated && (e == decenc::Encoding::kUue || e == decenc::Encoding::kXxe ||
+                                     e == decenc::Encoding::kUueBase64)) {
+      o.open_block = true;
+    }
+    if (p.attachment.content_type == "message/partial") partial = true;
+  }
+  o.candidate = parts && (o.found_nothing || watch.yenc() || o.open_block || partial);
   const bool all_ok = std::all_of(pass->parts.begin(), pass->parts.end(), [](const auto& p) {
     return p.status == decenc::DecodeStatus::kOk;
   });
@@ -255,30 +287,14 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, b
   }
   for (const auto& p : pass->parts) {
     if (!p.work_path.empty()) RemoveFile(p.work_path);
-    const decenc::Encoding e = p.attachment.encoding;
-    if (!p.attachment.terminated && (e == decenc::Encoding::kUue || e == decenc::Encoding::kXxe ||
-                                     e == decenc::Encoding::kUueBase64)) {
-      o.open_block = true;
-    }
   }
   // Decoded with the next messages, once the committer knows which they are.
   if (o.open_block) return o;
-
-  o.dir = JoinPath(folder, std::to_string(job.index));
-  if (!MakeDirectory(o.dir)) {
-    o.dir.clear();
-    o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+  if (o.candidate) {
+    o.needs_whole_run = true;
     return o;
   }
-  std::string file = job.path;
-  if (mbox) {
-    file = JoinPath(o.dir, "message");
-    if (!CopyMessages({job}, mbox, file)) {
-      o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
-      return o;
-    }
-  }
-  RunWholePipeline(file, keep_damaged, cancel, o);
+  DecodeWhole(job, mbox, folder, keep_damaged, cancel, o);
   return o;
 }
 
@@ -400,19 +416,6 @@ void MailboxDecode::Produce() {
     // The reader is this thread's alone: the workers wait for nothing but the queue.
     Job job;
     if (!next_(&job)) break;
-    // A part of a split posting waits in the collector; its place in the order stays empty.
-    if (request_.parts && request_.parts->Add(job.path.empty() ? mbox_path_ : job.path,
-                                              job.path.empty() ? job.begin : 0,
-                                              job.path.empty() ? job.end : PartCollector::kToEnd)) {
-      Outcome held;
-      held.label = {job.index, job.subject};
-      held.held_as_part = true;
-      std::lock_guard<std::mutex> lock(mutex_);
-      taken_ = job.index;
-      ready_.emplace(job.index, std::move(held));
-      ready_changed_.notify_one();
-      continue;
-    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       taken_ = job.index;
@@ -440,7 +443,7 @@ void MailboxDecode::Work(const std::string& folder) {
     }
     Outcome o;
     if (made) {
-      o = DecodeJob(job, mbox_, folder, request_.keep_damaged, cancel_);
+      o = DecodeJob(job, mbox_, folder, request_.keep_damaged, request_.parts != nullptr, cancel_);
     } else {
       o.label = {job.index, job.subject};
       o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
@@ -459,6 +462,22 @@ void MailboxDecode::Work(const std::string& folder) {
 }
 
 void MailboxDecode::Commit(Outcome& o) {
+  // Offered in message order, so that the postings come out the same whatever the timing.
+  if (o.candidate) {
+    const Job& job = o.job;
+    if (request_.parts->Add(job.path.empty() ? mbox_path_ : job.path,
+                            job.path.empty() ? job.begin : 0,
+                            job.path.empty() ? job.end : PartCollector::kToEnd)) {
+      for (const auto& [work_path, name] : o.files) RemoveFile(work_path);
+      observer_.OnPartHeld(o.label);
+      return;
+    }
+    o.candidate = false;
+    o.open_block = false;
+    if (o.needs_whole_run) {
+      DecodeWhole(job, mbox_, root_, request_.keep_damaged, cancel_, o);
+    }
+  }
   if (!parts_.empty()) {
     if (o.found_nothing) {
       const bool last = o.end_line;
@@ -470,10 +489,6 @@ void MailboxDecode::Commit(Outcome& o) {
   }
   if (o.open_block) {
     parts_.push_back(std::move(o));
-    return;
-  }
-  if (o.held_as_part) {
-    observer_.OnPartHeld(o.label);
     return;
   }
   Place(o);
