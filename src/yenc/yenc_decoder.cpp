@@ -191,6 +191,11 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   if (result.ended_early && header.part && !Failed(result.check)) {
     result.check = YencCheck::kSizeMismatch;
   }
+  // One part of a split posting decoded on its own is a piece of the file, not the file.
+  if (!Failed(result.check) && header.part && header.declared_size &&
+      *header.declared_size != streamed.written) {
+    result.check = YencCheck::kSizeMismatch;
+  }
   const bool damaged = Failed(result.check) && !options.damaged_suffix.empty();
   if (damaged) {
     name = FitFileName(name + options.damaged_suffix);

@@ -339,6 +339,34 @@ TEST(YencDecoderTest, TheEndLineIsCheckedAgainstTheBytesAsTheyAreWritten) {
   }
 }
 
+// A part of a split posting decoded on its own is a piece of the file: it is told as a size
+// mismatch (and kept as damaged when asked), unless it holds the whole file.
+TEST(YencDecoderTest, APartAloneIsNotTheWholeFile) {
+  const std::string piece = "AAA";  // "k" decodes to "A"
+  const std::uint32_t crc = Crc32(0, reinterpret_cast<const unsigned char*>(piece.data()), 3);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", crc);
+  struct Case {
+    std::string numbers;  // "=ybegin" size and "=ypart" range
+    YencCheck check;
+  } cases[] = {
+      {"part=2 total=3 line=128 size=9 name=a.bin\r\n=ypart begin=4 end=6", YencCheck::kSizeMismatch},
+      {"part=1 total=1 line=128 size=3 name=a.bin\r\n=ypart begin=1 end=3", YencCheck::kOk},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    WriteFile(t.File("post.txt"), "=ybegin " + c.numbers + "\r\nkkk\r\n=yend size=3 part=1 pcrc32=" +
+                                      std::string(hex) + "\r\n");
+    YencDecodeOptions options;
+    options.damaged_suffix = ".damaged";
+    const auto r = DecodeYencFile(t.File("post.txt"), "", {}, options);
+    ASSERT_EQ(r.status, YencDecodeStatus::kWritten) << c.numbers;
+    EXPECT_EQ(r.check, c.check) << c.numbers;
+    const char* kept = c.check == YencCheck::kOk ? "a.bin" : "a.bin.damaged";
+    EXPECT_EQ(ReadFile(t.File(kept)), piece) << c.numbers;
+  }
+}
+
 TEST(YencDecoderTest, ACancelledDecodeLeavesNothing) {
   TempDir t;
   WriteFile(t.File("post.txt"), Posting("", "out.bin", Enc(std::string(1000, 'x'))));
