@@ -108,7 +108,7 @@ bool AtomicFileWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
 
 bool AtomicFileWriter::Flush() {
   if (!ok()) return false;
-  if (used_ > 0) WriteOut(buffer_.data(), used_);
+  if (used_ > 0) WriteOut(buffer_.get(), used_);
   used_ = 0;
   return !failed_;
 }
@@ -120,9 +120,10 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     if (!Flush()) return false;
     return WriteOut(bytes, size);
   }
-  if (buffer_.empty()) buffer_.resize(kBufferSize);
-  if (used_ + size > buffer_.size() && !Flush()) return false;
-  if (size > 0) std::memcpy(buffer_.data() + used_, bytes, size);
+  // Not cleared: only what was copied in is written out.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  if (used_ + size > kBufferSize && !Flush()) return false;
+  if (size > 0) std::memcpy(buffer_.get() + used_, bytes, size);
   used_ += size;
   return true;
 }

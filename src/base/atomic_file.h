@@ -78,7 +78,7 @@ class AtomicFileWriter {
   bool closed_ = false;  // written and closed; only the rename is left
   bool synced_ = false;            // on the disk: the sync before a replacement is done
   bool writeback_wanted_ = false;  // a replacement is meant: hand bytes to the disk early
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;  // kBufferSize bytes once the first small piece comes
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written to the temporary
   std::uint64_t handed_ = 0;   // of them, handed to the disk ahead of the sync

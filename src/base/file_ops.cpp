@@ -161,4 +161,17 @@ std::string FreeFileName(const std::string& dir, const std::string& name) {
   }
 }
 
+std::string MoveToFreeName(const std::string& from, const std::string& dir,
+                           const std::string& name) {
+  // Another writer may take the free name between the look and the rename: look again.
+  constexpr int kAttempts = 1000;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string candidate = JoinPath(dir, FreeFileName(dir, name));
+    if (RenameNoReplace(from, candidate)) return candidate;
+    if (!FileExists(candidate)) break;
+  }
+  RemoveFile(from);
+  return {};
+}
+
 }  // namespace mimkelv

@@ -53,5 +53,10 @@ std::string FitFileName(std::string_view name, std::size_t max_bytes = kMaxFileN
 // name itself when no file of that name is in dir, else "stem(2).ext", "stem(3).ext", ...; a
 // variant that would be too long has its stem cut first.
 std::string FreeFileName(const std::string& dir, const std::string& name);
+// Moves the finished file from into dir under name or its first free variant; the name is taken
+// atomically, so a concurrent writer's file is never replaced. The final path, or empty (from is
+// then removed).
+std::string MoveToFreeName(const std::string& from, const std::string& dir,
+                           const std::string& name);
 
 }  // namespace mimkelv

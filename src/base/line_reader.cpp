@@ -54,6 +54,32 @@ bool HasLineFeed(const char* p, std::size_t n) {
   return false;
 }
 
+// The first p[i] == c with p[i - 1] a line feed, from <= i < to (from >= 1), else to. A c found
+// within a line sends the rest of the search to a look at pairs of bytes, so that a character
+// common inside lines (an "F" in Base64 data) costs no call per hit.
+std::size_t FindAtLineStart(const char* p, std::size_t from, std::size_t to, char c) {
+  const void* hit = std::memchr(p + from, c, to - from);
+  if (!hit) return to;
+  std::size_t i = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
+  if (p[i - 1] == '\n') return i;
+  ++i;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cc = _mm_set1_epi8(c);
+  for (; i + 16 <= to; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+    const int mask =
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, cc), _mm_cmpeq_epi8(before, lf)));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < to; ++i) {
+    if (p[i] == c && p[i - 1] == '\n') return i;
+  }
+  return to;
+}
+
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, LineReaderOptions options)
@@ -267,19 +293,15 @@ bool LineReader::SkipTo(char c, Line* line, std::uint64_t* gap_end, unsigned* ga
   bool retained = false;
   std::size_t from = begin_ + 1;
   for (;;) {
-    while (from < end_) {
-      const char* hit =
-          static_cast<const char*>(std::memchr(buffer_.data() + from, c, end_ - from));
-      if (!hit) break;
-      const auto idx = static_cast<std::size_t>(hit - buffer_.data());
-      if (buffer_[idx - 1] == '\n') {
+    if (from < end_) {
+      const std::size_t idx = FindAtLineStart(buffer_.data(), from, end_, c);
+      if (idx < end_) {
         const bool cr_known = retained || buffer_offset_ + idx >= line_start + 2;
         *gap_eol = (cr_known && idx >= 2 && buffer_[idx - 2] == '\r') ? 2 : 1;
         *gap_end = buffer_offset_ + idx;
         begin_ = idx;
         return Next(line);
       }
-      from = idx + 1;
     }
     // Keep two bytes: a line break may straddle the refill.
     if (end_ - begin_ >= 2) begin_ = end_ - 2;

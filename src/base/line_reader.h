@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,25 @@ class LineReader {
   ByteSource& source_;
   const LineReaderOptions options_;
   std::size_t window_;  // a line end must come within this many bytes
-  std::vector<char> buffer_;
+  // Bytes are read into it before they are looked at, so it starts uninitialised: a reader
+  // per message of a mailbox would otherwise clear as many bytes as it reads.
+  class Buffer {
+   public:
+    void resize(std::size_t n) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(n);
+      size_ = n;
+    }
+    char* data() { return bytes_.get(); }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    char& operator[](std::size_t i) { return bytes_[i]; }
+    char operator[](std::size_t i) const { return bytes_[i]; }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+  };
+  Buffer buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]

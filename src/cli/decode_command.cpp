@@ -9,7 +9,7 @@
 namespace mimkelv::cli {
 namespace {
 
-constexpr char kUsage[] = "decode [-d DIR] FILE...";
+constexpr char kUsage[] = "decode [-d DIR] [--by-message] FILE...";
 
 std::string Absolute(const std::string& dir) {
   std::error_code ec;
@@ -24,11 +24,27 @@ enum class FileOutcome {
   kIoError,  // FILE, or a decoded file, could not be read or written
 };
 
+FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label);
+
 // Decodes one FILE with the decode run's repairs and decoders (yEnc included), FILE itself
-// never changed. Each failed or damaged attachment is named on standard error, after label.
-FileOutcome DecodeOne(const std::string& file, const std::string& out_dir, CommandIo& io,
-                      const std::string& label) {
-  const CliDecodeResult r = DecodeFileForCli(file, out_dir.empty() ? out_dir : Absolute(out_dir));
+// never changed: a mailbox message by message, a folder of messages file by file. Each failed
+// or damaged attachment is named on standard error, after label.
+FileOutcome DecodeOne(const std::string& file, const std::string& out_dir,
+                      const CliMailboxOptions& mailbox, CommandIo& io, const std::string& label) {
+  const std::string dir = out_dir.empty() ? out_dir : Absolute(out_dir);
+  const CliDecodeResult r = IsDirectory(file) ? DecodeFolderForCli(file, dir, mailbox)
+                                              : DecodeFileForCli(file, dir, {}, mailbox);
+  return Report(r, io, label);
+}
+
+// The same for the message in bytes [begin, end) of the mailbox at file.
+FileOutcome DecodeRange(const std::string& file, std::uint64_t begin, std::uint64_t end,
+                        const std::string& out_dir, CommandIo& io) {
+  const CliDecodeResult r =
+      DecodeMessageForCli(file, begin, end, out_dir.empty() ? out_dir : Absolute(out_dir));
+  return Report(r, io, file + " (the message at byte " + std::to_string(begin) + ")");
+}
+FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label) {
   if (r.unreadable) {
     io.err << label << ": cannot read the file\n";
     return FileOutcome::kIoError;
@@ -40,7 +56,8 @@ FileOutcome DecodeOne(const std::string& file, const std::string& out_dir, Comma
   for (const std::string& w : r.warnings) io.err << label << ": " << w << "\n";
   for (const std::string& p : r.written) io.out << p << "\n";
   for (const std::string& f : r.failures) io.err << label << ": " << f << "\n";
-  const bool nothing = r.written.empty() && r.failures.empty();
+  // A FILE whose messages were parts of split postings is answered for by the postings.
+  const bool nothing = r.written.empty() && r.failures.empty() && r.parts_held == 0;
   if (nothing && !r.rest_undecoded) io.err << label << ": no encoded file found\n";
   if (r.io_error) return FileOutcome::kIoError;
   if (nothing || !r.failures.empty() || r.rest_undecoded) return FileOutcome::kFailed;
@@ -49,6 +66,7 @@ FileOutcome DecodeOne(const std::string& file, const std::string& out_dir, Comma
 
 int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   std::string dir;
+  CliMailboxOptions mailbox;
   std::vector<std::string> files;
   bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -60,6 +78,8 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
         return kExitError;
       }
       dir = args[++i];
+    } else if (options && args[i] == "--by-message") {
+      mailbox.by_message = true;
     } else if (options && args[i].size() > 1 && args[i][0] == '-') {
       io.err << "mimkelv-cli decode: unknown option " << args[i] << "\nusage: mimkelv-cli "
              << kUsage << "\n";
@@ -81,14 +101,22 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   // The parts of split postings are gathered over all FILEs and joined at the end.
   PartCollector parts(dir.empty() ? dir : Absolute(dir));
   for (const std::string& file : files) {
-    if (parts.Add(file)) continue;
-    const FileOutcome outcome = DecodeOne(file, dir, io, file);
+    // A mailbox's messages are parts one by one, never the mailbox as a whole.
+    const bool messages = IsDirectory(file) || IsMailboxFile(file);
+    if (!messages && parts.Add(file)) continue;
+    CliMailboxOptions with_parts = mailbox;
+    with_parts.parts = &parts;
+    const FileOutcome outcome = DecodeOne(file, dir, with_parts, io, file);
     if (outcome == FileOutcome::kIoError) error = true;
     if (outcome == FileOutcome::kFailed) failed = true;
   }
   for (const PostingOutcome& posting : parts.Finish()) {
     if (posting.not_split) {
-      const FileOutcome outcome = DecodeOne(posting.inputs.front(), dir, io, posting.inputs.front());
+      const std::string& input = posting.inputs.front();
+      const FileOutcome outcome =
+          posting.end == PartCollector::kToEnd
+              ? DecodeOne(input, dir, mailbox, io, input)
+              : DecodeRange(input, posting.begin, posting.end, dir, io);
       if (outcome == FileOutcome::kIoError) error = true;
       if (outcome == FileOutcome::kFailed) failed = true;
       continue;
@@ -106,7 +134,7 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
     const std::string out_dir =
         dir.empty() ? std::filesystem::path(Absolute(posting.inputs.front())).parent_path().string()
                     : dir;
-    const FileOutcome outcome = DecodeOne(posting.path, out_dir, io, posting.name);
+    const FileOutcome outcome = DecodeOne(posting.path, out_dir, mailbox, io, posting.name);
     if (outcome == FileOutcome::kIoError) error = true;
     if (outcome == FileOutcome::kFailed) failed = true;
   }

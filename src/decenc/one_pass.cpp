@@ -21,8 +21,11 @@ constexpr std::uint64_t kHeldBack = 2;
 // second read instead.
 class DecodingTap : public ScanTap {
  public:
-  DecodingTap(std::string work_dir, PassWatcher* watcher, bool keep_damaged)
-      : work_dir_(std::move(work_dir)), watcher_(watcher), keep_damaged_(keep_damaged) {}
+  DecodingTap(std::string work_dir, PassWatcher* watcher, bool keep_damaged, std::string prefix)
+      : work_dir_(std::move(work_dir)),
+        watcher_(watcher),
+        keep_damaged_(keep_damaged),
+        prefix_(std::move(prefix)) {}
   ~DecodingTap() override { out_.Abort(); }
 
   bool Passed(std::uint64_t offset, const char* data, std::size_t n,
@@ -99,7 +102,7 @@ class DecodingTap : public ScanTap {
   void Start(std::size_t index, const Attachment& a) {
     decoder_ = MakeAttachmentDecoder(a);
     feeding_ = decoder_ != nullptr &&
-               out_.Open(work_dir_, std::to_string(index), DecodedFileMode(a.executable));
+               out_.Open(work_dir_, prefix_ + std::to_string(index), DecodedFileMode(a.executable));
     sink_ = std::make_unique<CountingSink>(out_);
     fed_ = a.begin;
   }
@@ -163,6 +166,7 @@ class DecodingTap : public ScanTap {
   std::string work_dir_;
   PassWatcher* watcher_;
   bool keep_damaged_;
+  std::string prefix_;
   bool stopped_ = false;
   std::size_t next_ = 0;  // the first attachment not yet closed
   std::unique_ptr<AttachmentDecoder> decoder_;
@@ -189,8 +193,9 @@ bool HoldsNoText(Encoding encoding) {
 }
 
 std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string& work_dir,
-                                          PassWatcher* watcher, bool keep_damaged) {
-  DecodingTap tap(work_dir, watcher, keep_damaged);
+                                          PassWatcher* watcher, bool keep_damaged,
+                                          const std::string& name_prefix) {
+  DecodingTap tap(work_dir, watcher, keep_damaged, name_prefix);
   PassResult result;
   const auto found = Scan(source, &tap, &result.bounds);
   auto& outcomes = tap.outcomes();
@@ -215,7 +220,8 @@ std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string&
     if (o.reread) {
       ++result.reread;
       OutputFile out;
-      if (!out.Open(work_dir, std::to_string(i), DecodedFileMode(part.attachment.executable))) {
+      if (!out.Open(work_dir, name_prefix + std::to_string(i),
+                    DecodedFileMode(part.attachment.executable))) {
         o.status = DecodeStatus::kWriteError;
       } else {
         o.status = DecodeAttachment(source, part.attachment, out);

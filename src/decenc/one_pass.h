@@ -60,8 +60,10 @@ bool KeepsDamagedBytes(DecodeStatus status);
 
 // Scans source and decodes what it finds into work_dir (an existing, private folder). nullopt
 // when the source cannot be read. keep_damaged: the work files of KeepsDamagedBytes outcomes stay.
+// Each work file is named name_prefix and the attachment's number.
 std::optional<PassResult> DecodeInOnePass(ByteSource& source, const std::string& work_dir,
                                           PassWatcher* watcher = nullptr,
-                                          bool keep_damaged = false);
+                                          bool keep_damaged = false,
+                                          const std::string& name_prefix = {});
 
 }  // namespace mimkelv::decenc

@@ -2,9 +2,12 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "decenc/mbox.h"
 #include "decenc/scanner.h"
 #include "decode/decode_engine.h"
 #include "decode/decode_texts.h"
+#include "decode/mailbox_run.h"
+#include "decode/work_folder.h"
 
 namespace mimkelv {
 namespace {
@@ -53,12 +56,25 @@ class CliObserver : public DecodeObserver {
     }
   }
   void OnFileDecoded(const std::string& path) override { r_.written.push_back(path); }
+  void OnPartHeld(const MessageLabel&) override { ++r_.parts_held; }
   void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) override {
     r_.damaged.push_back(path);
     kept_ = path;
   }
   void OnFailure(const std::string& name, decenc::DecodeStatus why) override {
-    std::string line = name + ": " + decenc::DescribeStatus(why);
+    Fail(name + ": " + decenc::DescribeStatus(why), why);
+  }
+  void OnMessageFailure(const MessageLabel& m, const std::string& name,
+                        decenc::DecodeStatus why) override {
+    std::string line = "message " + std::to_string(m.index);
+    if (!m.subject.empty()) line += " \"" + m.subject + "\"";
+    line += ": ";
+    if (!name.empty()) line += name + ": ";
+    Fail(line + decenc::DescribeStatus(why), why);
+  }
+
+ private:
+  void Fail(std::string line, decenc::DecodeStatus why) {
     if (!kept_.empty()) line += ", kept as " + kept_;
     kept_.clear();
     r_.failures.push_back(std::move(line));
@@ -67,7 +83,6 @@ class CliObserver : public DecodeObserver {
     }
   }
 
- private:
   std::string input_name_;
   CliDecodeResult& r_;
   std::string kept_;  // the damaged file the next failure is about
@@ -77,7 +92,8 @@ class CliObserver : public DecodeObserver {
 
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
-    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source) {
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source,
+    const CliMailboxOptions& mailbox) {
   CliDecodeResult result;
   if (FileSize(path) < 0) {
     result.unreadable = true;
@@ -94,8 +110,71 @@ CliDecodeResult DecodeFileForCli(
   request.replace_yenc_target = false;
   request.list_new_files = false;
   request.keep_damaged = true;
+  request.by_message = mailbox.by_message;
+  request.workers = mailbox.workers;
+  request.parts = mailbox.parts;
   if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
+}
+
+CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& out_dir,
+                                   const CliMailboxOptions& mailbox) {
+  CliDecodeResult result;
+  if (!IsDirectory(dir)) {
+    result.unreadable = true;
+    return result;
+  }
+  CliObserver observer("input", result);
+  MailboxRequest request;
+  request.output_dir = out_dir.empty() ? dir : out_dir;
+  request.by_message = mailbox.by_message;
+  request.workers = mailbox.workers;
+  request.keep_damaged = true;
+  request.parts = mailbox.parts;
+  if (DecodeMessageFiles(MessageFilesOf(dir), request, observer) == DecodeEnd::kUnwritable) {
+    result.unwritable_dir = request.output_dir;
+  }
+  return result;
+}
+
+bool IsMailboxFile(const std::string& path) {
+  FileSource source(path);
+  return source.ok() && decenc::LooksLikeMbox(source);
+}
+
+CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin,
+                                    std::uint64_t end, const std::string& out_dir) {
+  CliDecodeResult result;
+  FileSource file(path);
+  if (!file.ok()) {
+    result.unreadable = true;
+    return result;
+  }
+  // A private copy of the message beside the output, decoded as any file and then removed.
+  WorkFolder work(out_dir.empty() ? SplitPath(path).dir : out_dir);
+  if (work.Path().empty()) {
+    result.unwritable_dir = out_dir.empty() ? SplitPath(path).dir : out_dir;
+    return result;
+  }
+  const std::string copy = JoinPath(work.Path(), "message");
+  decenc::MboxMessageSource message(file, begin, end, true);
+  AtomicFileWriter out(copy, 0600);
+  std::vector<char> block(1 << 20);
+  for (std::uint64_t at = 0;;) {
+    const long long n = message.ReadAt(at, block.data(), block.size());
+    if (n < 0) {
+      result.unreadable = true;
+      return result;
+    }
+    if (n == 0) break;
+    out.Write(block.data(), static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+  if (out.Commit(Overwrite::kNever) != CommitResult::kDone) {
+    result.unwritable_dir = SplitPath(copy).dir;
+    return result;
+  }
+  return DecodeFileForCli(copy, out_dir.empty() ? SplitPath(path).dir : out_dir);
 }
 
 }  // namespace mimkelv

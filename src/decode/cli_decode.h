@@ -4,6 +4,7 @@
 // name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,15 +25,40 @@ struct CliDecodeResult {
   std::string unwritable_dir;        // the output directory, when nothing could be written there
   bool io_error = false;             // a file could not be read or written
   bool rest_undecoded = false;       // part of the input was not looked at (a bound, a shrink)
+  std::size_t parts_held = 0;        // messages that went to the collector of split postings
 };
+
+class PartCollector;
+
+struct CliMailboxOptions {
+  bool by_message = false;  // each message's files into a folder of their own
+  unsigned workers = 0;     // 0: one per core
+  // The messages that are parts of split postings go to it, to be joined when it finishes.
+  PartCollector* parts = nullptr;
+};
+
+// The file at path is an mbox (its first line a "From " separator).
+bool IsMailboxFile(const std::string& path);
+
+// The message in bytes [begin, end) of the mbox at path (its ">From " quoting undone), decoded
+// as a file is.
+CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin,
+                                    std::uint64_t end, const std::string& out_dir);
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name
 // becomes a free one. Bare encoded data is named after the input with the picture extension its
 // first bytes suggest (".bin" otherwise). open_source, when given, opens the input (tests count
 // what is read through it).
+// An mbox file is decoded message by message; a failure of one of its messages is told as
+// "message N "Subject": name: reason".
 CliDecodeResult DecodeFileForCli(
     const std::string& path, const std::string& out_dir,
-    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source =
-        {});
+    const std::function<std::unique_ptr<ByteSource>(const std::string&)>& open_source = {},
+    const CliMailboxOptions& mailbox = {});
+
+// A folder of messages: a Maildir's cur/ and new/, or every file of any other folder, each a
+// message; out_dir empty: the folder itself.
+CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& out_dir,
+                                   const CliMailboxOptions& mailbox = {});
 
 }  // namespace mimkelv

@@ -10,10 +10,12 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "decenc/mbox.h"
 #include "decenc/names.h"
 #include "decenc/one_pass.h"
 #include "decode/file_list.h"
 #include "decode/header_scan.h"
+#include "decode/mailbox_run.h"
 #include "decode/part_collector.h"
 #include "decode/repairs.h"
 #include "decode/source_text.h"
@@ -28,7 +30,6 @@ namespace {
 constexpr std::size_t kWrapWidth = 76;
 // The yEnc look at the first fields reads no further than this.
 constexpr std::uint64_t kYencWindow = 1 << 20;
-constexpr int kNameAttempts = 1000;
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
@@ -52,19 +53,6 @@ std::string Absolute(const std::string& path) {
   std::string out = dotdot ? abs.string() : abs.lexically_normal().string();
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
-}
-
-// Moves a decoded work file into dir under name, or the first free variant of it; the name is
-// taken atomically, so a concurrent writer's file is never replaced. The final path, or empty.
-std::string PutInPlace(const std::string& work_path, const std::string& dir,
-                       const std::string& name) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate = JoinPath(dir, FreeFileName(dir, name));
-    if (RenameNoReplace(work_path, candidate)) return candidate;
-    if (!FileExists(candidate)) break;
-  }
-  RemoveFile(work_path);
-  return {};
 }
 
 }  // namespace
@@ -159,7 +147,9 @@ std::string DecodeEngine::RepairTarget(const std::string& path) {
 void DecodeEngine::Begin(const DecodeRequest& request) {
   request_ = request;
   path_ = Absolute(request.path);
+  maildir_ = request.mailboxes && request.whole_maildir ? MaildirOf(path_) : std::string();
   out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : Absolute(request.output_dir);
+  if (!maildir_.empty() && request.output_dir.empty()) out_dir_ = maildir_;
   if (out_dir_.empty()) out_dir_ = std::string(1, '/');
   work_.SetDirectory(out_dir_);
   RemoveStaleWorkFolders(out_dir_);
@@ -179,6 +169,26 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
 DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   Begin(request);
   Step step(*this);
+  if (request.mailboxes) {
+    MailboxRequest mailbox;
+    mailbox.output_dir = out_dir_;
+    mailbox.workers = request.workers;
+    mailbox.by_message = request.by_message;
+    mailbox.count_messages = request.count_messages;
+    mailbox.keep_damaged = request.keep_damaged;
+    mailbox.parts = request.parts;
+    std::optional<DecodeEnd> end;
+    if (!maildir_.empty()) {
+      end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
+    } else if (auto source = Open(path_); source && decenc::LooksLikeMbox(*source)) {
+      source.reset();
+      end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
+    }
+    if (end) {
+      if (*end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
+      return Ended(*end);
+    }
+  }
   if (request_.join_split_postings) {
     if (const auto joined = JoinSplitPosting(path_)) return Ended(*joined);
   }
@@ -421,7 +431,7 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
     decenc::DecodeStatus status = p.status;
     std::string placed;
     if (status == decenc::DecodeStatus::kOk) {
-      placed = PutInPlace(p.work_path, out_dir_, name);
+      placed = MoveToFreeName(p.work_path, out_dir_, name);
       if (placed.empty()) status = decenc::DecodeStatus::kWriteError;
     }
     if (!known) {
@@ -469,7 +479,7 @@ void DecodeEngine::ReportFailures() {
   for (Outcome& o : outcomes) {
     if (!o.placed.empty()) continue;
     if (!o.held.empty()) {
-      const std::string kept = PutInPlace(o.held, out_dir_, decenc::DamagedFileName(o.name));
+      const std::string kept = MoveToFreeName(o.held, out_dir_, decenc::DamagedFileName(o.name));
       if (!kept.empty()) observer_.OnDamagedFileKept(kept, o.status);
     }
     observer_.OnFailure(o.name, o.status);

@@ -21,6 +21,8 @@
 
 namespace mimkelv {
 
+class PartCollector;
+
 struct DecodeRequest {
   std::string path;        // the file to decode
   std::string output_dir;  // where decoded files go; empty: the file's own directory
@@ -42,6 +44,18 @@ struct DecodeRequest {
   bool yenc_damaged_keeps_name = false;
   std::string command_tail;      // "&..." asks for the newsreader yEnc variant
   std::string decode_copy_name;  // a decode copy made earlier: never listed
+  // An mbox file is decoded message by message, on `workers` threads (0: one per core).
+  bool mailboxes = true;
+  unsigned workers = 0;
+  // Each message's files go into a folder of their own, named from its date and Subject.
+  bool by_message = false;
+  // A message file in a Maildir's cur/ or new/ decodes every message of the Maildir, into its
+  // top folder unless output_dir says otherwise.
+  bool whole_maildir = false;
+  // The messages of a mailbox that are parts of split postings go to it (the command line's).
+  PartCollector* parts = nullptr;
+  // The messages are counted first, so that the progress has its total from the start.
+  bool count_messages = false;
   // A part of a split posting is joined with its sibling parts in the same directory (the
   // program); the command line gathers the parts over all its files itself.
   bool join_split_postings = false;
@@ -132,6 +146,7 @@ class DecodeEngine {
   std::string out_dir_;
   std::string source_;
   std::string copy_name_;
+  std::string maildir_;  // the Maildir decoded as a whole, or empty
   WorkFolder work_;
   std::vector<std::string> before_;
   std::vector<std::string> output_names_;

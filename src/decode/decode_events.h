@@ -15,12 +15,19 @@ enum class DecodeStage {
   kLibrary,  // finding and decoding the attachments
   kRepair,   // a repair pass, decoding its repaired copy
   kYenc,     // the program's own yEnc decoder
+  kMailbox,  // the messages of a mailbox: done and total count messages
 };
 
 struct DecodeProgress {
   DecodeStage stage = DecodeStage::kLibrary;
   std::uint64_t done = 0;   // bytes of the input dealt with
   std::uint64_t total = 0;  // bytes of the input
+};
+
+// A message of a mailbox as a person finds it again: its position and Subject.
+struct MessageLabel {
+  std::uint64_t index = 0;  // 1 for the first message
+  std::string subject;
 };
 
 enum class QuestionKind {
@@ -102,9 +109,17 @@ class DecodeObserver {
   // One attachment that gave no good file: its name and why. Each is told once, after the repair
   // passes had their try at it.
   virtual void OnFailure(const std::string& /*name*/, decenc::DecodeStatus /*why*/) {}
+  // The same for an attachment of a mailbox's message (name empty: the message itself could not
+  // be read).
+  virtual void OnMessageFailure(const MessageLabel& /*message*/, const std::string& name,
+                                decenc::DecodeStatus why) {
+    OnFailure(name, why);
+  }
   // What a cut-off or checksum-failed file gave, kept under a name that says so (full path);
   // only when the request asks for it. Its OnFailure (or yEnc warning) comes with it.
   virtual void OnDamagedFileKept(const std::string& /*path*/, decenc::DecodeStatus /*why*/) {}
+  // A message of a mailbox went to the collector of split postings, to be joined later.
+  virtual void OnPartHeld(const MessageLabel& /*message*/) {}
   virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
   // A split posting that could not be joined: what is missing or damaged, one text each
   // ("holiday.bin: part 2 of 5 missing"); nothing of it was written.

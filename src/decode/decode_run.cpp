@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
+#include "decode/mailbox_run.h"
 
 namespace mimkelv {
 namespace {
@@ -96,6 +97,8 @@ DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
   r.list_new_files = true;
   r.command_tail = c_.state.CommandTail;
   r.decode_copy_name = c_.state.DecodeCopyName;
+  r.whole_maildir = true;
+  r.count_messages = true;
   r.join_split_postings = true;
   // What was cut off or failed its check is kept as NAME.damaged and listed, never dropped.
   r.keep_damaged = true;
@@ -104,7 +107,9 @@ DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
 }
 
 void DecodeRun::PrepareRun(const std::string& path) {
-  dir_ = AbsoluteDir(SplitPath(path).dir);
+  // A Maildir's messages are decoded into its top folder.
+  const std::string maildir = MaildirOf(path);
+  dir_ = AbsoluteDir(maildir.empty() ? SplitPath(path).dir : maildir);
   // The decoded-files panel finds the listed files in the current directory.
   std::error_code ec;
   std::filesystem::current_path(dir_, ec);
@@ -138,9 +143,22 @@ void DecodeRun::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
 void DecodeRun::DecodeYencFile(const std::string& path) { engine_.DecodeYenc(path); }
 
 void DecodeRun::OnProgress(const DecodeProgress& p) {
-  if (p.stage != DecodeStage::kYenc || yenc_length_ == 0) return;
-  const int left = static_cast<int>(static_cast<double>(p.done) /
-                                    static_cast<double>(yenc_length_) * kStripTwips);
+  std::uint64_t total = yenc_length_;
+  if (p.stage == DecodeStage::kMailbox) {
+    if (!mailbox_strip_) {
+      mailbox_strip_ = true;
+      shown_left_ = 0;
+      progress_.ShowProgressStrip(true);
+      progress_.SetProgressLeft(0);
+      progress_.SetBusyPointer(true);
+    }
+    total = p.total;
+  } else if (p.stage != DecodeStage::kYenc) {
+    return;
+  }
+  if (total == 0) return;
+  const int left = static_cast<int>(static_cast<double>(p.done) / static_cast<double>(total) *
+                                    kStripTwips);
   if (left == shown_left_) return;
   shown_left_ = left;
   progress_.SetProgressLeft(left);
@@ -219,6 +237,11 @@ void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {
+  if (mailbox_strip_) {
+    mailbox_strip_ = false;
+    progress_.ShowProgressStrip(false);
+    progress_.SetBusyPointer(false);
+  }
   // A directory that takes no file gives nothing, as it always did.
   // A run that kept only damaged files listed them: the status line says what is wrong.
   if ((end == DecodeEnd::kNothing && !kept_damaged_) || end == DecodeEnd::kUnwritable) {

@@ -84,26 +84,28 @@ TEST(LineReader, SkipsLandOnTheLineTheScannerNeeds) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     const std::string text = RandomText(seed);
     const auto ref = Split(text);
-    // SkipTo('-') from each line start returns the first later line that begins with '-'.
-    for (std::size_t start = 0; start < ref.size(); start += 37) {
-      MemorySource source(text);
-      LineReader reader(source, kSmall);
-      Line line;
-      for (std::size_t i = 0; i < start; ++i) ASSERT_TRUE(reader.Next(&line));
-      std::uint64_t gap_end = 0;
-      unsigned gap_eol = 0;
-      const bool got = reader.SkipTo('-', &line, &gap_end, &gap_eol);
-      std::size_t want = start;
-      while (want < ref.size() && (ref[want].text.empty() || ref[want].text[0] != '-')) ++want;
-      ASSERT_EQ(got, want < ref.size()) << seed << " " << start;
-      if (got) {
-        EXPECT_EQ(line.offset, ref[want].offset);
-        EXPECT_EQ(gap_end, ref[want].offset);
-        if (want > start) {
-          EXPECT_EQ(gap_eol, ref[want - 1].eol);
+    // SkipTo(c) from each line start returns the first later line that begins with c: '-'
+    // begins lines only, 'q' is found inside lines too.
+    for (const char c : {'-', 'q'})
+      for (std::size_t start = 0; start < ref.size(); start += 37) {
+        MemorySource source(text);
+        LineReader reader(source, kSmall);
+        Line line;
+        for (std::size_t i = 0; i < start; ++i) ASSERT_TRUE(reader.Next(&line));
+        std::uint64_t gap_end = 0;
+        unsigned gap_eol = 0;
+        const bool got = reader.SkipTo(c, &line, &gap_end, &gap_eol);
+        std::size_t want = start;
+        while (want < ref.size() && (ref[want].text.empty() || ref[want].text[0] != c)) ++want;
+        ASSERT_EQ(got, want < ref.size()) << seed << " " << start << " " << c;
+        if (got) {
+          EXPECT_EQ(line.offset, ref[want].offset);
+          EXPECT_EQ(gap_end, ref[want].offset);
+          if (want > start) {
+            EXPECT_EQ(gap_eol, ref[want - 1].eol);
+          }
         }
       }
-    }
     // SkipToContaining(':') returns the first line holding a ':', or one too long to search.
     for (std::size_t start = 0; start < ref.size(); start += 41) {
       MemorySource source(text);

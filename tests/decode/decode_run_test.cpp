@@ -164,6 +164,38 @@ TEST_F(DecodeRunTest, APassThatDecodesNothingOpensTheAssistant) {
   EXPECT_EQ(AllNames(dir.path()), std::vector<std::string>{"note.txt"});
 }
 
+// A mailbox chosen in the program: every message's files listed, the strip counting messages.
+TEST_F(DecodeRunTest, AnMboxListsTheFilesOfEveryMessageWithTheStripCountingMessages) {
+  const std::string sep = "From - Sat Jan  3 01:05:34 1996\r\n";
+  WriteFile(dir.File("Inbox"), sep + TwoParts("b.bin", "one", "a.bin", "two") + "\r\n" + sep +
+                                   "Subject: none\r\n\r\nNo files.\r\n\r\n" + sep +
+                                   TwoParts("c.bin", "three", "a.bin", "four"));
+  run.StartDecode(dir.File("Inbox"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"a(2).bin", "a.bin", "b.bin", "c.bin"}));
+  EXPECT_EQ(ReadFile(dir.File("a(2).bin")), "four");
+  EXPECT_EQ(ReadFile(dir.File("c.bin")), "three");
+  // One step per message, the last at the strip's full width; shown once, hidden at the end.
+  EXPECT_EQ(view.lefts, (std::vector<int>{0, 1685, 3370, 5055}));
+  EXPECT_EQ(view.strip_shows, 1);
+  EXPECT_FALSE(view.strip_shown);
+  EXPECT_FALSE(view.busy);
+  EXPECT_EQ(handovers.assistant, 0);
+}
+
+TEST_F(DecodeRunTest, AMaildirMessageDecodesTheWholeMaildirIntoItsTopFolder) {
+  for (const char* sub : {"Mail", "Mail/cur", "Mail/new", "Mail/tmp"}) {
+    std::filesystem::create_directory(dir.File(sub));
+  }
+  WriteFile(dir.File("Mail/cur/1.host:2,S"), TwoParts("x.bin", "1", "y.bin", "2"));
+  WriteFile(dir.File("Mail/new/2.host"), TwoParts("z.bin", "3", "w.bin", "4"));
+  run.StartDecode(dir.File("Mail/cur/1.host:2,S"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"w.bin", "x.bin", "y.bin", "z.bin"}));
+  EXPECT_EQ(ReadFile(dir.File("Mail/w.bin")), "4");
+  EXPECT_EQ(AllNames(dir.File("Mail/cur")), std::vector<std::string>{"1.host:2,S"});
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.File("Mail")));
+  EXPECT_EQ(view.lefts.back(), 5055);
+}
+
 // What a mail program cut off is kept under a name that says so and listed; the status line
 // tells of it, and the trouble assistant does not open for it.
 TEST_F(DecodeRunTest, ACutOffAttachmentIsKeptAsDamagedAndListed) {
