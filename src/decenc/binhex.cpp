@@ -258,10 +258,21 @@ std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::
   return o;
 }
 
+bool BinHexDecoder::Failed(ByteSink& sink) {
+  // The data a failed checksum covered is handed on whole, so that a caller keeping damaged
+  // bytes gets the same ones however the input was cut into pieces.
+  if (status_ == DecodeStatus::kBadCrc && used_ > 0) {
+    if (!sink.Write(out_.data(), used_)) status_ = DecodeStatus::kWriteError;
+    used_ = 0;
+    crc_from_ = 0;
+  }
+  return false;
+}
+
 bool BinHexDecoder::Expand(const std::uint8_t* raw, std::size_t n, ByteSink& sink) {
   std::size_t k = 0;
   while (k < n) {
-    if (status_ != DecodeStatus::kOk) return false;
+    if (status_ != DecodeStatus::kOk) return Failed(sink);
     // A run expands to at most 254 bytes; keep room for it.
     if (used_ + 256 > out_.size() && !Flush(sink)) return false;
     if (stage_ == Stage::kData && !run_marker_) {
@@ -288,7 +299,7 @@ bool BinHexDecoder::Expand(const std::uint8_t* raw, std::size_t n, ByteSink& sin
     }
     Expanded(raw[k++]);
   }
-  return status_ == DecodeStatus::kOk;
+  return status_ == DecodeStatus::kOk || Failed(sink);
 }
 
 bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {

@@ -53,6 +53,7 @@ class BinHexDecoder {
   void Byte(std::uint8_t b);      // after run-length expansion
   void Expanded(std::uint8_t b);  // after 6-bit decoding
   bool Flush(ByteSink& sink);
+  bool Failed(ByteSink& sink);  // after a failure: hands on what it may keep; false
   void SyncCrc();
   Stage stage_ = Stage::kNameLength;
   bool in_data_ = false;

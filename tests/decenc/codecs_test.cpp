@@ -413,5 +413,22 @@ TEST(BinHex, AWrongCrcOrACutIsAFailure) {
   EXPECT_EQ(BinHex(foreign).first, DecodeStatus::kDamaged);
 }
 
+// What a failed checksum covered is handed on whole, however the text comes in: the bytes a
+// caller keeps of a damaged file do not depend on the pieces.
+TEST(BinHex, AFailedDataChecksumHandsOnTheSameBytesInAnyPieces) {
+  const std::string data = RandomBytes(20000, 9);
+  std::string bad = EncodeBinHex("a.bin", data);
+  const auto pos = bad.size() / 2;
+  bad[pos] = bad[pos] == 'a' ? 'b' : 'a';
+  const auto whole = BinHex(bad);
+  ASSERT_EQ(whole.first, DecodeStatus::kBadCrc);
+  EXPECT_EQ(whole.second.size(), data.size());
+  for (const std::size_t piece : {1, 7, 72, 4096}) {
+    const auto cut = BinHex(bad, nullptr, piece);
+    EXPECT_EQ(cut.first, DecodeStatus::kBadCrc) << piece;
+    EXPECT_EQ(cut.second, whole.second) << piece;
+  }
+}
+
 }  // namespace
 }  // namespace mimkelv::decenc
