@@ -1,5 +1,6 @@
 #include "decode/decode_run.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/main_controls.h"
@@ -115,6 +116,7 @@ void DecodeRun::PrepareRun(const std::string& path) {
   std::filesystem::current_path(dir_, ec);
   in_yenc_ = false;
   kept_damaged_ = false;
+  kept_names_.clear();
   progress_.ShowAndRepaint();
 }
 
@@ -177,7 +179,9 @@ void DecodeRun::OnWarning(const DecodeWarning& w) {
 void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) {
   if (in_yenc_) return;
   kept_damaged_ = true;
-  OnListed(ListedBy::kDecode, {SplitPath(path).name});
+  const std::string name = SplitPath(path).name;
+  OnListed(ListedBy::kDecode, {name});
+  kept_names_.push_back(name);
 }
 
 void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
@@ -214,6 +218,7 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
     return;
   }
   for (const std::string& name : names) {
+    if (std::find(kept_names_.begin(), kept_names_.end(), name) != kept_names_.end()) continue;
     progress_.ShowProgressStrip(false);
     if (by == ListedBy::kYenc) {
       progress_.SetBusyPointer(false);

@@ -97,6 +97,7 @@ class DecodeRun : public DecodeDialogsObserver {
   bool mailbox_strip_ = false;  // the strip counts the messages of a mailbox
   bool in_yenc_ = false;       // the yEnc decoder's own listing names what it keeps
   bool kept_damaged_ = false;  // a damaged file was kept and listed
+  std::vector<std::string> kept_names_;  // listed as damaged: a later listing skips them
 };
 
 }  // namespace mimkelv

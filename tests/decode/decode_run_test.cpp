@@ -182,6 +182,21 @@ TEST_F(DecodeRunTest, AnMboxListsTheFilesOfEveryMessageWithTheStripCountingMessa
   EXPECT_EQ(handovers.assistant, 0);
 }
 
+// A message of a mailbox cut off before its closing boundary: what it gave is listed once, as
+// damaged, beside the other messages' files.
+TEST_F(DecodeRunTest, AnMboxListsADamagedFileOnce) {
+  const std::string sep = "From - Sat Jan  3 01:05:34 1996\r\n";
+  const std::string cut = TwoParts("c.bin", testing::Pattern(3000), "d.bin", testing::Pattern(6000));
+  WriteFile(dir.File("Inbox"), sep + TwoParts("b.bin", "one", "a.bin", "two") + "\r\n" + sep +
+                                   cut.substr(0, cut.size() - 2000));
+  run.StartDecode(dir.File("Inbox"));
+  // The damaged file is listed when it is kept, the others when the run ends.
+  EXPECT_EQ(view.entries,
+            (std::vector<std::string>{"d.bin.damaged", "a.bin", "b.bin", "c.bin"}));
+  EXPECT_FALSE(FileExists(dir.File("d.bin")));
+  EXPECT_EQ(handovers.assistant, 0);
+}
+
 TEST_F(DecodeRunTest, AMaildirMessageDecodesTheWholeMaildirIntoItsTopFolder) {
   for (const char* sub : {"Mail", "Mail/cur", "Mail/new", "Mail/tmp"}) {
     std::filesystem::create_directory(dir.File(sub));
