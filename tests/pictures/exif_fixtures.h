@@ -6,7 +6,7 @@
 
 namespace mimkelv::testing {
 
-struct ExifSpec {
+struct ExifBlock {
   bool big_endian = false;
   int orientation = 1;   // 0: no orientation entry
   std::string embedded;  // the thumbnail's bytes; empty: no IFD1
@@ -15,7 +15,7 @@ struct ExifSpec {
   long length_shift = 0;  // added to its length
 };
 
-inline std::string ExifTiff(const ExifSpec& s) {
+inline std::string ExifTiff(const ExifBlock& s) {
   std::string t;
   const auto u16 = [&](std::uint32_t v) {
     if (s.big_endian) {
@@ -60,7 +60,7 @@ inline std::string ExifTiff(const ExifSpec& s) {
 }
 
 // An APP1 segment with the block, to put after a JPEG's first two bytes.
-inline std::string ExifSegment(const ExifSpec& s) {
+inline std::string ExifSegment(const ExifBlock& s) {
   const std::string body = std::string("Exif\0\0", 6) + ExifTiff(s);
   const std::size_t length = body.size() + 2;
   return std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
@@ -68,7 +68,7 @@ inline std::string ExifSegment(const ExifSpec& s) {
 }
 
 // jpeg with the block put in after its start marker (and any APP0 segment).
-inline std::string WithExif(const std::string& jpeg, const ExifSpec& s) {
+inline std::string WithExif(const std::string& jpeg, const ExifBlock& s) {
   std::size_t at = 2;
   if (jpeg.size() > 6 && static_cast<unsigned char>(jpeg[2]) == 0xFF &&
       static_cast<unsigned char>(jpeg[3]) == 0xE0)

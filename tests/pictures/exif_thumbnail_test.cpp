@@ -8,7 +8,7 @@
 namespace mimkelv {
 namespace {
 
-using testing::ExifSpec;
+using testing::ExifBlock;
 
 const std::string kEmbedded = std::string("\xFF\xD8", 2) + "tiny jpeg" + "\xFF\xD9";
 // A JPEG start with a JFIF segment, then the picture's data.
@@ -17,7 +17,7 @@ const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0\x00\x06JFIF\xFF\xDA\x00\
 TEST(ParseExif, OrientationAndEmbeddedThumbnailOrTheDefaults) {
   const struct {
     const char* what;
-    ExifSpec spec;
+    ExifBlock block;
     int orientation;
     bool thumbnail;
   } cases[] = {
@@ -33,7 +33,7 @@ TEST(ParseExif, OrientationAndEmbeddedThumbnailOrTheDefaults) {
       {"offset not at a JPEG", {false, 1, kEmbedded, 6, 1, -1}, 1, false},
   };
   for (const auto& c : cases) {
-    const ExifData exif = ParseExif(testing::WithExif(kJpeg, c.spec));
+    const ExifData exif = ParseExif(testing::WithExif(kJpeg, c.block));
     EXPECT_EQ(exif.orientation, c.orientation) << c.what;
     EXPECT_EQ(exif.thumbnail, c.thumbnail ? kEmbedded : std::string()) << c.what;
   }
