@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_run.h"
 #include "decode/cli_decode.h"
 #include "decode/split_fixtures.h"
 #include "support/temp_dir.h"
@@ -23,18 +24,9 @@ using mimkelv::testing::ReadFile;
 using mimkelv::testing::TempDir;
 using mimkelv::testing::WriteFile;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = testing::CliResult;
 
-Result Cli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  CommandIo io{out, err};
-  const int code = RunCli(args, io);
-  return {code, out.str(), err.str()};
-}
+Result Cli(const std::vector<std::string>& args) { return testing::RunCliCaptured(args); }
 
 const std::string kSep = "From a@b Thu Dec 20 11:00:00 2026\n";
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv::cli {
@@ -18,12 +19,10 @@ using mimkelv::testing::TempDir;
 using mimkelv::testing::WriteFile;
 
 int RunTool(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-  std::ostringstream o, e;
-  CommandIo io{o, e};
-  const int code = RunCli(args, io);
-  if (out) *out = o.str();
-  if (err) *err = e.str();
-  return code;
+  const testing::CliResult r = testing::RunCliCaptured(args);
+  if (out) *out = r.out;
+  if (err) *err = r.err;
+  return r.code;
 }
 
 bool Have(const std::string& program) {

@@ -19,6 +19,7 @@
 
 #include "cli/encode_command.h"
 #include "decode/decode_fakes.h"
+#include "cli/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv::cli {
@@ -28,18 +29,9 @@ using mimkelv::testing::ReadFile;
 using mimkelv::testing::TempDir;
 using mimkelv::testing::WriteFile;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = testing::CliResult;
 
-Result Cli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  CommandIo io{out, err};
-  const int code = RunCli(args, io);
-  return {code, out.str(), err.str()};
-}
+Result Cli(const std::vector<std::string>& args) { return testing::RunCliCaptured(args); }
 
 const char kMail[] =
     "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; "

@@ -1,0 +1,25 @@
+// Runs mimkelv-cli in the test's process and keeps what it printed.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace mimkelv::cli::testing {
+
+struct CliResult {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+inline CliResult RunCliCaptured(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CommandIo io{out, err};
+  const int code = RunCli(args, io);
+  return {code, out.str(), err.str()};
+}
+
+}  // namespace mimkelv::cli::testing
