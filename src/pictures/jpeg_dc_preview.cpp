@@ -1,0 +1,711 @@
+#include "pictures/jpeg_dc_preview.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace mimkelv {
+
+namespace {
+
+// Bits looked up at once: a code and its magnitude bits together, for most AC coefficients.
+constexpr int kLookBits = 11;
+// The input is read through a window: a table segment (at most 65535 bytes) fits in it whole.
+constexpr std::size_t kWindow = 128 * 1024;
+constexpr int kMaxDimension = 65500;  // as libjpeg
+constexpr int kMaxBlocksInMcu = 10;
+
+// Zig-zag position -> natural (row-major) position; the tail catches runs that overshoot.
+constexpr std::array<std::uint8_t, 128> kNatural = [] {
+  constexpr std::uint8_t zz[64] = {
+      0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+      41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+      30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+  std::array<std::uint8_t, 128> t{};
+  for (int i = 0; i < 128; ++i) t[i] = i < 64 ? zz[i] : 64;
+  return t;
+}();
+
+// The input: a window over the source, refilled as the reading goes.
+class Input {
+ public:
+  explicit Input(ByteSource& source) : source_(source), buffer_(new std::uint8_t[kWindow]) {
+    p_ = end_ = buffer_.get();
+  }
+
+  // At least n (<= kWindow) bytes from p(); false when the source ends before.
+  bool Ensure(std::size_t n) {
+    return static_cast<std::size_t>(end_ - p_) >= n || Load(n);
+  }
+  const std::uint8_t* p() const { return p_; }
+  std::uint64_t SizeHint() const { return source_.SizeHint(); }
+  const std::uint8_t* end() const { return end_; }
+  void Advance(std::size_t n) { p_ += n; }
+  void Skip(std::size_t n) {
+    const auto here = static_cast<std::size_t>(end_ - p_);
+    if (n <= here) {
+      p_ += n;
+    } else {
+      offset_ += n - here;
+      p_ = end_;
+    }
+  }
+  std::uint8_t Byte() { return *p_++; }  // after Ensure
+  int Word() {
+    const int w = (p_[0] << 8) | p_[1];
+    p_ += 2;
+    return w;
+  }
+
+ private:
+  bool Load(std::size_t n) {
+    if (eof_) return false;
+    const auto left = static_cast<std::size_t>(end_ - p_);
+    std::memmove(buffer_.get(), p_, left);
+    p_ = buffer_.get();
+    end_ = p_ + left;
+    while (static_cast<std::size_t>(end_ - p_) < n) {
+      const long long got = source_.ReadAt(offset_, reinterpret_cast<char*>(end_),
+                                           kWindow - static_cast<std::size_t>(end_ - p_));
+      if (got <= 0) {
+        eof_ = true;
+        return false;
+      }
+      offset_ += static_cast<std::uint64_t>(got);
+      end_ += got;
+    }
+    return true;
+  }
+
+  ByteSource& source_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint8_t* p_;
+  std::uint8_t* end_;
+  std::uint64_t offset_ = 0;
+  bool eof_ = false;
+};
+
+int Extend(int bits, int size) {
+  return size == 0 ? 0 : bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+}
+
+// A Huffman table. fast[] is indexed by the next kLookBits bits: bits 0-7 hold the bits taken by
+// the code and its magnitude together (0: not in the window, decode slowly), bits 8-15 how far
+// the zig-zag index moves (run + 1; 16 for ZRL; 64 for end of block), bits 16-31 the signed
+// coefficient.
+struct HuffTable {
+  bool defined = false;
+  std::array<std::uint32_t, 1 << kLookBits> fast{};
+  std::array<std::int32_t, 18> maxcode{};   // largest code of each length, -1 when none
+  std::array<std::int32_t, 17> valoffset{};
+  std::array<std::uint8_t, 256> values{};
+};
+
+std::uint32_t Entry(int length, int advance, int value) {
+  return static_cast<std::uint32_t>(length) | static_cast<std::uint32_t>(advance) << 8 |
+         static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) << 16;
+}
+
+// False when the counts do not make a prefix code (as libjpeg refuses them) or a DC size is over
+// 15.
+bool BuildTable(const std::uint8_t counts[16], const std::uint8_t* values, int n, bool dc,
+                HuffTable& t) {
+  t = HuffTable{};
+  std::copy(values, values + n, t.values.begin());
+  if (dc) {
+    for (int i = 0; i < n; ++i)
+      if (values[i] > 15) return false;
+  }
+  int code = 0, k = 0;
+  for (int length = 1; length <= 16; ++length) {
+    const int count = counts[length - 1];
+    t.valoffset[length] = k - code;
+    for (int i = 0; i < count; ++i, ++k, ++code) {
+      const int symbol = values[k];
+      if (length > kLookBits) continue;
+      int run = 0, size = symbol, advance = 0;
+      if (!dc) {
+        run = symbol >> 4;
+        size = symbol & 15;
+        advance = size ? run + 1 : run == 15 ? 16 : 64;
+      }
+      const int spare = kLookBits - length;
+      const int base = code << spare;
+      for (int rest = 0; rest < (1 << spare); ++rest) {
+        if (length + size > kLookBits) break;
+        const int magnitude = size ? (rest >> (spare - size)) & ((1 << size) - 1) : 0;
+        t.fast[base + rest] = Entry(length + size, advance, Extend(magnitude, size));
+      }
+    }
+    t.maxcode[length] = count ? code - 1 : -1;
+    if (code >= (1 << length)) return false;  // over-subscribed, or an all-ones code
+    code <<= 1;
+  }
+  t.maxcode[17] = 0x7FFFFFFF;  // stops the slow search
+  t.defined = true;
+  return true;
+}
+
+struct Component {
+  int id = 0;
+  int h = 1, v = 1;
+  int tq = 0;
+  int td = 0, ta = 0;
+  // Output of the component: 1 sample per block (1x1 inverse DCT), or 2x2 (the 2x2 inverse DCT
+  // libjpeg uses for chroma that is half the size both ways).
+  int scale = 1;
+  int blocks_w = 0, blocks_h = 0;  // blocks of the component in the scan (MCU-padded)
+  int plane_w = 0, plane_h = 0;
+  std::vector<std::uint8_t> plane;
+  std::array<std::int32_t, 64> quant{};  // natural order, latched at the scan
+  int pred = 0;
+};
+
+// libjpeg's post-IDCT range limit: index (value & 1023) -> sample, value centred on 0.
+constexpr std::array<std::uint8_t, 1024> kRangeLimit = [] {
+  std::array<std::uint8_t, 1024> t{};
+  for (int i = 0; i < 1024; ++i) {
+    const int x = i < 512 ? i : i - 1024;
+    t[i] = static_cast<std::uint8_t>(std::clamp(x + 128, 0, 255));
+  }
+  return t;
+}();
+
+// libjpeg's YCbCr -> RGB tables (16 fraction bits).
+struct ColorTables {
+  std::array<int, 256> cr_r, cb_b, cr_g, cb_g;
+  ColorTables() {
+    constexpr int kScale = 16;
+    const auto fix = [](double x) { return static_cast<int>(x * (1 << kScale) + 0.5); };
+    constexpr int kHalf = 1 << (kScale - 1);
+    for (int i = 0; i < 256; ++i) {
+      const int x = i - 128;
+      cr_r[i] = (fix(1.40200) * x + kHalf) >> kScale;
+      cb_b[i] = (fix(1.77200) * x + kHalf) >> kScale;
+      cr_g[i] = -fix(0.71414) * x;
+      cb_g[i] = -fix(0.34414) * x + kHalf;
+    }
+  }
+};
+
+std::uint8_t Clamp255(int x) { return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
+
+// jpeg_idct_2x2 of libjpeg (jidctred.c), the two passes on the coefficients it looks at.
+void Idct2x2(const std::int16_t* coef, const std::int32_t* q, std::uint8_t out[4]) {
+  constexpr int kConstBits = 13, kPass1 = 2;
+  constexpr long kFix0720959822 = 5906, kFix0850430095 = 6967, kFix1272758580 = 10426,
+                 kFix3624509785 = 29692;
+  const auto descale = [](long x, int n) { return (x + (1L << (n - 1))) >> n; };
+  int ws[16];
+  for (int col : {0, 1, 3, 5, 7}) {
+    const std::int16_t* in = coef + col;
+    const std::int32_t* qq = q + col;
+    if (in[8] == 0 && in[24] == 0 && in[40] == 0 && in[56] == 0) {
+      const int dc = static_cast<int>(static_cast<unsigned>(in[0] * qq[0]) << kPass1);
+      ws[col] = dc;
+      ws[8 + col] = dc;
+      continue;
+    }
+    const long tmp10 = static_cast<long>(in[0] * qq[0]) * (1L << (kConstBits + 2));
+    long tmp0 = static_cast<long>(in[56] * qq[56]) * -kFix0720959822;
+    tmp0 += static_cast<long>(in[40] * qq[40]) * kFix0850430095;
+    tmp0 += static_cast<long>(in[24] * qq[24]) * -kFix1272758580;
+    tmp0 += static_cast<long>(in[8] * qq[8]) * kFix3624509785;
+    ws[col] = static_cast<int>(descale(tmp10 + tmp0, kConstBits - kPass1 + 2));
+    ws[8 + col] = static_cast<int>(descale(tmp10 - tmp0, kConstBits - kPass1 + 2));
+  }
+  for (int row = 0; row < 2; ++row) {
+    const int* w = ws + 8 * row;
+    if (w[1] == 0 && w[3] == 0 && w[5] == 0 && w[7] == 0) {
+      const std::uint8_t v = kRangeLimit[descale(w[0], kPass1 + 3) & 1023];
+      out[2 * row] = out[2 * row + 1] = v;
+      continue;
+    }
+    const long tmp10 = static_cast<long>(w[0]) * (1L << (kConstBits + 2));
+    const long tmp0 = static_cast<long>(w[7]) * -kFix0720959822 +
+                      static_cast<long>(w[5]) * kFix0850430095 +
+                      static_cast<long>(w[3]) * -kFix1272758580 +
+                      static_cast<long>(w[1]) * kFix3624509785;
+    out[2 * row] = kRangeLimit[descale(tmp10 + tmp0, kConstBits + kPass1 + 3 + 2) & 1023];
+    out[2 * row + 1] = kRangeLimit[descale(tmp10 - tmp0, kConstBits + kPass1 + 3 + 2) & 1023];
+  }
+}
+
+// The entropy-coded data: a 64-bit buffer with the next bits at the top. Eight bytes are taken at
+// once when none of them is 0xFF; otherwise byte by byte, undoing the 0xFF 0x00 stuffing. At a
+// marker or the end of the input, zero bits are fed and counted: a scan that reads any of them is
+// damaged.
+class BitReader {
+ public:
+  explicit BitReader(Input& in) : in_(in) {}
+
+  void Fill() {
+    if (in_.Ensure(8)) {
+      std::uint64_t w;
+      std::memcpy(&w, in_.p(), 8);
+      const std::uint64_t x = ~w;
+      if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
+        const int n = (64 - bits_) >> 3;
+        acc_ |= __builtin_bswap64(w) >> bits_;
+        bits_ += 8 * n;
+        in_.Advance(static_cast<std::size_t>(n));
+        return;
+      }
+    }
+    FillSlowly();
+  }
+
+  std::uint64_t acc() const { return acc_; }
+  int bits() const { return bits_; }
+  void Take(int n) {
+    acc_ <<= n;
+    bits_ -= n;
+  }
+  int Get(int n) {  // n in 1..16, after a Fill
+    const int v = static_cast<int>(acc_ >> (64 - n));
+    Take(n);
+    return v;
+  }
+  // No bit of the padding was read.
+  bool Sound() const { return bits_ >= padding_; }
+
+  // A restart: the bits left are dropped; the marker RSTn must come next.
+  bool Restart(int n) {
+    acc_ = 0;
+    bits_ = 0;
+    padding_ = 0;
+    at_marker_ = false;
+    if (!in_.Ensure(2)) return false;
+    if (in_.p()[0] != 0xFF) return false;
+    in_.Advance(1);
+    while (in_.Ensure(1) && in_.p()[0] == 0xFF) in_.Advance(1);
+    if (!in_.Ensure(1) || in_.p()[0] != 0xD0 + n) return false;
+    in_.Advance(1);
+    return true;
+  }
+
+ private:
+  void FillSlowly() {
+    acc_ &= bits_ ? ~0ULL << (64 - bits_) : 0;  // the fast path leaves a part-byte below
+    while (bits_ <= 56) {
+      unsigned byte = 0;
+      if (at_marker_ || !in_.Ensure(1)) {
+        at_marker_ = true;
+        padding_ += 8;
+      } else if (in_.p()[0] != 0xFF) {
+        byte = in_.Byte();
+      } else {
+        // 0xFF 0x00 is a data byte; 0xFF then more 0xFF fill bytes and a code is a marker, left
+        // for the restart or the end.
+        const std::uint8_t* mark = in_.p();
+        std::size_t fill = 1;
+        while (in_.Ensure(fill + 1) && in_.p()[fill] == 0xFF) ++fill;
+        if (in_.Ensure(fill + 1) && in_.p()[fill] == 0x00) {
+          in_.Advance(fill + 1);
+          byte = 0xFF;
+        } else {
+          (void)mark;
+          at_marker_ = true;
+          padding_ += 8;
+        }
+      }
+      acc_ |= static_cast<std::uint64_t>(byte) << (56 - bits_);
+      bits_ += 8;
+    }
+  }
+
+  Input& in_;
+  std::uint64_t acc_ = 0;
+  int bits_ = 0;
+  int padding_ = 0;
+  bool at_marker_ = false;
+};
+
+// A symbol the window could not take: the code bit by bit, then its magnitude bits. -1 when no
+// code matches. Sets *size to the magnitude's size and returns the symbol.
+int DecodeSlowly(BitReader& br, const HuffTable& t) {
+  if (br.bits() < 32) br.Fill();
+  const std::uint64_t top = br.acc();
+  int length = 1;
+  while (static_cast<std::int32_t>(top >> (64 - length)) > t.maxcode[length]) {
+    if (++length > 16) return -1;
+  }
+  const int index = static_cast<int>(top >> (64 - length)) + t.valoffset[length];
+  if (index < 0 || index > 255) return -1;
+  br.Take(length);
+  return t.values[index];
+}
+
+class Decoder {
+ public:
+  explicit Decoder(ByteSource& source) : in_(source), br_(in_) {}
+  std::optional<JpegDcPreview> Run();
+
+ private:
+  bool ReadHeaders();
+  bool ReadFrame(int length);
+  bool ReadTables(int marker, int length);
+  bool ReadScan(int length);
+  bool DecodeScan();
+  bool SkipBlock(const HuffTable& ac);
+  bool DecodeBlock(const HuffTable& ac, std::int16_t* coef);
+  bool DecodeDc(Component& c, int* dc);
+  JpegDcPreview Convert() const;
+
+  Input in_;
+  BitReader br_;
+  int width_ = 0, height_ = 0;
+  int max_h_ = 1, max_v_ = 1;
+  std::vector<Component> comps_;
+  std::vector<int> scan_;  // frame index of each component, in scan order
+  std::array<std::array<std::int32_t, 64>, 4> quant_{};  // zig-zag order
+  std::array<bool, 4> quant_defined_{};
+  std::array<HuffTable, 4> dc_tables_, ac_tables_;
+  int restart_interval_ = 0;
+  bool jfif_ = false, adobe_ = false;
+  int adobe_transform_ = -1;
+};
+
+bool Decoder::ReadHeaders() {
+  if (!in_.Ensure(2) || in_.Byte() != 0xFF || in_.Byte() != 0xD8) return false;
+  for (;;) {
+    // Segments follow each other directly; 0xFF fill bytes may stand before a marker code.
+    if (!in_.Ensure(2) || in_.Byte() != 0xFF) return false;
+    int marker = in_.Byte();
+    while (marker == 0xFF) {
+      if (!in_.Ensure(1)) return false;
+      marker = in_.Byte();
+    }
+    if (!in_.Ensure(2)) return false;
+    const int length = in_.Word() - 2;
+    if (length < 0) return false;
+    const auto n = static_cast<std::size_t>(length);
+    if (marker == 0xC0 || marker == 0xC1) {
+      if (!comps_.empty() || !in_.Ensure(n) || !ReadFrame(length)) return false;
+    } else if (marker == 0xDA) {
+      return !comps_.empty() && in_.Ensure(n) && ReadScan(length);
+    } else if (marker == 0xC4 || marker == 0xDB || marker == 0xDD) {
+      if (!in_.Ensure(n) || !ReadTables(marker, length)) return false;
+    } else if (marker == 0xE0 || marker == 0xEE) {
+      // JFIF says YCbCr; otherwise Adobe's transform says RGB or YCbCr.
+      if (!in_.Ensure(n)) return false;
+      const std::uint8_t* d = in_.p();
+      if (marker == 0xE0 && n >= 14 && std::memcmp(d, "JFIF\0", 5) == 0) jfif_ = true;
+      if (marker == 0xEE && n >= 12 && std::memcmp(d, "Adobe", 5) == 0) {
+        adobe_ = true;
+        adobe_transform_ = d[11];
+      }
+      in_.Skip(n);
+    } else if ((marker >= 0xE1 && marker <= 0xEF) || marker == 0xFE) {
+      in_.Skip(n);  // other application data, comments
+    } else {
+      return false;  // progressive, lossless, arithmetic, hierarchical, DNL, unknown
+    }
+  }
+}
+
+bool Decoder::ReadFrame(int length) {
+  if (length < 6) return false;
+  const int precision = in_.Byte();
+  height_ = in_.Word();
+  width_ = in_.Word();
+  const int n = in_.Byte();
+  if (precision != 8 || height_ == 0 || width_ == 0 || height_ > kMaxDimension ||
+      width_ > kMaxDimension)
+    return false;
+  if (static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) >
+      kJpegDcMaxPixels)
+    return false;
+  if ((n != 1 && n != 3) || length != 6 + 3 * n) return false;
+  comps_.resize(static_cast<std::size_t>(n));
+  for (Component& c : comps_) {
+    c.id = in_.Byte();
+    const int hv = in_.Byte();
+    c.h = hv >> 4;
+    c.v = hv & 15;
+    c.tq = in_.Byte();
+    if (c.h < 1 || c.h > 2 || c.v < 1 || c.v > 2 || c.tq > 3) return false;
+    max_h_ = std::max(max_h_, c.h);
+    max_v_ = std::max(max_v_, c.v);
+  }
+  for (std::size_t i = 0; i < comps_.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (comps_[i].id == comps_[j].id) return false;
+  return true;
+}
+
+bool Decoder::ReadTables(int marker, int length) {
+  const std::uint8_t* d = in_.p();
+  const std::uint8_t* const end = d + length;
+  in_.Skip(static_cast<std::size_t>(length));
+  if (marker == 0xDD) {  // restart interval
+    if (length != 2) return false;
+    restart_interval_ = (d[0] << 8) | d[1];
+    return true;
+  }
+  while (d < end) {
+    const int kind = *d >> 4, id = *d & 15;
+    ++d;
+    if (marker == 0xDB) {  // quantisation tables, 8 or 16 bits
+      if (kind > 1 || id > 3 || end - d < 64 * (kind + 1)) return false;
+      for (int k = 0; k < 64; ++k, d += kind + 1)
+        quant_[id][k] = kind ? (d[0] << 8) | d[1] : d[0];
+      quant_defined_[id] = true;
+    } else {  // Huffman tables
+      if (kind > 1 || id > 3 || end - d < 16) return false;
+      const std::uint8_t* counts = d;
+      d += 16;
+      int total = 0;
+      for (int i = 0; i < 16; ++i) total += counts[i];
+      if (total > 256 || end - d < total) return false;
+      if (!BuildTable(counts, d, total, kind == 0, kind ? ac_tables_[id] : dc_tables_[id]))
+        return false;
+      d += total;
+    }
+  }
+  return true;
+}
+
+bool Decoder::ReadScan(int length) {
+  const std::uint8_t* d = in_.p();
+  in_.Skip(static_cast<std::size_t>(length));
+  if (length < 1) return false;
+  const int n = d[0];
+  // One scan with every component; a sequential scan reads all 64 coefficients at full precision.
+  if (n != static_cast<int>(comps_.size()) || length != 4 + 2 * n) return false;
+  for (int i = 0; i < n; ++i) {
+    const int id = d[1 + 2 * i], tables = d[2 + 2 * i];
+    int index = -1;
+    for (int c = 0; c < n; ++c)
+      if (comps_[static_cast<std::size_t>(c)].id == id) index = c;
+    if (index < 0 || std::find(scan_.begin(), scan_.end(), index) != scan_.end()) return false;
+    Component& c = comps_[static_cast<std::size_t>(index)];
+    c.td = tables >> 4;
+    c.ta = tables & 15;
+    if (c.td > 3 || c.ta > 3 || !dc_tables_[c.td].defined || !ac_tables_[c.ta].defined ||
+        !quant_defined_[c.tq])
+      return false;
+    // 16-bit multipliers, as libjpeg keeps them.
+    for (int k = 0; k < 64; ++k) c.quant[kNatural[k]] = static_cast<std::int16_t>(quant_[c.tq][k]);
+    scan_.push_back(index);
+  }
+  const std::uint8_t* tail = d + 1 + 2 * n;
+  return tail[0] == 0 && tail[1] == 63 && tail[2] == 0;
+}
+
+bool Decoder::DecodeDc(Component& c, int* dc) {
+  const HuffTable& t = dc_tables_[c.td];
+  if (br_.bits() < 32) br_.Fill();
+  const std::uint32_t e = t.fast[br_.acc() >> (64 - kLookBits)];
+  int diff;
+  if (e & 0xFF) {
+    br_.Take(static_cast<int>(e & 0xFF));
+    diff = static_cast<std::int16_t>(e >> 16);
+  } else {
+    const int size = DecodeSlowly(br_, t);
+    if (size < 0) return false;
+    diff = size ? Extend(br_.Get(size), size) : 0;
+  }
+  // Wraps as libjpeg's sum does on damaged data; the coefficient is 16 bits.
+  c.pred = static_cast<int>(static_cast<unsigned>(c.pred) + static_cast<unsigned>(diff));
+  *dc = static_cast<std::int16_t>(c.pred);
+  return true;
+}
+
+// The hot loop: AC codes and their magnitude bits passed over, mostly one look-up each.
+bool Decoder::SkipBlock(const HuffTable& ac) {
+  int k = 1;
+  do {
+    if (br_.bits() < 32) br_.Fill();
+    const std::uint32_t e = ac.fast[br_.acc() >> (64 - kLookBits)];
+    if (e & 0xFF) {
+      br_.Take(static_cast<int>(e & 0xFF));
+      k += static_cast<int>((e >> 8) & 0xFF);
+      continue;
+    }
+    const int symbol = DecodeSlowly(br_, ac);
+    if (symbol < 0) return false;
+    const int run = symbol >> 4, size = symbol & 15;
+    if (size) {
+      br_.Take(size);
+      k += run + 1;
+    } else if (run == 15) {
+      k += 16;
+    } else {
+      break;
+    }
+  } while (k < 64);
+  return true;
+}
+
+// The same, keeping the coefficients (natural order) for the 2x2 inverse DCT.
+bool Decoder::DecodeBlock(const HuffTable& ac, std::int16_t* coef) {
+  int k = 1;
+  do {
+    if (br_.bits() < 32) br_.Fill();
+    const std::uint32_t e = ac.fast[br_.acc() >> (64 - kLookBits)];
+    if (e & 0xFF) {
+      br_.Take(static_cast<int>(e & 0xFF));
+      const int advance = static_cast<int>((e >> 8) & 0xFF);
+      coef[kNatural[static_cast<std::size_t>(k + advance - 1)]] =
+          static_cast<std::int16_t>(e >> 16);
+      k += advance;
+      continue;
+    }
+    const int symbol = DecodeSlowly(br_, ac);
+    if (symbol < 0) return false;
+    const int run = symbol >> 4, size = symbol & 15;
+    if (size) {
+      k += run;
+      coef[kNatural[static_cast<std::size_t>(std::min(k, 127))]] =
+          static_cast<std::int16_t>(Extend(br_.Get(size), size));
+      ++k;
+    } else if (run == 15) {
+      k += 16;
+    } else {
+      break;
+    }
+  } while (k < 64);
+  return true;
+}
+
+bool Decoder::DecodeScan() {
+  const bool single = comps_.size() == 1;
+  const int mcu_w = single ? 8 : 8 * max_h_, mcu_h = single ? 8 : 8 * max_v_;
+  const int mcus_x = (width_ + mcu_w - 1) / mcu_w, mcus_y = (height_ + mcu_h - 1) / mcu_h;
+  int blocks_in_mcu = 0;
+  for (Component& c : comps_) {
+    if (single) c.h = c.v = 1;
+    blocks_in_mcu += c.h * c.v;
+    c.scale = (max_h_ == 2 * c.h && max_v_ == 2 * c.v && !single) ? 2 : 1;
+    c.blocks_w = mcus_x * c.h;
+    c.blocks_h = mcus_y * c.v;
+    c.plane_w = c.blocks_w * c.scale;
+    c.plane_h = c.blocks_h * c.scale;
+    c.plane.assign(static_cast<std::size_t>(c.plane_w) * static_cast<std::size_t>(c.plane_h), 0);
+  }
+  if (blocks_in_mcu > kMaxBlocksInMcu) return false;
+  // Each block takes at least two bits: a header with a size its file cannot hold is refused
+  // before the planes are made.
+  const std::uint64_t blocks = static_cast<std::uint64_t>(mcus_x) * mcus_y *
+                               static_cast<std::uint64_t>(single ? 1 : blocks_in_mcu);
+  if (blocks / 4 > in_.SizeHint()) return false;
+
+  int restarts_left = restart_interval_;
+  int next_restart = 0;
+  alignas(16) std::int16_t coef[65];
+  for (int my = 0; my < mcus_y; ++my) {
+    for (int mx = 0; mx < mcus_x; ++mx) {
+      if (restart_interval_) {
+        if (restarts_left == 0) {
+          if (!br_.Sound() || !br_.Restart(next_restart)) return false;
+          next_restart = (next_restart + 1) & 7;
+          restarts_left = restart_interval_;
+          for (Component& c : comps_) c.pred = 0;
+        }
+        --restarts_left;
+      }
+      for (const int index : scan_) {
+        Component& c = comps_[static_cast<std::size_t>(index)];
+        const HuffTable& ac = ac_tables_[c.ta];
+        for (int by = 0; by < c.v; ++by) {
+          for (int bx = 0; bx < c.h; ++bx) {
+            int dc;
+            if (!DecodeDc(c, &dc)) return false;
+            const int x = mx * c.h + bx, y = my * c.v + by;
+            if (c.scale == 1) {
+              if (!SkipBlock(ac)) return false;
+              // The 1x1 inverse DCT: (DC * q + 4) >> 3 about the centre.
+              c.plane[static_cast<std::size_t>(y) * c.plane_w + x] =
+                  kRangeLimit[((dc * c.quant[0] + 4) >> 3) & 1023];
+            } else {
+              std::memset(coef, 0, sizeof coef);
+              coef[0] = static_cast<std::int16_t>(dc);
+              if (!DecodeBlock(ac, coef)) return false;
+              std::uint8_t out[4];
+              Idct2x2(coef, c.quant.data(), out);
+              std::uint8_t* row = c.plane.data() + static_cast<std::size_t>(2 * y) * c.plane_w;
+              row[2 * x] = out[0];
+              row[2 * x + 1] = out[1];
+              row[c.plane_w + 2 * x] = out[2];
+              row[c.plane_w + 2 * x + 1] = out[3];
+            }
+          }
+        }
+      }
+    }
+    if (!br_.Sound()) return false;  // the data ended or a marker came early
+  }
+  return br_.Sound();
+}
+
+JpegDcPreview Decoder::Convert() const {
+  static const ColorTables kColor;
+  JpegDcPreview out;
+  out.natural_width = width_;
+  out.natural_height = height_;
+  Picture& p = out.picture;
+  p.width = (width_ + 7) / 8;
+  p.height = (height_ + 7) / 8;
+  p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+  // libjpeg's choice: JFIF means YCbCr, else Adobe's transform, else the ids 'R', 'G', 'B'.
+  bool rgb = false;
+  if (comps_.size() == 3 && !jfif_) {
+    if (adobe_)
+      rgb = adobe_transform_ == 0;
+    else
+      rgb = comps_[0].id == 'R' && comps_[1].id == 'G' && comps_[2].id == 'B';
+  }
+  // Plane coordinate = output coordinate / expansion (1 or 2).
+  const auto sample = [](const Component& c, int ex, int ey, int x, int y) {
+    return c.plane[static_cast<std::size_t>(y / ey) * c.plane_w + x / ex];
+  };
+  std::array<int, 3> ex{1, 1, 1}, ey{1, 1, 1};
+  for (std::size_t i = 0; i < comps_.size(); ++i) {
+    const Component& c = comps_[i];
+    const bool single = comps_.size() == 1;
+    ex[i] = single ? 1 : max_h_ / (c.h * c.scale);
+    ey[i] = single ? 1 : max_v_ / (c.v * c.scale);
+  }
+  for (int y = 0; y < p.height; ++y) {
+    std::uint32_t* line = p.pixels.data() + static_cast<std::size_t>(y) * p.width;
+    if (comps_.size() == 1) {
+      const std::uint8_t* g = comps_[0].plane.data() + static_cast<std::size_t>(y) * comps_[0].plane_w;
+      for (int x = 0; x < p.width; ++x) line[x] = 0xFF000000u | g[x] * 0x010101u;
+      continue;
+    }
+    for (int x = 0; x < p.width; ++x) {
+      const int a = sample(comps_[0], ex[0], ey[0], x, y);
+      const int b = sample(comps_[1], ex[1], ey[1], x, y);
+      const int c = sample(comps_[2], ex[2], ey[2], x, y);
+      int r, g, bl;
+      if (rgb) {
+        r = a;
+        g = b;
+        bl = c;
+      } else {
+        r = Clamp255(a + kColor.cr_r[c]);
+        g = Clamp255(a + ((kColor.cb_g[b] + kColor.cr_g[c]) >> 16));
+        bl = Clamp255(a + kColor.cb_b[b]);
+      }
+      line[x] = 0xFF000000u | static_cast<std::uint32_t>(r) << 16 |
+                static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(bl);
+    }
+  }
+  return out;
+}
+
+std::optional<JpegDcPreview> Decoder::Run() {
+  if (!ReadHeaders() || !DecodeScan()) return std::nullopt;
+  return Convert();
+}
+
+}  // namespace
+
+std::optional<JpegDcPreview> DecodeJpegDcPreview(ByteSource& source) {
+  return Decoder(source).Run();
+}
+
+}  // namespace mimkelv
