@@ -98,6 +98,11 @@ int Extend(int bits, int size) {
 struct HuffTable {
   bool defined = false;
   std::array<std::uint32_t, 1 << kLookBits> fast{};
+  // For passing over AC coefficients: as many whole symbols as the window holds (up to an end
+  // of block). Bits 0-7 the bits of them all, 8-15 their advance, 16-23 the advance before the
+  // last one: when that reaches the block's end, the block ended inside the group and the
+  // symbols are taken one by one. 0: decode slowly.
+  std::array<std::uint32_t, 1 << kLookBits> pair{};
   std::array<std::int32_t, 18> maxcode{};   // largest code of each length, -1 when none
   std::array<std::int32_t, 17> valoffset{};
   std::array<std::uint8_t, 256> values{};
@@ -144,6 +149,23 @@ bool BuildTable(const std::uint8_t counts[16], const std::uint8_t* values, int n
     code <<= 1;
   }
   t.maxcode[17] = 0x7FFFFFFF;  // stops the slow search
+  if (!dc) {
+    constexpr unsigned kMask = (1u << kLookBits) - 1;
+    for (unsigned i = 0; i <= kMask; ++i) {
+      unsigned len = 0, adv = 0, before = 0;
+      for (;;) {
+        // A symbol must lie wholly in the bits known here.
+        const std::uint32_t e = t.fast[(i << len) & kMask];
+        const unsigned l = e & 0xFF, a = (e >> 8) & 0xFF;
+        if (l == 0 || len + l > kLookBits) break;
+        before = adv;
+        len += l;
+        adv = std::min(adv + a, 127u);
+        if (a == 64) break;  // end of block
+      }
+      if (len) t.pair[i] = len | adv << 8 | before << 16;
+    }
+  }
   t.defined = true;
   return true;
 }
@@ -233,48 +255,51 @@ void Idct2x2(const std::int16_t* coef, const std::int32_t* q, std::uint8_t out[4
   }
 }
 
-// The entropy-coded data: a 64-bit buffer with the next bits at the top. Eight bytes are taken at
-// once when none of them is 0xFF; otherwise byte by byte, undoing the 0xFF 0x00 stuffing. At a
-// marker or the end of the input, zero bits are fed and counted: a scan that reads any of them is
-// damaged.
+// The entropy-coded data: a 64-bit buffer with the next bits at the top, kept by the decoding loop
+// in registers (Bits) and refilled here. Eight bytes are taken at once when none of them is 0xFF;
+// otherwise byte by byte, undoing the 0xFF 0x00 stuffing. At a marker or the end of the input,
+// zero bits are fed and counted: a scan that reads any of them is damaged.
+struct Bits {
+  std::uint64_t acc = 0;
+  int count = 0;
+  void Take(int n) {
+    acc <<= n;
+    count -= n;
+  }
+  int Get(int n) {  // n in 1..16
+    const int v = static_cast<int>(acc >> (64 - n));
+    Take(n);
+    return v;
+  }
+};
+
 class BitReader {
  public:
   explicit BitReader(Input& in) : in_(in) {}
 
-  void Fill() {
+  // At least 57 bits in b.
+  void Fill(Bits& b) {
     if (in_.Ensure(8)) {
       std::uint64_t w;
       std::memcpy(&w, in_.p(), 8);
       const std::uint64_t x = ~w;
       if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
-        const int n = (64 - bits_) >> 3;
-        acc_ |= __builtin_bswap64(w) >> bits_;
-        bits_ += 8 * n;
+        const int n = (64 - b.count) >> 3;
+        b.acc |= __builtin_bswap64(w) >> b.count;
+        b.count += 8 * n;
         in_.Advance(static_cast<std::size_t>(n));
         return;
       }
     }
-    FillSlowly();
+    b = FillSlowly(b);
   }
 
-  std::uint64_t acc() const { return acc_; }
-  int bits() const { return bits_; }
-  void Take(int n) {
-    acc_ <<= n;
-    bits_ -= n;
-  }
-  int Get(int n) {  // n in 1..16, after a Fill
-    const int v = static_cast<int>(acc_ >> (64 - n));
-    Take(n);
-    return v;
-  }
   // No bit of the padding was read.
-  bool Sound() const { return bits_ >= padding_; }
+  bool Sound(const Bits& b) const { return b.count >= padding_; }
 
   // A restart: the bits left are dropped; the marker RSTn must come next.
-  bool Restart(int n) {
-    acc_ = 0;
-    bits_ = 0;
+  bool Restart(Bits& b, int n) {
+    b = Bits{};
     padding_ = 0;
     at_marker_ = false;
     if (!in_.Ensure(2)) return false;
@@ -287,9 +312,9 @@ class BitReader {
   }
 
  private:
-  void FillSlowly() {
-    acc_ &= bits_ ? ~0ULL << (64 - bits_) : 0;  // the fast path leaves a part-byte below
-    while (bits_ <= 56) {
+  [[gnu::noinline]] Bits FillSlowly(Bits b) {
+    b.acc &= b.count ? ~0ULL << (64 - b.count) : 0;  // the fast path leaves a part-byte below
+    while (b.count <= 56) {
       unsigned byte = 0;
       if (at_marker_ || !in_.Ensure(1)) {
         at_marker_ = true;
@@ -297,45 +322,51 @@ class BitReader {
       } else if (in_.p()[0] != 0xFF) {
         byte = in_.Byte();
       } else {
-        // 0xFF 0x00 is a data byte; 0xFF then more 0xFF fill bytes and a code is a marker, left
+        // 0xFF 0x00 is a data byte; 0xFF, any more 0xFF fill bytes and a code are a marker, left
         // for the restart or the end.
-        const std::uint8_t* mark = in_.p();
         std::size_t fill = 1;
         while (in_.Ensure(fill + 1) && in_.p()[fill] == 0xFF) ++fill;
         if (in_.Ensure(fill + 1) && in_.p()[fill] == 0x00) {
           in_.Advance(fill + 1);
           byte = 0xFF;
         } else {
-          (void)mark;
           at_marker_ = true;
           padding_ += 8;
         }
       }
-      acc_ |= static_cast<std::uint64_t>(byte) << (56 - bits_);
-      bits_ += 8;
+      b.acc |= static_cast<std::uint64_t>(byte) << (56 - b.count);
+      b.count += 8;
     }
+    return b;
   }
 
   Input& in_;
-  std::uint64_t acc_ = 0;
-  int bits_ = 0;
   int padding_ = 0;
   bool at_marker_ = false;
 };
 
-// A symbol the window could not take: the code bit by bit, then its magnitude bits. -1 when no
-// code matches. Sets *size to the magnitude's size and returns the symbol.
-int DecodeSlowly(BitReader& br, const HuffTable& t) {
-  if (br.bits() < 32) br.Fill();
-  const std::uint64_t top = br.acc();
+// A symbol the look-up window could not take: the code bit by bit (b holds at least 32 bits).
+// The symbol is -1 when no code matches. By value, so that the caller's bits stay in registers.
+struct Slow {
+  Bits bits;
+  int symbol;
+};
+[[gnu::noinline]] Slow DecodeSlowly(Bits b, const HuffTable& t) {
+  const std::uint64_t top = b.acc;
   int length = 1;
   while (static_cast<std::int32_t>(top >> (64 - length)) > t.maxcode[length]) {
-    if (++length > 16) return -1;
+    if (++length > 16) return {b, -1};
   }
   const int index = static_cast<int>(top >> (64 - length)) + t.valoffset[length];
-  if (index < 0 || index > 255) return -1;
-  br.Take(length);
-  return t.values[index];
+  if (index < 0 || index > 255) return {b, -1};
+  b.Take(length);
+  return {b, t.values[index]};
+}
+// The caller's form.
+inline int DecodeSlowly(Bits& b, const HuffTable& t, int) {
+  const Slow s = DecodeSlowly(b, t);
+  b = s.bits;
+  return s.symbol;
 }
 
 class Decoder {
@@ -349,9 +380,9 @@ class Decoder {
   bool ReadTables(int marker, int length);
   bool ReadScan(int length);
   bool DecodeScan();
-  bool SkipBlock(const HuffTable& ac);
-  bool DecodeBlock(const HuffTable& ac, std::int16_t* coef);
-  bool DecodeDc(Component& c, int* dc);
+  bool SkipBlock(Bits& b, const HuffTable& ac);
+  bool DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef);
+  bool DecodeDc(Bits& b, Component& c, int* dc);
   JpegDcPreview Convert() const;
 
   Input in_;
@@ -495,18 +526,18 @@ bool Decoder::ReadScan(int length) {
   return tail[0] == 0 && tail[1] == 63 && tail[2] == 0;
 }
 
-bool Decoder::DecodeDc(Component& c, int* dc) {
+bool Decoder::DecodeDc(Bits& b, Component& c, int* dc) {
   const HuffTable& t = dc_tables_[c.td];
-  if (br_.bits() < 32) br_.Fill();
-  const std::uint32_t e = t.fast[br_.acc() >> (64 - kLookBits)];
+  if (b.count < 32) br_.Fill(b);
+  const std::uint32_t e = t.fast[b.acc >> (64 - kLookBits)];
   int diff;
   if (e & 0xFF) {
-    br_.Take(static_cast<int>(e & 0xFF));
+    b.Take(static_cast<int>(e & 0xFF));
     diff = static_cast<std::int16_t>(e >> 16);
   } else {
-    const int size = DecodeSlowly(br_, t);
+    const int size = DecodeSlowly(b, t, 0);
     if (size < 0) return false;
-    diff = size ? Extend(br_.Get(size), size) : 0;
+    diff = size ? Extend(b.Get(size), size) : 0;
   }
   // Wraps as libjpeg's sum does on damaged data; the coefficient is 16 bits.
   c.pred = static_cast<int>(static_cast<unsigned>(c.pred) + static_cast<unsigned>(diff));
@@ -514,22 +545,30 @@ bool Decoder::DecodeDc(Component& c, int* dc) {
   return true;
 }
 
-// The hot loop: AC codes and their magnitude bits passed over, mostly one look-up each.
-bool Decoder::SkipBlock(const HuffTable& ac) {
+// The hot loop: AC codes and their magnitude bits passed over, mostly two or three symbols a
+// look-up.
+bool Decoder::SkipBlock(Bits& b, const HuffTable& ac) {
   int k = 1;
   do {
-    if (br_.bits() < 32) br_.Fill();
-    const std::uint32_t e = ac.fast[br_.acc() >> (64 - kLookBits)];
-    if (e & 0xFF) {
-      br_.Take(static_cast<int>(e & 0xFF));
+    if (b.count < 32) br_.Fill(b);
+    const std::uint32_t e = ac.pair[b.acc >> (64 - kLookBits)];
+    if (e != 0 && k + static_cast<int>(e >> 16) < 64) [[likely]] {
+      b.Take(static_cast<int>(e & 0xFF));
       k += static_cast<int>((e >> 8) & 0xFF);
       continue;
     }
-    const int symbol = DecodeSlowly(br_, ac);
+    // One symbol: near the block's end, or a long code.
+    const std::uint32_t one = ac.fast[b.acc >> (64 - kLookBits)];
+    if (one != 0) {
+      b.Take(static_cast<int>(one & 0xFF));
+      k += static_cast<int>((one >> 8) & 0xFF);
+      continue;
+    }
+    const int symbol = DecodeSlowly(b, ac, 0);
     if (symbol < 0) return false;
     const int run = symbol >> 4, size = symbol & 15;
     if (size) {
-      br_.Take(size);
+      b.Take(size);
       k += run + 1;
     } else if (run == 15) {
       k += 16;
@@ -541,26 +580,26 @@ bool Decoder::SkipBlock(const HuffTable& ac) {
 }
 
 // The same, keeping the coefficients (natural order) for the 2x2 inverse DCT.
-bool Decoder::DecodeBlock(const HuffTable& ac, std::int16_t* coef) {
+bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
   int k = 1;
   do {
-    if (br_.bits() < 32) br_.Fill();
-    const std::uint32_t e = ac.fast[br_.acc() >> (64 - kLookBits)];
-    if (e & 0xFF) {
-      br_.Take(static_cast<int>(e & 0xFF));
+    if (b.count < 32) br_.Fill(b);
+    const std::uint32_t e = ac.fast[b.acc >> (64 - kLookBits)];
+    if (e & 0xFF) [[likely]] {
+      b.Take(static_cast<int>(e & 0xFF));
       const int advance = static_cast<int>((e >> 8) & 0xFF);
       coef[kNatural[static_cast<std::size_t>(k + advance - 1)]] =
           static_cast<std::int16_t>(e >> 16);
       k += advance;
       continue;
     }
-    const int symbol = DecodeSlowly(br_, ac);
+    const int symbol = DecodeSlowly(b, ac, 0);
     if (symbol < 0) return false;
     const int run = symbol >> 4, size = symbol & 15;
     if (size) {
       k += run;
       coef[kNatural[static_cast<std::size_t>(std::min(k, 127))]] =
-          static_cast<std::int16_t>(Extend(br_.Get(size), size));
+          static_cast<std::int16_t>(Extend(b.Get(size), size));
       ++k;
     } else if (run == 15) {
       k += 16;
@@ -593,6 +632,7 @@ bool Decoder::DecodeScan() {
                                static_cast<std::uint64_t>(single ? 1 : blocks_in_mcu);
   if (blocks / 4 > in_.SizeHint()) return false;
 
+  Bits b;
   int restarts_left = restart_interval_;
   int next_restart = 0;
   alignas(16) std::int16_t coef[65];
@@ -600,7 +640,7 @@ bool Decoder::DecodeScan() {
     for (int mx = 0; mx < mcus_x; ++mx) {
       if (restart_interval_) {
         if (restarts_left == 0) {
-          if (!br_.Sound() || !br_.Restart(next_restart)) return false;
+          if (!br_.Sound(b) || !br_.Restart(b, next_restart)) return false;
           next_restart = (next_restart + 1) & 7;
           restarts_left = restart_interval_;
           for (Component& c : comps_) c.pred = 0;
@@ -613,17 +653,17 @@ bool Decoder::DecodeScan() {
         for (int by = 0; by < c.v; ++by) {
           for (int bx = 0; bx < c.h; ++bx) {
             int dc;
-            if (!DecodeDc(c, &dc)) return false;
+            if (!DecodeDc(b, c, &dc)) return false;
             const int x = mx * c.h + bx, y = my * c.v + by;
             if (c.scale == 1) {
-              if (!SkipBlock(ac)) return false;
+              if (!SkipBlock(b, ac)) return false;
               // The 1x1 inverse DCT: (DC * q + 4) >> 3 about the centre.
               c.plane[static_cast<std::size_t>(y) * c.plane_w + x] =
                   kRangeLimit[((dc * c.quant[0] + 4) >> 3) & 1023];
             } else {
               std::memset(coef, 0, sizeof coef);
               coef[0] = static_cast<std::int16_t>(dc);
-              if (!DecodeBlock(ac, coef)) return false;
+              if (!DecodeBlock(b, ac, coef)) return false;
               std::uint8_t out[4];
               Idct2x2(coef, c.quant.data(), out);
               std::uint8_t* row = c.plane.data() + static_cast<std::size_t>(2 * y) * c.plane_w;
@@ -636,9 +676,9 @@ bool Decoder::DecodeScan() {
         }
       }
     }
-    if (!br_.Sound()) return false;  // the data ended or a marker came early
+    if (!br_.Sound(b)) return false;  // the data ended or a marker came early
   }
-  return br_.Sound();
+  return br_.Sound(b);
 }
 
 JpegDcPreview Decoder::Convert() const {
