@@ -686,6 +686,7 @@ JpegDcPreview Decoder::Convert() const {
   JpegDcPreview out;
   out.natural_width = width_;
   out.natural_height = height_;
+  out.components = static_cast<int>(comps_.size());
   Picture& p = out.picture;
   p.width = (width_ + 7) / 8;
   p.height = (height_ + 7) / 8;

@@ -23,6 +23,7 @@ inline constexpr std::uint64_t kJpegDcMaxPixels = std::uint64_t{1} << 28;
 struct JpegDcPreview {
   int natural_width = 0;
   int natural_height = 0;
+  int components = 0;  // 1 (grey) or 3
   Picture picture;  // ceil(width / 8) x ceil(height / 8), 0xFFRRGGBB
 };
 

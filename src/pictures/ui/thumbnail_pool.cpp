@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #ifdef __linux__
@@ -16,7 +17,9 @@
 #include <unistd.h>
 #endif
 
+#include "base/byte_source.h"
 #include "pictures/exif_thumbnail.h"
+#include "pictures/jpeg_dc_preview.h"
 #include "pictures/thumbnail_cache.h"
 
 namespace mimkelv {
@@ -54,10 +57,19 @@ QImage Upright(const QImage& image, int orientation) {
   }
 }
 
+// Grey stays grey, as the reader gives it: the smooth scaling after rounds the same way.
+QImage ToImage(const JpegDcPreview& preview) {
+  const Picture& p = preview.picture;
+  QImage image(p.width, p.height, QImage::Format_RGB32);
+  for (int y = 0; y < p.height; ++y)
+    std::memcpy(image.scanLine(y), p.pixels.data() + static_cast<std::size_t>(y) * p.width,
+                static_cast<std::size_t>(p.width) * sizeof(std::uint32_t));
+  return preview.components == 1 ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+}
+
 // The embedded thumbnail when it covers box without enlarging and has the picture's shape
 // (some cameras pad it with black bars to 4:3).
-QImage FromExif(const QString& path, QSize natural, QSize box) {
-  const ExifData exif = ReadExif(path.toStdString());
+QImage FromExif(const ExifData& exif, QSize natural, QSize box) {
   if (exif.thumbnail.empty()) return {};
   QImage small = Upright(
       QImage::fromData(reinterpret_cast<const uchar*>(exif.thumbnail.data()),
@@ -84,7 +96,8 @@ QImage Decode(const QString& path, QSize box, QSize* natural_out) {
       natural.isValid() && (natural.width() > box.width() || natural.height() > box.height());
   const bool jpeg = larger && reader.format() == "jpeg";
   if (jpeg) {
-    QImage small = FromExif(path, natural, box);
+    const ExifData exif = ReadExif(path.toStdString());
+    QImage small = FromExif(exif, natural, box);
     if (!small.isNull()) return small;
     // libjpeg decodes at 1/2, 1/4 or 1/8 of the size: asked for exactly the smallest of them
     // that still covers the box (square, so either way round), the reader scales no further and
@@ -93,6 +106,14 @@ QImage Decode(const QString& path, QSize box, QSize* natural_out) {
     while (s < 8 && natural.width() / (2 * s) >= box.width() &&
            natural.height() / (2 * s) >= box.height())
       s *= 2;
+    if (s == 8) {
+      // At 1/8 a block is its DC coefficient alone: the DC preview makes the reader's pixels
+      // without decoding the rest. What it does not take, the reader reads.
+      FileSource file(path.toStdString());
+      const std::optional<JpegDcPreview> preview = DecodeJpegDcPreview(file);
+      if (preview && QSize(preview->natural_width, preview->natural_height) == natural)
+        return Fit(Upright(ToImage(*preview), exif.orientation), box);
+    }
     if (s > 1) reader.setScaledSize(QSize(natural.width() / s, natural.height() / s));
   } else if (larger) {
     // The reader's size is before orientation; a square box fits either way round.

@@ -26,7 +26,8 @@ struct ThumbnailOptions {
 // A picture at no more than box, upright; a null image when it cannot be decoded. A fresh cache
 // entry is used when there is one; else a JPEG's embedded Exif thumbnail when it is large enough
 // and of the picture's shape; else the picture read at a reduced size (JPEG decodes at 1/2, 1/4
-// or 1/8). What was made is written to the cache.
+// or 1/8, and at 1/8 from the DC coefficients alone when the DC preview takes the file). What
+// was made is written to the cache.
 QImage ReadThumbnail(const QString& path, QSize box, const ThumbnailOptions& options = {});
 
 class ThumbnailPool : public QObject {
