@@ -126,6 +126,8 @@ bool BuildTable(const std::uint8_t counts[16], const std::uint8_t* values, int n
   int code = 0, k = 0;
   for (int length = 1; length <= 16; ++length) {
     const int count = counts[length - 1];
+    // libjpeg's test: the codes of each length fit it and none is all ones.
+    if (code + count >= (1 << length)) return false;
     t.valoffset[length] = k - code;
     for (int i = 0; i < count; ++i, ++k, ++code) {
       const int symbol = values[k];
@@ -145,7 +147,6 @@ bool BuildTable(const std::uint8_t counts[16], const std::uint8_t* values, int n
       }
     }
     t.maxcode[length] = count ? code - 1 : -1;
-    if (code >= (1 << length)) return false;  // over-subscribed, or an all-ones code
     code <<= 1;
   }
   t.maxcode[17] = 0x7FFFFFFF;  // stops the slow search
@@ -382,7 +383,7 @@ class Decoder {
   bool DecodeScan();
   bool SkipBlock(Bits& b, const HuffTable& ac);
   bool DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef);
-  bool DecodeDc(Bits& b, Component& c, int* dc);
+  bool DecodeDc(Bits& b, const HuffTable& t, Component& c, int* dc);
   JpegDcPreview Convert() const;
 
   Input in_;
@@ -526,8 +527,7 @@ bool Decoder::ReadScan(int length) {
   return tail[0] == 0 && tail[1] == 63 && tail[2] == 0;
 }
 
-bool Decoder::DecodeDc(Bits& b, Component& c, int* dc) {
-  const HuffTable& t = dc_tables_[c.td];
+bool Decoder::DecodeDc(Bits& b, const HuffTable& t, Component& c, int* dc) {
   if (b.count < 32) br_.Fill(b);
   const std::uint32_t e = t.fast[b.acc >> (64 - kLookBits)];
   int diff;
@@ -632,11 +632,35 @@ bool Decoder::DecodeScan() {
                                static_cast<std::uint64_t>(single ? 1 : blocks_in_mcu);
   if (blocks / 4 > in_.SizeHint()) return false;
 
+  // The blocks of an MCU in order, each with its tables and where its samples go.
+  struct Job {
+    Component* c;
+    const HuffTable* dc;
+    const HuffTable* ac;
+    std::size_t offset;  // in the component's plane, from the MCU's corner
+    std::uint8_t* at;
+  };
+  std::array<Job, kMaxBlocksInMcu> jobs{};
+  int count = 0;
+  for (const int index : scan_) {
+    Component& c = comps_[static_cast<std::size_t>(index)];
+    for (int by = 0; by < c.v; ++by)
+      for (int bx = 0; bx < c.h; ++bx)
+        jobs[static_cast<std::size_t>(count++)] = {
+            &c, &dc_tables_[c.td], &ac_tables_[c.ta],
+            static_cast<std::size_t>(by * c.scale) * c.plane_w + bx * c.scale, nullptr};
+  }
+
   Bits b;
   int restarts_left = restart_interval_;
   int next_restart = 0;
   alignas(16) std::int16_t coef[65];
   for (int my = 0; my < mcus_y; ++my) {
+    for (int j = 0; j < count; ++j) {
+      Component& c = *jobs[j].c;
+      jobs[j].at = c.plane.data() +
+                   static_cast<std::size_t>(my * c.v * c.scale) * c.plane_w + jobs[j].offset;
+    }
     for (int mx = 0; mx < mcus_x; ++mx) {
       if (restart_interval_) {
         if (restarts_left == 0) {
@@ -647,32 +671,27 @@ bool Decoder::DecodeScan() {
         }
         --restarts_left;
       }
-      for (const int index : scan_) {
-        Component& c = comps_[static_cast<std::size_t>(index)];
-        const HuffTable& ac = ac_tables_[c.ta];
-        for (int by = 0; by < c.v; ++by) {
-          for (int bx = 0; bx < c.h; ++bx) {
-            int dc;
-            if (!DecodeDc(b, c, &dc)) return false;
-            const int x = mx * c.h + bx, y = my * c.v + by;
-            if (c.scale == 1) {
-              if (!SkipBlock(b, ac)) return false;
-              // The 1x1 inverse DCT: (DC * q + 4) >> 3 about the centre.
-              c.plane[static_cast<std::size_t>(y) * c.plane_w + x] =
-                  kRangeLimit[((dc * c.quant[0] + 4) >> 3) & 1023];
-            } else {
-              std::memset(coef, 0, sizeof coef);
-              coef[0] = static_cast<std::int16_t>(dc);
-              if (!DecodeBlock(b, ac, coef)) return false;
-              std::uint8_t out[4];
-              Idct2x2(coef, c.quant.data(), out);
-              std::uint8_t* row = c.plane.data() + static_cast<std::size_t>(2 * y) * c.plane_w;
-              row[2 * x] = out[0];
-              row[2 * x + 1] = out[1];
-              row[c.plane_w + 2 * x] = out[2];
-              row[c.plane_w + 2 * x + 1] = out[3];
-            }
-          }
+      for (int j = 0; j < count; ++j) {
+        Job& job = jobs[j];
+        Component& c = *job.c;
+        int dc;
+        if (!DecodeDc(b, *job.dc, c, &dc)) return false;
+        if (c.scale == 1) {
+          if (!SkipBlock(b, *job.ac)) return false;
+          // The 1x1 inverse DCT: (DC * q + 4) >> 3 about the centre.
+          *job.at = kRangeLimit[((dc * c.quant[0] + 4) >> 3) & 1023];
+          job.at += c.h;
+        } else {
+          std::memset(coef, 0, sizeof coef);
+          coef[0] = static_cast<std::int16_t>(dc);
+          if (!DecodeBlock(b, *job.ac, coef)) return false;
+          std::uint8_t out[4];
+          Idct2x2(coef, c.quant.data(), out);
+          job.at[0] = out[0];
+          job.at[1] = out[1];
+          job.at[c.plane_w] = out[2];
+          job.at[c.plane_w + 1] = out[3];
+          job.at += 2 * c.h;
         }
       }
     }
