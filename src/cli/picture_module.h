@@ -1,0 +1,12 @@
+// The picture module's one entry point, shared by the module and the program that loads it.
+#pragma once
+
+#include "platform/picture_loader.h"
+
+namespace mimkelv::cli {
+
+inline constexpr char kPictureModuleName[] = "mimkelv-cli-pictures.so";
+inline constexpr char kPictureModuleEntry[] = "mimkelv_cli_picture_loader";
+using PictureModuleEntry = PictureLoader* (*)();
+
+}  // namespace mimkelv::cli
