@@ -1,5 +1,5 @@
-// This build reads pictures through QImage, in a module of its own beside the program
-// (mimkelv-cli-pictures.so), loaded the first time a command needs it. Linked into the program,
+// This build reads pictures through QImage, in a module of the program's own
+// (lib/mimkelv/mimkelv-cli-pictures.so beside bin/), loaded the first time a command needs it. Linked into the program,
 // QtGui and the libraries it pulls in cost every run some 14 ms of start-up, more than a decode
 // of 100 MiB spends on anything else but its reading and writing.
 #include <dlfcn.h>
@@ -28,7 +28,7 @@ std::string ProgramFolder() {
 PictureLoader* LoadModule() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) return nullptr;
-  void* module = ::dlopen((folder + "/" + kPictureModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* module = ::dlopen((folder + "/" + kPictureModulePath).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) return nullptr;
   const auto entry = reinterpret_cast<PictureModuleEntry>(::dlsym(module, kPictureModuleEntry));
   return entry ? entry() : nullptr;  // the module stays loaded for the rest of the run

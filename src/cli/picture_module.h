@@ -5,7 +5,8 @@
 
 namespace mimkelv::cli {
 
-inline constexpr char kPictureModuleName[] = "mimkelv-cli-pictures.so";
+// Where the module lies, from the folder of the program (bin/): the same in the build and installed.
+inline constexpr char kPictureModulePath[] = "../lib/mimkelv/mimkelv-cli-pictures.so";
 inline constexpr char kPictureModuleEntry[] = "mimkelv_cli_picture_loader";
 using PictureModuleEntry = PictureLoader* (*)();
 
