@@ -227,9 +227,15 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   return Ended(RepairAndRetry(source_));
 }
 
+std::function<void(std::uint64_t, std::uint64_t)> DecodeEngine::JoinProgressToObserver() {
+  return [this](std::uint64_t done, std::uint64_t total) {
+    observer_.OnProgress({DecodeStage::kJoin, done, total});
+  };
+}
+
 std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path) {
   PartCollector collector(out_dir_);
-  const auto postings = JoinWithSiblings(collector, path, cancel_);
+  const auto postings = JoinWithSiblings(collector, path, cancel_, JoinProgressToObserver());
   if (!postings) return std::nullopt;
   if (Cancelled()) return DecodeEnd::kCancelled;
   // A lone message that only looked like a part is decoded as any file is.
@@ -250,7 +256,7 @@ std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path)
 
 DecodeEnd DecodeEngine::FinishMailboxPostings(PartCollector& parts, const MailboxRequest& mailbox,
                                               DecodeEnd end) {
-  const std::vector<PostingOutcome> postings = parts.Finish(cancel_);
+  const std::vector<PostingOutcome> postings = parts.Finish(cancel_, JoinProgressToObserver());
   if (Cancelled()) return DecodeEnd::kCancelled;
   const auto told = [&end](DecodeEnd e) {
     if (e == DecodeEnd::kDone) end = DecodeEnd::kDone;

@@ -127,6 +127,7 @@ class DecodeEngine {
   // The attachments that no pass decoded: kept damaged when asked, then told to the observer.
   void ReportFailures();
   DecodeEnd Ended(DecodeEnd end);
+  std::function<void(std::uint64_t, std::uint64_t)> JoinProgressToObserver();
   // The run of a part of a split posting: the whole posting; nullopt when path is no part.
   std::optional<DecodeEnd> JoinSplitPosting(const std::string& path);
   // The postings whose parts a mailbox's messages were, joined and told to the observer; a

@@ -465,7 +465,8 @@ void PartCollector::KeepFirstPosting() {
 
 std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& collector,
                                                             const std::string& path,
-                                                            const std::atomic<bool>* cancel) {
+                                                            const std::atomic<bool>* cancel,
+                                                            const JoinProgress& progress) {
   if (!collector.Add(path)) return std::nullopt;
   collector.SetWindow(kSiblingWindow);
   std::error_code ec;
@@ -489,10 +490,17 @@ std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& colle
     }
   }
   collector.KeepFirstPosting();
-  return collector.Finish(cancel);
+  return collector.Finish(cancel, progress);
 }
 
-std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cancel) {
+std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cancel,
+                                                  const JoinProgress& progress) {
+  s_->progress = progress;
+  s_->done = 0;
+  s_->total = 0;
+  for (const auto& p : s_->yenc) s_->total += p.at.end - p.at.begin;
+  for (const auto& p : s_->mime) s_->total += p.at.end - p.at.begin;
+  for (const auto& p : s_->uue) s_->total += p.at.end - p.at.begin;
   std::vector<std::pair<int, PostingOutcome>> all;
   s_->FinishYenc(all, cancel);
   s_->FinishMime(all);
@@ -504,6 +512,7 @@ std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cance
   s_->yenc.clear();
   s_->mime.clear();
   s_->uue.clear();
+  s_->progress = nullptr;
   return out;
 }
 

@@ -98,6 +98,14 @@ struct PartCollector::State {
   std::vector<part_collector_internal::UuePart> uue;
   int made_messages = 0;
   std::uint64_t window = part_collector_internal::kWindow;
+  // Finish's progress: the bytes of the parts' messages dealt with, of all of them.
+  JoinProgress progress;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  void Advance(const part_collector_internal::Place& at) {
+    done += at.end - at.begin;
+    if (progress) progress(done, total);
+  }
 
   // Where a posting goes: the collector's directory, else its first part's.
   std::string OutDir(const part_collector_internal::Place& first);

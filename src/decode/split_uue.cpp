@@ -228,6 +228,7 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
         }
         at += static_cast<std::uint64_t>(n);
       }
+      Advance(p.at);
     }
     if (ok) {
       const decenc::DecodeStatus st = decoder.Finish(sink, chain.back()->has_end);

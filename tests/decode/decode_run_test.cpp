@@ -256,8 +256,15 @@ TEST_F(DecodeRunTest, APartDecodesItsWholePostingFromTheSameDirectory) {
       WriteFile(d.File("o." + std::to_string(k + 1)), others[k]);
     WriteFile(d.File("notes.txt"), "nothing encoded\n");
     view.entries.clear();
+    view.lefts.clear();
     run.StartDecode(d.File(c.chosen));
     EXPECT_EQ(view.entries, std::vector<std::string>{"holiday.bin"});
+    // The join moves the progress strip to its end, and the strip goes when the run ends.
+    ASSERT_GE(view.lefts.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(view.lefts.begin(), view.lefts.end()));
+    EXPECT_EQ(view.lefts.back(), 5055);
+    EXPECT_FALSE(view.strip_shown);
+    EXPECT_FALSE(view.busy);
     EXPECT_TRUE(ReadFile(d.File("holiday.bin")) == data);
     EXPECT_FALSE(std::filesystem::exists(d.File("other.bin")));
     EXPECT_TRUE(dialogs.messages.empty());
