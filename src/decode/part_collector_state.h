@@ -13,6 +13,7 @@
 
 #include "base/atomic_file.h"
 #include "base/line_reader.h"
+#include "decenc/uu.h"
 #include "decode/part_collector.h"
 #include "decode/work_folder.h"
 #include "yenc/yenc_header.h"
@@ -58,6 +59,7 @@ struct MimePart {
 
 struct UuePart {
   Place at;
+  decenc::UuAlphabet alphabet = decenc::UuAlphabet::kUue;  // the parts of one posting share it
   std::optional<std::uint64_t> number;
   std::optional<std::uint64_t> total;
   std::string name;         // from the "begin" line or a part marker
