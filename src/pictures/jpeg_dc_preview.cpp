@@ -28,6 +28,21 @@ constexpr std::array<std::uint8_t, 128> kNatural = [] {
   return t;
 }();
 
+// The 2x2 inverse DCT reads 25 coefficients: rows and columns 0, 1, 3, 5 and 7. Zig-zag position ->
+// their slot (row index * 5 + column index); the others, and runs past the end, go to slot 31.
+constexpr int kUnused = 31;
+constexpr std::array<std::uint8_t, 128> kSlot = [] {
+  constexpr int kIndex[8] = {0, 1, -1, 2, -1, 3, -1, 4};
+  std::array<std::uint8_t, 128> t{};
+  for (int i = 0; i < 128; ++i) {
+    t[i] = kUnused;
+    if (i >= 64) continue;
+    const int natural = kNatural[i], r = kIndex[natural / 8], c = kIndex[natural % 8];
+    if (r >= 0 && c >= 0) t[i] = static_cast<std::uint8_t>(r * 5 + c);
+  }
+  return t;
+}();
+
 // The input: a window over the source, refilled as the reading goes.
 class Input {
  public:
@@ -182,7 +197,8 @@ struct Component {
   int blocks_w = 0, blocks_h = 0;  // blocks of the component in the scan (MCU-padded)
   int plane_w = 0, plane_h = 0;
   std::vector<std::uint8_t> plane;
-  std::array<std::int32_t, 64> quant{};  // natural order, latched at the scan
+  std::int32_t quant0 = 0;                   // the DC's, latched at the scan
+  std::array<std::int32_t, 32> slot_quant{};  // for the 2x2 inverse DCT, in kSlot slots
   int pred = 0;
 };
 
@@ -215,44 +231,36 @@ struct ColorTables {
 
 std::uint8_t Clamp255(int x) { return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
 
-// jpeg_idct_2x2 of libjpeg (jidctred.c), the two passes on the coefficients it looks at.
+// jpeg_idct_2x2 of libjpeg (jidctred.c), the two passes, on the 25 coefficients it reads (slots as
+// kSlot gives them, q the same). libjpeg's short cuts for zero terms give the same values as the
+// full sums; without them there is no branch to mispredict.
 void Idct2x2(const std::int16_t* coef, const std::int32_t* q, std::uint8_t out[4]) {
   constexpr int kConstBits = 13, kPass1 = 2;
-  constexpr long kFix0720959822 = 5906, kFix0850430095 = 6967, kFix1272758580 = 10426,
-                 kFix3624509785 = 29692;
-  const auto descale = [](long x, int n) { return (x + (1L << (n - 1))) >> n; };
-  int ws[16];
-  for (int col : {0, 1, 3, 5, 7}) {
-    const std::int16_t* in = coef + col;
-    const std::int32_t* qq = q + col;
-    if (in[8] == 0 && in[24] == 0 && in[40] == 0 && in[56] == 0) {
-      const int dc = static_cast<int>(static_cast<unsigned>(in[0] * qq[0]) << kPass1);
-      ws[col] = dc;
-      ws[8 + col] = dc;
-      continue;
-    }
-    const long tmp10 = static_cast<long>(in[0] * qq[0]) * (1L << (kConstBits + 2));
-    long tmp0 = static_cast<long>(in[56] * qq[56]) * -kFix0720959822;
-    tmp0 += static_cast<long>(in[40] * qq[40]) * kFix0850430095;
-    tmp0 += static_cast<long>(in[24] * qq[24]) * -kFix1272758580;
-    tmp0 += static_cast<long>(in[8] * qq[8]) * kFix3624509785;
-    ws[col] = static_cast<int>(descale(tmp10 + tmp0, kConstBits - kPass1 + 2));
-    ws[8 + col] = static_cast<int>(descale(tmp10 - tmp0, kConstBits - kPass1 + 2));
+  constexpr std::int64_t kFix0720959822 = 5906, kFix0850430095 = 6967, kFix1272758580 = 10426,
+                         kFix3624509785 = 29692;
+  const auto descale = [](std::int64_t x, int n) {
+    return (x + (std::int64_t{1} << (n - 1))) >> n;
+  };
+  const auto odd = [&](std::int64_t x1, std::int64_t x3, std::int64_t x5, std::int64_t x7) {
+    return x7 * -kFix0720959822 + x5 * kFix0850430095 + x3 * -kFix1272758580 +
+           x1 * kFix3624509785;
+  };
+  std::int64_t ws[2][5];
+  for (int col = 0; col < 5; ++col) {
+    std::int64_t z[5];
+    for (int row = 0; row < 5; ++row) z[row] = coef[row * 5 + col] * q[row * 5 + col];
+    const std::int64_t tmp10 = z[0] * (std::int64_t{1} << (kConstBits + 2));
+    const std::int64_t tmp0 = odd(z[1], z[2], z[3], z[4]);
+    ws[0][col] = static_cast<int>(descale(tmp10 + tmp0, kConstBits - kPass1 + 2));
+    ws[1][col] = static_cast<int>(descale(tmp10 - tmp0, kConstBits - kPass1 + 2));
   }
   for (int row = 0; row < 2; ++row) {
-    const int* w = ws + 8 * row;
-    if (w[1] == 0 && w[3] == 0 && w[5] == 0 && w[7] == 0) {
-      const std::uint8_t v = kRangeLimit[descale(w[0], kPass1 + 3) & 1023];
-      out[2 * row] = out[2 * row + 1] = v;
-      continue;
-    }
-    const long tmp10 = static_cast<long>(w[0]) * (1L << (kConstBits + 2));
-    const long tmp0 = static_cast<long>(w[7]) * -kFix0720959822 +
-                      static_cast<long>(w[5]) * kFix0850430095 +
-                      static_cast<long>(w[3]) * -kFix1272758580 +
-                      static_cast<long>(w[1]) * kFix3624509785;
-    out[2 * row] = kRangeLimit[descale(tmp10 + tmp0, kConstBits + kPass1 + 3 + 2) & 1023];
-    out[2 * row + 1] = kRangeLimit[descale(tmp10 - tmp0, kConstBits + kPass1 + 3 + 2) & 1023];
+    const std::int64_t* w = ws[row];
+    const std::int64_t tmp10 = w[0] * (std::int64_t{1} << (kConstBits + 2));
+    const std::int64_t tmp0 = odd(w[1], w[2], w[3], w[4]);
+    constexpr int kShift = kConstBits + kPass1 + 3 + 2;
+    out[2 * row] = kRangeLimit[static_cast<std::size_t>(descale(tmp10 + tmp0, kShift) & 1023)];
+    out[2 * row + 1] = kRangeLimit[static_cast<std::size_t>(descale(tmp10 - tmp0, kShift) & 1023)];
   }
 }
 
@@ -520,7 +528,10 @@ bool Decoder::ReadScan(int length) {
         !quant_defined_[c.tq])
       return false;
     // 16-bit multipliers, as libjpeg keeps them.
-    for (int k = 0; k < 64; ++k) c.quant[kNatural[k]] = static_cast<std::int16_t>(quant_[c.tq][k]);
+    for (int k = 0; k < 64; ++k)
+      c.slot_quant[kSlot[k]] = static_cast<std::int16_t>(quant_[c.tq][k]);
+    c.slot_quant[kUnused] = 0;
+    c.quant0 = c.slot_quant[0];
     scan_.push_back(index);
   }
   const std::uint8_t* tail = d + 1 + 2 * n;
@@ -579,7 +590,7 @@ bool Decoder::SkipBlock(Bits& b, const HuffTable& ac) {
   return true;
 }
 
-// The same, keeping the coefficients (natural order) for the 2x2 inverse DCT.
+// The same, keeping the coefficients the 2x2 inverse DCT reads (in their kSlot slots).
 bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
   int k = 1;
   do {
@@ -588,7 +599,7 @@ bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
     if (e & 0xFF) [[likely]] {
       b.Take(static_cast<int>(e & 0xFF));
       const int advance = static_cast<int>((e >> 8) & 0xFF);
-      coef[kNatural[static_cast<std::size_t>(k + advance - 1)]] =
+      coef[kSlot[static_cast<std::size_t>(k + advance - 1)]] =
           static_cast<std::int16_t>(e >> 16);
       k += advance;
       continue;
@@ -598,7 +609,7 @@ bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
     const int run = symbol >> 4, size = symbol & 15;
     if (size) {
       k += run;
-      coef[kNatural[static_cast<std::size_t>(std::min(k, 127))]] =
+      coef[kSlot[static_cast<std::size_t>(std::min(k, 127))]] =
           static_cast<std::int16_t>(Extend(b.Get(size), size));
       ++k;
     } else if (run == 15) {
@@ -654,7 +665,7 @@ bool Decoder::DecodeScan() {
   Bits b;
   int restarts_left = restart_interval_;
   int next_restart = 0;
-  alignas(16) std::int16_t coef[65];
+  alignas(32) std::int16_t coef[32];
   for (int my = 0; my < mcus_y; ++my) {
     for (int j = 0; j < count; ++j) {
       Component& c = *jobs[j].c;
@@ -679,14 +690,14 @@ bool Decoder::DecodeScan() {
         if (c.scale == 1) {
           if (!SkipBlock(b, *job.ac)) return false;
           // The 1x1 inverse DCT: (DC * q + 4) >> 3 about the centre.
-          *job.at = kRangeLimit[((dc * c.quant[0] + 4) >> 3) & 1023];
+          *job.at = kRangeLimit[((dc * c.quant0 + 4) >> 3) & 1023];
           job.at += c.h;
         } else {
           std::memset(coef, 0, sizeof coef);
           coef[0] = static_cast<std::int16_t>(dc);
           if (!DecodeBlock(b, *job.ac, coef)) return false;
           std::uint8_t out[4];
-          Idct2x2(coef, c.quant.data(), out);
+          Idct2x2(coef, c.slot_quant.data(), out);
           job.at[0] = out[0];
           job.at[1] = out[1];
           job.at[c.plane_w] = out[2];
