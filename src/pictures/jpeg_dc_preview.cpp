@@ -43,6 +43,16 @@ constexpr std::array<std::uint8_t, 128> kSlot = [] {
   return t;
 }();
 
+// The first pass of the 2x2 inverse DCT is linear up to its rounding: each coefficient is added
+// into its column's even sum (row 0) or odd sum (rows 1, 3, 5, 7) as it is decoded. Slot ->
+// sum: column c's even sum is c, its odd sum 5 + c; 10 takes what is not read.
+constexpr std::array<std::uint8_t, 32> kSum = [] {
+  std::array<std::uint8_t, 32> t{};
+  for (int slot = 0; slot < 32; ++slot)
+    t[slot] = static_cast<std::uint8_t>(slot >= 25 ? 10 : slot < 5 ? slot : 5 + slot % 5);
+  return t;
+}();
+
 // The input: a window over the source, refilled as the reading goes.
 class Input {
  public:
@@ -198,7 +208,8 @@ struct Component {
   int plane_w = 0, plane_h = 0;
   std::vector<std::uint8_t> plane;
   std::int32_t quant0 = 0;                   // the DC's, latched at the scan
-  std::array<std::int32_t, 32> slot_quant{};  // for the 2x2 inverse DCT, in kSlot slots
+  // For the 2x2 inverse DCT: each slot's quantiser times its row's factor.
+  std::array<std::int64_t, 32> slot_factor{};
   int pred = 0;
 };
 
@@ -231,36 +242,30 @@ struct ColorTables {
 
 std::uint8_t Clamp255(int x) { return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
 
-// jpeg_idct_2x2 of libjpeg (jidctred.c), the two passes, on the 25 coefficients it reads (slots as
-// kSlot gives them, q the same). libjpeg's short cuts for zero terms give the same values as the
-// full sums; without them there is no branch to mispredict.
-void Idct2x2(const std::int16_t* coef, const std::int32_t* q, std::uint8_t out[4]) {
+// The 2x2 inverse DCT's multipliers of slot's row (libjpeg's jpeg_idct_2x2, 13 fraction bits):
+// row 0 enters the even sum shifted by 15, rows 1, 3, 5 and 7 the odd sum.
+constexpr std::int64_t kRowFactor[5] = {std::int64_t{1} << 15, 29692, -10426, 6967, -5906};
+
+// jpeg_idct_2x2 of libjpeg (jidctred.c) from the first pass's sums: the first pass's rounding,
+// then the second pass. libjpeg's short cuts for zero terms give the same values as the full sums.
+void Idct2x2(const std::int64_t* sums, std::uint8_t out[4]) {
   constexpr int kConstBits = 13, kPass1 = 2;
-  constexpr std::int64_t kFix0720959822 = 5906, kFix0850430095 = 6967, kFix1272758580 = 10426,
-                         kFix3624509785 = 29692;
   const auto descale = [](std::int64_t x, int n) {
     return (x + (std::int64_t{1} << (n - 1))) >> n;
   };
-  const auto odd = [&](std::int64_t x1, std::int64_t x3, std::int64_t x5, std::int64_t x7) {
-    return x7 * -kFix0720959822 + x5 * kFix0850430095 + x3 * -kFix1272758580 +
-           x1 * kFix3624509785;
-  };
   std::int64_t ws[2][5];
   for (int col = 0; col < 5; ++col) {
-    std::int64_t z[5];
-    for (int row = 0; row < 5; ++row) z[row] = coef[row * 5 + col] * q[row * 5 + col];
-    const std::int64_t tmp10 = z[0] * (std::int64_t{1} << (kConstBits + 2));
-    const std::int64_t tmp0 = odd(z[1], z[2], z[3], z[4]);
-    ws[0][col] = static_cast<int>(descale(tmp10 + tmp0, kConstBits - kPass1 + 2));
-    ws[1][col] = static_cast<int>(descale(tmp10 - tmp0, kConstBits - kPass1 + 2));
+    ws[0][col] = static_cast<int>(descale(sums[col] + sums[5 + col], kConstBits - kPass1 + 2));
+    ws[1][col] = static_cast<int>(descale(sums[col] - sums[5 + col], kConstBits - kPass1 + 2));
   }
   for (int row = 0; row < 2; ++row) {
     const std::int64_t* w = ws[row];
-    const std::int64_t tmp10 = w[0] * (std::int64_t{1} << (kConstBits + 2));
-    const std::int64_t tmp0 = odd(w[1], w[2], w[3], w[4]);
+    const std::int64_t even = w[0] * kRowFactor[0];
+    const std::int64_t odd = w[1] * kRowFactor[1] + w[2] * kRowFactor[2] + w[3] * kRowFactor[3] +
+                             w[4] * kRowFactor[4];
     constexpr int kShift = kConstBits + kPass1 + 3 + 2;
-    out[2 * row] = kRangeLimit[static_cast<std::size_t>(descale(tmp10 + tmp0, kShift) & 1023)];
-    out[2 * row + 1] = kRangeLimit[static_cast<std::size_t>(descale(tmp10 - tmp0, kShift) & 1023)];
+    out[2 * row] = kRangeLimit[static_cast<std::size_t>(descale(even + odd, kShift) & 1023)];
+    out[2 * row + 1] = kRangeLimit[static_cast<std::size_t>(descale(even - odd, kShift) & 1023)];
   }
 }
 
@@ -390,7 +395,7 @@ class Decoder {
   bool ReadScan(int length);
   bool DecodeScan();
   bool SkipBlock(Bits& b, const HuffTable& ac);
-  bool DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef);
+  bool DecodeBlock(Bits& b, const HuffTable& ac, const std::int64_t* factor, std::int64_t* sums);
   bool DecodeDc(Bits& b, const HuffTable& t, Component& c, int* dc);
   JpegDcPreview Convert() const;
 
@@ -528,10 +533,12 @@ bool Decoder::ReadScan(int length) {
         !quant_defined_[c.tq])
       return false;
     // 16-bit multipliers, as libjpeg keeps them.
-    for (int k = 0; k < 64; ++k)
-      c.slot_quant[kSlot[k]] = static_cast<std::int16_t>(quant_[c.tq][k]);
-    c.slot_quant[kUnused] = 0;
-    c.quant0 = c.slot_quant[0];
+    c.quant0 = static_cast<std::int16_t>(quant_[c.tq][0]);
+    for (int k = 0; k < 64; ++k) {
+      const int slot = kSlot[k];
+      if (slot != kUnused)
+        c.slot_factor[slot] = static_cast<std::int16_t>(quant_[c.tq][k]) * kRowFactor[slot / 5];
+    }
     scan_.push_back(index);
   }
   const std::uint8_t* tail = d + 1 + 2 * n;
@@ -590,8 +597,9 @@ bool Decoder::SkipBlock(Bits& b, const HuffTable& ac) {
   return true;
 }
 
-// The same, keeping the coefficients the 2x2 inverse DCT reads (in their kSlot slots).
-bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
+// The same, adding the coefficients the 2x2 inverse DCT reads into its sums.
+bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, const std::int64_t* factor,
+                          std::int64_t* sums) {
   int k = 1;
   do {
     if (b.count < 32) br_.Fill(b);
@@ -599,8 +607,8 @@ bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
     if (e & 0xFF) [[likely]] {
       b.Take(static_cast<int>(e & 0xFF));
       const int advance = static_cast<int>((e >> 8) & 0xFF);
-      coef[kSlot[static_cast<std::size_t>(k + advance - 1)]] =
-          static_cast<std::int16_t>(e >> 16);
+      const int slot = kSlot[static_cast<std::size_t>(k + advance - 1)];
+      sums[kSum[slot]] += static_cast<std::int16_t>(e >> 16) * factor[slot];
       k += advance;
       continue;
     }
@@ -609,8 +617,8 @@ bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, std::int16_t* coef) {
     const int run = symbol >> 4, size = symbol & 15;
     if (size) {
       k += run;
-      coef[kSlot[static_cast<std::size_t>(std::min(k, 127))]] =
-          static_cast<std::int16_t>(Extend(b.Get(size), size));
+      const int slot = kSlot[static_cast<std::size_t>(std::min(k, 127))];
+      sums[kSum[slot]] += static_cast<std::int16_t>(Extend(b.Get(size), size)) * factor[slot];
       ++k;
     } else if (run == 15) {
       k += 16;
@@ -665,7 +673,7 @@ bool Decoder::DecodeScan() {
   Bits b;
   int restarts_left = restart_interval_;
   int next_restart = 0;
-  alignas(32) std::int16_t coef[32];
+  std::int64_t sums[11];
   for (int my = 0; my < mcus_y; ++my) {
     for (int j = 0; j < count; ++j) {
       Component& c = *jobs[j].c;
@@ -693,11 +701,11 @@ bool Decoder::DecodeScan() {
           *job.at = kRangeLimit[((dc * c.quant0 + 4) >> 3) & 1023];
           job.at += c.h;
         } else {
-          std::memset(coef, 0, sizeof coef);
-          coef[0] = static_cast<std::int16_t>(dc);
-          if (!DecodeBlock(b, *job.ac, coef)) return false;
+          std::fill(sums, sums + 11, 0);
+          sums[0] = dc * c.slot_factor[0];
+          if (!DecodeBlock(b, *job.ac, c.slot_factor.data(), sums)) return false;
           std::uint8_t out[4];
-          Idct2x2(coef, c.slot_quant.data(), out);
+          Idct2x2(sums, out);
           job.at[0] = out[0];
           job.at[1] = out[1];
           job.at[c.plane_w] = out[2];
