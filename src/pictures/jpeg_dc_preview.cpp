@@ -787,4 +787,15 @@ std::optional<JpegDcPreview> DecodeJpegDcPreview(ByteSource& source) {
   return Decoder(source).Run();
 }
 
+std::optional<Picture> ReadJpegEighth(const std::string& path, PictureSize natural, bool* grey) {
+  FileSource file(path);
+  if (!file.ok()) return std::nullopt;
+  std::optional<JpegDcPreview> preview = DecodeJpegDcPreview(file);
+  if (!preview || preview->natural_width != natural.width ||
+      preview->natural_height != natural.height)
+    return std::nullopt;
+  *grey = preview->components == 1;
+  return std::move(preview->picture);
+}
+
 }  // namespace mimkelv

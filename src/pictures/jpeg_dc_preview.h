@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "base/byte_source.h"
 #include "platform/picture_loader.h"
@@ -28,5 +29,9 @@ struct JpegDcPreview {
 };
 
 std::optional<JpegDcPreview> DecodeJpegDcPreview(ByteSource& source);
+
+// The file's 1/8 picture when the preview takes it and its size is natural (the size the caller's
+// reader saw); *grey tells a grey file. The picture loader's fast path for large JPEGs.
+std::optional<Picture> ReadJpegEighth(const std::string& path, PictureSize natural, bool* grey);
 
 }  // namespace mimkelv

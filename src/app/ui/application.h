@@ -16,6 +16,7 @@
 #include "encode/encode_choices.h"
 #include "htx/book_viewer.h"
 #include "platform/qt/qt_dialogs.h"
+#include "pictures/jpeg_dc_preview.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
@@ -112,7 +113,7 @@ class Application : private MainRoutes,
   std::unique_ptr<DecodeToolsUi> decode_tools_;
   std::unique_ptr<DecodeUi> decode_;
   std::unique_ptr<HtxUi> htx_;
-  QtPictureLoader picture_loader_;
+  QtPictureLoader picture_loader_{ReadJpegEighth};  // large JPEGs through the DC preview
   std::unique_ptr<PictureViewerUi> pictures_;
   Picked picked_;
   QPointer<HelpWindow> help_;

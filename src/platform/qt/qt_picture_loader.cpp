@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QTransform>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/file_ops.h"
 
@@ -18,6 +20,34 @@ void Prepare(QImageReader& reader) {
 
 bool Turned(const QImageReader& reader) {
   return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// As the reader turns what it read: mirrored first, then a quarter turn clockwise.
+QImage Transformed(QImage image, QImageIOHandler::Transformations t) {
+  image = image.mirrored(t.testFlag(QImageIOHandler::TransformationMirror),
+                         t.testFlag(QImageIOHandler::TransformationFlip));
+  if (t.testFlag(QImageIOHandler::TransformationRotate90))
+    image = image.transformed(QTransform().rotate(90));
+  return image;
+}
+
+// The reader's JPEG decoder reads at 1/8 when the copy is at least 8 times smaller both ways; the
+// eighth reader makes the same picture, which is then scaled and turned as the reader does it.
+QImage ReadEighth(JpegEighthReader eighth, const std::string& path, QImageReader& reader,
+                  QSize natural, QSize wanted) {
+  if (!eighth || reader.format() != "jpeg") return {};
+  if (natural.width() < 8 * wanted.width() || natural.height() < 8 * wanted.height()) return {};
+  bool grey = false;
+  const std::optional<Picture> p = eighth(path, {natural.width(), natural.height()}, &grey);
+  if (!p) return {};
+  QImage image(p->width, p->height, QImage::Format_RGB32);
+  for (int y = 0; y < p->height; ++y)
+    std::memcpy(image.scanLine(y), p->pixels.data() + static_cast<std::size_t>(y) * p->width,
+                static_cast<std::size_t>(p->width) * sizeof(std::uint32_t));
+  if (grey) image = image.convertToFormat(QImage::Format_Grayscale8);
+  if (image.size() != wanted)
+    image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return Transformed(image, reader.transformation());
 }
 
 }  // namespace
@@ -42,13 +72,15 @@ std::optional<Picture> QtPictureLoader::ScaledCopy(const std::string& path, int 
   Prepare(reader);
   // A smaller copy is decoded small (JPEG scales while it decodes), before the turn.
   const QSize natural = reader.size();
+  QImage image;
   if (natural.isValid()) {
     const QSize wanted = Turned(reader) ? QSize(h, w) : QSize(w, h);
     if (wanted.width() < natural.width() && wanted.height() < natural.height()) {
+      image = ReadEighth(eighth_, path, reader, natural, wanted);
       reader.setScaledSize(wanted);
     }
   }
-  QImage image = reader.read();
+  if (image.isNull()) image = reader.read();
   if (image.isNull()) return std::nullopt;
   if (image.width() != w || image.height() != h) {
     image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

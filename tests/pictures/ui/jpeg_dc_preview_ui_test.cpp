@@ -16,6 +16,7 @@
 #include "pictures/exif_fixtures.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "pictures/ui/thumbnail_pool.h"
+#include "platform/qt/qt_picture_loader.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -132,6 +133,67 @@ TEST_F(JpegDcPreviewUiTest, StripThumbnailsAreTheReadersTurnedUpright) {
     EXPECT_LE(d.max, kMaxChannelDifference) << orientation;
     EXPECT_LE(d.mean, kMaxMeanDifference) << orientation;
   }
+}
+
+Difference Compare(const Picture& a, const Picture& b) {
+  const auto image = [](const Picture& p) {
+    QImage i(p.width, p.height, QImage::Format_ARGB32);
+    for (int y = 0; y < p.height; ++y)
+      std::memcpy(i.scanLine(y), p.pixels.data() + static_cast<std::size_t>(y) * p.width,
+                  static_cast<std::size_t>(p.width) * 4);
+    return i;
+  };
+  return Compare(image(a), image(b));
+}
+
+// The DC preview, counting the pictures it gave.
+int eighths_given = 0;
+std::optional<Picture> CountedEighth(const std::string& path, PictureSize natural, bool* grey) {
+  auto p = ReadJpegEighth(path, natural, grey);
+  if (p) ++eighths_given;
+  return p;
+}
+
+TEST_F(JpegDcPreviewUiTest, ThePictureLoadersCopiesAtAnEighthAndLessAreTheReadersOwn) {
+  const std::string photo = Photo({1280, 960});
+  const std::string dc = std::string(MIMKELV_TEST_DATA) + "/pictures/dc/";
+  const struct {
+    std::string path;
+    int width, height;  // negative: mirrored
+  } cases[] = {
+      {"o1", 100, 75},  // PICS thumbnail size: from the 1/8 picture, scaled
+      {"o1", 160, 120},                  // exactly 1/8
+      {"o1", -100, 75},                  // mirrored
+      {"o6", 75, 100},                   // turned upright
+      {"o3", 90, 60},                    // turned, and another shape
+      {"o8", 200, 300},                  // larger than 1/8: the reader alone
+      {dc + "magick-grey.jpg", 20, 15},  // grey stays grey
+      {dc + "magick-420-1001x777.jpg", 100, 78},
+      {dc + "cjpeg-restart-blocks.jpg", 25, 19},
+  };
+  bool grey = false;
+  for (const int orientation : {1, 3, 6, 8}) {
+    const std::string path = tmp_.File("o" + std::to_string(orientation) + ".jpg");
+    testing::WriteFile(path, testing::WithExif(photo, {false, orientation, ""}));
+    ASSERT_TRUE(ReadJpegEighth(path, {1280, 960}, &grey).has_value());
+  }
+  ASSERT_FALSE(ReadJpegEighth(tmp_.File("o1.jpg"), {1280, 961}, &grey).has_value())
+      << "another size than the reader saw";
+  QtPictureLoader reader_only;
+  QtPictureLoader with_eighth(CountedEighth);
+  eighths_given = 0;
+  for (const auto& c : cases) {
+    const std::string path = c.path.front() == '/' ? c.path : tmp_.File(c.path + ".jpg");
+    const auto expected = reader_only.ScaledCopy(path, c.width, c.height);
+    const auto copy = with_eighth.ScaledCopy(path, c.width, c.height);
+    ASSERT_TRUE(expected && copy) << path;
+    ASSERT_EQ(copy->width, expected->width) << path;
+    ASSERT_EQ(copy->height, expected->height) << path;
+    const Difference d = Compare(*copy, *expected);
+    EXPECT_LE(d.max, kMaxChannelDifference) << path << " " << c.width << "x" << c.height;
+    EXPECT_LE(d.mean, kMaxMeanDifference) << path << " " << c.width << "x" << c.height;
+  }
+  EXPECT_EQ(eighths_given, 8) << "all but the copy larger than 1/8";
 }
 
 }  // namespace
