@@ -65,6 +65,8 @@ class Input {
     return static_cast<std::size_t>(end_ - p_) >= n || Load(n);
   }
   const std::uint8_t* p() const { return p_; }
+  // Back to a position inside the window (where the bit reader got to).
+  void Seek(const std::uint8_t* p) { p_ = const_cast<std::uint8_t*>(p); }
   std::uint64_t SizeHint() const { return source_.SizeHint(); }
   const std::uint8_t* end() const { return end_; }
   void Advance(std::size_t n) { p_ += n; }
@@ -276,6 +278,10 @@ void Idct2x2(const std::int64_t* sums, std::uint8_t out[4]) {
 struct Bits {
   std::uint64_t acc = 0;
   int count = 0;
+  // The input's position and window end, kept here between the slow paths (which give them back
+  // to the Input) so that a refill does not wait on memory.
+  const std::uint8_t* p = nullptr;
+  const std::uint8_t* end = nullptr;
   void Take(int n) {
     acc <<= n;
     count -= n;
@@ -291,17 +297,24 @@ class BitReader {
  public:
   explicit BitReader(Input& in) : in_(in) {}
 
+  // The scan's data starts here.
+  void Start(Bits& b) {
+    b = Bits{};
+    b.p = in_.p();
+    b.end = in_.end();
+  }
+
   // At least 57 bits in b.
   void Fill(Bits& b) {
-    if (in_.Ensure(8)) {
+    if (b.end - b.p >= 8) {
       std::uint64_t w;
-      std::memcpy(&w, in_.p(), 8);
+      std::memcpy(&w, b.p, 8);
       const std::uint64_t x = ~w;
       if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
         const int n = (64 - b.count) >> 3;
         b.acc |= __builtin_bswap64(w) >> b.count;
         b.count += 8 * n;
-        in_.Advance(static_cast<std::size_t>(n));
+        b.p += n;
         return;
       }
     }
@@ -313,7 +326,14 @@ class BitReader {
 
   // A restart: the bits left are dropped; the marker RSTn must come next.
   bool Restart(Bits& b, int n) {
-    b = Bits{};
+    in_.Seek(b.p);
+    const bool ok = ReadRestart(n);
+    Start(b);
+    return ok;
+  }
+
+ private:
+  bool ReadRestart(int n) {
     padding_ = 0;
     at_marker_ = false;
     if (!in_.Ensure(2)) return false;
@@ -325,8 +345,8 @@ class BitReader {
     return true;
   }
 
- private:
   [[gnu::noinline]] Bits FillSlowly(Bits b) {
+    in_.Seek(b.p);
     b.acc &= b.count ? ~0ULL << (64 - b.count) : 0;  // the fast path leaves a part-byte below
     while (b.count <= 56) {
       unsigned byte = 0;
@@ -351,6 +371,8 @@ class BitReader {
       b.acc |= static_cast<std::uint64_t>(byte) << (56 - b.count);
       b.count += 8;
     }
+    b.p = in_.p();
+    b.end = in_.end();
     return b;
   }
 
@@ -671,6 +693,7 @@ bool Decoder::DecodeScan() {
   }
 
   Bits b;
+  br_.Start(b);
   int restarts_left = restart_interval_;
   int next_restart = 0;
   std::int64_t sums[11];
