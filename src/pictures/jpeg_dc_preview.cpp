@@ -130,7 +130,7 @@ struct HuffTable {
   // last one: when that reaches the block's end, the block ended inside the group and the
   // symbols are taken one by one. 0: decode slowly.
   std::array<std::uint32_t, 1 << kLookBits> pair{};
-  std::array<std::int32_t, 18> maxcode{};   // largest code of each length, -1 when none
+  std::array<std::int32_t, 17> maxcode{};   // largest code of each length, -1 when none
   std::array<std::int32_t, 17> valoffset{};
   std::array<std::uint8_t, 256> values{};
 };
@@ -176,7 +176,6 @@ bool BuildTable(const std::uint8_t counts[16], const std::uint8_t* values, int n
     t.maxcode[length] = count ? code - 1 : -1;
     code <<= 1;
   }
-  t.maxcode[17] = 0x7FFFFFFF;  // stops the slow search
   if (!dc) {
     constexpr unsigned kMask = (1u << kLookBits) - 1;
     for (unsigned i = 0; i <= kMask; ++i) {
@@ -387,7 +386,7 @@ struct Slow {
   Bits bits;
   int symbol;
 };
-[[gnu::noinline]] Slow DecodeSlowly(Bits b, const HuffTable& t) {
+[[gnu::noinline]] Slow SlowSymbol(Bits b, const HuffTable& t) {
   const std::uint64_t top = b.acc;
   int length = 1;
   while (static_cast<std::int32_t>(top >> (64 - length)) > t.maxcode[length]) {
@@ -398,9 +397,8 @@ struct Slow {
   b.Take(length);
   return {b, t.values[index]};
 }
-// The caller's form.
-inline int DecodeSlowly(Bits& b, const HuffTable& t, int) {
-  const Slow s = DecodeSlowly(b, t);
+inline int DecodeSlowly(Bits& b, const HuffTable& t) {
+  const Slow s = SlowSymbol(b, t);
   b = s.bits;
   return s.symbol;
 }
@@ -575,7 +573,7 @@ bool Decoder::DecodeDc(Bits& b, const HuffTable& t, Component& c, int* dc) {
     b.Take(static_cast<int>(e & 0xFF));
     diff = static_cast<std::int16_t>(e >> 16);
   } else {
-    const int size = DecodeSlowly(b, t, 0);
+    const int size = DecodeSlowly(b, t);
     if (size < 0) return false;
     diff = size ? Extend(b.Get(size), size) : 0;
   }
@@ -604,7 +602,7 @@ bool Decoder::SkipBlock(Bits& b, const HuffTable& ac) {
       k += static_cast<int>((one >> 8) & 0xFF);
       continue;
     }
-    const int symbol = DecodeSlowly(b, ac, 0);
+    const int symbol = DecodeSlowly(b, ac);
     if (symbol < 0) return false;
     const int run = symbol >> 4, size = symbol & 15;
     if (size) {
@@ -634,7 +632,7 @@ bool Decoder::DecodeBlock(Bits& b, const HuffTable& ac, const std::int64_t* fact
       k += advance;
       continue;
     }
-    const int symbol = DecodeSlowly(b, ac, 0);
+    const int symbol = DecodeSlowly(b, ac);
     if (symbol < 0) return false;
     const int run = symbol >> 4, size = symbol & 15;
     if (size) {
