@@ -1,12 +1,10 @@
-// This build reads pictures through QImage (QtGui only; no application object is needed).
-#include "cli/pics_command.h"
+// The picture module of mimkelv-cli: QImage behind the picture loader (QtGui only; no
+// application object is needed). Loaded by the program only when a command reads pictures.
+#include "cli/picture_module.h"
 #include "platform/qt/qt_picture_loader.h"
 
-namespace mimkelv::cli {
-
-PictureLoader* CliPictureLoader() {
-  static QtPictureLoader loader;
+extern "C" __attribute__((visibility("default"))) mimkelv::PictureLoader*
+mimkelv_cli_picture_loader() {
+  static mimkelv::QtPictureLoader loader;
   return &loader;
 }
-
-}  // namespace mimkelv::cli

@@ -104,11 +104,12 @@ bool CheckPics(const PicsIndex& index, const std::string& file, CommandIo& io) {
   return false;
 }
 
-int Pack(const PicsArgs& p, CommandIo& io, PictureLoader* loader) {
+int Pack(const PicsArgs& p, CommandIo& io, PictureLoaderSource load) {
   if (FileExists(*p.out) || IsDirectory(*p.out)) {
     io.err << *p.out << ": exists already; it is not replaced\n";
     return kExitNothing;
   }
+  PictureLoader* const loader = p.thumbnails ? load() : nullptr;
   if (p.thumbnails && !loader) {
     io.err << *p.out << ": thumbnails need the picture loader, which this build lacks\n";
     return kExitError;
@@ -185,16 +186,16 @@ int Unpack(const PicsArgs& p, CommandIo& io) {
 }
 
 int Run(const std::vector<std::string>& args, CommandIo& io) {
-  return RunPics(args, io, CliPictureLoader());
+  return RunPics(args, io, CliPictureLoader);
 }
 
 }  // namespace
 
-int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoader* loader) {
+int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoaderSource load) {
   std::string why;
   const auto p = Parse(args, &why);
   if (!p) return BadUsage(io, why);
-  if (p->action == "pack") return Pack(*p, io, loader);
+  if (p->action == "pack") return Pack(*p, io, load);
   if (p->action == "list") return List(p->operands[0], io);
   return Unpack(*p, io);
 }

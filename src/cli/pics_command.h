@@ -11,10 +11,14 @@ namespace mimkelv::cli {
 
 Command PicsCommand();
 
-// The same with the picture loader given (nullptr: thumbnails cannot be made).
-int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoader* loader);
+// Gives the picture loader when it is first needed (nullptr: thumbnails cannot be made).
+using PictureLoaderSource = PictureLoader* (*)();
 
-// The loader of this build: QImage behind it when the build has Qt, else nullptr.
+// The same with the picture loader's source given.
+int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoaderSource load);
+
+// The loader of this build: QImage behind it, from the picture module beside the program, when
+// the build has Qt; else, or when the module cannot be loaded, nullptr.
 PictureLoader* CliPictureLoader();
 
 }  // namespace mimkelv::cli

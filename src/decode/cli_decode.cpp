@@ -142,11 +142,10 @@ bool IsMailboxFile(const std::string& path) {
   return source.ok() && decenc::LooksLikeMbox(source);
 }
 
-CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin,
-                                    std::uint64_t end, const std::string& out_dir) {
+CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                                    const std::string& out_dir) {
   CliDecodeResult result;
-  FileSource file(path);
-  if (!file.ok()) {
+  if (FileSize(path) < 0) {
     result.unreadable = true;
     return result;
   }
@@ -157,22 +156,15 @@ CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin
     return result;
   }
   const std::string copy = JoinPath(work.Path(), "message");
-  decenc::MboxMessageSource message(file, begin, end, true);
-  AtomicFileWriter out(copy, 0600);
-  std::vector<char> block(1 << 20);
-  for (std::uint64_t at = 0;;) {
-    const long long n = message.ReadAt(at, block.data(), block.size());
-    if (n < 0) {
+  switch (CopyMboxMessage(path, begin, end, copy)) {
+    case MessageCopy::kDone:
+      break;
+    case MessageCopy::kUnreadable:
       result.unreadable = true;
       return result;
-    }
-    if (n == 0) break;
-    out.Write(block.data(), static_cast<std::size_t>(n));
-    at += static_cast<std::uint64_t>(n);
-  }
-  if (out.Commit(Overwrite::kNever) != CommitResult::kDone) {
-    result.unwritable_dir = SplitPath(copy).dir;
-    return result;
+    case MessageCopy::kUnwritable:
+      result.unwritable_dir = SplitPath(copy).dir;
+      return result;
   }
   return DecodeFileForCli(copy, out_dir.empty() ? SplitPath(path).dir : out_dir);
 }

@@ -177,12 +177,22 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     mailbox.count_messages = request.count_messages;
     mailbox.keep_damaged = request.keep_damaged;
     mailbox.parts = request.parts;
+    // The program's run joins the split postings among the mailbox's messages itself.
+    std::unique_ptr<PartCollector> own_parts;
+    if (!mailbox.parts && request.join_split_postings) {
+      own_parts = std::make_unique<PartCollector>(out_dir_);
+      mailbox.parts = own_parts.get();
+    }
     std::optional<DecodeEnd> end;
     if (!maildir_.empty()) {
       end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
     } else if (auto source = Open(path_); source && decenc::LooksLikeMbox(*source)) {
       source.reset();
       end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
+    }
+    if (end && own_parts && (*end == DecodeEnd::kDone || *end == DecodeEnd::kNothing)) {
+      mailbox.parts = nullptr;
+      end = FinishMailboxPostings(*own_parts, mailbox, *end);
     }
     if (end) {
       if (*end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
@@ -217,9 +227,15 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   return Ended(RepairAndRetry(source_));
 }
 
+std::function<void(std::uint64_t, std::uint64_t)> DecodeEngine::JoinProgressToObserver() {
+  return [this](std::uint64_t done, std::uint64_t total) {
+    observer_.OnProgress({DecodeStage::kJoin, done, total});
+  };
+}
+
 std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path) {
   PartCollector collector(out_dir_);
-  const auto postings = JoinWithSiblings(collector, path, cancel_);
+  const auto postings = JoinWithSiblings(collector, path, cancel_, JoinProgressToObserver());
   if (!postings) return std::nullopt;
   if (Cancelled()) return DecodeEnd::kCancelled;
   // A lone message that only looked like a part is decoded as any file is.
@@ -236,6 +252,47 @@ std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path)
   }
   ListNewFiles(ListedBy::kDecode);
   return DecodeEnd::kDone;
+}
+
+DecodeEnd DecodeEngine::FinishMailboxPostings(PartCollector& parts, const MailboxRequest& mailbox,
+                                              DecodeEnd end) {
+  const std::vector<PostingOutcome> postings = parts.Finish(cancel_, JoinProgressToObserver());
+  if (Cancelled()) return DecodeEnd::kCancelled;
+  const auto told = [&end](DecodeEnd e) {
+    if (e == DecodeEnd::kDone) end = DecodeEnd::kDone;
+  };
+  for (const PostingOutcome& p : postings) {
+    if (Cancelled()) return DecodeEnd::kCancelled;
+    if (p.not_split) {
+      // A message of an mbox is copied out to be decoded as any file of messages is.
+      std::string message = p.inputs.front();
+      if (p.end != PartCollector::kToEnd) {
+        if (work_.Path().empty()) return DecodeEnd::kUnwritable;
+        message = JoinPath(work_.Path(), "message-" + std::to_string(p.begin));
+        const MessageCopy copy = CopyMboxMessage(p.inputs.front(), p.begin, p.end, message);
+        if (copy != MessageCopy::kDone) {
+          observer_.OnMessageFailure({}, {},
+                                     copy == MessageCopy::kUnreadable
+                                         ? decenc::DecodeStatus::kReadError
+                                         : decenc::DecodeStatus::kWriteError);
+          continue;
+        }
+      }
+      told(DecodeMessageFiles({message}, mailbox, observer_, cancel_));
+    } else if (!p.problems.empty()) {
+      // The problems are the run's answer: nothing else is to be looked for.
+      observer_.OnPostingIncomplete(p.problems);
+      end = DecodeEnd::kDone;
+    } else if (p.kind == SplitKind::kMimePartial) {
+      // The rebuilt message is decoded as any message is, while the collector keeps it.
+      Library(p.path, DecodeStage::kLibrary, false);
+      end = DecodeEnd::kDone;
+    } else {
+      observer_.OnFileDecoded(p.path);
+      end = DecodeEnd::kDone;
+    }
+  }
+  return end;
 }
 
 Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) {
@@ -649,8 +706,7 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
     const bool crc = result.check == YencCheck::kCrcMismatch;
     const bool size = result.check == YencCheck::kSizeMismatch;
     // The warning names the file the posting meant, also when it was kept under another name.
-    const std::string name =
-        keep_as_damaged ? target_name : SplitPath(result.output_path).name;
+    const std::string name = keep_as_damaged ? target_name : SplitPath(result.output_path).name;
     if (crc) observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
     if (size) observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
     if (keep_as_damaged && (crc || size)) {

@@ -22,6 +22,7 @@
 namespace mimkelv {
 
 class PartCollector;
+struct MailboxRequest;
 
 struct DecodeRequest {
   std::string path;        // the file to decode
@@ -52,7 +53,9 @@ struct DecodeRequest {
   // A message file in a Maildir's cur/ or new/ decodes every message of the Maildir, into its
   // top folder unless output_dir says otherwise.
   bool whole_maildir = false;
-  // The messages of a mailbox that are parts of split postings go to it (the command line's).
+  // The messages of a mailbox that are parts of split postings go to it (the command line's,
+  // which joins them over all its files). Without it, join_split_postings joins the postings
+  // among a mailbox's messages once the mailbox is read.
   PartCollector* parts = nullptr;
   // The messages are counted first, so that the progress has its total from the start.
   bool count_messages = false;
@@ -124,8 +127,13 @@ class DecodeEngine {
   // The attachments that no pass decoded: kept damaged when asked, then told to the observer.
   void ReportFailures();
   DecodeEnd Ended(DecodeEnd end);
+  std::function<void(std::uint64_t, std::uint64_t)> JoinProgressToObserver();
   // The run of a part of a split posting: the whole posting; nullopt when path is no part.
   std::optional<DecodeEnd> JoinSplitPosting(const std::string& path);
+  // The postings whose parts a mailbox's messages were, joined and told to the observer; a
+  // message that was no part after all is decoded as the others were. end: the mailbox's own.
+  DecodeEnd FinishMailboxPostings(PartCollector& parts, const MailboxRequest& mailbox,
+                                  DecodeEnd end);
 
   // What became of one attachment, known by its name and how many of that name came before it,
   // so that a repair pass decodes again only what failed.

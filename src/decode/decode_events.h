@@ -16,6 +16,7 @@ enum class DecodeStage {
   kRepair,   // a repair pass, decoding its repaired copy
   kYenc,     // the program's own yEnc decoder
   kMailbox,  // the messages of a mailbox: done and total count messages
+  kJoin,     // the parts of split postings joined: bytes of their messages
 };
 
 struct DecodeProgress {

@@ -146,7 +146,8 @@ void DecodeRun::DecodeYencFile(const std::string& path) { engine_.DecodeYenc(pat
 
 void DecodeRun::OnProgress(const DecodeProgress& p) {
   std::uint64_t total = yenc_length_;
-  if (p.stage == DecodeStage::kMailbox) {
+  // A mailbox's messages and the joining of split postings have a strip of their own.
+  if (p.stage == DecodeStage::kMailbox || p.stage == DecodeStage::kJoin) {
     if (!mailbox_strip_) {
       mailbox_strip_ = true;
       shown_left_ = 0;
@@ -159,8 +160,8 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
     return;
   }
   if (total == 0) return;
-  const int left = static_cast<int>(static_cast<double>(p.done) / static_cast<double>(total) *
-                                    kStripTwips);
+  const int left =
+      static_cast<int>(static_cast<double>(p.done) / static_cast<double>(total) * kStripTwips);
   if (left == shown_left_) return;
   shown_left_ = left;
   progress_.SetProgressLeft(left);

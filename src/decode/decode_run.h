@@ -94,9 +94,9 @@ class DecodeRun : public DecodeDialogsObserver {
   std::uint64_t yenc_length_ = 0;
   int shown_left_ = 0;
   bool repaint_on_progress_ = true;
-  bool mailbox_strip_ = false;  // the strip counts the messages of a mailbox
-  bool in_yenc_ = false;       // the yEnc decoder's own listing names what it keeps
-  bool kept_damaged_ = false;  // a damaged file was kept and listed
+  bool mailbox_strip_ = false;           // the strip counts the messages of a mailbox
+  bool in_yenc_ = false;                 // the yEnc decoder's own listing names what it keeps
+  bool kept_damaged_ = false;            // a damaged file was kept and listed
   std::vector<std::string> kept_names_;  // listed as damaged: a later listing skips them
 };
 

@@ -7,8 +7,8 @@
 #include <immintrin.h>
 #endif
 
-#include "base/text.h"
 #include "base/cpu_features.h"
+#include "base/text.h"
 #include "decode/source_text.h"
 
 namespace mimkelv {
@@ -54,7 +54,7 @@ namespace {
 // Such line starts are rare, so the vector loop tests 32 bytes at a time for one.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) std::size_t NextLineStartCAvx2(const char* data, std::size_t from,
-                                                              std::size_t n) {
+                                                               std::size_t n) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i c = _mm256_set1_epi8('c');

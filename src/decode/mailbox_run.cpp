@@ -608,6 +608,24 @@ DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const Mailbo
   return run.Go();
 }
 
+MessageCopy CopyMboxMessage(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                            const std::string& to) {
+  FileSource file(path);
+  if (!file.ok()) return MessageCopy::kUnreadable;
+  decenc::MboxMessageSource message(file, begin, end, true);
+  AtomicFileWriter out(to, 0600);
+  std::vector<char> block(1 << 20);
+  for (std::uint64_t at = 0;;) {
+    const long long n = message.ReadAt(at, block.data(), block.size());
+    if (n < 0) return MessageCopy::kUnreadable;
+    if (n == 0) break;
+    out.Write(block.data(), static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+  return out.Commit(Overwrite::kNever) == CommitResult::kDone ? MessageCopy::kDone
+                                                              : MessageCopy::kUnwritable;
+}
+
 bool IsMaildir(const std::string& dir) {
   return IsDirectory(JoinPath(dir, "cur")) && IsDirectory(JoinPath(dir, "new"));
 }

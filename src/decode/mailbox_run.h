@@ -38,6 +38,12 @@ DecodeEnd DecodeMboxFile(const std::string& path, const MailboxRequest& request,
 DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const MailboxRequest& request,
                              DecodeObserver& observer, const std::atomic<bool>* cancel = nullptr);
 
+// Writes the message in bytes [begin, end) of the mbox at path into a new file at to (0600), with
+// the ">From " quoting taken off. Nothing is left at to when it fails.
+enum class MessageCopy { kDone, kUnreadable, kUnwritable };
+MessageCopy CopyMboxMessage(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                            const std::string& to);
+
 // A Maildir has cur/ and new/ folders.
 bool IsMaildir(const std::string& dir);
 // The Maildir whose cur/ or new/ holds the file at path; empty when it lies in none.

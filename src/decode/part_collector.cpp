@@ -161,11 +161,11 @@ bool ParseBegin(std::string_view t, std::string* name, bool* executable) {
   return true;
 }
 
-// A UUE data line whose length character fits its length; full: a line of 45 bytes.
-bool IsUuDataLine(std::string_view t, bool* full = nullptr) {
+// A UUE (or XXE) data line whose length character fits its length; full: a line of 45 bytes.
+bool IsUuDataLine(std::string_view t, decenc::UuAlphabet alphabet, bool* full = nullptr) {
   t = Trim(t);
   if (t.empty()) return false;
-  const auto& table = decenc::UuDecodeTable(decenc::UuAlphabet::kUue);
+  const auto& table = decenc::UuDecodeTable(alphabet);
   const std::uint8_t count = table[static_cast<unsigned char>(t[0])];
   if (count == decenc::kUuInvalid || count == 0) return false;
   for (unsigned char c : t.substr(1))
@@ -176,15 +176,16 @@ bool IsUuDataLine(std::string_view t, bool* full = nullptr) {
   return have + 2 >= needed && have <= needed + 1;
 }
 
-bool IsUuZeroLine(std::string_view t) {
+bool IsUuZeroLine(std::string_view t, decenc::UuAlphabet alphabet) {
   t = Trim(t);
+  if (alphabet == decenc::UuAlphabet::kXxe) return t == "+";
   return t == "`" || (t.empty() ? false : t == " ");
 }
 
-// Characters of the UUE alphabet only: a piece of a data line cut where a part ends.
-bool IsUuFragment(std::string_view t) {
+// Characters of the alphabet only: a piece of a data line cut where a part ends.
+bool IsUuFragment(std::string_view t, decenc::UuAlphabet alphabet) {
   if (t.empty()) return false;
-  const auto& table = decenc::UuDecodeTable(decenc::UuAlphabet::kUue);
+  const auto& table = decenc::UuDecodeTable(alphabet);
   for (unsigned char c : t)
     if (table[c] == decenc::kUuInvalid) return false;
   return true;
@@ -299,116 +300,132 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   // UUE: a "begin" line without its "end", or data lines without a "begin" line; never in a
   // MIME multipart, whose parts are attachments of their own.
   if (StartsWith(ct.value, "multipart/")) return false;
-  UuePart p;
-  p.at = at;
-  p.subject_key = SubjectKey(subject);
-  {
-    std::uint64_t n = 0, m = 0;
-    if (!subject.empty() && FindPartNumbers(subject, &n, &m)) {
-      p.number = n;
-      p.total = m;
+  // The data lines tell UUE from XXE; a "begin" line alone is UUE, as it always was.
+  auto look_for = [&](decenc::UuAlphabet alphabet, bool* data_lines) -> std::optional<UuePart> {
+    UuePart p;
+    p.at = at;
+    p.alphabet = alphabet;
+    p.subject_key = SubjectKey(subject);
+    {
+      std::uint64_t n = 0, m = 0;
+      if (!subject.empty() && FindPartNumbers(subject, &n, &m)) {
+        p.number = n;
+        p.total = m;
+      }
     }
-  }
-  bool in_data = false;
-  bool data_seen = false;
-  int full_run = 0;
-  bool continuation = false;  // two whole data lines in a row
-  // base: where the lines looked at start within the message.
-  auto look = [&](ByteSource& lines, std::uint64_t base, bool tail) {
-    LineReader reader(lines, Lines());
-    Line line;
-    bool first_body_line = !tail;
-    while (reader.Next(&line)) {
-      const std::string_view t = line.text;
-      const std::uint64_t offset = base + line.offset;
-      const std::uint64_t next = base + line.next_offset;
-      if (offset < body) continue;
-      if (!tail && offset >= window) break;
-      if (first_body_line) {
-        first_body_line = false;
-        // The rest of a line cut off in the part before: the message starts with it.
-        if (offset == 0 && line.eol > 0 && !IsUuDataLine(t) && IsUuFragment(Trim(t)) &&
-            Trim(t).size() < 62 && Trim(t) != "end") {
-          p.starts_cut = true;
-          p.head = std::string(Trim(t));
-          p.data = offset;
-          p.data_end = next;
-          data_seen = in_data = true;
+    bool in_data = false;
+    bool data_seen = false;
+    int full_run = 0;
+    bool continuation = false;  // two whole data lines in a row
+    // base: where the lines looked at start within the message.
+    auto look = [&](ByteSource& lines, std::uint64_t base, bool tail) {
+      LineReader reader(lines, Lines());
+      Line line;
+      bool first_body_line = !tail;
+      while (reader.Next(&line)) {
+        const std::string_view t = line.text;
+        const std::uint64_t offset = base + line.offset;
+        const std::uint64_t next = base + line.next_offset;
+        if (offset < body) continue;
+        if (!tail && offset >= window) break;
+        if (first_body_line) {
+          first_body_line = false;
+          // The rest of a line cut off in the part before: the message starts with it.
+          // (UUE only: any word of letters and digits would pass for a piece of an XXE line.)
+          if (alphabet == decenc::UuAlphabet::kUue && offset == 0 && line.eol > 0 &&
+              !IsUuDataLine(t, alphabet) && IsUuFragment(Trim(t), alphabet) &&
+              Trim(t).size() < 62 && Trim(t) != "end") {
+            p.starts_cut = true;
+            p.head = std::string(Trim(t));
+            p.data = offset;
+            p.data_end = next;
+            data_seen = in_data = true;
+            continue;
+          }
+        }
+        std::string name;
+        bool exec = false;
+        if (!tail && !p.has_begin && !data_seen && ParseBegin(t, &name, &exec)) {
+          p.has_begin = true;
+          p.name = decenc::GuessToUtf8(name);
+          p.executable = exec;
+          p.data = p.data_end = next;
+          in_data = true;
           continue;
         }
-      }
-      std::string name;
-      bool exec = false;
-      if (!tail && !p.has_begin && !data_seen && ParseBegin(t, &name, &exec)) {
-        p.has_begin = true;
-        p.name = decenc::GuessToUtf8(name);
-        p.executable = exec;
-        p.data = p.data_end = next;
-        in_data = true;
-        continue;
-      }
-      if (Trim(t) == "end" && (in_data || tail)) {
-        p.has_end = true;
-        p.data_end = offset;
-        in_data = false;
-        continue;
-      }
-      if (p.has_end) continue;
-      bool full = false;
-      if (IsUuDataLine(t, &full) || (in_data && IsUuZeroLine(t))) {
-        if (!data_seen && !tail) p.data = offset;
-        data_seen = true;
-        in_data = true;
-        full_run = full ? full_run + 1 : 0;
-        continuation = continuation || full_run >= 2;
-        p.data_end = next;
-        p.cut_at_end = false;
-        continue;
-      }
-      if (line.eol == 0 && in_data && IsUuFragment(Trim(t))) {
-        p.cut_at_end = true;  // the last line, cut off: the next part continues it
-        p.tail = std::string(Trim(t));
-        p.data_end = next;
-        continue;
-      }
-      full_run = 0;
-      if (!data_seen && !tail) {
-        // A part marker before the data: "Part 2 of 5 of file holiday.bin".
-        std::uint64_t n = 0, m = 0;
-        std::size_t after = 0;
-        if (FindPartOf(t, &n, &m, &after)) {
-          if (!p.number) {
-            p.number = n;
-            p.total = m;
-          }
-          const std::string lower = ToLowerAscii(t.substr(after));
-          const std::size_t of = lower.find("of file ");
-          if (of != std::string::npos && p.name.empty()) {
-            p.name = decenc::GuessToUtf8(Trim(t.substr(after + of + 8)));
+        if (Trim(t) == "end" && (in_data || tail)) {
+          p.has_end = true;
+          p.data_end = offset;
+          in_data = false;
+          continue;
+        }
+        if (p.has_end) continue;
+        bool full = false;
+        if (IsUuDataLine(t, alphabet, &full) || (in_data && IsUuZeroLine(t, alphabet))) {
+          if (!data_seen && !tail) p.data = offset;
+          data_seen = true;
+          in_data = true;
+          full_run = full ? full_run + 1 : 0;
+          continuation = continuation || full_run >= 2;
+          p.data_end = next;
+          p.cut_at_end = false;
+          continue;
+        }
+        if (line.eol == 0 && in_data && IsUuFragment(Trim(t), alphabet)) {
+          p.cut_at_end = true;  // the last line, cut off: the next part continues it
+          p.tail = std::string(Trim(t));
+          p.data_end = next;
+          continue;
+        }
+        full_run = 0;
+        if (!data_seen && !tail) {
+          // A part marker before the data: "Part 2 of 5 of file holiday.bin".
+          std::uint64_t n = 0, m = 0;
+          std::size_t after = 0;
+          if (FindPartOf(t, &n, &m, &after)) {
+            if (!p.number) {
+              p.number = n;
+              p.total = m;
+            }
+            const std::string lower = ToLowerAscii(t.substr(after));
+            const std::size_t of = lower.find("of file ");
+            if (of != std::string::npos && p.name.empty()) {
+              p.name = decenc::GuessToUtf8(Trim(t.substr(after + of + 8)));
+            }
           }
         }
       }
+    };
+    look(msg, 0, false);
+    const std::uint64_t length = end - begin;
+    if (length > window && data_seen) {
+      // Only the end matters now: whether the block ends in this message, and where.
+      p.has_end = false;
+      p.cut_at_end = false;
+      p.data_end = length;
+      SliceSource last(msg, length - kTail, length);
+      in_data = true;
+      look(last, length - kTail, true);
     }
+    *data_lines = data_seen;
+    if (!data_seen && !p.has_begin) return std::nullopt;
+    // A whole block, whatever its subject says (joined parts, say).
+    if (p.has_begin && p.has_end) return std::nullopt;
+    // Without a "begin" line: whole data lines in a row, or the end of a block, or the rest of a
+    // cut line.
+    if (!p.has_begin && !continuation && !p.has_end && !p.starts_cut) return std::nullopt;
+    if (p.data_end < p.data) p.data_end = p.data;
+    return p;
   };
-  look(msg, 0, false);
-  const std::uint64_t length = end - begin;
-  if (length > window && data_seen) {
-    // Only the end matters now: whether the block ends in this message, and where.
-    p.has_end = false;
-    p.cut_at_end = false;
-    p.data_end = length;
-    SliceSource last(msg, length - kTail, length);
-    in_data = true;
-    look(last, length - kTail, true);
+  bool uue_data = false;
+  bool xxe_data = false;
+  std::optional<UuePart> found = look_for(decenc::UuAlphabet::kUue, &uue_data);
+  if (!uue_data) {
+    std::optional<UuePart> xxe = look_for(decenc::UuAlphabet::kXxe, &xxe_data);
+    if (xxe_data) found = std::move(xxe);
   }
-  if (!data_seen && !p.has_begin) return false;
-  // A whole block, whatever its subject says (joined parts, say).
-  if (p.has_begin && p.has_end) return false;
-  // Without a "begin" line: whole data lines in a row, or the end of a block, or the rest of a
-  // cut line.
-  if (!p.has_begin && !continuation && !p.has_end && !p.starts_cut) return false;
-  if (p.data_end < p.data) p.data_end = p.data;
-  uue.push_back(std::move(p));
+  if (!found) return false;
+  uue.push_back(std::move(*found));
   ++added;
   return true;
 }
@@ -465,7 +482,8 @@ void PartCollector::KeepFirstPosting() {
 
 std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& collector,
                                                             const std::string& path,
-                                                            const std::atomic<bool>* cancel) {
+                                                            const std::atomic<bool>* cancel,
+                                                            const JoinProgress& progress) {
   if (!collector.Add(path)) return std::nullopt;
   collector.SetWindow(kSiblingWindow);
   std::error_code ec;
@@ -489,10 +507,17 @@ std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& colle
     }
   }
   collector.KeepFirstPosting();
-  return collector.Finish(cancel);
+  return collector.Finish(cancel, progress);
 }
 
-std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cancel) {
+std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cancel,
+                                                  const JoinProgress& progress) {
+  s_->progress = progress;
+  s_->done = 0;
+  s_->total = 0;
+  for (const auto& p : s_->yenc) s_->total += p.at.end - p.at.begin;
+  for (const auto& p : s_->mime) s_->total += p.at.end - p.at.begin;
+  for (const auto& p : s_->uue) s_->total += p.at.end - p.at.begin;
   std::vector<std::pair<int, PostingOutcome>> all;
   s_->FinishYenc(all, cancel);
   s_->FinishMime(all);
@@ -504,6 +529,7 @@ std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cance
   s_->yenc.clear();
   s_->mime.clear();
   s_->uue.clear();
+  s_->progress = nullptr;
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct PostingOutcome {
   std::uint64_t end = 0;
 };
 
+// How far Finish has come: bytes of the parts' messages dealt with, of all the parts added.
+using JoinProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 class PartCollector {
  public:
   static constexpr std::uint64_t kToEnd = UINT64_MAX;
@@ -52,8 +56,10 @@ class PartCollector {
   bool Add(const std::string& path, std::uint64_t begin = 0, std::uint64_t end = kToEnd);
 
   // Decodes every complete posting and reports the rest, in the order their first parts came.
-  // The rebuilt messages of message/partial stay until the collector goes.
-  std::vector<PostingOutcome> Finish(const std::atomic<bool>* cancel = nullptr);
+  // The rebuilt messages of message/partial stay until the collector goes. progress hears of
+  // each part dealt with.
+  std::vector<PostingOutcome> Finish(const std::atomic<bool>* cancel = nullptr,
+                                     const JoinProgress& progress = {});
 
   // How far Add looks into a message for the lines that make it a part (1 MiB unless set).
   void SetWindow(std::uint64_t bytes);
@@ -73,7 +79,8 @@ class PartCollector {
 // (path's directory when empty). nullopt when path is no part.
 inline constexpr std::size_t kMaxSiblings = 5000;
 std::optional<std::vector<PostingOutcome>> JoinWithSiblings(
-    PartCollector& collector, const std::string& path, const std::atomic<bool>* cancel = nullptr);
+    PartCollector& collector, const std::string& path, const std::atomic<bool>* cancel = nullptr,
+    const JoinProgress& progress = {});
 
 // The "part N of M", "(N/M)" or "[N/M]" of a subject or part marker line; false when it has
 // none. Numbers start at 1 and N never exceeds M.

@@ -13,6 +13,7 @@
 
 #include "base/atomic_file.h"
 #include "base/line_reader.h"
+#include "decenc/uu.h"
 #include "decode/part_collector.h"
 #include "decode/work_folder.h"
 #include "yenc/yenc_header.h"
@@ -58,6 +59,7 @@ struct MimePart {
 
 struct UuePart {
   Place at;
+  decenc::UuAlphabet alphabet = decenc::UuAlphabet::kUue;  // the parts of one posting share it
   std::optional<std::uint64_t> number;
   std::optional<std::uint64_t> total;
   std::string name;         // from the "begin" line or a part marker
@@ -98,6 +100,14 @@ struct PartCollector::State {
   std::vector<part_collector_internal::UuePart> uue;
   int made_messages = 0;
   std::uint64_t window = part_collector_internal::kWindow;
+  // Finish's progress: the bytes of the parts' messages dealt with, of all of them.
+  JoinProgress progress;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  void Advance(const part_collector_internal::Place& at) {
+    done += at.end - at.begin;
+    if (progress) progress(done, total);
+  }
 
   // Where a posting goes: the collector's directory, else its first part's.
   std::string OutDir(const part_collector_internal::Place& first);

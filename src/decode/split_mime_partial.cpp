@@ -188,9 +188,11 @@ void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>
           if (IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
         ok = ok && file.Write(std::string_view("\n"));
         ok = ok && CopyRange(one.at, inner.end, one.at.end - one.at.begin, file);
+        Advance(one.at);
       }
       for (std::size_t i = 1; ok && i < parts.size(); ++i) {
         ok = CopyRange(parts[i]->at, parts[i]->body, parts[i]->at.end - parts[i]->at.begin, file);
+        Advance(parts[i]->at);
       }
     }
     if (ok && file.Commit(Overwrite::kNever) == CommitResult::kDone) {

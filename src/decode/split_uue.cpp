@@ -27,9 +27,9 @@ using part_collector_internal::UuePart;
 namespace {
 
 // The two pieces of a cut line make one whole data line.
-bool Joins(const std::string& tail, const std::string& head) {
+bool Joins(const std::string& tail, const std::string& head, decenc::UuAlphabet alphabet) {
   const std::string line = tail + head;
-  const auto& table = decenc::UuDecodeTable(decenc::UuAlphabet::kUue);
+  const auto& table = decenc::UuDecodeTable(alphabet);
   if (line.empty()) return false;
   const std::uint8_t count = table[static_cast<unsigned char>(line[0])];
   if (count == decenc::kUuInvalid || count == 0) return false;
@@ -57,7 +57,8 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
   std::vector<std::set<std::string>> subjects;
   auto find = [&](const UuePart& p) -> int {
     for (std::size_t i = 0; i < postings.size(); ++i) {
-      if (!p.name.empty() && names[i] == p.name) return static_cast<int>(i);
+      if (!p.name.empty() && names[i] == p.name && postings[i].front()->alphabet == p.alphabet)
+        return static_cast<int>(i);
     }
     return -1;
   };
@@ -80,13 +81,17 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
   for (UuePart* p : nameless) {
     int home = -1;
     for (std::size_t i = 0; i < postings.size(); ++i) {
-      if (!p->subject_key.empty() && subjects[i].count(p->subject_key)) home = static_cast<int>(i);
+      if (!p->subject_key.empty() && subjects[i].count(p->subject_key) &&
+          postings[i].front()->alphabet == p->alphabet)
+        home = static_cast<int>(i);
     }
-    if (home < 0 && postings.size() == 1) home = 0;
+    if (home < 0 && postings.size() == 1 && postings[0].front()->alphabet == p->alphabet) home = 0;
     if (home < 0) {
       // A posting of its own, named by its subject, whose named parts are missing.
       for (std::size_t i = 0; i < postings.size(); ++i) {
-        if (names[i] == p->subject_key && !p->subject_key.empty()) home = static_cast<int>(i);
+        if (names[i] == p->subject_key && !p->subject_key.empty() &&
+            postings[i].front()->alphabet == p->alphabet)
+          home = static_cast<int>(i);
       }
       if (home < 0) {
         postings.emplace_back();
@@ -166,7 +171,8 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
             if (q->number && *q->number == place) next.push_back(q);
           if (next.empty() && now->cut_at_end) {
             for (UuePart* q : left)
-              if (q->starts_cut && !q->has_begin && Joins(now->tail, q->head)) next.push_back(q);
+              if (q->starts_cut && !q->has_begin && Joins(now->tail, q->head, now->alphabet))
+                next.push_back(q);
           }
           if (next.empty()) {
             for (UuePart* q : left)
@@ -198,7 +204,7 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
     AtomicFileWriter file(JoinPath(dir, o.name),
                           decenc::DecodedFileMode(chain.front()->executable));
     bool ok = file.ok() && chain.front()->has_begin;
-    decenc::UuDecoder decoder(decenc::UuAlphabet::kUue);
+    decenc::UuDecoder decoder(chain.front()->alphabet);
     WriterSink sink(file);
     std::size_t failed_at = 0;
     for (std::size_t k = 0; ok && k < chain.size(); ++k) {
@@ -228,6 +234,7 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
         }
         at += static_cast<std::uint64_t>(n);
       }
+      Advance(p.at);
     }
     if (ok) {
       const decenc::DecodeStatus st = decoder.Finish(sink, chain.back()->has_end);

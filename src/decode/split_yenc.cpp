@@ -148,6 +148,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
         }
       }
       if (chosen) verdict = decode(*chosen, true);
+      for (const YencPart* c : candidates) Advance(c->at);
       if (verdict != 0) {
         ok = false;
         if (cancel && cancel->load()) break;

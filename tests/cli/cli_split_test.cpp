@@ -75,6 +75,7 @@ const Maker kMakers[] = {
     {"mpack -m", "mpack", "mpack -s Holiday -m 20000 -o {dir}/mp {in}"},
     {"uuenview -y", "uuenview", "uuenview -200 -y -od {dir} {in}"},
     {"uuenview -u", "uuenview", "uuenview -300 -u -od {dir} {in}"},
+    {"uuenview -x", "uuenview", "uuenview -300 -x -od {dir} {in}"},
     {"python email", "python3", "python3 {script} {in} {dir}"},
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/test_picture_loader.h"
 #include "pictures/pics_fixtures.h"
 #include "pictures/thumbnail.h"
 #include "support/temp_dir.h"
@@ -14,6 +15,7 @@ namespace {
 
 using mimkelv::testing::ReadFile;
 using mimkelv::testing::TempDir;
+using mimkelv::testing::TestPictureLoader;
 using mimkelv::testing::WriteFile;
 
 struct CliRun {
@@ -21,7 +23,7 @@ struct CliRun {
   std::string out, err;
 };
 
-CliRun Pics(const std::vector<std::string>& args, PictureLoader* loader = CliPictureLoader()) {
+CliRun Pics(const std::vector<std::string>& args, PictureLoaderSource loader = TestPictureLoader) {
   std::ostringstream out, err;
   CommandIo io{out, err};
   const int code = RunPics(args, io, loader);
@@ -30,7 +32,8 @@ CliRun Pics(const std::vector<std::string>& args, PictureLoader* loader = CliPic
 
 // A real 24-bit BMP of w x h in one colour, readable by any picture decoder.
 std::string Bmp(int w, int h, std::uint32_t colour) {
-  return EncodeBmp24(Picture{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, colour)});
+  return EncodeBmp24(
+      Picture{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, colour)});
 }
 
 class PicsCli : public ::testing::Test {
@@ -45,7 +48,7 @@ class PicsCli : public ::testing::Test {
 
 TEST_F(PicsCli, PackListUnpackRoundTripBothKinds) {
   for (bool thumbs : {false, true}) {
-    if (thumbs && !CliPictureLoader()) continue;  // a build without a picture decoder
+    if (thumbs && !TestPictureLoader()) continue;  // a build without a picture decoder
     const std::string out = dir.File(thumbs ? "t.pics" : "x.pics");
     std::vector<std::string> args = {"pack", "-o", out, dir.File("land.bmp"), dir.File("port.bmp")};
     if (thumbs) args.insert(args.begin() + 1, "--thumbnails");
@@ -75,7 +78,7 @@ TEST_F(PicsCli, PackListUnpackRoundTripBothKinds) {
 }
 
 TEST_F(PicsCli, ThumbnailsAreTheDecodedPicturesReduced) {
-  if (!CliPictureLoader()) GTEST_SKIP() << "this build has no picture decoder";
+  if (!TestPictureLoader()) GTEST_SKIP() << "this build has no picture decoder";
   const std::string out = dir.File("t.pics");
   ASSERT_EQ(Pics({"pack", "--thumbnails", "-o", out, dir.File("port.bmp")}).code, 0);
   const std::string bytes = ReadFile(out);
@@ -101,15 +104,15 @@ TEST_F(PicsCli, PackNeverReplacesOut) {
 }
 
 TEST_F(PicsCli, UnpackDefaultsToTheFilesDirectoryAndReportsDamage) {
-  const std::string whole =
-      mimkelv::testing::XyzFile({{"a.jpg", "AAAA"}, {"../b.jpg", "BBBB"}});
+  const std::string whole = mimkelv::testing::XyzFile({{"a.jpg", "AAAA"}, {"../b.jpg", "BBBB"}});
   WriteFile(dir.File("ok.pics"), whole);
   auto r = Pics({"unpack", dir.File("ok.pics")});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, dir.File("a.jpg") + "\n" + dir.File("b.jpg") + "\n");
 
   // A record that claims more than the file holds: the complete one is written, the other named.
-  WriteFile(dir.File("lie.pics"), mimkelv::testing::XyzFile({{"c.jpg", "CC"}}).replace(33 + 2 + 11, 1, "9"));
+  WriteFile(dir.File("lie.pics"),
+            mimkelv::testing::XyzFile({{"c.jpg", "CC"}}).replace(33 + 2 + 11, 1, "9"));
   std::filesystem::create_directory(dir.File("lie"));
   r = Pics({"unpack", "-d", dir.File("lie"), dir.File("lie.pics")});
   EXPECT_EQ(r.code, 1);
@@ -121,7 +124,8 @@ TEST_F(PicsCli, UnpackDefaultsToTheFilesDirectoryAndReportsDamage) {
 
 TEST_F(PicsCli, FilesThatAreNotPicsAndBadUsage) {
   WriteFile(dir.File("not.pics"), "GIF89a");
-  WriteFile(dir.File("abd.pics"), "PICS_1.1.03.abd:HALVORN-PICS-TAG:" + mimkelv::testing::Record("a", 0));
+  WriteFile(dir.File("abd.pics"),
+            "PICS_1.1.03.abd:HALVORN-PICS-TAG:" + mimkelv::testing::Record("a", 0));
   std::filesystem::create_directory(dir.File("none"));
   for (const char* f : {"not.pics", "abd.pics"}) {
     for (const char* action : {"list", "unpack"}) {
@@ -134,12 +138,20 @@ TEST_F(PicsCli, FilesThatAreNotPicsAndBadUsage) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("none")));
-  const std::vector<std::vector<std::string>> bad = {
-      {}, {"pack"}, {"pack", "-o", dir.File("n.pics")}, {"list"}, {"list", "a", "b"},
-      {"unpack", "-x", "f"}, {"shrink", "f"}, {"pack", "--thumbnails"}};
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {"pack"},
+                                                     {"pack", "-o", dir.File("n.pics")},
+                                                     {"list"},
+                                                     {"list", "a", "b"},
+                                                     {"unpack", "-x", "f"},
+                                                     {"shrink", "f"},
+                                                     {"pack", "--thumbnails"}};
   for (const auto& args : bad) EXPECT_EQ(Pics(args).code, 2);
   // Without a picture loader thumbnails cannot be made; nothing is written.
-  EXPECT_EQ(Pics({"pack", "--thumbnails", "-o", dir.File("n.pics"), dir.File("land.bmp")}, nullptr).code, 2);
+  EXPECT_EQ(Pics({"pack", "--thumbnails", "-o", dir.File("n.pics"), dir.File("land.bmp")},
+                 [] { return static_cast<PictureLoader*>(nullptr); })
+                .code,
+            2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("n.pics")));
 }
 

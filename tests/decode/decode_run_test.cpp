@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/main_controls.h"
@@ -186,13 +187,13 @@ TEST_F(DecodeRunTest, AnMboxListsTheFilesOfEveryMessageWithTheStripCountingMessa
 // damaged, beside the other messages' files.
 TEST_F(DecodeRunTest, AnMboxListsADamagedFileOnce) {
   const std::string sep = "From - Sat Jan  3 01:05:34 1996\r\n";
-  const std::string cut = TwoParts("c.bin", testing::Pattern(3000), "d.bin", testing::Pattern(6000));
+  const std::string cut =
+      TwoParts("c.bin", testing::Pattern(3000), "d.bin", testing::Pattern(6000));
   WriteFile(dir.File("Inbox"), sep + TwoParts("b.bin", "one", "a.bin", "two") + "\r\n" + sep +
                                    cut.substr(0, cut.size() - 2000));
   run.StartDecode(dir.File("Inbox"));
   // The damaged file is listed when it is kept, the others when the run ends.
-  EXPECT_EQ(view.entries,
-            (std::vector<std::string>{"d.bin.damaged", "a.bin", "b.bin", "c.bin"}));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"d.bin.damaged", "a.bin", "b.bin", "c.bin"}));
   EXPECT_FALSE(FileExists(dir.File("d.bin")));
   EXPECT_EQ(handovers.assistant, 0);
 }
@@ -255,13 +256,78 @@ TEST_F(DecodeRunTest, APartDecodesItsWholePostingFromTheSameDirectory) {
       WriteFile(d.File("o." + std::to_string(k + 1)), others[k]);
     WriteFile(d.File("notes.txt"), "nothing encoded\n");
     view.entries.clear();
+    view.lefts.clear();
     run.StartDecode(d.File(c.chosen));
     EXPECT_EQ(view.entries, std::vector<std::string>{"holiday.bin"});
+    // The join moves the progress strip to its end, and the strip goes when the run ends.
+    ASSERT_GE(view.lefts.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(view.lefts.begin(), view.lefts.end()));
+    EXPECT_EQ(view.lefts.back(), 5055);
+    EXPECT_FALSE(view.strip_shown);
+    EXPECT_FALSE(view.busy);
     EXPECT_TRUE(ReadFile(d.File("holiday.bin")) == data);
     EXPECT_FALSE(std::filesystem::exists(d.File("other.bin")));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(handovers.assistant, 0);
   }
+}
+
+// The parts of a split posting that came as messages of one mailbox, out of order and among an
+// ordinary message, are joined once the mailbox is read; a missing part is named.
+TEST_F(DecodeRunTest, AnMboxJoinsTheSplitPostingsAmongItsMessages) {
+  using testing::split::Kind;
+  const std::string sep = "From - Sat Jan  3 01:05:34 1996\r\n";
+  const std::string data = testing::split::Bytes(9000, 7);
+  for (Kind kind : {Kind::kYenc, Kind::kMime, Kind::kUue}) {
+    for (bool whole : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << (whole ? " whole" : " gap"));
+      TempDir d;
+      const auto parts = testing::split::MakeParts(kind, "holiday.bin", data);
+      std::string mbox;
+      for (std::size_t k : {3u, 0u, 4u, 2u, 1u}) {
+        if (!whole && k == 1) continue;
+        mbox += sep + parts[k] + "\r\n";
+      }
+      mbox += sep + TwoParts("b.bin", "one", "a.bin", "two");
+      WriteFile(d.File("Inbox"), mbox);
+      view.entries.clear();
+      dialogs.messages.clear();
+      run.StartDecode(d.File("Inbox"));
+      std::vector<std::string> listed = view.entries;
+      std::sort(listed.begin(), listed.end());
+      EXPECT_EQ(ReadFile(d.File("a.bin")), "two");
+      EXPECT_EQ(handovers.assistant, 0);
+      if (whole) {
+        EXPECT_EQ(listed, (std::vector<std::string>{"a.bin", "b.bin", "holiday.bin"}));
+        EXPECT_TRUE(ReadFile(d.File("holiday.bin")) == data);
+        EXPECT_TRUE(dialogs.messages.empty());
+      } else {
+        EXPECT_EQ(listed, (std::vector<std::string>{"a.bin", "b.bin"}));
+        EXPECT_EQ(main.Text(main_controls::kStatusLine), "holiday.bin: part 2 of 5 missing");
+        EXPECT_FALSE(FileExists(d.File("holiday.bin")));
+      }
+      EXPECT_EQ(AllNames(d.path()),
+                whole ? (std::vector<std::string>{"Inbox", "a.bin", "b.bin", "holiday.bin"})
+                      : (std::vector<std::string>{"Inbox", "a.bin", "b.bin"}));
+    }
+  }
+}
+
+// A uuencoded block without its end that no other message continues is no split posting: it is
+// decoded with its message, kept as damaged, beside the other messages' files.
+TEST_F(DecodeRunTest, AnMboxDecodesALoneUuePieceAsItsMessage) {
+  const std::string sep = "From - Sat Jan  3 01:05:34 1996\r\n";
+  WriteFile(dir.File("Inbox"),
+            sep + "Subject: cut\r\n\r\nbegin 644 cut.txt\r\n#86)C\r\n#86)C\r\n\r\n" + sep +
+                TwoParts("b.bin", "one", "a.bin", "two"));
+  run.StartDecode(dir.File("Inbox"));
+  std::vector<std::string> listed = view.entries;
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.bin", "b.bin", "cut.txt.damaged"}));
+  EXPECT_EQ(ReadFile(dir.File("cut.txt.damaged")), "abcabc");
+  EXPECT_EQ(AllNames(dir.path()),
+            (std::vector<std::string>{"Inbox", "a.bin", "b.bin", "cut.txt.damaged"}));
+  EXPECT_EQ(handovers.assistant, 0);
 }
 
 TEST_F(DecodeRunTest, MissingPartsAreNamedOnTheStatusLineAndInAMessage) {

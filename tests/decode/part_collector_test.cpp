@@ -94,13 +94,15 @@ const OrderCase kOrders[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PartOrderTest,
-                         ::testing::Combine(::testing::Values(Kind::kYenc, Kind::kMime, Kind::kUue),
+                         ::testing::Combine(::testing::Values(Kind::kYenc, Kind::kMime, Kind::kUue,
+                                                              Kind::kXxe),
                                             ::testing::ValuesIn(kOrders)),
                          [](const auto& info) {
                            const Kind k = std::get<0>(info.param);
                            return std::string(k == Kind::kYenc   ? "Yenc"
                                               : k == Kind::kMime ? "Mime"
-                                                                 : "Uue") +
+                                              : k == Kind::kUue  ? "Uue"
+                                                                 : "Xxe") +
                                   std::get<1>(info.param).what;
                          });
 

@@ -1,4 +1,4 @@
-// Split postings for tests: the parts of one file as yEnc, message/partial or UUE messages,
+// Split postings for tests: the parts of one file as yEnc, message/partial, UUE or XXE messages,
 // each with a "(k/n)" subject.
 #pragma once
 
@@ -46,7 +46,7 @@ inline std::string Hex(std::uint32_t v) {
   return b;
 }
 
-enum class Kind { kYenc, kMime, kUue };
+enum class Kind { kYenc, kMime, kUue, kXxe };
 
 // The parts of one posting of data named name, as messages.
 inline std::vector<std::string> MakeParts(Kind kind, const std::string& name,
@@ -76,7 +76,9 @@ inline std::vector<std::string> MakeParts(Kind kind, const std::string& name,
   }
   decenc::StringSink sink;
   MemorySource source(data);
-  decenc::EncodeStream(kind == Kind::kUue ? decenc::EncodeKind::kUue : decenc::EncodeKind::kMime,
+  decenc::EncodeStream(kind == Kind::kUue   ? decenc::EncodeKind::kUue
+                       : kind == Kind::kXxe ? decenc::EncodeKind::kXxe
+                                            : decenc::EncodeKind::kMime,
                        source, data.size(), name, sink);
   const std::vector<std::string> pieces = SplitLines(sink.bytes, parts);
   for (int k = 0; k < parts; ++k) {
