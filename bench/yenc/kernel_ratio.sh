@@ -8,7 +8,7 @@
 # A shared machine runs in phases (a neighbour on the same core slows both sides alike for a
 # while), so the summary gives three figures:
 #   pairs   the median of the per-pair ratios: each ratio compares two runs a fraction of a
-#           second apart, so mostly within one phase; the figure to quote
+#           second apart, so mostly within one phase; the figure phases move least
 #   best    each side's best run of all, divided: what each reaches in the quietest moment seen
 #   medians the median of each side's runs, divided (the figure of the script's first version);
 #           a phase change that hits one side's runs more than the other's moves it
