@@ -1,8 +1,8 @@
 // The AVX2 decoder, for processors without AVX-512: 32 bytes a step. Line breaks and escape
 // characters are squeezed out by one byte shuffle per 16 bytes, its pattern looked up by the
 // 16-bit keep mask; an "=" in a step's last place carries into the next step. The rare cases
-// (blank pairs, "=y", "==", ".." at a line start in the newsreader variant) go to the scalar
-// kernel for that stretch.
+// (two blanks before a line break, "=y", "==", ".." at a line start in the newsreader variant)
+// go to the scalar kernel for that stretch.
 #include <immintrin.h>
 
 #include <cstring>
@@ -48,11 +48,19 @@ inline __m256i OneOf(__m256i v, __m256i table) {
 
 inline bool Any(__m256i v) { return _mm256_movemask_epi8(v) != 0; }
 
-// Whether v (with v1, the same bytes one place on) holds two blanks in a row, "=y" or "==".
-inline bool Rare(__m256i v, __m256i v1) {
+// Whether v (with v1 and v2, the same bytes one and two places on) holds two blanks before a
+// line break, "=y" or "==". Two blanks within a line are data like any other; when v2 is not
+// there (the input ends first), every pair counts.
+inline bool Rare(__m256i v, __m256i v1, const std::uint8_t* v2) {
   const __m256i blank = _mm256_set1_epi8(' ');
   const __m256i eqs = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('='));
-  const __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v1, blank));
+  __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v1, blank));
+  if (v2 != nullptr) {
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v2));
+    pairs =
+        _mm256_and_si256(pairs, _mm256_or_si256(_mm256_cmpeq_epi8(after, _mm256_set1_epi8('\r')),
+                                                _mm256_cmpeq_epi8(after, _mm256_set1_epi8('\n'))));
+  }
   const __m256i ends =
       _mm256_and_si256(eqs, _mm256_or_si256(_mm256_cmpeq_epi8(v1, _mm256_set1_epi8('y')),
                                             _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('='))));
@@ -159,7 +167,7 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
     const __m256i rare =
         _mm256_and_si256(Matches(v, index, firsts_table), OneOf(v1, seconds_table));
     if (Any(rare)) [[unlikely]] {
-      if (Rare(v, v1)) return false;
+      if (Rare(v, v1, i + 34 <= n ? in + i + 2 : nullptr)) return false;
       if (kNewsreader) {
         const bool line_start = i == vector_start ? known_column == 0 : IsBreak(in[i - 1]);
         if (LineStartDots(v, v1, line_start)) return false;

@@ -202,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         StepEdgeCase{"blankPairStraddlesMidLine", 31, "  ", false, 0, "\xF6\xF6"},
         StepEdgeCase{"blankPairStraddlesShortLine", 31, "  \r\n", false, 128, "\xF6\xF6"},
         StepEdgeCase{"blankLastInStepAlone", 31, " \r\n", false, 0, "\xF6"},
+        StepEdgeCase{"threeBlanksAcrossSteps", 30, "   \r\n", false, 0, "\xF6"},
+        // Two blanks are padding only before a line break as written, not an escaped one.
+        StepEdgeCase{"blankPairMidLine", 10, "  k", false, 0, "\xF6\xF6\x41"},
+        StepEdgeCase{"blankPairBeforeEscapedCr", 10, "  =\r", false, 0, "\xF6\xF6\xA3"},
         // The newsreader's doubled "." after a break in the step before.
         StepEdgeCase{"dotsAfterCrLfEndingStep", 30, "\r\n..", true, 0, "\x04"},
         StepEdgeCase{"dotsAfterLfEndingStep", 31, "\n..", true, 0, "\x04"},
@@ -218,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(YencDecodeKernelTest, NewsreaderDotsWhereVectorStepsResume) {
   for (std::size_t before : {0ul, 1ul, 2ul, 3ul, 126ul, 127ul, 128ul, 129ul, 130ul, 131ul}) {
     for (const char* eol : {"\r\n", "\n", ""}) {
-      // "  " in mid-line sends the rest of the step's stretch to the scalar kernel.
-      const std::string text = Ks(64) + "  " + Ks(before) + eol + ".." + Ks(100);
+      // "=y" (not the end mark) sends a stretch from its step on to the scalar kernel.
+      const std::string text = Ks(64) + "=y" + Ks(before) + eol + ".." + Ks(100);
       for (bool newsreader : {false, true}) {
         const std::string expected = testing::ReferenceYencDecode(text, newsreader);
         for (Kernel kernel : Kernels()) {
