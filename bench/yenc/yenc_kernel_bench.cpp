@@ -76,6 +76,7 @@ BENCHMARK(BM_Encode<&YencEncodeBlockScalar>)->Name("BM_EncodeScalar");
 BENCHMARK(BM_Encode<&YencEncodeBlockAvx2>)->Name("BM_EncodeAvx2");
 BENCHMARK(BM_Encode<&YencEncodeBlockAvx512>)->Name("BM_EncodeAvx512");
 
+// state.range(0): 1 for the newsreader variant, which also undoes doubled dots at line starts.
 template <auto Kernel>
 void BM_Decode(benchmark::State& state) {
   if (!MayRun(Kernel == &YencDecodeBlockAvx512 ? KernelLevel::kAvx512
@@ -87,15 +88,28 @@ void BM_Decode(benchmark::State& state) {
   std::vector<std::uint8_t> out(in.size());
   for (auto _ : state) {
     YencDecodeState st;
+    st.newsreader = state.range(0) != 0;
     benchmark::DoNotOptimize(Kernel(in.data(), in.size(), true, out.data(), st));
     benchmark::ClobberMemory();
   }
   // Counted in encoded bytes read, as a posting's size is.
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
-BENCHMARK(BM_Decode<&YencDecodeBlockScalar>)->Name("BM_DecodeScalar");
-BENCHMARK(BM_Decode<&YencDecodeBlockAvx2>)->Name("BM_DecodeAvx2");
-BENCHMARK(BM_Decode<&YencDecodeBlockAvx512>)->Name("BM_DecodeAvx512");
+BENCHMARK(BM_Decode<&YencDecodeBlockScalar>)
+    ->Name("BM_DecodeScalar")
+    ->ArgName("newsreader")
+    ->Arg(0)
+    ->Arg(1);
+BENCHMARK(BM_Decode<&YencDecodeBlockAvx2>)
+    ->Name("BM_DecodeAvx2")
+    ->ArgName("newsreader")
+    ->Arg(0)
+    ->Arg(1);
+BENCHMARK(BM_Decode<&YencDecodeBlockAvx512>)
+    ->Name("BM_DecodeAvx512")
+    ->ArgName("newsreader")
+    ->Arg(0)
+    ->Arg(1);
 
 }  // namespace
 }  // namespace mimkelv

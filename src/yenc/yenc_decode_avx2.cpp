@@ -1,8 +1,8 @@
 // The AVX2 decoder, for processors without AVX-512: 32 bytes a step. Line breaks and escape
 // characters are squeezed out by one byte shuffle per 16 bytes, its pattern looked up by the
 // 16-bit keep mask; an "=" in a step's last place carries into the next step. The rare cases
-// (blank pairs, "=y", "==", ".." at a line start in the newsreader variant) go to the scalar
-// kernel for that stretch.
+// (two blanks before a line break, "=y", "==", ".." at a line start in the newsreader variant)
+// go to the scalar kernel for that stretch.
 #include <immintrin.h>
 
 #include <cstring>
@@ -29,42 +29,62 @@ inline __m256i ShiftInPrevious(__m256i v, __m256i prev) {
   return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 15);
 }
 
+// A byte shuffle table of 16 entries, the same in both lanes.
+inline __m256i Lanes(__m128i t) { return _mm256_broadcastsi128_si256(t); }
+
+// The step's bytes sorted for lookups by low nibble: every byte from "/" up becomes "/", so
+// that "=" and the rest of the top share one entry and cannot alias the control characters.
+inline __m256i LookupIndex(__m256i v) { return _mm256_min_epu8(v, _mm256_set1_epi8('/')); }
+
+// 0xFF where v holds the character that table has at v's index (0xFF there for none).
+inline __m256i Matches(__m256i v, __m256i index, __m256i table) {
+  return _mm256_cmpeq_epi8(v, _mm256_shuffle_epi8(table, index));
+}
+
 // 0xFF where v holds one of the characters of table (one per low nibble; 0x80 for none).
 inline __m256i OneOf(__m256i v, __m256i table) {
   return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
 }
 
-inline __m256i NibbleTable(char c0, char c9, char ca, char cd) {
-  const char none = static_cast<char>(0x80);
-  return _mm256_broadcastsi128_si256(_mm_setr_epi8(c0, none, none, none, none, none, none, none,
-                                                   none, c9, ca, none, none, cd, none, none));
-}
+inline bool Any(__m256i v) { return _mm256_movemask_epi8(v) != 0; }
 
-// Whether v (with v1, the same bytes one place on) holds two blanks in a row, "=y" or "==".
-inline bool Rare(__m256i v, __m256i v1, __m256i eqs) {
+// Whether v (with v1 and v2, the same bytes one and two places on) holds two blanks before a
+// line break, "=y" or "==". Two blanks within a line are data like any other; when v2 is not
+// there (the input ends first), every pair counts.
+inline bool Rare(__m256i v, __m256i v1, const std::uint8_t* v2) {
   const __m256i blank = _mm256_set1_epi8(' ');
-  const __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v1, blank));
+  const __m256i eqs = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('='));
+  __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v1, blank));
+  if (v2 != nullptr) {
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v2));
+    pairs =
+        _mm256_and_si256(pairs, _mm256_or_si256(_mm256_cmpeq_epi8(after, _mm256_set1_epi8('\r')),
+                                                _mm256_cmpeq_epi8(after, _mm256_set1_epi8('\n'))));
+  }
   const __m256i ends =
       _mm256_and_si256(eqs, _mm256_or_si256(_mm256_cmpeq_epi8(v1, _mm256_set1_epi8('y')),
                                             _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('='))));
-  const __m256i any = _mm256_or_si256(pairs, ends);
-  return !_mm256_testz_si256(any, any);
+  return Any(_mm256_or_si256(pairs, ends));
 }
 
-// ".." at a line start: breaks marks the line breaks of v, prev those of the bytes before it.
-inline __m256i LineStartDots(__m256i v, __m256i v1, __m256i breaks, __m256i prev) {
+// Whether v holds ".." at a line start; line_start_before says whether its byte 0 starts a line.
+inline bool LineStartDots(__m256i v, __m256i v1, bool line_start_before) {
+  const __m256i breaks = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+  const __m256i before =
+      _mm256_setr_epi64x(0, 0, 0, line_start_before ? static_cast<long long>(0xFFull << 56) : 0);
   const __m256i dot = _mm256_set1_epi8('.');
-  return _mm256_and_si256(
-      _mm256_and_si256(ShiftInPrevious(breaks, prev), _mm256_cmpeq_epi8(v, dot)),
-      _mm256_cmpeq_epi8(v1, dot));
+  return Any(
+      _mm256_and_si256(_mm256_and_si256(ShiftInPrevious(breaks, before), _mm256_cmpeq_epi8(v, dot)),
+                       _mm256_cmpeq_epi8(v1, dot)));
 }
 
-// Decodes the 32 bytes of v, dropping line breaks and escape characters, and returns the end of
+// Decodes the 32 bytes of v, dropping the unescaped specials ("=", CR, LF), and returns the end of
 // what it wrote (up to 32 bytes may be written). escaped marks the bytes after an "=".
-inline std::uint8_t* Emit(const SqueezePattern* table, __m256i v, __m256i eqs, __m256i breaks,
-                          __m256i escaped, __m256i k42, __m256i k106, std::uint8_t* o) {
-  const std::uint32_t keep = ~static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(eqs, _mm256_andnot_si256(escaped, breaks))));
+inline std::uint8_t* Emit(const SqueezePattern* table, __m256i v, __m256i specials, __m256i escaped,
+                          __m256i k42, __m256i k106, std::uint8_t* o) {
+  const std::uint32_t keep =
+      ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(escaped, specials)));
   const __m256i value = _mm256_sub_epi8(v, _mm256_blendv_epi8(k42, k106, escaped));
   std::uint8_t* const next = o + __builtin_popcount(keep);
   std::uint8_t* const mid = Put16(table, _mm256_castsi256_si128(value), keep & 0xFFFF, o);
@@ -78,17 +98,25 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
   YencDecodeStep step;
   if (state.ended) return step;
   const SqueezePattern* const table = SqueezePatterns();
-  const char none = static_cast<char>(0x80);
+  const char none = -1;
   const __m256i eq = _mm256_set1_epi8('=');
-  const __m256i blank = _mm256_set1_epi8(' ');
-  const __m256i cr = _mm256_set1_epi8('\r');
   __m256i k42 = _mm256_set1_epi8(42);
   __m256i k106 = _mm256_set1_epi8(106);
   // Kept in registers: the compiler would otherwise make them afresh in the loop.
   __asm__("" : "+x"(k42), "+x"(k106));
-  const __m256i lf = _mm256_set1_epi8('\n');
-  // What may follow a blank or an "=" in a rare case: a blank, "y", "=".
-  const __m256i second_table = NibbleTable(' ', 'y', none, '=');
+  // By LookupIndex: the bytes a step drops unless escaped ("=", CR, LF), and the first bytes of a
+  // rare case (a blank, "=", and in the newsreader variant a ".").
+  const __m256i specials_table =
+      Lanes(_mm_setr_epi8(none, none, none, none, none, none, none, none, none, none, '\n', none,
+                          none, '\r', none, '='));
+  const __m256i firsts_table =
+      Lanes(_mm_setr_epi8(' ', none, none, none, none, none, none, none, none, none, none, none,
+                          none, none, kNewsreader ? '.' : none, '='));
+  // What may follow a first byte in a rare case: a blank, "y", "=", a "." (newsreader).
+  const char nothing = static_cast<char>(0x80);
+  const __m256i seconds_table = Lanes(
+      _mm_setr_epi8(' ', nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing,
+                    'y', nothing, nothing, nothing, '=', kNewsreader ? '.' : nothing, nothing));
   const std::uint64_t first_column = state.column;
   // The column at k, looking back for a line break no further than the last place whose column
   // is known, so that no byte is looked at twice however long the line.
@@ -105,14 +133,11 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
     known_at = k;
     return known_column;
   };
-  // The previous step's last byte in byte 31: a line break before this step (the newsreader
-  // variant).
-  const __m256i last_byte = _mm256_setr_epi64x(0, 0, 0, static_cast<long long>(0xFFull << 56));
-  __m256i prev_break = first_column == 0 ? last_byte : _mm256_setzero_si256();
 
   std::size_t i = 0;
   std::uint8_t* o = out;
-  std::size_t vector_end = 0;  // where the last vector step ended
+  std::size_t vector_start = 0;  // where the vector steps took over, at column known_column
+  std::size_t vector_end = 0;    // where the last vector step ended
   // An "=" at the end of the last vector step waits for its partner.
   auto pending_eq = [&] {
     return static_cast<std::size_t>(i > 0 && i == vector_end && in[i - 1] == '=');
@@ -126,7 +151,7 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
     o += s.written;
     known_at = i;
     known_column = state.column;
-    prev_break = state.column == 0 ? last_byte : _mm256_setzero_si256();
+    vector_start = i;
     return !state.ended;
   };
   // One step of 32 bytes; false at a rare case, which is left to the scalar kernel. The first
@@ -135,26 +160,24 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
   auto vector_step = [&](bool first) __attribute__((always_inline)) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 1));
-    const __m256i eqs = _mm256_cmpeq_epi8(v, eq);
-    const __m256i breaks = _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf));
-    // A blank or "=" followed by a blank, "y" or "=": a superset of the rare cases, checked
-    // exactly only when it is seen.
-    __m256i rare = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, blank), eqs),
-                                    OneOf(v1, second_table));
-    if (kNewsreader) rare = _mm256_or_si256(rare, LineStartDots(v, v1, breaks, prev_break));
-    if (!_mm256_testz_si256(rare, rare)) [[unlikely]] {
-      if (Rare(v, v1, eqs) ||
-          (kNewsreader && !_mm256_testz_si256(LineStartDots(v, v1, breaks, prev_break),
-                                              LineStartDots(v, v1, breaks, prev_break)))) {
-        return false;
+    const __m256i index = LookupIndex(v);
+    const __m256i specials = Matches(v, index, specials_table);
+    // A first byte followed by a second: a superset of the rare cases, checked exactly only
+    // when it is seen.
+    const __m256i rare =
+        _mm256_and_si256(Matches(v, index, firsts_table), OneOf(v1, seconds_table));
+    if (Any(rare)) [[unlikely]] {
+      if (Rare(v, v1, i + 34 <= n ? in + i + 2 : nullptr)) return false;
+      if (kNewsreader) {
+        const bool line_start = i == vector_start ? known_column == 0 : IsBreak(in[i - 1]);
+        if (LineStartDots(v, v1, line_start)) return false;
       }
     }
     const __m256i escaped =
-        first ? ShiftInPrevious(eqs, _mm256_setzero_si256())
+        first ? ShiftInPrevious(_mm256_cmpeq_epi8(v, eq), _mm256_setzero_si256())
               : _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1)),
                                   eq);
-    o = Emit(table, v, eqs, breaks, escaped, k42, k106, o);
-    if (kNewsreader) prev_break = breaks;
+    o = Emit(table, v, specials, escaped, k42, k106, o);
     i += 32;
     vector_end = i;
     return true;
@@ -165,8 +188,10 @@ YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, st
     bool hazard = false;
     if (i + 33 <= n) {
       hazard = !vector_step(true);
-      while (!hazard && i + 65 <= n) {
-        hazard = !vector_step(false) || !vector_step(false);
+      // Four steps a turn: the loop's own count and test are a share worth saving.
+      while (!hazard && i + 129 <= n) {
+        hazard = !vector_step(false) || !vector_step(false) || !vector_step(false) ||
+                 !vector_step(false);
       }
       while (!hazard && i + 33 <= n) hazard = !vector_step(false);
     }

@@ -158,6 +158,83 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"newsreaderNoLimit", 0, true, ".." + Ks(125) + "  ", "\r\n", "\x04" + As(125)}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Cases placed at the edges of the vector kernels' 32-byte steps, which start at the block's
+// first byte: each text begins at byte `at` of the third step and is decoded in one block.
+struct StepEdgeCase {
+  const char* label;
+  std::size_t at;  // 0..31
+  std::string text;
+  bool newsreader;
+  std::uint64_t line_limit;
+  std::string expected;  // of text; the filler after it follows unless text ends the data
+};
+
+class YencDecodeStepEdgeTest : public ::testing::TestWithParam<StepEdgeCase> {};
+
+TEST_P(YencDecodeStepEdgeTest, DecodesAsThePlainReading) {
+  const StepEdgeCase& c = GetParam();
+  const std::string text = Ks(64 + c.at) + c.text + Ks(100);
+  const bool ends = c.text.find("=yen") != std::string::npos;
+  const std::string expected = As(64 + c.at) + c.expected + (ends ? "" : As(100));
+  ASSERT_EQ(testing::ReferenceYencDecode(text, c.newsreader, c.line_limit), expected);
+  for (Kernel kernel : Kernels()) {
+    EXPECT_EQ(DecodeInBlocks(kernel, text, c.newsreader, {}, c.line_limit), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, YencDecodeStepEdgeTest,
+    ::testing::Values(
+        // An escape whose "=" ends a step that holds nothing else to drop.
+        StepEdgeCase{"escapeAcrossSteps", 31, "=J", false, 0, "\xE0"},
+        StepEdgeCase{"escapedCrAcrossSteps", 31, "=\r", false, 0, "\xA3"},
+        StepEdgeCase{"escapedEqualsLastInStep", 30, "=}", false, 0, "\x13"},
+        StepEdgeCase{"doubleEqualsAcrossSteps", 31, "==", false, 0, "\xD3"},
+        StepEdgeCase{"equalsYAcrossSteps", 31, "=y", false, 0, "\x0F"},
+        StepEdgeCase{"endMarkAcrossSteps", 31, "=yend", false, 0, ""},
+        // Line breaks at a step's last or first byte.
+        StepEdgeCase{"crLfAcrossSteps", 31, "\r\n", false, 0, ""},
+        StepEdgeCase{"crLastInStep", 31, "\r", false, 0, ""},
+        StepEdgeCase{"lfFirstInStep", 0, "\n", false, 0, ""},
+        // Blank pairs that end a step or straddle two, before a break or not.
+        StepEdgeCase{"blankPairEndsStepBeforeBreak", 30, "  \r\n", false, 0, ""},
+        StepEdgeCase{"blankPairStraddlesBeforeBreak", 31, "  \r\n", false, 0, ""},
+        StepEdgeCase{"blankPairStraddlesMidLine", 31, "  ", false, 0, "\xF6\xF6"},
+        StepEdgeCase{"blankPairStraddlesShortLine", 31, "  \r\n", false, 128, "\xF6\xF6"},
+        StepEdgeCase{"blankLastInStepAlone", 31, " \r\n", false, 0, "\xF6"},
+        StepEdgeCase{"threeBlanksAcrossSteps", 30, "   \r\n", false, 0, "\xF6"},
+        // Two blanks are padding only before a line break as written, not an escaped one.
+        StepEdgeCase{"blankPairMidLine", 10, "  k", false, 0, "\xF6\xF6\x41"},
+        StepEdgeCase{"blankPairBeforeEscapedCr", 10, "  =\r", false, 0, "\xF6\xF6\xA3"},
+        // The newsreader's doubled "." after a break in the step before.
+        StepEdgeCase{"dotsAfterCrLfEndingStep", 30, "\r\n..", true, 0, "\x04"},
+        StepEdgeCase{"dotsAfterLfEndingStep", 31, "\n..", true, 0, "\x04"},
+        StepEdgeCase{"dotsStraddleAfterBreak", 30, "\n..", true, 0, "\x04"},
+        StepEdgeCase{"singleDotAfterBreak", 31, "\n.k", true, 0, "\x04\x41"},
+        StepEdgeCase{"dotsFirstInStepMidLine", 0, "..", true, 0, "\x04\x04"},
+        StepEdgeCase{"dotThenEscapeAtLineStart", 31, "\n.=J", true, 0, "\x04\xE0"},
+        StepEdgeCase{"dotThenBlankAtLineStart", 31, "\n. ", true, 0, "\x04\xF6"},
+        StepEdgeCase{"dotsPlainAfterBreak", 31, "\n..", false, 0, "\x04\x04"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A rare case sends the vector kernel to the scalar one for a stretch; a line that starts where
+// the vector steps take over again is known only from the column the stretch ended at.
+TEST(YencDecodeKernelTest, NewsreaderDotsWhereVectorStepsResume) {
+  for (std::size_t before : {0ul, 1ul, 2ul, 3ul, 126ul, 127ul, 128ul, 129ul, 130ul, 131ul}) {
+    for (const char* eol : {"\r\n", "\n", ""}) {
+      // "=y" (not the end mark) sends a stretch from its step on to the scalar kernel.
+      const std::string text = Ks(64) + "=y" + Ks(before) + eol + ".." + Ks(100);
+      for (bool newsreader : {false, true}) {
+        const std::string expected = testing::ReferenceYencDecode(text, newsreader);
+        for (Kernel kernel : Kernels()) {
+          EXPECT_EQ(DecodeInBlocks(kernel, text, newsreader, {}), expected)
+              << before << " " << newsreader;
+        }
+      }
+    }
+  }
+}
+
 TEST(YencDecodeKernelTest, EndMarkStopsMidBlock) {
   const std::string text = std::string(200, 'k') + "\r\n=yend size=200\r\n" + std::string(300, 'k');
   for (Kernel kernel : Kernels()) {
