@@ -18,6 +18,7 @@
 #endif
 
 #include "base/byte_source.h"
+#include "pictures/area_shrink.h"
 #include "pictures/exif_thumbnail.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "pictures/thumbnail_cache.h"
@@ -26,10 +27,24 @@ namespace mimkelv {
 
 namespace {
 
+// Shrunk on this thread: the toolkit's smooth scaling hands pieces of a large picture to its
+// shared thread pool, and the interface thread's painting (a scroll bar, say) then waits behind
+// the thumbnail workers' pieces there, for as long as 30 ms.
 QImage Fit(QImage image, QSize box) {
-  if (!image.isNull() && (image.width() > box.width() || image.height() > box.height()))
-    image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  return image;
+  if (image.isNull() || (image.width() <= box.width() && image.height() <= box.height()))
+    return image;
+  const QSize size = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  const QImage::Format format = image.format();
+  const int channels =
+      format == QImage::Format_Grayscale8                                               ? 1
+      : format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? 4
+                                                                                        : 0;
+  if (channels == 0) return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QImage out(size, format);
+  ShrinkByArea(image.constBits(), image.width(), image.height(),
+               static_cast<std::size_t>(image.bytesPerLine()), channels, out.bits(), size.width(),
+               size.height(), static_cast<std::size_t>(out.bytesPerLine()));
+  return out;
 }
 
 // Exif orientations 2 to 8 turned upright.
@@ -57,24 +72,33 @@ QImage Upright(const QImage& image, int orientation) {
   }
 }
 
-// Grey stays grey, as the reader gives it: the smooth scaling after rounds the same way.
+// Grey stays grey, as the reader gives it: the shrinking after rounds the same way. (Made here
+// rather than converted: a conversion of a large picture also goes to the shared pool.)
 QImage ToImage(const JpegDcPreview& preview) {
   const Picture& p = preview.picture;
+  if (preview.components == 1) {
+    QImage grey(p.width, p.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < p.height; ++y) {
+      const std::uint32_t* from = p.pixels.data() + static_cast<std::size_t>(y) * p.width;
+      uchar* to = grey.scanLine(y);
+      for (int x = 0; x < p.width; ++x) to[x] = static_cast<uchar>(from[x] & 0xFF);
+    }
+    return grey;
+  }
   QImage image(p.width, p.height, QImage::Format_RGB32);
   for (int y = 0; y < p.height; ++y)
     std::memcpy(image.scanLine(y), p.pixels.data() + static_cast<std::size_t>(y) * p.width,
                 static_cast<std::size_t>(p.width) * sizeof(std::uint32_t));
-  return preview.components == 1 ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+  return image;
 }
 
 // The embedded thumbnail when it covers box without enlarging and has the picture's shape
 // (some cameras pad it with black bars to 4:3).
 QImage FromExif(const ExifData& exif, QSize natural, QSize box) {
   if (exif.thumbnail.empty()) return {};
-  QImage small = Upright(
-      QImage::fromData(reinterpret_cast<const uchar*>(exif.thumbnail.data()),
-                       static_cast<int>(exif.thumbnail.size()), "JPEG"),
-      exif.orientation);
+  QImage small = Upright(QImage::fromData(reinterpret_cast<const uchar*>(exif.thumbnail.data()),
+                                          static_cast<int>(exif.thumbnail.size()), "JPEG"),
+                         exif.orientation);
   if (small.isNull()) return {};
   const QSize upright = exif.orientation >= 5 ? natural.transposed() : natural;
   const QSize need = upright.scaled(box, Qt::KeepAspectRatio);
@@ -134,8 +158,7 @@ QImage ReadCached(const QString& entry, const ThumbnailSource& source) {
   return IsFreshThumbnail(keys, source) ? image : QImage();
 }
 
-void WriteCached(const QString& entry, QImage image, const ThumbnailSource& source,
-                 QSize natural) {
+void WriteCached(const QString& entry, QImage image, const ThumbnailSource& source, QSize natural) {
   for (const auto& [key, value] : ThumbnailKeysFor(source))
     image.setText(QString::fromStdString(key), QString::fromStdString(value));
   if (natural.isValid()) {
@@ -205,8 +228,7 @@ QString CacheKey(const QString& path, const ThumbnailOptions& options) {
 }
 }  // namespace
 
-ThumbnailPool::ThumbnailPool(QSize box, QObject* parent)
-    : QObject(parent), box_(box), cache_(400) {
+ThumbnailPool::ThumbnailPool(QSize box, QObject* parent) : QObject(parent), box_(box), cache_(400) {
   // One core is left to the interface thread.
   pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
