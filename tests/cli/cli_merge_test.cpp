@@ -16,12 +16,7 @@ using mimkelv::testing::ReadFile;
 using mimkelv::testing::TempDir;
 using mimkelv::testing::WriteFile;
 
-int RunTool(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-  const testing::CliResult r = testing::RunCliCaptured(args);
-  if (out) *out = r.out;
-  if (err) *err = r.err;
-  return r.code;
-}
+using testing::RunTool;
 
 std::string YencPart(int k, const std::string& data) {
   return "=ybegin part=" + std::to_string(k) + " total=2 line=128 size=6 name=x.bin\r\n" +

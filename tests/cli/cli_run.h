@@ -22,4 +22,13 @@ inline CliResult RunCliCaptured(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
+// The same, giving the exit status and, when asked, what was printed.
+inline int RunTool(const std::vector<std::string>& args, std::string* out = nullptr,
+                   std::string* err = nullptr) {
+  const CliResult r = RunCliCaptured(args);
+  if (out) *out = r.out;
+  if (err) *err = r.err;
+  return r.code;
+}
+
 }  // namespace mimkelv::cli::testing

@@ -18,12 +18,7 @@ using mimkelv::testing::ReadFile;
 using mimkelv::testing::TempDir;
 using mimkelv::testing::WriteFile;
 
-int RunTool(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-  const testing::CliResult r = testing::RunCliCaptured(args);
-  if (out) *out = r.out;
-  if (err) *err = r.err;
-  return r.code;
-}
+using testing::RunTool;
 
 bool Have(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
