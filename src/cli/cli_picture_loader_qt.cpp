@@ -1,5 +1,6 @@
 // The picture module of mimkelv-cli: QImage behind the picture loader (QtGui only; no
-// application object is needed), large JPEGs at 1/8 through the DC preview. Loaded by the program only when a command reads pictures.
+// application object is needed), large JPEGs at 1/8 through the DC preview. Loaded by the program
+// only when a command reads pictures.
 #include "cli/picture_module.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "platform/qt/qt_picture_loader.h"

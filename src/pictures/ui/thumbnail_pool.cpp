@@ -8,7 +8,6 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #ifdef __linux__
@@ -22,6 +21,7 @@
 #include "pictures/exif_thumbnail.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "pictures/thumbnail_cache.h"
+#include "platform/qt/qt_picture_loader.h"
 
 namespace mimkelv {
 
@@ -72,24 +72,9 @@ QImage Upright(const QImage& image, int orientation) {
   }
 }
 
-// Grey stays grey, as the reader gives it: the shrinking after rounds the same way. (Made here
-// rather than converted: a conversion of a large picture also goes to the shared pool.)
+// Grey stays grey, as the reader gives it: the shrinking after rounds the same way.
 QImage ToImage(const JpegDcPreview& preview) {
-  const Picture& p = preview.picture;
-  if (preview.components == 1) {
-    QImage grey(p.width, p.height, QImage::Format_Grayscale8);
-    for (int y = 0; y < p.height; ++y) {
-      const std::uint32_t* from = p.pixels.data() + static_cast<std::size_t>(y) * p.width;
-      uchar* to = grey.scanLine(y);
-      for (int x = 0; x < p.width; ++x) to[x] = static_cast<uchar>(from[x] & 0xFF);
-    }
-    return grey;
-  }
-  QImage image(p.width, p.height, QImage::Format_RGB32);
-  for (int y = 0; y < p.height; ++y)
-    std::memcpy(image.scanLine(y), p.pixels.data() + static_cast<std::size_t>(y) * p.width,
-                static_cast<std::size_t>(p.width) * sizeof(std::uint32_t));
-  return image;
+  return PictureToImage(preview.picture, preview.components == 1);
 }
 
 // The embedded thumbnail when it covers box without enlarging and has the picture's shape
