@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <filesystem>
+#include <thread>
+#include <chrono>
+#include <atomic>
 
 #include "chooser/recent_directories.h"
 #include "fakes/fake_dialogs.h"
@@ -253,16 +256,41 @@ TEST_F(ViewerUiTest, SaveAsCopyThroughTheCopyWindow) {
   EXPECT_EQ(ReadFile(tmp_.File("out/small.bmp")), Bmp(40, 30));
 }
 
+// The real loader, whose thumbnails wait until the event loop has run: a writer that blocked
+// the interface thread would never let them through.
+class LoaderHeldForTheEventLoop : public PictureLoader {
+ public:
+  explicit LoaderHeldForTheEventLoop(PictureLoader& real) : real_(real) {}
+  std::optional<PictureSize> NaturalSize(const std::string& path) override {
+    return real_.NaturalSize(path);
+  }
+  std::optional<Picture> ScaledCopy(const std::string& path, int width, int height) override {
+    for (int waited = 0; !loop_ran && waited < testing::kHangGuardMs; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!loop_ran) held_out = true;
+    return real_.ScaledCopy(path, width, height);
+  }
+  bool WriteBmp24(const Picture& picture, const std::string& path) override {
+    return real_.WriteBmp24(picture, path);
+  }
+  std::atomic<bool> loop_ran{false};
+  std::atomic<bool> held_out{false};
+
+ private:
+  PictureLoader& real_;
+};
+
 TEST_F(ViewerUiTest, WritingAPicsFileReportsProgressAndStaysResponsive) {
   std::vector<PicsWriteInput> inputs = {{tmp_.File("pics/wide.bmp"), "wide.bmp"},
                                         {tmp_.File("pics/small.bmp"), "small.bmp"}};
-  int ticks = 0;
+  LoaderHeldForTheEventLoop loader(loader_);
+  PictureViewerUi ui{state_, dialogs_, shell_, panel_, loader};
   QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&timer, &QTimer::timeout, [&] { loader.loop_ran = true; });
   timer.start(0);
-  const auto r = ui_.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true);
+  const auto r = ui.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_GT(ticks, 0);  // the event loop ran while the worker wrote
+  EXPECT_FALSE(loader.held_out) << "the event loop did not run while the worker wrote";
   EXPECT_EQ(dialogs_.messages.front().text, t::kThumbnailWarning);
   EXPECT_EQ(dialogs_.messages.back().text, t::kDone);
   EXPECT_EQ(panel_.hidden, 1);
