@@ -43,8 +43,9 @@ Application::Application()
   decode_tools_ =
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
   shell_.SetTextEditor([this](const std::string& path) { decode_tools_->OpenTextEditor(path); });
-  decode_ = std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
-                                       *decode_tools_, window_.get(), window_->DecodedFilesArea());
+  decode_ =
+      std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, jobs_, *window_, *dispatcher_,
+                                 *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
   pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, picture_loader_);

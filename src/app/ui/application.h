@@ -16,6 +16,7 @@
 #include "encode/encode_choices.h"
 #include "htx/book_viewer.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_job_runner.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
@@ -106,6 +107,8 @@ class Application : private MainRoutes,
 
   AppState state_;
   QtDialogs dialogs_;
+  // Every window's long work; it outlives the windows, which let go of their own jobs first.
+  QtJobRunner jobs_;
   QtShell shell_;
   QtProgramControl program_;
   std::unique_ptr<MainWindow> window_;

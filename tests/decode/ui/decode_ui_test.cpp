@@ -19,6 +19,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/twips.h"
 #include "support/gated_source.h"
 #include "support/hang_guard.h"
@@ -64,9 +65,9 @@ class DecodeUiTest : public ::testing::Test {
   testing::RecordingHandovers handovers;
   MainWindow window{state, dialogs, shell, routes};
   MainDispatcher dispatcher{state, window, routes, program};
-  DecodeUi ui{state,     dialogs, shell,
-              program,   window,  dispatcher,
-              handovers, &window, window.DecodedFilesArea()};
+  QtJobRunner jobs;
+  DecodeUi ui{state,  dialogs,    shell,     program, jobs,
+              window, dispatcher, handovers, &window, window.DecodedFilesArea()};
 };
 
 // Within a pixel of the place in twips (the widgets sit on whole pixels).
