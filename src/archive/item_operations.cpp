@@ -146,12 +146,20 @@ class Refusals {
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs) {
   if (rows.rows.empty() || !rows.Selected()) return;
+  ExtractItems(state, rows, progress, dialogs);
+  ChangeDirectory(state.WorkDir);
+}
+
+void ExtractItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
+                  Dialogs& dialogs, const std::atomic<bool>* cancel) {
+  if (rows.rows.empty() || !rows.Selected()) return;
   ZipCode code;
   auto reader = ZipReader::Open(ArchivePath(state), &code);
   const std::size_t n = rows.rows.size();
   ZipExtractOptions options;
   options.password = state.ArchivePassword;
   options.limits = ReadZipLimits(state.AppDir);
+  options.cancel = cancel;
   Refusals refusals;
   // Each item's own file first, in archive order, then the data, several items at a time.
   std::set<std::string> claimed;
@@ -189,9 +197,8 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
       advance_to(static_cast<std::size_t>(jobs[j].index));
     });
   }
-  advance_to(n - 1);
+  if (!(cancel && cancel->load())) advance_to(n - 1);
   refusals.Show(dialogs);
-  ChangeDirectory(state.WorkDir);
 }
 
 bool RemoveSelectedItems(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
@@ -233,6 +240,14 @@ bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& 
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
                     const std::vector<std::string>& selected_names, ArchiveRowList& rows,
                     ListingView& relist, Dialogs& dialogs) {
+  if (!AddChosenItems(state, chooser_dir, selected_names, rows, relist, dialogs)) return false;
+  ChangeDirectory(state.SelectedDir);
+  return true;
+}
+
+bool AddChosenItems(const AppState& state, const std::string& chooser_dir,
+                    const std::vector<std::string>& selected_names, ArchiveRowList& rows,
+                    ListingView& relist, Dialogs& dialogs) {
   if (selected_names.empty()) return false;
   std::vector<std::string> paths;
   for (const std::string& name : selected_names) paths.push_back(JoinPath(chooser_dir, name));
@@ -252,12 +267,18 @@ bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
   }
   reader.reset();
   ListArchive(state, relist);
-  ChangeDirectory(state.SelectedDir);
   return true;
 }
 
 bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
                      Dialogs& dialogs) {
+  if (!SaveItemCopy(state, rows, relist, dialogs)) return false;
+  ChangeDirectory(state.SelectedDir);
+  return true;
+}
+
+bool SaveItemCopy(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
+                  Dialogs& dialogs) {
   const ArchiveRow* row = rows.Selected();
   const std::string copy = row ? rows.CopyOf(row->name) : std::string();
   if (copy.empty() || !FileExists(copy)) {
@@ -266,7 +287,6 @@ bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingV
   }
   if (!Pack(state, {{copy, row->name}}, false, dialogs)) return false;
   ListArchive(state, relist);
-  ChangeDirectory(state.SelectedDir);
   return true;
 }
 

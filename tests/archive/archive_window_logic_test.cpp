@@ -11,6 +11,7 @@
 #include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -95,7 +96,8 @@ class ArchiveWindowTest : public ::testing::Test {
   FakeProgramControl program;
   testing::FakeArchiveChooser chooser;
   testing::FakeHtxBooks books;
-  ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books};
+  ConsoleJobRunner jobs;
+  ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books, jobs};
 };
 
 TEST_F(ArchiveWindowTest, ScrollBarRules) {

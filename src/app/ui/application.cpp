@@ -31,8 +31,8 @@ Application::Application()
   window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes);
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
-  archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
-                                         window_.get());
+  archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, jobs_, *window_,
+                                         *dispatcher_, window_.get());
   archive_->AttachCreatePanel(window_->CreatePanelArea());
   window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
@@ -93,8 +93,10 @@ RegistryEditorWindow* Application::registry_editor() const { return regd_.data()
 void Application::Start(const StartupInput& input) {
   RunStartup(input, state_, *window_, *dispatcher_, *this);
   // "/un" opens the archive window, or the viewer for a book, in the main window's place.
-  const bool viewer_shown = htx_->viewer() && htx_->viewer()->isVisible();
-  if (!archive_->ArchiveWindowShown() && !viewer_shown) window_->ShowWithSplash();
+  archive_->WhenOpened([this] {
+    const bool viewer_shown = htx_->viewer() && htx_->viewer()->isVisible();
+    if (!archive_->ArchiveWindowShown() && !viewer_shown) window_->ShowWithSplash();
+  });
 }
 
 void Application::OpenChooser(const ChooserSetup& setup) {

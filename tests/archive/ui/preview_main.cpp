@@ -17,6 +17,7 @@
 #include "platform/qt/drive_list.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_form_view.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/twips.h"
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
   testing::FakeArchiveHost host;
   testing::FakeArchiveChooser chooser;
   testing::FakeHtxBooks books;
-  ArchiveWindow window(state, host, dialogs, shell, program, chooser, books);
+  QtJobRunner jobs;
+  ArchiveWindow window(state, host, dialogs, shell, program, chooser, books, jobs);
   window.OpenArchive();
   window.logic().PickRow(1);
   window.logic().Hint(ArchiveAction::kRepack);
