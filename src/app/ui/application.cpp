@@ -37,7 +37,7 @@ Application::Application()
   window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
   ViewerHost& viewer_host = *this;
-  htx_ = std::make_unique<HtxUi>(state_, viewer_host, dialogs_, shell_);
+  htx_ = std::make_unique<HtxUi>(state_, viewer_host, dialogs_, shell_, jobs_);
   archive_->SetHtxBooks(htx_.get());
   archive_->SetEncodingChoices(this);
   decode_tools_ =
@@ -48,15 +48,17 @@ Application::Application()
                                  *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
-  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, picture_loader_);
+  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, jobs_, picture_loader_);
   pictures_->SetAbout([this] { window_->ShowAboutBox(); });
   htx_->SetPicsWriter([this](const std::vector<std::string>& paths,
                              const std::vector<std::string>& names, const std::string& output,
-                             bool thumbnails) {
+                             bool thumbnails, std::function<void(bool)> done) {
     std::vector<PicsWriteInput> inputs;
     for (std::size_t i = 0; i < paths.size() && i < names.size(); ++i)
       inputs.push_back({paths[i], names[i]});
-    return pictures_->WritePicsFileWithProgress(inputs, output, thumbnails).ok;
+    pictures_->WritePicsFileWithProgress(
+        inputs, output, thumbnails,
+        [done = std::move(done)](const PicsWriteResult& result) { done(result.ok); });
   });
   // The picture-book wizard on the current favorite list (the viewer answers the other entries).
   pictures_->SetFavorites([this](int entry) {
