@@ -9,6 +9,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -83,7 +84,8 @@ class MergePageTest : public ::testing::Test {
   testing::FakeDialogs dialogs_;
   testing::FakeProgramControl program_;
   Progress progress_;
-  MergePageLogic logic_{state_, page_, chooser_, host_, dialogs_, program_, progress_};
+  ConsoleJobRunner jobs_;
+  MergePageLogic logic_{state_, page_, chooser_, host_, dialogs_, program_, progress_, jobs_};
 };
 
 TEST_F(MergePageTest, AddingNeedsASelectedFileAndKeepsDuplicates) {

@@ -105,8 +105,7 @@ void Application::OpenChooser(const ChooserSetup& setup) {
   if (!chooser_) {
     // The merge's progress is the face of the same window SavPic.
     chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_,
-                                     pictures_->SavPicProgress(),
-                                     window_.get());
+                                     pictures_->SavPicProgress(), jobs_, window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }
   chooser_->Open(setup);

@@ -97,7 +97,17 @@ void DecodeUi::StartDecode(const std::string& path) {
 
 bool DecodeUi::DecodeRunning() const { return worker_->Running(); }
 
-void DecodeUi::WaitForDecode() { worker_->Wait(); }
+void DecodeUi::WhenDecodeOver(std::function<void()> then) {
+  if (!worker_->Running()) {
+    then();
+    return;
+  }
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = QObject::connect(worker_.get(), &DecodeWorker::Finished, [once, then = std::move(then)] {
+    QObject::disconnect(*once);
+    then();
+  });
+}
 
 void DecodeUi::SetSourceOpener(
     std::function<std::unique_ptr<ByteSource>(const std::string&)> opener) {

@@ -41,8 +41,9 @@ class DecodeUi {
   // window during a run stops the run first.
   void StartDecode(const std::string& path);
   bool DecodeRunning() const;
-  // Until the run has ended (the event loop keeps running meanwhile).
-  void WaitForDecode();
+  // then runs once no run is under way: at once, or when the one under way has ended and its
+  // events are shown.
+  void WhenDecodeOver(std::function<void()> then);
   // How the runs open their input; see DecodeWorker::SetSourceOpener.
   void SetSourceOpener(std::function<std::unique_ptr<ByteSource>(const std::string&)> opener);
   // How "Virus check file" offers to configure a scanner: the chooser in its anti-virus mode.

@@ -1,7 +1,5 @@
 #include "decode/ui/decode_worker.h"
 
-#include <QEventLoop>
-
 #include "decode/decode_job.h"
 
 namespace mimkelv {
@@ -19,13 +17,6 @@ bool DecodeWorker::Start(const DecodeRequest& request) {
       },
       [this] { emit Finished(); });
   return true;
-}
-
-void DecodeWorker::Wait() {
-  if (!Running()) return;
-  QEventLoop loop;
-  connect(this, &DecodeWorker::Finished, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 }  // namespace mimkelv

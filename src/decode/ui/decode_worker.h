@@ -30,8 +30,6 @@ class DecodeWorker : public QObject {
   void Cancel() {
     if (job_) job_->Cancel();
   }
-  // Until the run has ended and its events are shown; the event loop keeps running.
-  void Wait();
 
  signals:
   void Finished();

@@ -19,6 +19,7 @@
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"
 #include "platform/qt/directory_list.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -94,7 +95,8 @@ class FileChooserWindowTest : public ::testing::Test {
   testing::FakeShell shell_;
   testing::FakeProgramControl program_;
   NoProgress progress_;
-  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_, program_, progress_};
+  QtJobRunner jobs_;
+  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_, program_, progress_, jobs_};
 };
 
 TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
@@ -200,7 +202,7 @@ TEST_F(FileChooserWindowTest, TheSetUpsSeparatorLinesAreShown) {
 
 TEST_F(FileChooserWindowTest, ShortcutsLeadToTheirDirectories) {
   MakeDirectoryShortcut(app_.path(), files_.File("sub"), "Sub folder");
-  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_, program_, progress_);
+  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_, program_, progress_, jobs_);
   ChooserSetup setup;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();
