@@ -1,11 +1,13 @@
 // mimkelv-cli: the decoding, encoding and archive engines for scripts and servers.
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  mimkelv::cli::CommandIo io{std::cout, std::cerr};
+  mimkelv::cli::CommandIo io{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
   const int code = mimkelv::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
   std::cout.flush();
   return code;
