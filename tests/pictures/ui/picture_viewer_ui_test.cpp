@@ -33,7 +33,7 @@
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/thumbnail_pool.h"
 #include "pictures/ui/viewer_windows.h"
-#include "platform/qt/directory_list.h"
+#include "widgets/directory_list.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/hang_guard.h"
 #include "support/qt_app.h"
