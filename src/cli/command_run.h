@@ -33,8 +33,8 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
 
 // body: the command itself, given what was read, the streams to print through and the progress
 // line (shown on a terminal unless --quiet).
-using CommandBody = std::function<int(const ParsedArgs& args, CommandIo& io,
-                                      ConsoleProgress& progress)>;
+using CommandBody =
+    std::function<int(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress)>;
 
 // Parses args (the words after path) by table and runs body, or prints the help (standard
 // output, exit 0) or the usage error (standard error, exit 2).

@@ -146,9 +146,8 @@ std::string SizeText(std::uint64_t bytes) {
 
 std::string ShortName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos || slash + 1 == path.size()
-                         ? path
-                         : path.substr(slash + 1);
+  std::string name =
+      slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }

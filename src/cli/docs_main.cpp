@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const mimkelv::cli::CommandTable program = mimkelv::cli::ProgramTable();
-  const bool ok =
-      Write(argv[1], mimkelv::cli::ManPage(program, mimkelv::cli::ProgramVersion())) &&
-      Write(argv[2], mimkelv::cli::BashCompletion(program));
+  const bool ok = Write(argv[1], mimkelv::cli::ManPage(program, mimkelv::cli::ProgramVersion())) &&
+                  Write(argv[2], mimkelv::cli::BashCompletion(program));
   return ok ? 0 : 1;
 }

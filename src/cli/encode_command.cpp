@@ -66,10 +66,10 @@ CommandTable EncodeTable() {
   for (const EncodeFormat& f : Formats()) {
     const std::string example =
         f.output_path ? f.output_path("cat.jpg") : EncodedOutputPath("cat.jpg", f.extension);
-    table.options.push_back({.name = f.option,
-                             .help = (f.help.empty() ? f.extension : f.help) +
-                                     " (cat.jpg gives " + example + ")",
-                             .choice = 1});
+    table.options.push_back(
+        {.name = f.option,
+         .help = (f.help.empty() ? f.extension : f.help) + " (cat.jpg gives " + example + ")",
+         .choice = 1});
   }
   table.options.push_back({.name = "-o",
                            .value = "OUT",

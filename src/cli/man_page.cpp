@@ -92,7 +92,8 @@ std::string ManPage(const CommandTable& program, const std::string& version) {
   out << ".SH NAME\n" << Roff(program.name) << " \\- " << Roff(program.summary) << "\n";
   out << ".SH SYNOPSIS\n.nf\n";
   for (const CommandTable& c : program.actions) {
-    for (const std::string& line : UsageLines(c.name, c)) out << Form("mimkelv-cli " + line) << "\n";
+    for (const std::string& line : UsageLines(c.name, c))
+      out << Form("mimkelv-cli " + line) << "\n";
   }
   out << Form("mimkelv-cli --version") << "\n" << Form("mimkelv-cli COMMAND --help") << "\n";
   out << ".fi\n.SH DESCRIPTION\n" << Roff(program.description) << "\n";

@@ -11,8 +11,9 @@ CommandTable MergeTable() {
   return {
       .name = "merge",
       .summary = "join the part files of a split posting",
-      .description = "Joins the PARTs into OUT: UUE and MIME parts in the order given, yEnc "
-                     "parts by their part numbers. OUT is never replaced. Prints its path.",
+      .description =
+          "Joins the PARTs into OUT: UUE and MIME parts in the order given, yEnc "
+          "parts by their part numbers. OUT is never replaced. Prints its path.",
       .options = {{.name = "--yenc", .help = "the parts are yEnc parts"},
                   {.name = "-o",
                    .value = "OUT",
@@ -43,8 +44,8 @@ int Merge(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
       progress.Show("merging part " + std::to_string(i + 1) + " of " + std::to_string(n));
     };
   }
-  const MergeResult r = yenc ? MergeYencFiles(parts, out, false, shown)
-                             : MergeUueMimeFiles(parts, out, false, shown);
+  const MergeResult r =
+      yenc ? MergeYencFiles(parts, out, false, shown) : MergeUueMimeFiles(parts, out, false, shown);
   switch (r.status) {
     case MergeStatus::kMerged:
       io.out << out << "\n";

@@ -35,12 +35,11 @@ class PicsProgress : public PicsWriteObserver {
 
 // The pictures of a PICS file unpacked so far, for ExtractPics; none when the line is not shown.
 inline std::function<void(std::size_t, std::size_t)> UnpackProgress(ConsoleProgress& progress,
-                                                                     const std::string& file) {
+                                                                    const std::string& file) {
   if (!progress.shown()) return {};
-  return [&progress, head = "unpacking " + ShortName(file) + ": "](std::size_t done,
-                                                                    std::size_t total) {
-    progress.Show(head + PercentText(done, total));
-  };
+  return
+      [&progress, head = "unpacking " + ShortName(file) + ": "](
+          std::size_t done, std::size_t total) { progress.Show(head + PercentText(done, total)); };
 }
 
 }  // namespace mimkelv::cli

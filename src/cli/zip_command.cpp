@@ -26,8 +26,9 @@ namespace {
 
 Option PasswordStdin() {
   return {.name = "--password-stdin",
-          .help = "read the password from standard input (one line); typed on a terminal, it "
-                  "is not shown"};
+          .help =
+              "read the password from standard input (one line); typed on a terminal, it "
+              "is not shown"};
 }
 
 CommandTable ZipTable() {
@@ -35,8 +36,9 @@ CommandTable ZipTable() {
   return {
       .name = "zip",
       .summary = "list, add to, extract from and delete from ZIP archives",
-      .description = "The archive operations of the program without its windows. A password "
-                     "comes only from standard input, never from an argument.",
+      .description =
+          "The archive operations of the program without its windows. A password "
+          "comes only from standard input, never from an argument.",
       .actions =
           {{.name = "list",
             .summary = "list the items of an archive",

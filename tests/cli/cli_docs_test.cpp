@@ -46,8 +46,8 @@ TEST(CliManPage, ReadsWithManAndShowsEveryForm) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(warnings, "");
   // Wide enough that no form is broken over two lines.
-  const std::string page =
-      Output("MANWIDTH=200 MAN_KEEP_FORMATTING= man -l '" MIMKELV_CLI_MAN_PAGE "' 2>/dev/null", &ok);
+  const std::string page = Output(
+      "MANWIDTH=200 MAN_KEEP_FORMATTING= man -l '" MIMKELV_CLI_MAN_PAGE "' 2>/dev/null", &ok);
   ASSERT_TRUE(ok);
   EXPECT_NE(page.find("MIMKELV-CLI(1)"), std::string::npos);
   for (const testing::CommandForms& c : testing::ContractForms()) {
@@ -67,9 +67,9 @@ std::vector<std::string> Completions(const std::string& dir, const std::string& 
   if (line.back() == ' ') words.push_back("");
   std::string array;
   for (const std::string& w : words) array += " '" + w + "'";
-  const std::string script = "cd '" + dir + "' && source '" MIMKELV_CLI_COMPLETION
-                             "' && COMP_WORDS=(" + array + ") && COMP_CWORD=" +
-                             std::to_string(words.size() - 1) +
+  const std::string script = "cd '" + dir +
+                             "' && source '" MIMKELV_CLI_COMPLETION "' && COMP_WORDS=(" + array +
+                             ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                              " && _mimkelv_cli && for w in \"${COMPREPLY[@]}\"; do echo \"$w\"; "
                              "done";
   std::istringstream out(Output("bash -c \"$(cat <<'EOS'\n" + script + "\nEOS\n)\""));

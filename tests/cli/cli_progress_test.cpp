@@ -57,8 +57,8 @@ TEST(ConsoleProgress, TheLineStaysWithinATerminalsWidth) {
   std::ostringstream terminal;
   CommandIo io{terminal, terminal, true};
   ConsoleProgress progress(io, true);
-  const std::string name = ShortName("/m/" + std::string(30, 'a') + "\x1b\xc3\xa9" +
-                                     std::string(30, 'b') + ".bin");
+  const std::string name =
+      ShortName("/m/" + std::string(30, 'a') + "\x1b\xc3\xa9" + std::string(30, 'b') + ".bin");
   EXPECT_EQ(name, std::string(19, 'a') + "..." + std::string(14, 'b') + ".bin");
   EXPECT_EQ(ShortName("/m/\x1b[2Jx\xc3\xa9.bin"), "?[2Jx\xc3\xa9.bin");
   progress.Show(std::string(100, 'x'));
@@ -132,8 +132,8 @@ ProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& ar
 
 std::string YencPart(int k, const std::string& data) {
   return "=ybegin part=" + std::to_string(k) + " total=2 line=128 size=6 name=x.bin\r\n" +
-         "=ypart begin=" + std::to_string(3 * k - 2) + " end=" + std::to_string(3 * k) +
-         "\r\n" + data + "\r\n=yend size=3 part=" + std::to_string(k) + "\r\n";
+         "=ypart begin=" + std::to_string(3 * k - 2) + " end=" + std::to_string(3 * k) + "\r\n" +
+         data + "\r\n=yend size=3 part=" + std::to_string(k) + "\r\n";
 }
 
 // The files the long commands below work on.
@@ -196,9 +196,9 @@ TEST(CliProgress, ShownOnATerminalNeverOnAPipeNorWithQuiet) {
 TEST(CliProgress, AMessageDuringTheWorkStandsOnItsOwnLine) {
   TempDir dir;
   MakeInputs(dir);
-  ASSERT_EQ(RunProgram(dir.path(), {"zip", "add", "a.zip", "pic.bmp", "in.uue"}, ErrorsTo::kPipe)
-                .code,
-            0);
+  ASSERT_EQ(
+      RunProgram(dir.path(), {"zip", "add", "a.zip", "pic.bmp", "in.uue"}, ErrorsTo::kPipe).code,
+      0);
   WriteFile(dir.File("out/pic.bmp"), "mine");  // the first item cannot be extracted
   const ProgramRun run =
       RunProgram(dir.path(), {"zip", "extract", "-d", "out", "a.zip"}, ErrorsTo::kTerminal);
