@@ -94,7 +94,8 @@ std::function<void(const DecodeProgress&)> ProgressOf(ConsoleProgress& progress,
       (n > 1 ? " (" + std::to_string(k + 1) + " of " + std::to_string(n) + ")" : "") + ": ";
   return [&progress, head](const DecodeProgress& p) {
     if (p.stage == DecodeStage::kMailbox) {
-      progress.Show(head + "message " + std::to_string(p.done) + " of " + std::to_string(p.total));
+      progress.Show(head + PercentText(p.done, p.total) + " of " + std::to_string(p.total) +
+                    " messages");
     } else {
       progress.Show(head + (p.stage == DecodeStage::kRepair ? "repairing " : "") +
                     PercentText(p.done, p.total));

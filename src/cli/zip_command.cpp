@@ -178,7 +178,7 @@ int Extract(const ParsedArgs& z, const std::string& password, CommandIo& io,
   for (std::int64_t i : indexes) jobs.push_back({i, reader->TargetIn(i, target_dir), false});
   const std::string head = "extracting " + ShortName(archive) + ": ";
   reader->ExtractAll(jobs, options, [&](std::size_t k, ZipCode c, bool wrote) {
-    progress.Show(head + PercentText(k + 1, jobs.size()));
+    if (progress.shown()) progress.Show(head + PercentText(k + 1, jobs.size()));
     if (c == ZipCode::kOk) {
       if (wrote) io.out << jobs[k].target << '\n';
       return;

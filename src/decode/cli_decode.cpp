@@ -119,6 +119,8 @@ CliDecodeResult DecodeFileForCli(
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
   request.parts = mailbox.parts;
+  // A mailbox's messages are counted first (a second read) only for a progress someone watches.
+  request.count_messages = static_cast<bool>(mailbox.progress);
   if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }

@@ -139,6 +139,10 @@ std::string YencPart(int k, const std::string& data) {
 // The files the long commands below work on.
 void MakeInputs(const TempDir& dir) {
   WriteFile(dir.File("in.uue"), "begin 644 note.txt\n#86)C\n`\nend\n");
+  WriteFile(
+      dir.File("box"),
+      "From a@b Mon Jan  1 00:00:00 2024\nSubject: one\n\nbegin 644 one.txt\n#86)C\n`\nend\n\n"
+      "From a@b Mon Jan  1 00:00:00 2024\nSubject: two\n\nbegin 644 two.txt\n#86)C\n`\nend\n");
   WriteFile(dir.File("p1.ync"), YencPart(1, "kl\x8c"));
   WriteFile(dir.File("p2.ync"), YencPart(2, "kl\x8c"));
   WriteFile(dir.File("pic.bmp"), std::string(5000, 'P'));
@@ -152,6 +156,7 @@ const struct {
   std::string shown;  // a text its progress line shows
 } kLongWork[] = {
     {{"decode", "-d", "out", "in.uue"}, "decoding in.uue: 100%"},
+    {{"decode", "-d", "out", "box"}, "decoding box: 100% of 2 messages"},  // counted first
     {{"merge", "--yenc", "-o", "merged.ync", "p2.ync", "p1.ync"}, "merging part 2 of 2"},
     {{"zip", "add", "a.zip", "pic.bmp", "in.uue"}, "adding to a.zip: "},
     {{"zip", "extract", "-d", "out", "a.zip"}, "extracting a.zip: 100%"},
