@@ -29,8 +29,8 @@ const Option* Find(const CommandTable& table, const std::string& a) {
 }
 
 // Whether a --help stands among args before "--".
-bool AsksForHelp(const std::vector<std::string>& args, std::size_t from) {
-  for (std::size_t i = from; i < args.size() && args[i] != "--"; ++i) {
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
     if (IsHelp(args[i])) return true;
   }
   return false;
@@ -88,7 +88,7 @@ ParseOutcome ParseArgs(const std::string& path, const CommandTable& table,
   r.table = &table;
   r.path = path;
   const auto fail = [&](std::string reason) {
-    if (AsksForHelp(args, 0)) {
+    if (AsksForHelp(args)) {
       r.kind = ParseOutcome::Kind::kHelp;
     } else {
       r.kind = ParseOutcome::Kind::kUsageError;

@@ -22,7 +22,7 @@ struct Option {
   std::string alias = {};  // another name of the same option ("-h" for "--help")
 };
 
-// Operands in their order; only the last may repeat.
+// Operands in their order; only the last may repeat or be left out (min 0).
 inline constexpr int kMany = -1;
 struct Operand {
   std::string name = {};  // "FILE"
