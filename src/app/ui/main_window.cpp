@@ -18,6 +18,7 @@
 #include "app/app_texts.h"
 #include "app/create_panel_actions.h"
 #include "app/help_actions.h"
+#include "app/main_controls.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
 #include "app/ui/artwork.h"
@@ -30,6 +31,8 @@
 
 namespace mimkelv {
 namespace {
+
+namespace c = main_controls;
 
 // The window's frame around its client area, as the fixed window size counts it (twips).
 constexpr int kFrameTwips = 120;
@@ -194,7 +197,7 @@ void MainWindow::BuildOptionPanel() {
     const OptionPlace& place = kOptionPlaces[i];
     const Rgb colour = OptionColours(i).normal;
     auto* button = new QRadioButton(picture1_);
-    button->setObjectName(QString::fromStdString(OptName(i)));
+    button->setObjectName(QString::fromStdString(c::OptName(i)));
     button->setGeometry(TwipsRect(place.button_left, place.button_top, 195, 195));
     button->setAutoFillBackground(true);
     QPalette bp = button->palette();
@@ -205,7 +208,7 @@ void MainWindow::BuildOptionPanel() {
     connect(button, &QRadioButton::clicked, this, [this, i] { Run(i); });
 
     auto* label =
-        MakeLabel(picture1_, AptName(i).c_str(), place.caption,
+        MakeLabel(picture1_, c::AptName(i).c_str(), place.caption,
                   TwipsRect(place.label_left, place.label_top, 3615 - place.label_left, 255));
     QFont f = option_font;
     if (i == 1) {
@@ -523,8 +526,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
   const QString name = watched->objectName();
   if (e->type() == QEvent::MouseMove && dispatcher_) {
     for (int i = 1; i <= 6; ++i) {
-      if (name == QString::fromStdString(OptName(i)) ||
-          name == QString::fromStdString(AptName(i))) {
+      if (name == QString::fromStdString(c::OptName(i)) ||
+          name == QString::fromStdString(c::AptName(i))) {
         dispatcher_->HoverHighlight(i);
         return true;  // not on to the panel, which would restore the colours
       }
