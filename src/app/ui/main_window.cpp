@@ -91,6 +91,22 @@ class CreatePanelSurface : public QWidget {
 
 QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
 
+const char* ControlName(CreatePanelControl control) {
+  switch (control) {
+    case CreatePanelControl::kHeading:
+      return c::kHeading;
+    case CreatePanelControl::kDirList:
+      return c::kDirList;
+    case CreatePanelControl::kDriveList:
+      return c::kDriveList;
+    case CreatePanelControl::kNext:
+      return c::kNext;
+    case CreatePanelControl::kCancel:
+      return c::kCancel;
+  }
+  return c::kNext;
+}
+
 void SetForeground(QWidget* w, QColor c) {
   QPalette p = w->palette();
   p.setColor(QPalette::WindowText, c);
@@ -275,9 +291,42 @@ void MainWindow::ShowProgressStrip(bool shown) { picture5_->setVisible(shown); }
 
 void MainWindow::SetProgressLeft(int twips) { picture6_->move(Px(twips), 0); }
 
-void MainWindow::SetDefaultButton(std::string_view name) {
-  const QWidget* chosen = FindWidget(name);
-  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == chosen);
+void MainWindow::SetFileLabel(const std::string& text) { SetText(c::kFileLabel, text); }
+void MainWindow::SetStatusLine(const std::string& text) { SetText(c::kStatusLine, text); }
+void MainWindow::ShowOptionPanel() { SetVisible(c::kOptionPanel, true); }
+void MainWindow::ClearMainOptions() { SetChecked(c::kNoOption, true); }
+
+void MainWindow::ShowCreatePanel(bool shown) { SetVisible(c::kCreatePanel, shown); }
+void MainWindow::ShowOptionFrame(bool shown) { SetVisible(c::kOptionFrame, shown); }
+void MainWindow::ShowEncodingFrame(bool shown) { SetVisible(c::kEncodingFrame, shown); }
+void MainWindow::ClearOptionChoice(int i) { SetChecked(c::OptiName(i), false); }
+
+std::string MainWindow::EncodingChoiceCaption(int i) const {
+  return Text(c::EncodingChoiceName(i));
+}
+
+void MainWindow::SetEncodingChoiceCaption(int i, const std::string& caption) {
+  SetText(c::EncodingChoiceName(i), caption);
+}
+
+void MainWindow::ClearEncodingChoice(int i) { SetChecked(c::EncodingChoiceName(i), false); }
+void MainWindow::SetHeading(const std::string& text) { SetText(c::kHeading, text); }
+std::string MainWindow::StepText() const { return Text(c::kStepText); }
+void MainWindow::SetStepText(const std::string& text) { SetText(c::kStepText, text); }
+void MainWindow::SetNextCaption(const std::string& caption) { SetText(c::kNext, caption); }
+void MainWindow::FocusNext() { SetFocus(c::kNext); }
+
+void MainWindow::MakeNextDefault() {
+  const QWidget* next = FindWidget(c::kNext);
+  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == next);
+}
+
+std::string MainWindow::DirectoryPath() const { return Path(c::kDirList); }
+
+int MainWindow::ControlTop(CreatePanelControl control) const { return Top(ControlName(control)); }
+
+void MainWindow::PlaceControl(CreatePanelControl control, int left, int top) {
+  Move(ControlName(control), left, top);
 }
 
 bool MainWindow::Wizard() const {
