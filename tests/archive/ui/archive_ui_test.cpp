@@ -225,7 +225,7 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(target));
   EXPECT_EQ(main.findChild<QLabel*>("Label5")->text().toStdString(), target);
   main.findChild<QRadioButton*>("Opti(1)")->click();
-  main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+  main.CreatePanel().SetStepText("Step One - Select a directory to create the new ZIP file in");
   auto* next = main.findChild<QPushButton*>("Command1");
   next->click();
   auto* name = main.findChild<QLineEdit*>("Text2");
