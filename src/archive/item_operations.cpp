@@ -31,7 +31,8 @@ bool IsCompressedPicture(const std::string& name) {
 }
 
 bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_paths,
-          Dialogs& dialogs, bool store_pictures = false) {
+          Dialogs& dialogs, bool store_pictures = false,
+          const std::function<void(std::uint64_t)>& progress = {}) {
   const std::string archive = ArchivePath(state);
   std::erase_if(entries, [&](const ZipAddEntry& e) {
     std::error_code ec;
@@ -41,6 +42,7 @@ bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_pat
   });
   ZipAddOptions options = AddOptions(state, keep_paths);
   if (store_pictures) options.store = IsCompressedPicture;
+  options.progress = progress;
   const ZipCode code = ZipAddEntries(archive, entries, options);
   if (code == ZipCode::kOk) return true;
   dialogs.Message(ZipErrorMessage(code));
@@ -232,9 +234,10 @@ bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizar
 }
 
 bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
-                         const std::vector<std::string>& pack_list, Dialogs& dialogs) {
+                         const std::vector<std::string>& pack_list, Dialogs& dialogs,
+                         const std::function<void(std::uint64_t)>& progress) {
   if (cleanup_list.empty()) return false;
-  return Pack(state, EntriesFor(pack_list, false), false, dialogs, true);
+  return Pack(state, EntriesFor(pack_list, false), false, dialogs, true, progress);
 }
 
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,

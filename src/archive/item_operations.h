@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -75,9 +77,11 @@ bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizar
                     Dialogs& dialogs);
 
 // Packs the picture-book files when the clean-up list is not empty, the pictures that are
-// compressed already (JPEG, PNG, GIF) stored as they are.
+// compressed already (JPEG, PNG, GIF) stored as they are. progress hears the bytes of the book
+// written so far.
 bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
-                         const std::vector<std::string>& pack_list, Dialogs& dialogs);
+                         const std::vector<std::string>& pack_list, Dialogs& dialogs,
+                         const std::function<void(std::uint64_t)>& progress = {});
 
 // Packs the chooser's selected files (names in chooser_dir) without paths, copies them into
 // WorkDir as working copies, lists the archive again and makes the archive's directory current.

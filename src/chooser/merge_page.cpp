@@ -1,6 +1,5 @@
 #include "chooser/merge_page.h"
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "encode/merge_texts.h"
@@ -10,7 +9,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = merge_texts;
-namespace m = main_controls;
 
 // The directory as the main window keeps it: without a trailing "/" unless it is the root.
 std::string PlainDir(std::string dir) {
@@ -100,11 +98,11 @@ void MergePageLogic::HandOverMerged(const std::string& merge_dir) {
   state_.SelectedDir = PlainDir(merge_dir);
   state_.WorkDir = state_.SelectedDir;
   state_.SelectedName = t::kOutputName;
-  FormView& main = host_.MainForm();
-  main.SetText(m::kFileLabel, MergedPath(merge_dir));
+  MainWindowParts& main = host_.MainParts();
+  main.SetFileLabel(MergedPath(merge_dir));
   if (!host_.ShowSelectedFile()) {
     dialogs_.Message(t::kNoContents);
-    main.SetText(m::kFileLabel, "");
+    main.SetFileLabel("");
     program_.EndProgramNow();
     return;
   }
@@ -116,9 +114,9 @@ void MergePageLogic::ShowHelp() {
 }
 
 void MergePageLogic::Cancel() {
-  host_.MainForm().SetChecked(m::kNoOption, true);
+  host_.MainParts().ClearMainOptions();
   host_.ShowMainWindow();
-  host_.MainForm().SetFocus(m::kNext);
+  host_.MainParts().CreatePanel().FocusNext();
   chooser_.CloseWindow();
 }
 

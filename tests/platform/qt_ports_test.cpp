@@ -10,7 +10,7 @@
 #include <QThread>
 
 #include "base/file_ops.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_shell.h"
 #include "support/hang_guard.h"

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "app/app_texts.h"
-#include "app/main_controls.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "archive/ui/archive_ui.h"
@@ -186,16 +185,15 @@ void Application::ShowEncodingChoices() {
                                                   {1, texts::kOption2_1Caption},
                                                   {2, texts::kOption2_2Caption},
                                                   {4, texts::kOption2_4Caption}};
-  for (const auto& [i, caption] : captions)
-    window_->SetText(main_controls::EncodingChoiceName(i), caption);
-  window_->SetVisible(main_controls::kEncodingFrame, true);
+  for (const auto& [i, caption] : captions) window_->SetEncodingChoiceCaption(i, caption);
+  window_->ShowEncodingFrame(true);
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string message = mimkelv::EncodeWithLibrary(path, kind);
   QApplication::restoreOverrideCursor();
-  window_->SetText(main_controls::kFileLabel, "");
+  window_->SetFileLabel("");
   FinishEncoding(message);
 }
 
@@ -213,7 +211,15 @@ void Application::FinishEncoding(const std::string& message) {
   ShowMainWindow();
 }
 
-FormView& Application::MainForm() { return *window_; }
+MainWindowParts& Application::MainParts() { return *window_; }
+
+int Application::PickedFileCount() {
+  return static_cast<int>(archive_->create_panel()->wizard().WizardFileNames().size());
+}
+
+void Application::ShowPickedFileCount(const std::string& text) {
+  archive_->create_panel()->wizard().ShowFileCount(text);
+}
 bool Application::ShowSelectedFile() { return dispatcher_->ShowSelectedFile(); }
 void Application::ResetMainOptions() { dispatcher_->ResetMainOptions(); }
 

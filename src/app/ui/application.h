@@ -100,7 +100,9 @@ class Application : private MainRoutes,
   void FinishEncoding(const std::string& message);
 
   // ChooserHost
-  FormView& MainForm() override;
+  MainWindowParts& MainParts() override;
+  int PickedFileCount() override;
+  void ShowPickedFileCount(const std::string& text) override;
   bool ShowSelectedFile() override;
   void ResetMainOptions() override;
   void ShowMainWindow() override;

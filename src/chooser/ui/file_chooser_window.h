@@ -12,7 +12,7 @@
 #include "core/chooser_setup.h"
 #include "htx/link_finder.h"
 #include "platform/job_runner.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 class QLabel;
 class QListWidget;

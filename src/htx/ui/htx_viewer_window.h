@@ -12,7 +12,7 @@
 
 #include "htx/book_viewer.h"
 #include "platform/job_runner.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 class QLineEdit;
 class QListWidget;

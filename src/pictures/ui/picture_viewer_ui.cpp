@@ -27,7 +27,7 @@
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/job_dialogs.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

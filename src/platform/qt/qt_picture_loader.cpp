@@ -2,11 +2,14 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/file_ops.h"
+#include "widgets/picture_image.h"
 
 namespace mimkelv {
 
@@ -48,22 +51,15 @@ QImage ReadEighth(JpegEighthReader eighth, const std::string& path, QImageReader
 
 }  // namespace
 
-QImage PictureToImage(const Picture& p, bool grey) {
-  if (grey) {
-    QImage image(p.width, p.height, QImage::Format_Grayscale8);
-    for (int y = 0; y < p.height; ++y) {
-      const std::uint32_t* from = p.pixels.data() + static_cast<std::size_t>(y) * p.width;
-      uchar* to = image.scanLine(y);
-      for (int x = 0; x < p.width; ++x) to[x] = static_cast<uchar>(from[x] & 0xFF);
-    }
-    return image;
-  }
-  QImage image(p.width, p.height, QImage::Format_RGB32);
-  for (int y = 0; y < p.height; ++y)
-    std::memcpy(image.scanLine(y), p.pixels.data() + static_cast<std::size_t>(y) * p.width,
-                static_cast<std::size_t>(p.width) * sizeof(std::uint32_t));
-  return image;
-}
+// Qt keeps the image plugins on its main thread, and at exit drops that thread's data once more,
+// as the main thread's own clean-up never runs. Were it a worker, which dropped it already when it
+// ended, the plugins would be left pointing at freed memory while Qt unloads them.
+void TakeQtMainThread() { QThread::currentThread(); }
+
+// QImage's smooth scaling hands work to the shared pool, whose threads would otherwise outlive
+// main() and see the exit handlers tear Qt down under them. Deleting the pool, as an application
+// object does on its way out, waits for its work and ends every thread.
+void EndQtThreadPool() { delete QThreadPool::globalInstance(); }
 
 std::optional<PictureSize> QtPictureLoader::NaturalSize(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));

@@ -13,10 +13,13 @@ namespace mimkelv {
 using JpegEighthReader = std::optional<Picture> (*)(const std::string& path, PictureSize natural,
                                                     bool* grey);
 
-// A picture of the port as a QImage: RGB32, or Grayscale8 when grey (its pixels grey already).
-// Made pixel by pixel: a conversion of a large picture would hand pieces to the toolkit's shared
-// thread pool, which the interface thread's painting also waits on.
-QImage PictureToImage(const Picture& picture, bool grey);
+// The loader in a program without an application object (the command-line companion), which
+// must then do two things such an object does. Qt takes the first thread that makes a QObject for
+// its main thread: TakeQtMainThread(), called on the program's main thread before any other
+// thread reads a picture, makes it that one. EndQtThreadPool(), called on the main thread once no
+// picture is read any more and before the program exits, ends the threads of Qt's shared pool.
+void TakeQtMainThread();
+void EndQtThreadPool();
 
 class QtPictureLoader : public PictureLoader {
  public:

@@ -30,13 +30,13 @@
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
 #include "platform/console_job_runner.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/qt_form_view.h"
 #include "platform/qt/qt_job_runner.h"
-#include "platform/qt/twips.h"
 #include "support/event_gate.h"
 #include "support/hang_guard.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/qt_form_view.h"
+#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -233,7 +233,7 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(target));
   EXPECT_EQ(main.findChild<QLabel*>("Label5")->text().toStdString(), target);
   main.findChild<QRadioButton*>("Opti(1)")->click();
-  main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+  main.CreatePanel().SetStepText("Step One - Select a directory to create the new ZIP file in");
   auto* next = main.findChild<QPushButton*>("Command1");
   next->click();
   auto* name = main.findChild<QLineEdit*>("Text2");

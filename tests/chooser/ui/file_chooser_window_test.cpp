@@ -9,7 +9,6 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/main_controls.h"
 #include "base/path_rules.h"
 #include "base/text_files.h"
 #include "chooser/chooser_modes.h"
@@ -17,10 +16,11 @@
 #include "chooser/recent_directories.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "fakes/fake_shell.h"
-#include "platform/qt/directory_list.h"
 #include "platform/qt/qt_job_runner.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -32,11 +32,13 @@ using testing::WriteFile;
 
 class Host : public ChooserHost {
  public:
-  FormView& MainForm() override { return main; }
+  MainWindowParts& MainParts() override { return main; }
+  int PickedFileCount() override { return 0; }
+  void ShowPickedFileCount(const std::string&) override {}
   bool ShowSelectedFile() override { return ++shown > 0; }
   void ResetMainOptions() override {}
   void ShowMainWindow() override {}
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
   int shown = 0;
 };
 
@@ -139,7 +141,7 @@ TEST_F(FileChooserWindowTest, SelectingAFileHandsItToTheMainWindow) {
   QTest::mouseClick(Child("Select"), Qt::LeftButton);
   EXPECT_EQ(state_.SelectedName, "b.mim");
   EXPECT_EQ(state_.SelectedDir, files_.path());
-  EXPECT_EQ(host_.main.Text("Label3"), files_.File("b.mim"));
+  EXPECT_EQ(host_.main.file_label, files_.File("b.mim"));
   EXPECT_EQ(host_.shown, 1);
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(ReadRecentDirectories(app_.path()).front(), files_.path());

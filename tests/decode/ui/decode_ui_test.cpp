@@ -20,7 +20,7 @@
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
 #include "platform/qt/qt_job_runner.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 #include "support/gated_source.h"
 #include "support/hang_guard.h"
 #include "support/qt_app.h"
