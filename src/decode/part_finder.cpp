@@ -108,14 +108,17 @@ class Finder {
       resume_.reset();
       while (!done_ && !resume_ && reader.Next(&line)) {
         const std::uint64_t at = from + line.offset;
-        if (!any_part_ && at >= window_) return {{0, size_}};
+        // A file whose first stretch shows nothing of a posting in parts, a whole block in a
+        // file of its own say, is looked at no further than a message is.
+        if (at >= window_ && (!any_part_ || (out_.empty() && !several_))) return {{0, size_}};
         Step(line.text, at, from + line.next_offset);
-        if (alike_) {
-          // The rest of a run of full data lines, at the reader's own pace.
+        // The rest of a run of full data lines at the reader's own pace, once the file is to
+        // be read to its end.
+        if (alike_ && (several_ || !out_.empty())) {
           const std::uint64_t after = reader.SkipAlike(alike_->first, alike_->second);
           if (after > 0) quiet_from_ = from + after;
-          alike_.reset();
         }
+        alike_.reset();
         PassYencData(reader, from);
       }
       if (!resume_) break;
@@ -202,6 +205,10 @@ class Finder {
     const std::size_t colon = t.find(':');
     const std::string name = ToLowerAscii(t.substr(0, colon));
     if (IsArticleField(name)) ++run_->known;
+    std::uint64_t n = 0, m = 0;
+    if (name == "subject" && FindPartNumbers(std::string(t.substr(colon + 1)), &n, &m)) {
+      several_ = true;
+    }
     if (name == "content-type") {
       const std::string value = ToLowerAscii(TrimBlanks(t.substr(colon + 1)));
       run_->partial = run_->partial || StartsWith(value, "message/partial");
@@ -231,7 +238,7 @@ class Finder {
       return;
     }
     structured_ = r.structured;
-    if (r.partial) has_part_ = any_part_ = true;
+    if (r.partial) has_part_ = any_part_ = several_ = true;
   }
 
   void Content(std::string_view text, bool blank, std::uint64_t at, std::uint64_t next) {
@@ -291,9 +298,12 @@ class Finder {
     // A part marker before a part's data, "_=_ Part 002 of 012 of file holiday.bin": the data
     // before it was another part's.
     std::uint64_t n = 0, m = 0;
-    if (has_part_ && FindPartNumbers(std::string(text), &n, &m, false)) {
-      Cut(quiet_from_, quiet_from_);
-      return;
+    if (FindPartNumbers(std::string(text), &n, &m, false)) {
+      several_ = true;
+      if (has_part_) {
+        Cut(quiet_from_, quiet_from_);
+        return;
+      }
     }
     // Any other line of a block up to its "end" is still its own, damaged or not.
     if (in_block_) quiet_from_ = next;
@@ -309,6 +319,7 @@ class Finder {
       const std::string l(text);
       yenc_size_ = YencKeywordNumber(l, "size=");
       yenc_part_ = YencKeywordNumber(l, "part=");
+      several_ = several_ || yenc_part_.has_value();
       yenc_line_ = YencLineLength(l);
       ypart_pending_ = true;
       return;
@@ -441,6 +452,7 @@ class Finder {
   int uu_full_ = 0;         // full data lines in a row
   bool data_line_ = false;  // the last line was a data line
   bool any_part_ = false;   // some stretch so far holds a part
+  bool several_ = false;    // a part number or marker, message/partial: a posting in parts
 
   std::optional<HeaderRun> run_;
   Prev prev_ = Prev::kBlank;

@@ -17,7 +17,8 @@ bool ParseBegin(std::string_view t, std::string* name, bool* executable) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   std::size_t digits = 0;
   int mode = 0;
-  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '7') {
+  // A fifth digit already makes it no mode: no more are read.
+  while (digits < rest.size() && digits < 5 && rest[digits] >= '0' && rest[digits] <= '7') {
     mode = mode * 8 + (rest[digits] - '0');
     ++digits;
   }
