@@ -4,13 +4,6 @@
 
 namespace mimkelv::part_collector_internal {
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 bool ParseBegin(std::string_view t, std::string* name, bool* executable) {
   if (!StartsWith(t, "begin ")) return false;
   std::string_view rest = t.substr(6);
@@ -26,20 +19,6 @@ bool ParseBegin(std::string_view t, std::string* name, bool* executable) {
   *executable = (mode & 0111) != 0;
   *name = std::string(TrimBlanks(rest.substr(digits)));
   return true;
-}
-
-bool IsUuDataLine(std::string_view t, decenc::UuAlphabet alphabet, bool* full) {
-  t = TrimBlanks(t);
-  if (t.empty()) return false;
-  const auto& table = decenc::UuDecodeTable(alphabet);
-  const std::uint8_t count = table[static_cast<unsigned char>(t[0])];
-  if (count == decenc::kUuInvalid || count == 0) return false;
-  for (unsigned char c : t.substr(1))
-    if (table[c] == decenc::kUuInvalid) return false;
-  const std::size_t needed = (count + 2u) / 3u * 4u;
-  const std::size_t have = t.size() - 1;
-  if (full) *full = count == 45;
-  return have + 2 >= needed && have <= needed + 1;
 }
 
 bool IsUuZeroLine(std::string_view t, decenc::UuAlphabet alphabet) {
