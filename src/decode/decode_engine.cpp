@@ -175,6 +175,7 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
     std::unique_ptr<PartCollector> own_parts;
     if (!mailbox.parts && request.join_split_postings) {
       own_parts = std::make_unique<PartCollector>(out_dir_);
+      own_parts->SetCancel(cancel_);
       mailbox.parts = own_parts.get();
     }
     std::optional<DecodeEnd> end;

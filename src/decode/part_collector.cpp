@@ -192,7 +192,7 @@ bool PartCollector::Add(const std::string& path, std::uint64_t begin, std::uint6
   const Place whole{path, begin, end, 0, file_number, quoted};
   SliceSource range(file, begin, end);
   const std::vector<PartStretch> stretches =
-      FindPartStretches(range, s.window, kMaxParts - s.Count());
+      FindPartStretches(range, s.window, kMaxParts - s.Count(), s.cancel);
   if (stretches.size() <= 1) return s.Classify(file, whole);
   // Several articles or parts: each is looked at as a message of its own.
   bool any = false;
@@ -432,6 +432,8 @@ bool PartCollector::State::Classify(ByteSource& file, Place at) {
   return true;
 }
 
+void PartCollector::SetCancel(const std::atomic<bool>* cancel) { s_->cancel = cancel; }
+
 void PartCollector::SetWindow(std::uint64_t bytes) {
   s_->window = std::max<std::uint64_t>(bytes, 4096);
 }
@@ -487,6 +489,7 @@ std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& colle
                                                             const std::string& path,
                                                             const std::atomic<bool>* cancel,
                                                             const JoinProgress& progress) {
+  collector.SetCancel(cancel);
   if (!collector.Add(path)) return std::nullopt;
   collector.SetWindow(kSiblingWindow);
   std::error_code ec;

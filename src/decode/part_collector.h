@@ -73,6 +73,9 @@ class PartCollector {
   // How far Add looks into a message for the lines that make it a part (1 MiB unless set).
   void SetWindow(std::uint64_t bytes);
 
+  // Add looks no further into a file for its parts once cancel is set.
+  void SetCancel(const std::atomic<bool>* cancel);
+
   // Keeps only the parts of the postings that the parts of the first file added belong to (the
   // same id, or the same name), and that file's stretches that were no part; the rest are
   // forgotten. For a file chosen alone and its siblings.

@@ -109,6 +109,7 @@ struct PartCollector::State {
   // The stretches of files that held parts but are no part themselves, to be decoded as usual.
   std::vector<part_collector_internal::Place> rest;
   int files = 0;  // Add calls so far
+  const std::atomic<bool>* cancel = nullptr;
   int made_messages = 0;
   std::uint64_t window = part_collector_internal::kWindow;
   // Finish's progress: the bytes of the parts' messages dealt with, of all of them.

@@ -93,11 +93,12 @@ class GrowingReads : public ByteSource {
 
 class Finder {
  public:
-  Finder(ByteSource& source, std::uint64_t window, std::size_t max)
+  Finder(ByteSource& source, std::uint64_t window, std::size_t max, const std::atomic<bool>* cancel)
       : source_(source),
         size_(source.SizeHint()),
         window_(window),
-        max_(std::max<std::size_t>(max, 1)) {}
+        max_(std::max<std::size_t>(max, 1)),
+        cancel_(cancel) {}
 
   std::vector<PartStretch> Run() {
     for (std::uint64_t from = 0; from < size_ && !done_;) {
@@ -107,6 +108,7 @@ class Finder {
       Line line;
       resume_.reset();
       while (!done_ && !resume_ && reader.Next(&line)) {
+        if (Cancelled()) return {{0, size_}};
         const std::uint64_t at = from + line.offset;
         // A file whose first stretch shows nothing of a posting in parts, a whole block in a
         // file of its own say, is looked at no further than a message is.
@@ -124,6 +126,7 @@ class Finder {
       if (!resume_) break;
       from = *resume_;
     }
+    if (Cancelled()) return {{0, size_}};
     out_.push_back({begin_, size_});
     return out_;
   }
@@ -132,6 +135,8 @@ class Finder {
   // kEnclosing: the empty line after the header of a message/partial or message/rfc822, whose
   // body begins with the header of the message it holds.
   enum class Prev { kOther, kBlank, kEnclosing, kBoundary };
+
+  bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
   void Step(std::string_view text, std::uint64_t at, std::uint64_t next) {
     if (ypart_pending_) {
@@ -347,7 +352,7 @@ class Finder {
       Line line;
       std::uint64_t gap_end = 0;
       unsigned gap_eol = 0;
-      while (reader.SkipTo('=', &line, &gap_end, &gap_eol)) {
+      while (!Cancelled() && reader.SkipTo('=', &line, &gap_end, &gap_eol)) {
         const std::uint64_t at = from + line.offset;
         if (StartsWith(line.text, "=y")) {
           quiet_from_ = at;
@@ -429,6 +434,7 @@ class Finder {
   const std::uint64_t size_;
   const std::uint64_t window_;
   const std::size_t max_;
+  const std::atomic<bool>* cancel_;
   std::vector<PartStretch> out_;
   bool done_ = false;
   std::optional<std::uint64_t> resume_;  // where reading goes on after a jump
@@ -462,8 +468,8 @@ class Finder {
 }  // namespace
 
 std::vector<PartStretch> FindPartStretches(ByteSource& source, std::uint64_t window,
-                                           std::size_t max) {
-  return Finder(source, window, max).Run();
+                                           std::size_t max, const std::atomic<bool>* cancel) {
+  return Finder(source, window, max, cancel).Run();
 }
 
 }  // namespace mimkelv

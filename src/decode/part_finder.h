@@ -5,6 +5,7 @@
 // over as its declared size allows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,9 +22,10 @@ struct PartStretch {
 
 // The stretches of source in order, from its first byte to its last; the empty line before a
 // "From " line that begins an article is in neither stretch. The whole source as one stretch
-// when nothing of a part shows within window bytes, or when nothing cuts it. No more than max
-// stretches: the last then runs to the end.
+// when nothing of a part shows within window bytes, or when nothing cuts it, or when cancel is
+// set. No more than max stretches: the last then runs to the end.
 std::vector<PartStretch> FindPartStretches(ByteSource& source, std::uint64_t window,
-                                           std::size_t max);
+                                           std::size_t max,
+                                           const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace mimkelv

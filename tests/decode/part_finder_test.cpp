@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,13 @@ TEST(PartFinderTest, CutsWhereAPartOrArticleBegins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    {
+      // A cancel stops the look: the whole as one stretch.
+      const std::atomic<bool> cancel{true};
+      MemorySource source(c.input);
+      EXPECT_EQ(FindPartStretches(source, c.window, c.max, &cancel),
+                (std::vector<PartStretch>{{0, c.input.size()}}));
+    }
     MemorySource source(c.input);
     std::vector<std::string> found;
     for (const PartStretch& s : FindPartStretches(source, c.window, c.max))
