@@ -18,7 +18,9 @@ enum class FileOutcome {
   kIoError,  // FILE, or a decoded file, could not be read or written
 };
 
-FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label);
+// may_be_empty: a stretch of a FILE whose other stretches held parts; nothing in it is well.
+FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label,
+                   bool may_be_empty = false);
 
 // Decodes one FILE with the decode run's repairs and decoders (yEnc included), FILE itself
 // never changed: a mailbox message by message, a folder of messages file by file. Each failed
@@ -31,14 +33,20 @@ FileOutcome DecodeOne(const std::string& file, const std::string& out_dir,
   return Report(r, io, label);
 }
 
-// The same for the message in bytes [begin, end) of the mailbox at file.
-FileOutcome DecodeRange(const std::string& file, std::uint64_t begin, std::uint64_t end,
-                        const std::string& out_dir, CommandIo& io) {
+// The same for bytes [begin, end) of file: a message of a mailbox, or a stretch of a file that
+// held parts.
+FileOutcome DecodeRange(const PostingOutcome& posting, const std::string& out_dir, CommandIo& io) {
+  const std::string& file = posting.inputs.front();
   const CliDecodeResult r =
-      DecodeMessageForCli(file, begin, end, out_dir.empty() ? out_dir : AbsolutePath(out_dir));
-  return Report(r, io, file + " (the message at byte " + std::to_string(begin) + ")");
+      DecodeMessageForCli(file, posting.begin, posting.end,
+                          out_dir.empty() ? out_dir : AbsolutePath(out_dir), posting.quoted);
+  const std::string label = file + (posting.quoted ? " (the message at byte " : " (at byte ") +
+                            std::to_string(posting.begin) + ")";
+  return Report(r, io, label, posting.rest);
 }
-FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label) {
+
+FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label,
+                   bool may_be_empty) {
   if (r.unreadable) {
     io.err << label << ": cannot read the file\n";
     return FileOutcome::kIoError;
@@ -52,6 +60,7 @@ FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& l
   for (const std::string& f : r.failures) io.err << label << ": " << f << "\n";
   // A FILE whose messages were parts of split postings is answered for by the postings.
   const bool nothing = r.written.empty() && r.failures.empty() && r.parts_held == 0;
+  if (nothing && may_be_empty && !r.rest_undecoded) return FileOutcome::kGood;
   if (nothing && !r.rest_undecoded) io.err << label << ": no encoded file found\n";
   if (r.io_error) return FileOutcome::kIoError;
   if (nothing || !r.failures.empty() || r.rest_undecoded) return FileOutcome::kFailed;
@@ -137,10 +146,9 @@ int Decode(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
   for (const PostingOutcome& posting : parts.Finish(nullptr, join_progress)) {
     if (posting.not_split) {
       const std::string& input = posting.inputs.front();
-      const FileOutcome outcome =
-          posting.end == PartCollector::kToEnd
-              ? DecodeOne(input, dir, mailbox, io, input)
-              : DecodeRange(input, posting.begin, posting.end, dir, io);
+      const FileOutcome outcome = posting.end == PartCollector::kToEnd
+                                      ? DecodeOne(input, dir, mailbox, io, input)
+                                      : DecodeRange(posting, dir, io);
       if (outcome == FileOutcome::kIoError) error = true;
       if (outcome == FileOutcome::kFailed) failed = true;
       continue;

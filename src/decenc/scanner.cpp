@@ -76,8 +76,10 @@ bool IsIdentityEncoding(const std::string& cte) {
   return cte.empty() || cte == "7bit" || cte == "8bit" || cte == "binary";
 }
 
+// The data lines tell UUE from XXE: uuenview marks its xxencoded parts "x-xxencode".
 bool IsUuEncoding(const std::string& cte) {
-  return cte == "x-uuencode" || cte == "x-uue" || cte == "uuencode" || cte == "x-uu";
+  return cte == "x-uuencode" || cte == "x-uue" || cte == "uuencode" || cte == "x-uu" ||
+         cte == "x-xxencode" || cte == "x-xxe";
 }
 
 class Scanner {

@@ -151,7 +151,7 @@ bool IsMailboxFile(const std::string& path) {
 }
 
 CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin, std::uint64_t end,
-                                    const std::string& out_dir) {
+                                    const std::string& out_dir, bool unquote) {
   CliDecodeResult result;
   if (FileSize(path) < 0) {
     result.unreadable = true;
@@ -164,7 +164,7 @@ CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin
     return result;
   }
   const std::string copy = JoinPath(work.Path(), "message");
-  switch (CopyMboxMessage(path, begin, end, copy)) {
+  switch (CopyMboxMessage(path, begin, end, copy, unquote)) {
     case MessageCopy::kDone:
       break;
     case MessageCopy::kUnreadable:

@@ -43,10 +43,10 @@ struct CliMailboxOptions {
 // The file at path is an mbox (its first line a "From " separator).
 bool IsMailboxFile(const std::string& path);
 
-// The message in bytes [begin, end) of the mbox at path (its ">From " quoting undone), decoded
-// as a file is.
+// The message in bytes [begin, end) of the mbox at path (its ">From " quoting undone unless
+// unquote is off: a stretch of a file that is no mailbox), decoded as a file is.
 CliDecodeResult DecodeMessageForCli(const std::string& path, std::uint64_t begin, std::uint64_t end,
-                                    const std::string& out_dir);
+                                    const std::string& out_dir, bool unquote = true);
 
 // Decodes path into out_dir (path's own directory when empty). Never overwrites: a taken name
 // becomes a free one. Bare encoded data is named after the input with the picture extension its

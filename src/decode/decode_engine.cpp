@@ -157,17 +157,12 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   Begin(request);
   Step step(*this);
   if (request.mailboxes) {
-    MailboxRequest mailbox;
-    mailbox.output_dir = out_dir_;
-    mailbox.workers = request.workers;
-    mailbox.by_message = request.by_message;
-    mailbox.count_messages = request.count_messages;
-    mailbox.keep_damaged = request.keep_damaged;
-    mailbox.parts = request.parts;
+    MailboxRequest mailbox = MailboxFor();
     // The program's run joins the split postings among the mailbox's messages itself.
     std::unique_ptr<PartCollector> own_parts;
     if (!mailbox.parts && request.join_split_postings) {
       own_parts = std::make_unique<PartCollector>(out_dir_);
+      own_parts->SetCancel(cancel_);
       mailbox.parts = own_parts.get();
     }
     std::optional<DecodeEnd> end;
@@ -220,6 +215,17 @@ std::function<void(std::uint64_t, std::uint64_t)> DecodeEngine::JoinProgressToOb
   };
 }
 
+MailboxRequest DecodeEngine::MailboxFor() const {
+  MailboxRequest mailbox;
+  mailbox.output_dir = out_dir_;
+  mailbox.workers = request_.workers;
+  mailbox.by_message = request_.by_message;
+  mailbox.count_messages = request_.count_messages;
+  mailbox.keep_damaged = request_.keep_damaged;
+  mailbox.parts = request_.parts;
+  return mailbox;
+}
+
 std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path) {
   PartCollector collector(out_dir_);
   const auto postings = JoinWithSiblings(collector, path, cancel_, JoinProgressToObserver());
@@ -227,23 +233,21 @@ std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path)
   if (Cancelled()) return DecodeEnd::kCancelled;
   // A lone message that only looked like a part is decoded as any file is.
   if (postings->size() == 1 && postings->front().not_split) return std::nullopt;
-  for (const PostingOutcome& p : *postings) {
-    if (!p.problems.empty()) {
-      observer_.OnPostingIncomplete(p.problems);
-    } else if (p.kind == SplitKind::kMimePartial) {
-      // The rebuilt message is decoded as any message is, while the collector keeps it.
-      Library(p.path, DecodeStage::kLibrary, false);
-    } else {
-      observer_.OnFileDecoded(p.path);
-    }
-  }
-  ListNewFiles(ListedBy::kDecode);
-  return DecodeEnd::kDone;
+  MailboxRequest mailbox = MailboxFor();
+  mailbox.parts = nullptr;
+  const DecodeEnd end = TellPostings(*postings, mailbox, DecodeEnd::kNothing);
+  if (end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
+  return end;
 }
 
 DecodeEnd DecodeEngine::FinishMailboxPostings(PartCollector& parts, const MailboxRequest& mailbox,
                                               DecodeEnd end) {
   const std::vector<PostingOutcome> postings = parts.Finish(cancel_, JoinProgressToObserver());
+  return TellPostings(postings, mailbox, end);
+}
+
+DecodeEnd DecodeEngine::TellPostings(const std::vector<PostingOutcome>& postings,
+                                     const MailboxRequest& mailbox, DecodeEnd end) {
   if (Cancelled()) return DecodeEnd::kCancelled;
   const auto told = [&end](DecodeEnd e) {
     if (e == DecodeEnd::kDone) end = DecodeEnd::kDone;
@@ -251,12 +255,14 @@ DecodeEnd DecodeEngine::FinishMailboxPostings(PartCollector& parts, const Mailbo
   for (const PostingOutcome& p : postings) {
     if (Cancelled()) return DecodeEnd::kCancelled;
     if (p.not_split) {
-      // A message of an mbox is copied out to be decoded as any file of messages is.
+      // A message of an mbox, or a stretch of a file that held parts, is copied out to be
+      // decoded as any file of messages is.
       std::string message = p.inputs.front();
       if (p.end != PartCollector::kToEnd) {
         if (work_.Path().empty()) return DecodeEnd::kUnwritable;
         message = JoinPath(work_.Path(), "message-" + std::to_string(p.begin));
-        const MessageCopy copy = CopyMboxMessage(p.inputs.front(), p.begin, p.end, message);
+        const MessageCopy copy =
+            CopyMboxMessage(p.inputs.front(), p.begin, p.end, message, p.quoted);
         if (copy != MessageCopy::kDone) {
           observer_.OnMessageFailure({}, {},
                                      copy == MessageCopy::kUnreadable

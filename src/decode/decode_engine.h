@@ -23,6 +23,7 @@ namespace mimkelv {
 
 class PartCollector;
 struct MailboxRequest;
+struct PostingOutcome;
 
 struct DecodeRequest {
   std::string path;        // the file to decode
@@ -134,6 +135,12 @@ class DecodeEngine {
   // message that was no part after all is decoded as the others were. end: the mailbox's own.
   DecodeEnd FinishMailboxPostings(PartCollector& parts, const MailboxRequest& mailbox,
                                   DecodeEnd end);
+  // The postings told to the observer; the messages and stretches of files that were no part
+  // decoded as a mailbox's messages are. end: the run's so far, kDone once anything was told.
+  DecodeEnd TellPostings(const std::vector<PostingOutcome>& postings, const MailboxRequest& mailbox,
+                         DecodeEnd end);
+  // How this run's request decodes the messages of a mailbox.
+  MailboxRequest MailboxFor() const;
 
   // What became of one attachment, known by its name and how many of that name came before it,
   // so that a repair pass decodes again only what failed.

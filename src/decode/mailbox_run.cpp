@@ -609,10 +609,10 @@ DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const Mailbo
 }
 
 MessageCopy CopyMboxMessage(const std::string& path, std::uint64_t begin, std::uint64_t end,
-                            const std::string& to) {
+                            const std::string& to, bool unquote) {
   FileSource file(path);
   if (!file.ok()) return MessageCopy::kUnreadable;
-  decenc::MboxMessageSource message(file, begin, end, true);
+  decenc::MboxMessageSource message(file, begin, end, unquote);
   AtomicFileWriter out(to, 0600);
   std::vector<char> block(1 << 20);
   for (std::uint64_t at = 0;;) {

@@ -39,10 +39,11 @@ DecodeEnd DecodeMessageFiles(const std::vector<std::string>& files, const Mailbo
                              DecodeObserver& observer, const std::atomic<bool>* cancel = nullptr);
 
 // Writes the message in bytes [begin, end) of the mbox at path into a new file at to (0600), with
-// the ">From " quoting taken off. Nothing is left at to when it fails.
+// the ">From " quoting taken off (unless unquote is off: a stretch of a file that is no
+// mailbox). Nothing is left at to when it fails.
 enum class MessageCopy { kDone, kUnreadable, kUnwritable };
 MessageCopy CopyMboxMessage(const std::string& path, std::uint64_t begin, std::uint64_t end,
-                            const std::string& to);
+                            const std::string& to, bool unquote = true);
 
 // A Maildir has cur/ and new/ folders.
 bool IsMaildir(const std::string& dir);

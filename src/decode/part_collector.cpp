@@ -14,15 +14,23 @@
 #include "decenc/mime_headers.h"
 #include "decenc/uu.h"
 #include "decode/part_collector_state.h"
+#include "decode/part_finder.h"
+#include "decode/part_lines.h"
 #include "yenc/yenc_header.h"
 
 namespace mimkelv {
 
+using part_collector_internal::IsUuDataLine;
+using part_collector_internal::IsUuFragment;
+using part_collector_internal::IsUuZeroLine;
 using part_collector_internal::kTail;
 using part_collector_internal::Lines;
+using part_collector_internal::LooksLikeMailHeader;
 using part_collector_internal::MimePart;
+using part_collector_internal::ParseBegin;
 using part_collector_internal::Place;
 using part_collector_internal::SubjectKey;
+using part_collector_internal::TrimBlanks;
 using part_collector_internal::UuePart;
 using part_collector_internal::YencPart;
 
@@ -34,15 +42,8 @@ constexpr std::uint64_t kMaxNumber = 1 << 20;
 // Siblings are looked at less far: most files of a directory are no parts.
 constexpr std::uint64_t kSiblingWindow = 64 << 10;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 std::optional<std::uint64_t> Digits(std::string_view s) {
-  s = Trim(s);
+  s = TrimBlanks(s);
   if (s.empty() || s.size() > 9) return std::nullopt;
   std::uint64_t v = 0;
   for (char c : s) {
@@ -127,7 +128,7 @@ bool FindBracketed(std::string_view text, std::uint64_t* n, std::uint64_t* m, st
 namespace part_collector_internal {
 
 std::string SubjectKey(std::string_view subject) {
-  std::string s(Trim(subject));
+  std::string s(TrimBlanks(subject));
   std::uint64_t n = 0, m = 0;
   std::size_t at = 0, after = 0;
   if (FindBracketed(s, &n, &m, &at, &after)) {
@@ -137,72 +138,10 @@ std::string SubjectKey(std::string_view subject) {
     s.erase(start, after - start);
   }
   while (!s.empty() && (s.back() == ' ' || s.back() == '-')) s.pop_back();
-  return std::string(Trim(s));
+  return std::string(TrimBlanks(s));
 }
 
 }  // namespace part_collector_internal
-
-namespace {
-
-// "begin 644 name": the name and whether the mode lets anyone run it.
-bool ParseBegin(std::string_view t, std::string* name, bool* executable) {
-  if (!StartsWith(t, "begin ")) return false;
-  std::string_view rest = t.substr(6);
-  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  std::size_t digits = 0;
-  int mode = 0;
-  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '7') {
-    mode = mode * 8 + (rest[digits] - '0');
-    ++digits;
-  }
-  if (digits < 3 || digits > 4 || digits >= rest.size() || rest[digits] != ' ') return false;
-  *executable = (mode & 0111) != 0;
-  *name = std::string(Trim(rest.substr(digits)));
-  return true;
-}
-
-// A UUE (or XXE) data line whose length character fits its length; full: a line of 45 bytes.
-bool IsUuDataLine(std::string_view t, decenc::UuAlphabet alphabet, bool* full = nullptr) {
-  t = Trim(t);
-  if (t.empty()) return false;
-  const auto& table = decenc::UuDecodeTable(alphabet);
-  const std::uint8_t count = table[static_cast<unsigned char>(t[0])];
-  if (count == decenc::kUuInvalid || count == 0) return false;
-  for (unsigned char c : t.substr(1))
-    if (table[c] == decenc::kUuInvalid) return false;
-  const std::size_t needed = (count + 2u) / 3u * 4u;
-  const std::size_t have = t.size() - 1;
-  if (full) *full = count == 45;
-  return have + 2 >= needed && have <= needed + 1;
-}
-
-bool IsUuZeroLine(std::string_view t, decenc::UuAlphabet alphabet) {
-  t = Trim(t);
-  if (alphabet == decenc::UuAlphabet::kXxe) return t == "+";
-  return t == "`" || (t.empty() ? false : t == " ");
-}
-
-// Characters of the alphabet only: a piece of a data line cut where a part ends.
-bool IsUuFragment(std::string_view t, decenc::UuAlphabet alphabet) {
-  if (t.empty()) return false;
-  const auto& table = decenc::UuDecodeTable(alphabet);
-  for (unsigned char c : t)
-    if (table[c] == decenc::kUuInvalid) return false;
-  return true;
-}
-
-// A header name of letters, digits and "-": a UUE data line may hold a ":" too.
-bool LooksLikeMailHeader(std::string_view t) {
-  const std::size_t colon = t.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  for (char c : t.substr(0, colon)) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool FindPartNumbers(const std::string& text, std::uint64_t* n, std::uint64_t* m, bool brackets) {
   std::size_t at = 0, after = 0;
@@ -223,20 +162,64 @@ PartCollector::PartCollector(std::string output_dir)
 
 PartCollector::~PartCollector() = default;
 
-bool PartCollector::Add(const std::string& path, std::uint64_t begin, std::uint64_t end) {
-  return s_->Classify(path, begin, end);
+namespace {
+
+// The last "=yend" line in the last bytes of a message of length bytes.
+std::optional<std::string> LastYencEndLine(ByteSource& msg, std::uint64_t length) {
+  const std::uint64_t from = length > kTail ? length - kTail : 0;
+  SliceSource tail(msg, from, length);
+  LineReader reader(tail, Lines());
+  Line line;
+  std::optional<std::string> last;
+  while (reader.Next(&line)) {
+    if (StartsWith(line.text, "=yend")) last = std::string(line.text);
+  }
+  return last;
 }
 
-bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin,
-                                    std::uint64_t end) {
-  if (yenc.size() + mime.size() + uue.size() >= kMaxParts) return false;
+}  // namespace
+
+bool PartCollector::Add(const std::string& path, std::uint64_t begin, std::uint64_t end) {
+  State& s = *s_;
+  const int file_number = s.files++;
+  const bool quoted = begin != 0 || end != kToEnd;
+  if (s.Count() >= kMaxParts) return false;
   FileSource file(path);
   if (!file.ok()) return false;
   const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, file.size()));
   end = std::min(end, size);
   if (begin >= end) return false;
+  const Place whole{path, begin, end, 0, file_number, quoted};
+  SliceSource range(file, begin, end);
+  const std::vector<PartStretch> stretches =
+      FindPartStretches(range, s.window, kMaxParts - s.Count(), s.cancel);
+  if (stretches.size() <= 1) return s.Classify(file, whole);
+  // Several articles or parts: each is looked at as a message of its own.
+  bool any = false;
+  std::vector<Place> rest;
+  for (const PartStretch& stretch : stretches) {
+    Place at = whole;
+    at.begin = begin + stretch.begin;
+    at.end = begin + stretch.end;
+    if (s.Classify(file, at)) {
+      any = true;
+    } else {
+      at.added = s.added++;
+      rest.push_back(std::move(at));
+    }
+  }
+  if (!any) return false;
+  s.rest.insert(s.rest.end(), std::make_move_iterator(rest.begin()),
+                std::make_move_iterator(rest.end()));
+  return true;
+}
+
+bool PartCollector::State::Classify(ByteSource& file, Place at) {
+  if (Count() >= kMaxParts) return false;
+  const std::uint64_t begin = at.begin;
+  const std::uint64_t end = at.end;
   SliceSource msg(file, begin, end);
-  const Place at{path, begin, end, added};
+  at.added = added;
 
   // The message's own headers.
   decenc::HeaderBlock headers;
@@ -260,7 +243,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
       first = false;
     }
   }
-  const std::string subject(Trim(headers.Value("subject")));
+  const std::string subject(TrimBlanks(headers.Value("subject")));
 
   const decenc::HeaderValue ct = decenc::ParseHeaderValue(headers.Value("content-type"));
   if (const auto partial = decenc::ParseMessagePartial(ct)) {
@@ -291,7 +274,26 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
     p.last = *f.end;
     p.number = f.part;
     p.total = f.total;
+    p.cut = p.last - p.first + 1;
     if (p.total && (*p.total > kMaxNumber || (p.number && *p.number > *p.total))) p.total.reset();
+    // Parts a merge joined: a later part's "=yend" ends the data. Posters cut every part but
+    // the last to one size, so the parts from this one to that one cover as much as this many
+    // of this size and that one's own.
+    if (const auto trailer = LastYencEndLine(msg, end - begin)) {
+      const auto tail_number = YencKeywordNumber(*trailer, "part=");
+      const auto tail_bytes = YencKeywordNumber(*trailer, "size=");
+      if (tail_number && tail_bytes && *tail_number > *p.number && *tail_number <= kMaxNumber &&
+          *tail_bytes >= 1 && *tail_bytes <= p.cut) {
+        const std::uint64_t more = *tail_number - *p.number;
+        const std::uint64_t span =
+            more <= *f.size / p.cut ? more * p.cut + *tail_bytes : UINT64_MAX;
+        if (span <= *f.size - (p.first - 1)) {
+          p.last = p.first - 1 + span;
+          p.tail_bytes = *tail_bytes;
+          p.tail_number = *tail_number;
+        }
+      }
+    }
     yenc.push_back(std::move(p));
     ++added;
     return true;
@@ -333,10 +335,10 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
           // The rest of a line cut off in the part before: the message starts with it.
           // (UUE only: any word of letters and digits would pass for a piece of an XXE line.)
           if (alphabet == decenc::UuAlphabet::kUue && offset == 0 && line.eol > 0 &&
-              !IsUuDataLine(t, alphabet) && IsUuFragment(Trim(t), alphabet) &&
-              Trim(t).size() < 62 && Trim(t) != "end") {
+              !IsUuDataLine(t, alphabet) && IsUuFragment(TrimBlanks(t), alphabet) &&
+              TrimBlanks(t).size() < 62 && TrimBlanks(t) != "end") {
             p.starts_cut = true;
-            p.head = std::string(Trim(t));
+            p.head = std::string(TrimBlanks(t));
             p.data = offset;
             p.data_end = next;
             data_seen = in_data = true;
@@ -353,7 +355,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
           in_data = true;
           continue;
         }
-        if (Trim(t) == "end" && (in_data || tail)) {
+        if (TrimBlanks(t) == "end" && (in_data || tail)) {
           p.has_end = true;
           p.data_end = offset;
           in_data = false;
@@ -371,9 +373,9 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
           p.cut_at_end = false;
           continue;
         }
-        if (line.eol == 0 && in_data && IsUuFragment(Trim(t), alphabet)) {
+        if (line.eol == 0 && in_data && IsUuFragment(TrimBlanks(t), alphabet)) {
           p.cut_at_end = true;  // the last line, cut off: the next part continues it
-          p.tail = std::string(Trim(t));
+          p.tail = std::string(TrimBlanks(t));
           p.data_end = next;
           continue;
         }
@@ -390,7 +392,7 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
             const std::string lower = ToLowerAscii(t.substr(after));
             const std::size_t of = lower.find("of file ");
             if (of != std::string::npos && p.name.empty()) {
-              p.name = decenc::GuessToUtf8(Trim(t.substr(after + of + 8)));
+              p.name = decenc::GuessToUtf8(TrimBlanks(t.substr(after + of + 8)));
             }
           }
         }
@@ -430,60 +432,64 @@ bool PartCollector::State::Classify(const std::string& path, std::uint64_t begin
   return true;
 }
 
+void PartCollector::SetCancel(const std::atomic<bool>* cancel) { s_->cancel = cancel; }
+
 void PartCollector::SetWindow(std::uint64_t bytes) {
   s_->window = std::max<std::uint64_t>(bytes, 4096);
 }
 
 void PartCollector::KeepFirstPosting() {
   State& s = *s_;
-  const auto first = [](const auto& v) {
-    int m = INT32_MAX;
-    for (const auto& p : v) m = std::min(m, p.at.added);
-    return m;
-  };
-  const int y = first(s.yenc), m = first(s.mime), u = first(s.uue);
-  if (y < m && y < u) {
-    const YencPart& one = *std::min_element(
-        s.yenc.begin(), s.yenc.end(), [](auto& a, auto& b) { return a.at.added < b.at.added; });
-    const auto name = one.header.target_name;
-    const auto size = one.header.fields.size;
-    std::erase_if(s.yenc, [&](const YencPart& p) {
-      return p.header.target_name != name || p.header.fields.size != size;
-    });
-    s.mime.clear();
-    s.uue.clear();
-  } else if (m < u) {
-    const MimePart& one = *std::min_element(
-        s.mime.begin(), s.mime.end(), [](auto& a, auto& b) { return a.at.added < b.at.added; });
-    const std::string id = one.id;
-    std::erase_if(s.mime, [&](const MimePart& p) { return p.id != id; });
-    s.yenc.clear();
-    s.uue.clear();
-  } else if (u != INT32_MAX) {
-    const UuePart& one = *std::min_element(
-        s.uue.begin(), s.uue.end(), [](auto& a, auto& b) { return a.at.added < b.at.added; });
-    const std::string name = one.name;
-    const std::string subject = one.subject_key;
-    // Named parts of another name go; nameless ones stay when their subject fits.
-    std::set<std::string> subjects = {subject};
-    for (const UuePart& p : s.uue)
-      if (!name.empty() && p.name == name && !p.subject_key.empty()) subjects.insert(p.subject_key);
-    std::erase_if(s.uue, [&](const UuePart& p) {
-      const bool same_subject = !p.subject_key.empty() && subjects.count(p.subject_key) > 0;
-      if (!name.empty() && p.name == name) return false;
-      if ((p.name.empty() || name.empty()) && same_subject) return false;
-      // Nothing names either: they belong together when nothing tells them apart.
-      return !(name.empty() && p.name.empty() && subject.empty() && p.subject_key.empty());
-    });
-    s.yenc.clear();
-    s.mime.clear();
+  int first = INT32_MAX;
+  for (const auto& p : s.yenc) first = std::min(first, p.at.file);
+  for (const auto& p : s.mime) first = std::min(first, p.at.file);
+  for (const auto& p : s.uue) first = std::min(first, p.at.file);
+  if (first == INT32_MAX) return;
+  const auto mine = [first](const Place& at) { return at.file == first; };
+
+  std::set<std::pair<std::string, std::optional<std::uint64_t>>> yenc_keys;
+  for (const YencPart& p : s.yenc)
+    if (mine(p.at)) yenc_keys.emplace(p.header.target_name, p.header.fields.size);
+  std::erase_if(s.yenc, [&](const YencPart& p) {
+    return !yenc_keys.count({p.header.target_name, p.header.fields.size});
+  });
+
+  std::set<std::string> ids;
+  for (const MimePart& p : s.mime)
+    if (mine(p.at)) ids.insert(p.id);
+  std::erase_if(s.mime, [&](const MimePart& p) { return !ids.count(p.id); });
+
+  // UUE: parts of the same name; nameless ones whose subject is that of a part of the file or
+  // of a part of the same name; and, when a part of the file has neither, others that have
+  // neither.
+  std::set<std::string> names;
+  std::set<std::string> subjects;
+  bool nameless = false;
+  bool bare = false;
+  for (const UuePart& p : s.uue) {
+    if (!mine(p.at)) continue;
+    if (!p.name.empty()) names.insert(p.name);
+    if (!p.subject_key.empty()) subjects.insert(p.subject_key);
+    nameless = nameless || p.name.empty();
+    bare = bare || (p.name.empty() && p.subject_key.empty());
   }
+  for (const UuePart& p : s.uue)
+    if (!p.name.empty() && names.count(p.name) && !p.subject_key.empty())
+      subjects.insert(p.subject_key);
+  std::erase_if(s.uue, [&](const UuePart& p) {
+    if (!p.name.empty() && names.count(p.name)) return false;
+    const bool same_subject = !p.subject_key.empty() && subjects.count(p.subject_key) > 0;
+    if ((p.name.empty() || nameless) && same_subject) return false;
+    return !(bare && p.name.empty() && p.subject_key.empty());
+  });
+  std::erase_if(s.rest, [&](const Place& at) { return !mine(at); });
 }
 
 std::optional<std::vector<PostingOutcome>> JoinWithSiblings(PartCollector& collector,
                                                             const std::string& path,
                                                             const std::atomic<bool>* cancel,
                                                             const JoinProgress& progress) {
+  collector.SetCancel(cancel);
   if (!collector.Add(path)) return std::nullopt;
   collector.SetWindow(kSiblingWindow);
   std::error_code ec;
@@ -522,6 +528,16 @@ std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cance
   s_->FinishYenc(all, cancel);
   s_->FinishMime(all);
   s_->FinishUue(all, cancel);
+  for (const Place& at : s_->rest) {
+    PostingOutcome o;
+    o.inputs = {at.path};
+    o.not_split = true;
+    o.rest = true;
+    o.quoted = at.quoted;
+    o.begin = at.begin;
+    o.end = at.end;
+    all.emplace_back(at.added, std::move(o));
+  }
   std::stable_sort(all.begin(), all.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<PostingOutcome> out;
@@ -529,6 +545,7 @@ std::vector<PostingOutcome> PartCollector::Finish(const std::atomic<bool>* cance
   s_->yenc.clear();
   s_->mime.clear();
   s_->uue.clear();
+  s_->rest.clear();
   s_->progress = nullptr;
   return out;
 }

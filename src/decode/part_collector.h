@@ -1,8 +1,9 @@
 // The parts of split postings gathered over all the messages of one decode: MIME
-// message/partial, multi-part yEnc and multi-part UUE, in any order, several postings mixed.
-// Add only looks at a message's headers and first lines and keeps where the part lies; Finish
-// decodes each complete posting once, part after part, into a hidden temporary that takes its
-// name only when every check passed. A part is never decoded into a file of its own.
+// message/partial, multi-part yEnc and multi-part UUE, in any order, several postings mixed,
+// several parts in one file. Add finds where the parts of a file lie, looks only at each one's
+// headers and first lines and keeps where it lies; Finish decodes each complete posting once,
+// part after part, into a hidden temporary that takes its name only when every check passed. A
+// part is never decoded into a file of its own.
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,12 @@ struct PostingOutcome {
   bool not_split = false;
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
+  // With not_split: a stretch of a file whose other stretches held parts, to be decoded as
+  // usual; that it holds nothing is no failure.
+  bool rest = false;
+  // With not_split: bytes [begin, end) are a message of a mailbox, whose ">From " quoting is
+  // undone when it is decoded.
+  bool quoted = false;
 };
 
 // How far Finish has come: bytes of the parts' messages dealt with, of all the parts added.
@@ -50,9 +57,11 @@ class PartCollector {
   PartCollector(const PartCollector&) = delete;
   PartCollector& operator=(const PartCollector&) = delete;
 
-  // Looks at the message in bytes [begin, end) of the file at path. True when it is a part of a
-  // split posting: the collector keeps where it lies (the file must stay until Finish). False
-  // for an ordinary message, to be decoded as usual.
+  // Looks at the message in bytes [begin, end) of the file at path (a message of a mailbox
+  // when a range is given), and at each article or part in it when it holds more than one.
+  // True when it holds a part of a split posting: the collector keeps where each lies (the file
+  // must stay until Finish), and Finish hands back the rest of it as not_split stretches. False
+  // when it holds none, to be decoded as usual.
   bool Add(const std::string& path, std::uint64_t begin = 0, std::uint64_t end = kToEnd);
 
   // Decodes every complete posting and reports the rest, in the order their first parts came.
@@ -64,8 +73,12 @@ class PartCollector {
   // How far Add looks into a message for the lines that make it a part (1 MiB unless set).
   void SetWindow(std::uint64_t bytes);
 
-  // Keeps only the parts of the posting that the first part added belongs to (the same id, or
-  // the same name); the rest are forgotten. For a part chosen alone and its siblings.
+  // Add looks no further into a file for its parts once cancel is set.
+  void SetCancel(const std::atomic<bool>* cancel);
+
+  // Keeps only the parts of the postings that the parts of the first file added belong to (the
+  // same id, or the same name), and that file's stretches that were no part; the rest are
+  // forgotten. For a file chosen alone and its siblings.
   void KeepFirstPosting();
 
  private:

@@ -36,7 +36,9 @@ struct Place {
   std::string path;
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
-  int added = 0;  // the order of Add
+  int added = 0;        // the order in which the parts were found
+  int file = 0;         // the Add call it came from
+  bool quoted = false;  // a message of a mailbox (Add was given its range)
 };
 
 struct YencPart {
@@ -46,6 +48,12 @@ struct YencPart {
   std::uint64_t last = 0;
   std::optional<std::uint64_t> number;
   std::optional<std::uint64_t> total;
+  std::uint64_t cut = 0;  // the bytes of one part, as its "=ypart" line says
+  // Parts joined into one by a merge (the first one's "=ybegin" and "=ypart" lines, the data
+  // of them all, the last one's "=yend"): the last part's size, which that line gives, and
+  // its number. 0 for a part as it was posted.
+  std::uint64_t tail_bytes = 0;
+  std::uint64_t tail_number = 0;
 };
 
 struct MimePart {
@@ -98,6 +106,10 @@ struct PartCollector::State {
   std::vector<part_collector_internal::YencPart> yenc;
   std::vector<part_collector_internal::MimePart> mime;
   std::vector<part_collector_internal::UuePart> uue;
+  // The stretches of files that held parts but are no part themselves, to be decoded as usual.
+  std::vector<part_collector_internal::Place> rest;
+  int files = 0;  // Add calls so far
+  const std::atomic<bool>* cancel = nullptr;
   int made_messages = 0;
   std::uint64_t window = part_collector_internal::kWindow;
   // Finish's progress: the bytes of the parts' messages dealt with, of all of them.
@@ -111,7 +123,9 @@ struct PartCollector::State {
 
   // Where a posting goes: the collector's directory, else its first part's.
   std::string OutDir(const part_collector_internal::Place& first);
-  bool Classify(const std::string& path, std::uint64_t begin, std::uint64_t end);
+  std::size_t Count() const { return yenc.size() + mime.size() + uue.size() + rest.size(); }
+  // Looks at the stretch at of file as at one message; true when it is a part, now kept.
+  bool Classify(ByteSource& file, part_collector_internal::Place at);
   // Each finisher appends its postings' outcomes, each with the Add order of its first part.
   void FinishYenc(std::vector<std::pair<int, PostingOutcome>>& out,
                   const std::atomic<bool>* cancel);

@@ -116,6 +116,7 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
     if (parts.size() == 1 && !parts.front()->number) {
       // Nothing says it was cut in parts, and nothing continues it.
       o.not_split = true;
+      o.quoted = parts.front()->at.quoted;
       o.begin = parts.front()->at.begin;
       o.end = parts.front()->at.end;
       out.emplace_back(first_added, std::move(o));
@@ -159,6 +160,13 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
       };
       const auto begin =
           std::find_if(left.begin(), left.end(), [](const UuePart* p) { return p->has_begin; });
+      const auto [first_in_file, last_in_file] = std::minmax_element(
+          parts.begin(), parts.end(),
+          [](const UuePart* a, const UuePart* b) { return a->at.begin < b->at.begin; });
+      const bool in_file_order =
+          std::all_of(parts.begin(), parts.end(),
+                      [&](const UuePart* p) { return p->at.path == parts.front()->at.path; }) &&
+          (*first_in_file)->has_begin && (*last_in_file)->has_end;
       if (begin == left.end()) {
         o.problems.push_back(Missing(o.name, 1, total));
       } else {
@@ -189,8 +197,20 @@ void PartCollector::State::FinishUue(std::vector<std::pair<int, PostingOutcome>>
             break;
           }
           if (next.size() > 1) {
-            o.problems.push_back(o.name + decode_texts::kPartOrderUnknown);
-            break;
+            // Parts saved one after the other in one file, the "begin" first and the "end"
+            // last, follow each other there, as a decoder reading the file would take them.
+            UuePart* here = nullptr;
+            if (in_file_order) {
+              for (UuePart* q : next) {
+                if (q->at.begin < now->at.end) continue;
+                if (!here || q->at.begin < here->at.begin) here = q;
+              }
+            }
+            if (!here) {
+              o.problems.push_back(o.name + decode_texts::kPartOrderUnknown);
+              break;
+            }
+            next = {here};
           }
           take(next.front());
         }

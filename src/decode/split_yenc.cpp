@@ -52,7 +52,7 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
     std::uint64_t cut = 0;
     std::optional<std::uint64_t> total;
     for (const YencPart* p : parts) {
-      cut = std::max(cut, p->last - p->first + 1);
+      cut = std::max(cut, p->cut);
       if (p->total) total = std::max(total.value_or(0), *p->total);
     }
     if (!total && cut > 0) total = (size + cut - 1) / cut;
@@ -113,10 +113,18 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
         options.buffers = &buffers;
         bool too_long = false;
         std::uint64_t placed = 0;
+        // Parts a merge joined end with the last one's "=yend": its size and CRC are that part's.
+        const std::uint64_t tail_from = p.tail_bytes ? length - p.tail_bytes : 0;
+        std::uint32_t tail_crc = 0;
         const YencData d = DecodeYencData(msg, options, [&](const std::uint8_t* b, std::size_t n) {
           if (placed + n > length) {
             too_long = true;
             return false;
+          }
+          if (p.tail_bytes && placed + n > tail_from) {
+            const std::size_t skip =
+                placed >= tail_from ? 0 : static_cast<std::size_t>(tail_from - placed);
+            tail_crc = Crc32(tail_crc, b + skip, n - skip);
           }
           placed += n;
           if (!write) return true;
@@ -128,8 +136,8 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
         if (d.written != length) return 1;
         if (d.trailer) {
           const YencTrailer t = ParseYencTrailer(*d.trailer);
-          if (t.size && *t.size != length) return 1;
-          if (t.crc && *t.crc != d.crc) return 2;
+          if (t.size && *t.size != (p.tail_bytes ? p.tail_bytes : length)) return 1;
+          if (t.crc && *t.crc != (p.tail_bytes ? tail_crc : d.crc)) return 2;
           if (t.file_crc) file_crc = t.file_crc;
         }
         return 0;
@@ -152,7 +160,9 @@ void PartCollector::State::FinishYenc(std::vector<std::pair<int, PostingOutcome>
       if (verdict != 0) {
         ok = false;
         if (cancel && cancel->load()) break;
-        o.problems.push_back(verdict == 2   ? PartProblem(name, number, decode_texts::kPartCrcError)
+        // The CRC of joined parts is their last one's.
+        const std::uint64_t checked = chosen && chosen->tail_bytes ? chosen->tail_number : number;
+        o.problems.push_back(verdict == 2 ? PartProblem(name, checked, decode_texts::kPartCrcError)
                              : verdict == 1 ? PartProblem(name, number, decode_texts::kPartDamaged)
                                             : name + decode_texts::kPostingNotWritten);
         break;

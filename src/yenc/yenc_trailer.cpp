@@ -1,11 +1,13 @@
 #include "yenc/yenc_trailer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "base/file_ops.h"
@@ -124,6 +126,39 @@ std::optional<YencTrailer> FindYencTrailer(const std::string& posting, std::uint
     std::memmove(buf.data(), buf.data() + keep_from, have - keep_from);
     have -= keep_from;
   }
+}
+
+std::optional<std::uint64_t> FindYencKeywordLine(ByteSource& source, std::uint64_t from,
+                                                 std::uint64_t to) {
+  if (from >= to) return std::nullopt;
+  // Each block is read with the byte before it (is the first a line start?) and the one after
+  // it (a "=y" across the edge). A short span, a small buffer: a file of many small parts.
+  // Blocks grow from a small one: the line looked for is often near.
+  const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - from)) + 2;
+  const auto buf = std::make_unique_for_overwrite<char[]>(room);
+  std::size_t block = 4096;
+  for (std::uint64_t at = from; at < to; block = std::min(kBlock, 2 * block)) {
+    const std::uint64_t start = at == 0 ? 0 : at - 1;
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block, to - at) + 1 + (at - start));
+    const long long got = source.ReadAt(start, buf.get(), want);
+    if (got <= 0) return std::nullopt;
+    const std::size_t have = static_cast<std::size_t>(got);
+    const std::size_t lead = static_cast<std::size_t>(at - start);  // 0 or 1
+    if (have <= lead) return std::nullopt;                          // the source ended
+    const std::size_t span =
+        std::min({static_cast<std::size_t>(std::min<std::uint64_t>(block, to - at)), have - lead});
+    for (std::size_t pos = lead; pos < lead + span && pos + 1 < have;) {
+      const std::size_t hit = FindEqualsY(buf.get() + pos, have - pos);
+      if (hit == std::string_view::npos) break;
+      pos += hit;
+      if (pos >= lead + span) break;
+      if (pos == 0 || buf[pos - 1] == '\n' || buf[pos - 1] == '\r') return start + pos;
+      ++pos;
+    }
+    at += span;
+  }
+  return std::nullopt;
 }
 
 YencCheck CheckYencTrailer(const std::string& posting, std::uint64_t data_start,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_source.h"
+
 namespace mimkelv {
 
 enum class YencCheck { kNotGiven, kOk, kSizeMismatch, kCrcMismatch };
@@ -23,6 +25,13 @@ YencTrailer ParseYencTrailer(std::string_view line);
 
 // The first "=yend" line at a line start after data_start, or nullopt.
 std::optional<YencTrailer> FindYencTrailer(const std::string& posting, std::uint64_t data_start);
+
+// The first line in [from, to) of source that begins with "=y": in valid yEnc data only keyword
+// lines do, so this passes over a posting's data fast to the "=yend" line that ends it (or the
+// next "=ybegin" when it has none). from counts as a line start when it is 0 or follows a line
+// break. Memory stays bounded whatever the span; nullopt when there is none or a read fails.
+std::optional<std::uint64_t> FindYencKeywordLine(ByteSource& source, std::uint64_t from,
+                                                 std::uint64_t to);
 
 // Compares the decoded file with its posting's "=yend" line.
 YencCheck CheckYencTrailer(const std::string& posting, std::uint64_t data_start,

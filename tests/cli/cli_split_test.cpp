@@ -60,10 +60,34 @@ for k in range(n):
         f.write(m.as_string())
 )";
 
+// uuenview posts through the program INEWS names: this one keeps each article as a file.
+constexpr char kInews[] = R"sh(#!/bin/sh
+n=$(ls "$ARTDIR" | wc -l)
+cat > "$ARTDIR/a.$(printf %03d "$n")"
+)sh";
+
+// yencode cuts a file into the articles of a multi-part yEnc posting, as a poster does.
+constexpr char kYencodeScript[] = R"(const y = require('yencode'), fs = require('fs');
+const data = fs.readFileSync(process.argv[2]);
+const per = 40000, n = Math.ceil(data.length / per);
+const post = y.multi_post('holiday.bin', data.length, n, 128);
+for (let k = 0; k < n; k++) {
+  const head = 'From: anna@example.org\r\nNewsgroups: alt.binaries.test\r\n' +
+               'Subject: "holiday.bin" yEnc (' + (k + 1) + '/' + n + ')\r\n\r\n';
+  const body = post.encode(data.subarray(k * per, (k + 1) * per));
+  fs.writeFileSync(process.argv[3] + '/ync.' + String(k + 1).padStart(3, '0'),
+                   Buffer.concat([Buffer.from(head), body, Buffer.from('\r\n')]));
+}
+)";
+
 struct Maker {
   const char* what;
   const char* program;
-  const char* command;  // {in}: the file, {dir}: where the parts go
+  // {in}: the file, {dir}: where the parts go, {script}, {inews}, {yencode}: the scripts above,
+  // {node}: where node finds yencode
+  const char* command;
+  // Each part saved as a news article, its subject numbering it.
+  bool articles = false;
 };
 
 const Maker kMakers[] = {
@@ -72,7 +96,27 @@ const Maker kMakers[] = {
     {"uuenview -u", "uuenview", "uuenview -300 -u -od {dir} {in}"},
     {"uuenview -x", "uuenview", "uuenview -300 -x -od {dir} {in}"},
     {"python email", "python3", "python3 {script} {in} {dir}"},
+    {"uuenview -u as articles", "uuenview", "uuenview -300 -u -od {dir} {in}", true},
+    {"uuenview -x as articles", "uuenview", "uuenview -300 -x -od {dir} {in}", true},
+    {"uuenview -y posted", "uuenview",
+     "ARTDIR={dir} INEWS={inews} uuenview -200 -y -p alt.test -s Holiday -f anna@example.org {in}"},
+    {"uuenview -u posted", "uuenview",
+     "ARTDIR={dir} INEWS={inews} uuenview -300 -u -p alt.test -s Holiday -f anna@example.org {in}"},
+    {"uuenview -x posted", "uuenview",
+     "ARTDIR={dir} INEWS={inews} uuenview -300 -x -p alt.test -s Holiday -f anna@example.org {in}"},
+    {"yencode", "node", "NODE_PATH={node} node {yencode} {in} {dir}"},
 };
+
+const std::string kNodePath = std::string(MIMKELV_SOURCE_DIR) + "/bench/yenc/node_modules";
+
+bool Available(const Maker& m) {
+  if (std::string(m.program) == "node") {
+    return std::system(
+               ("NODE_PATH='" + kNodePath + "' node -e 'require(\"yencode\")' >/dev/null 2>&1")
+                   .c_str()) == 0;
+  }
+  return Have(m.program);
+}
 
 std::string Fill(std::string command, const std::string& key, const std::string& value) {
   for (std::size_t at; (at = command.find(key)) != std::string::npos;)
@@ -84,17 +128,38 @@ std::string Fill(std::string command, const std::string& key, const std::string&
 std::vector<std::string> MakeParts(const Maker& m, const TempDir& t, const std::string& data) {
   WriteFile(t.File("holiday.bin"), data);
   WriteFile(t.File("partial.py"), kPartialScript);
+  WriteFile(t.File("inews"), kInews);
+  std::filesystem::permissions(t.File("inews"), std::filesystem::perms::owner_all);
+  WriteFile(t.File("yencode.js"), kYencodeScript);
   std::filesystem::create_directory(t.File("parts"));
   std::string command = Fill(m.command, "{in}", t.File("holiday.bin"));
   command = Fill(command, "{dir}", t.File("parts"));
   command = Fill(command, "{script}", t.File("partial.py"));
+  command = Fill(command, "{inews}", t.File("inews"));
+  command = Fill(command, "{yencode}", t.File("yencode.js"));
+  command = Fill(command, "{node}", kNodePath);
   EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
   std::vector<std::string> parts;
-  for (const std::string& name : DirNames(t.File("parts")))
-    parts.push_back(t.File("parts/" + name));
+  const std::vector<std::string> names = DirNames(t.File("parts"));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    parts.push_back(t.File("parts/" + names[k]));
+    if (m.articles) {
+      WriteFile(parts.back(),
+                "From: anna@example.org\nNewsgroups: alt.binaries.test\n"
+                "Subject: holiday.bin (" +
+                    std::to_string(k + 1) + "/" + std::to_string(names.size()) + ")\n\n" +
+                    ReadFile(parts.back()));
+    }
+  }
   std::reverse(parts.begin(), parts.end());
   if (parts.size() > 2) std::swap(parts[0], parts[1]);
   return parts;
+}
+
+std::string Joined(const std::vector<std::string>& files) {
+  std::string all;
+  for (const std::string& f : files) all += ReadFile(f);
+  return all;
 }
 
 TEST(CliSplitTest, PartsOfOtherToolsJoinByteExact) {
@@ -102,7 +167,7 @@ TEST(CliSplitTest, PartsOfOtherToolsJoinByteExact) {
   int ran = 0;
   for (const Maker& m : kMakers) {
     SCOPED_TRACE(m.what);
-    if (!Have(m.program)) continue;
+    if (!Available(m)) continue;
     ++ran;
     TempDir t;
     const std::vector<std::string> parts = MakeParts(m, t, data);
@@ -117,6 +182,113 @@ TEST(CliSplitTest, PartsOfOtherToolsJoinByteExact) {
     EXPECT_EQ(DirNames(t.File("out")), std::vector<std::string>{"holiday.bin"});
   }
   if (ran == 0) GTEST_SKIP() << "no tool that makes split postings is installed";
+}
+
+// Every part in one file, as a newsreader saves the articles chosen or cat joins the files: in
+// the order made, shuffled, and as the one message of a mailbox.
+TEST(CliSplitTest, EveryPartInOneFileJoinsByteExact) {
+  const std::string data = Bytes(150000);
+  int ran = 0;
+  for (const Maker& m : kMakers) {
+    if (!Available(m)) continue;
+    ++ran;
+    for (const char* how : {"in order", "shuffled", "in a mailbox"}) {
+      SCOPED_TRACE(std::string(m.what) + ", " + how);
+      TempDir t;
+      std::vector<std::string> parts = MakeParts(m, t, data);
+      ASSERT_GT(parts.size(), 2u);
+      if (std::string(how) == "in order") std::sort(parts.begin(), parts.end());
+      std::string saved = Joined(parts);
+      if (std::string(how) == "in a mailbox") {
+        saved = "From anna@example.org Sat Jan  3 01:05:34 2026\nSubject: saved\n\n" + saved;
+      }
+      WriteFile(t.File("saved"), saved);
+      std::filesystem::create_directory(t.File("out"));
+      std::string out, err;
+      EXPECT_EQ(RunTool({"decode", "-d", t.File("out"), t.File("saved")}, &out, &err), 0) << err;
+      EXPECT_EQ(out, t.File("out/holiday.bin") + "\n");
+      EXPECT_TRUE(ReadFile(t.File("out/holiday.bin")) == data);
+      EXPECT_EQ(DirNames(t.File("out")), std::vector<std::string>{"holiday.bin"});
+    }
+  }
+  if (ran == 0) GTEST_SKIP() << "no tool that makes split postings is installed";
+}
+
+// The program's own merge of yEnc parts, by part number (--yenc) or as given, decodes to the
+// file the parts were cut from.
+TEST(CliSplitTest, MergedYencPartsDecodeByteExact) {
+  const std::string data = Bytes(150000);
+  int ran = 0;
+  for (const Maker& m : {kMakers[1], kMakers[7], kMakers[10]}) {
+    if (!Available(m)) continue;
+    ++ran;
+    for (const bool by_number : {true, false}) {
+      SCOPED_TRACE(std::string(m.what) + (by_number ? ", merge --yenc" : ", merge"));
+      TempDir t;
+      const std::vector<std::string> parts = MakeParts(m, t, data);
+      std::vector<std::string> merge = {"merge"};
+      if (by_number) merge.push_back("--yenc");
+      merge.insert(merge.end(), {"-o", t.File("merged.txt")});
+      merge.insert(merge.end(), parts.begin(), parts.end());
+      ASSERT_EQ(RunTool(merge), 0);
+      std::filesystem::create_directory(t.File("out"));
+      std::string out, err;
+      EXPECT_EQ(RunTool({"decode", "-d", t.File("out"), t.File("merged.txt")}, &out, &err), 0)
+          << err;
+      EXPECT_EQ(out, t.File("out/holiday.bin") + "\n");
+      EXPECT_TRUE(ReadFile(t.File("out/holiday.bin")) == data);
+    }
+  }
+  if (ran == 0) GTEST_SKIP() << "no tool that makes yEnc parts is installed";
+}
+
+// One file with one attachment, made by a peer, decodes as it always did; one file of parts
+// with a part left out names the part and writes nothing.
+TEST(CliSplitTest, OneFileOfOneAttachmentOrOfPartsWithOneMissing) {
+  if (!Have("uuenview") || !Have("mpack")) GTEST_SKIP() << "no uuenview or mpack";
+  const std::string data = Bytes(150000);
+  struct Case {
+    const char* what;
+    const char* command;  // makes {dir}/one, or the parts when empty
+    const Maker* parts;
+    int code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a MIME message", "mpack -s Holiday -o {dir}/one {in}", nullptr, 0, ""},
+      {"uuencoded", "uuenview -u {in} > {dir}/one", nullptr, 0, ""},
+      {"yEnc", "uuenview -y {in} > {dir}/one", nullptr, 0, ""},
+      {"yEnc parts, one missing", "", &kMakers[1], 1, "holiday.bin: part 3 of 6 missing\n"},
+      {"MIME parts, one missing", "", &kMakers[0], 1, "holiday.bin: part 3 of 11 missing\n"},
+      {"UUE articles, one missing", "", &kMakers[5], 1, "holiday.bin: part 3 of 12 missing\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t;
+    if (c.parts) {
+      std::vector<std::string> parts = MakeParts(*c.parts, t, data);
+      std::sort(parts.begin(), parts.end());
+      parts.erase(parts.begin() + 2);
+      std::reverse(parts.begin(), parts.end());
+      WriteFile(t.File("one"), Joined(parts));
+    } else {
+      WriteFile(t.File("holiday.bin"), data);
+      std::string command = Fill(c.command, "{in}", t.File("holiday.bin"));
+      command = Fill(command, "{dir}", t.path());
+      ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
+    }
+    std::filesystem::create_directory(t.File("out"));
+    std::string out, err;
+    EXPECT_EQ(RunTool({"decode", "-d", t.File("out"), t.File("one")}, &out, &err), c.code) << err;
+    EXPECT_EQ(err, c.err);
+    if (c.code == 0) {
+      EXPECT_EQ(out, t.File("out/holiday.bin") + "\n");
+      EXPECT_TRUE(ReadFile(t.File("out/holiday.bin")) == data);
+    } else {
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(DirNames(t.File("out")).empty());
+    }
+  }
 }
 
 // A missing part and a part changed in transit are named; nothing is written; exit 1.

@@ -108,6 +108,11 @@ std::vector<StructureCase> StructureCases() {
        "#86)C\n`\nend\nbye\n--b\nContent-Type: application/octet-stream; name=\"p.bin\"\n"
        "Content-Transfer-Encoding: x-uuencode\n\nbegin 600 other.bin\n#86)C\n`\nend\n--b--\n",
        {{"in.txt", "abc"}, {"p.bin", "abc"}}},
+      {"an x-xxencode message, as uuenview posts one",
+       "MIME-Version: 1.0\nContent-Type: Application/Octet-Stream\n"
+       "Content-Transfer-Encoding: x-xxencode\n"
+       "Content-Disposition: attachment; filename=\"x.bin\"\n\nbegin 644 x.bin\n-ME++\n+\nend\n",
+       {{"x.bin", "a"}}},
       {"damaged base64 fails only its own attachment",
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: image/gif; name=a.gif\n"
        "Content-Transfer-Encoding: base64\n\naGVs<BR>\nbG8=\n--b\nContent-Type: image/gif; "

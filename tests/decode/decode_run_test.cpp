@@ -330,6 +330,47 @@ TEST_F(DecodeRunTest, AnMboxDecodesALoneUuePieceAsItsMessage) {
   EXPECT_EQ(handovers.assistant, 0);
 }
 
+// A file holding every part of a posting out of order, among another article with a file of
+// its own (a newsreader's saved articles), gives the joined file and the other; with a part
+// left out, the part is named and the other file still decoded.
+TEST_F(DecodeRunTest, AFileHoldingEveryPartDecodesToTheJoinedFile) {
+  using testing::split::Kind;
+  const std::string data = testing::split::Bytes(9000, 8);
+  const std::string note = "Subject: small\r\n\r\nbegin 644 small.txt\r\n#86)C\r\n`\r\nend\r\n";
+  for (Kind kind : {Kind::kYenc, Kind::kMime, Kind::kUue}) {
+    for (bool whole : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << (whole ? " whole" : " gap"));
+      TempDir d;
+      const auto parts = testing::split::MakeParts(kind, "holiday.bin", data);
+      std::string saved;
+      for (std::size_t k : {3u, 1u, 4u, 0u, 2u}) {
+        if (!whole && k == 2) continue;
+        saved += parts[k];
+        if (k == 4) saved += note;
+      }
+      WriteFile(d.File("saved.txt"), saved);
+      view.entries.clear();
+      dialogs.messages.clear();
+      run.StartDecode(d.File("saved.txt"));
+      std::vector<std::string> listed = view.entries;
+      std::sort(listed.begin(), listed.end());
+      EXPECT_EQ(ReadFile(d.File("small.txt")), "abc");
+      EXPECT_EQ(handovers.assistant, 0);
+      if (whole) {
+        EXPECT_EQ(listed, (std::vector<std::string>{"holiday.bin", "small.txt"}));
+        EXPECT_TRUE(ReadFile(d.File("holiday.bin")) == data);
+        EXPECT_TRUE(dialogs.messages.empty());
+      } else {
+        EXPECT_EQ(listed, std::vector<std::string>{"small.txt"});
+        EXPECT_EQ(main.status_line, "holiday.bin: part 3 of 5 missing");
+      }
+      EXPECT_EQ(AllNames(d.path()),
+                whole ? (std::vector<std::string>{"holiday.bin", "saved.txt", "small.txt"})
+                      : (std::vector<std::string>{"saved.txt", "small.txt"}));
+    }
+  }
+}
+
 TEST_F(DecodeRunTest, MissingPartsAreNamedOnTheStatusLineAndInAMessage) {
   const std::string data = testing::split::Bytes(9000, 6);
   const auto parts = testing::split::MakeParts(testing::split::Kind::kYenc, "holiday.bin", data);

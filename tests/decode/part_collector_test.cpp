@@ -106,6 +106,138 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PartOrderTest,
                                   std::get<1>(info.param).what;
                          });
 
+// Every part of a posting saved into one file, as a newsreader saves the articles it is given
+// or cat joins them: in order or not, with "From " lines between them or none.
+struct OneFileCase {
+  const char* what;
+  std::vector<int> order;
+  bool from_lines;
+  std::vector<std::string> problems;
+};
+
+class OneFileTest : public ::testing::TestWithParam<std::tuple<Kind, OneFileCase>> {};
+
+TEST_P(OneFileTest, PartsInOneFileJoin) {
+  const auto& [kind, c] = GetParam();
+  TempDir in, out;
+  const std::string data = Bytes(9000, 21);
+  const std::vector<std::string> parts = MakeParts(kind, "holiday.bin", data);
+  std::string file;
+  for (int n : c.order) {
+    if (c.from_lines) file += "From anna@example.org Sat Jan  3 01:05:34 1996\n";
+    file += parts[n - 1];
+    if (c.from_lines) file += "\n";
+  }
+  const Collected r = Collect(in, out.path(), {file});
+  ASSERT_EQ(r.taken, std::vector<bool>{true});
+  ASSERT_EQ(r.outcomes.size(), 1u);
+  EXPECT_EQ(r.outcomes[0].problems, c.problems);
+  if (c.problems.empty()) {
+    EXPECT_TRUE(ReadFile(r.outcomes[0].path) == data);
+    EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"holiday.bin"});
+  } else {
+    EXPECT_TRUE(DirNames(out.path()).empty());
+  }
+}
+
+const OneFileCase kOneFile[] = {
+    {"InOrder", {1, 2, 3, 4, 5}, false, {}},
+    {"Shuffled", {3, 1, 5, 2, 4}, false, {}},
+    {"ShuffledWithFromLines", {4, 2, 5, 1, 3}, true, {}},
+    {"OneMissing", {5, 1, 2, 4}, false, {"holiday.bin: part 3 of 5 missing"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OneFileTest,
+                         ::testing::Combine(::testing::Values(Kind::kYenc, Kind::kMime, Kind::kUue,
+                                                              Kind::kXxe),
+                                            ::testing::ValuesIn(kOneFile)),
+                         [](const auto& info) {
+                           const Kind k = std::get<0>(info.param);
+                           return std::string(k == Kind::kYenc   ? "Yenc"
+                                              : k == Kind::kMime ? "Mime"
+                                              : k == Kind::kUue  ? "Uue"
+                                                                 : "Xxe") +
+                                  std::get<1>(info.param).what;
+                         });
+
+// The parts from first to last of a yEnc posting as a merge joins them: the first part's
+// "=ybegin" and "=ypart" lines, the data of them all, the last part's "=yend" line.
+std::string JoinedYenc(const std::vector<std::string>& parts, std::size_t first, std::size_t last) {
+  std::string out;
+  for (std::size_t k = first; k <= last; ++k) {
+    const std::string& p = parts[k];
+    const std::size_t ybegin = p.find("=ybegin");
+    const std::size_t data = p.find("\r\n", p.find("=ypart")) + 2;
+    const std::size_t yend = p.find("=yend");
+    if (k == first) out += p.substr(ybegin, data - ybegin);
+    out += p.substr(data, (k == last ? p.size() : yend) - data);
+  }
+  return out;
+}
+
+TEST(PartCollectorTest, YencPartsJoinedByAMergeAreCheckedAsTheirParts) {
+  const std::string data = Bytes(9000, 23);
+  const std::vector<std::string> parts = MakeParts(Kind::kYenc, "holiday.bin", data);
+  // Where to change a byte of the data: none, in the last part, in the second part.
+  auto damage = [](std::string s, std::size_t near) {
+    while (s[near] == '=' || s[near - 1] == '=' || s[near] == '\r' || s[near] == '\n') ++near;
+    s[near] = s[near] == 'a' ? 'b' : 'a';
+    return s;
+  };
+  const std::string whole = JoinedYenc(parts, 0, 4);
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"all five", {whole}, {}},
+      {"three joined, two apart", {parts[4], JoinedYenc(parts, 0, 2), parts[3]}, {}},
+      {"the last part changed",
+       {damage(whole, whole.rfind("=yend") - 100)},
+       {"holiday.bin: part 5 CRC error"}},
+      {"an earlier part changed", {damage(whole, whole.size() / 3)}, {"holiday.bin: CRC error"}},
+      {"one left out", {JoinedYenc(parts, 0, 2), parts[4]}, {"holiday.bin: part 4 of 5 missing"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir in, out;
+    const Collected r = Collect(in, out.path(), c.files);
+    ASSERT_EQ(r.outcomes.size(), 1u);
+    EXPECT_EQ(r.outcomes[0].problems, c.problems);
+    if (c.problems.empty()) {
+      EXPECT_TRUE(ReadFile(r.outcomes[0].path) == data);
+    } else {
+      EXPECT_TRUE(DirNames(out.path()).empty());
+    }
+  }
+}
+
+// What else a file of parts holds is handed back by where it lies, to be decoded as usual.
+TEST(PartCollectorTest, TheRestOfAFileOfPartsIsHandedBack) {
+  const std::string data = Bytes(5000, 25);
+  const std::vector<std::string> parts = MakeParts(Kind::kYenc, "holiday.bin", data, 2);
+  decenc::StringSink uue;
+  const std::string small = "small";
+  MemorySource src(small);
+  decenc::EncodeStream(decenc::EncodeKind::kUue, src, small.size(), "small.txt", uue);
+  const std::string note = "Subject: small.txt\n\n" + uue.bytes;
+  TempDir in, out;
+  WriteFile(in.File("saved"), parts[1] + note + parts[0]);
+  PartCollector collector(out.path());
+  ASSERT_TRUE(collector.Add(in.File("saved")));
+  const std::vector<PostingOutcome> outcomes = collector.Finish();
+  ASSERT_EQ(outcomes.size(), 2u);  // in the order they lie
+  EXPECT_TRUE(ReadFile(outcomes[0].path) == data);
+  const PostingOutcome& rest = outcomes[1];
+  EXPECT_TRUE(rest.not_split);
+  EXPECT_TRUE(rest.rest);
+  EXPECT_FALSE(rest.quoted);
+  EXPECT_EQ(rest.inputs, std::vector<std::string>{in.File("saved")});
+  EXPECT_EQ(rest.begin, parts[1].size());
+  EXPECT_EQ(rest.end, parts[1].size() + note.size());
+}
+
 // A part whose data was changed in transit: its own CRC names it, and nothing is written.
 TEST(PartCollectorTest, YencPartWithBadCrcIsNamed) {
   struct Case {
