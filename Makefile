@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test deps build asan-test bench fuzz format clean install deb package
+.PHONY: run test soak deps build asan-test bench fuzz format clean install deb package
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,13 @@ test: build
 	cd $(BUILD) && MIMKELV_KERNEL=scalar ctest --output-on-failure --no-tests=error -j $(JOBS) \
 	  -R '$(KERNEL_TESTS)'
 	$(MAKE) --no-print-directory asan-test
+
+# The whole of `make test` ten times in a row (RUNS=N for another count); LOAD=1 keeps every
+# core busy meanwhile. A test that fails only now and then, or only on a busy machine, shows here.
+RUNS ?= 10
+LOAD ?= 0
+soak:
+	RUNS=$(RUNS) LOAD=$(LOAD) scripts/soak
 
 # The Qt-free libraries and their tests once more, under AddressSanitizer and UBSan.
 asan-test: deps

@@ -688,6 +688,9 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
   options.never_replace = !request_.replace_yenc_target;
   options.header = &header;
   options.cancel = cancel_;
+  // Read as every other step reads: through the run's own opener.
+  const auto source = Open(path);
+  options.source = source.get();
   const bool keep_as_damaged = request_.keep_damaged && !request_.yenc_damaged_keeps_name;
   if (keep_as_damaged) options.damaged_suffix = decenc::kDamagedSuffix;
   const YencDecodeResult result = DecodeYencFile(

@@ -24,7 +24,7 @@
 
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {
