@@ -24,9 +24,10 @@
 #include "htx/ui/htx_viewer_window.h"
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/twips.h"
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
+#include "widgets/directory_list.h"
+#include "widgets/twips.h"
 
 namespace mimkelv::testing::flows {
 namespace {
@@ -289,7 +290,7 @@ TEST(PicsFlow, EveryThumbnailOpensItsOwnPictureTwoOfOneNameIncluded) {
   ASSERT_NE(strip, nullptr) << Messages(p.dialogs);
   strip->thumbnails().WaitForDone();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip->Slot(i)->pixmap().isNull(); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip->Slot(i)->pixmap().isNull(); }, kHangGuardMs))
         << "thumbnail " << i << " is not shown";
   }
   EXPECT_TRUE(strip->Slot(3)->pixmap().isNull());
