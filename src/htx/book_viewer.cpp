@@ -24,6 +24,23 @@ std::string CanonicalPath(const std::string& path) {
   return p.string();
 }
 
+// A page's title as a browser's caption shows it: each run of blanks and line ends one space,
+// none at either end (the picture book's pages hold their title on a line of its own).
+std::string CaptionOfTitle(const std::string& title) {
+  std::string caption;
+  bool blank = false;
+  for (const char ch : title) {
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f') {
+      blank = !caption.empty();
+      continue;
+    }
+    if (blank) caption += ' ';
+    blank = false;
+    caption += ch;
+  }
+  return caption;
+}
+
 }  // namespace
 
 std::string CounterText(int current_page_index, int page_count) {
@@ -158,7 +175,8 @@ void HtxViewerLogic::Resized() {
 void HtxViewerLogic::TitleChanged(const std::string& title) {
   // The sizing pass keeps its instruction in the caption.
   if (SizingMode()) return;
-  view_.SetText(c::kWindow, title);
+  const std::string caption = CaptionOfTitle(title);
+  if (!caption.empty()) view_.SetText(c::kWindow, caption);
 }
 
 void HtxViewerLogic::NavigationCompleted(const std::string& address) {

@@ -108,18 +108,10 @@ PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
       result.failed.push_back(name);
       keeper.Reserve(name);
     }
-    const std::string shown = written.value_or(name);
-    result.names.push_back(shown);
-    return shown;
+    return written.value_or(name);
   };
-  if (abc && with_thumbnails) {
-    for (std::size_t j = 0; j < index.entries.size(); ++j) {
-      const PicsEntry& e = index.entries[j];
-      std::string name = SafeFileName(e.recorded_name);
-      if (name.empty()) name = std::string(kThumbnailPrefix) + "picture" + std::to_string(j + 1) + ".bmp";
-      write(e.thumbnail_offset, e.thumbnail_length, name);
-    }
-  }
+  // The pictures first: each thumbnail is then named after the name its picture was given, which
+  // is how the preview strip finds a thumbnail's picture, also the second of two of one name.
   for (std::size_t j = 0; j < index.entries.size(); ++j) {
     const PicsEntry& e = index.entries[j];
     const std::string recorded = abc ? PictureNameOfThumbnail(e.recorded_name) : e.recorded_name;
@@ -127,6 +119,14 @@ PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
     result.pictures.push_back(name);
     if (e.cut_short()) result.cut_short.push_back(name);
   }
+  if (abc && with_thumbnails) {
+    for (std::size_t j = 0; j < index.entries.size(); ++j) {
+      const PicsEntry& e = index.entries[j];
+      result.names.push_back(write(e.thumbnail_offset, e.thumbnail_length,
+                                   kThumbnailPrefix + result.pictures[j] + kThumbnailSuffix));
+    }
+  }
+  result.names.insert(result.names.end(), result.pictures.begin(), result.pictures.end());
   return result;
 }
 

@@ -14,8 +14,9 @@ namespace mimkelv {
 struct PicsExtraction {
   PicsReadStatus status = PicsReadStatus::kCannotRead;
   PicsKind kind = PicsKind::kWithoutThumbnails;
-  // Every name given in the directory, in file order: the thumbnails first (kind "abc"), then the
-  // pictures. A picture that could not be written keeps its place.
+  // Every name given in the directory, in file order: the thumbnails first (kind "abc"; each named
+  // "!R29!" + its picture's name + ".bmp"), then the pictures. A picture that could not be
+  // written keeps its place.
   std::vector<std::string> names;
   std::vector<std::string> pictures;   // the pictures' names alone, in picture order
   std::vector<std::string> cut_short;  // pictures shorter than their records say

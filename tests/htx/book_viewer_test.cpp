@@ -157,6 +157,23 @@ TEST_F(ViewerTest, CounterKeepsTheLastBookPageAfterALinkOutOfTheBook) {
   EXPECT_EQ(view.Text(c::kCounter), "Page 1 of 3");
 }
 
+// A title on lines of its own, as the picture book writes it, is one line in the caption.
+TEST_F(ViewerTest, TheCaptionIsThePagesTitleAsABrowserShowsIt) {
+  OpenThreePages();
+  const struct {
+    const char* title;
+    const char* caption;
+  } cases[] = {
+      {"My trip", "My trip"},
+      {"\r\nA day at\t the beach\r\n", "A day at the beach"},
+      {"\n  \r\n", "A day at the beach"},  // nothing to show: the caption stays
+  };
+  for (const auto& k : cases) {
+    logic.TitleChanged(k.title);
+    EXPECT_EQ(view.Text(c::kWindow), k.caption) << k.title;
+  }
+}
+
 TEST_F(ViewerTest, ContentsListsEveryPageWithItsTitleAndJumps) {
   OpenThreePages();
   view.rect = {100, 100, 5000, 4000};

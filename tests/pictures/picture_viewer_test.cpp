@@ -9,6 +9,7 @@
 #include "fakes/fake_dialogs.h"
 #include "pictures/pics_fixtures.h"
 #include "pictures/pics_texts.h"
+#include "pictures/preview_strip.h"
 #include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
@@ -161,6 +162,26 @@ TEST_F(ViewerTest, ReadingAPicsFileExtractsItAndShowsTheStrip) {
   EXPECT_EQ(state.PreviewSource, 0);
   EXPECT_TRUE(viewer.ExtractedFiles().empty());
   EXPECT_TRUE(std::filesystem::is_empty(state.TempDir));
+}
+
+// Two pictures of one name: the second takes a free name, and its thumbnail is named after it,
+// so that each thumbnail of the strip opens its own picture.
+TEST_F(ViewerTest, EachThumbnailOpensItsOwnPictureAlsoTwoOfOneName) {
+  const std::string pics = tmp.File("same.pics");
+  WriteFile(pics, testing::AbcFile({{"p001.jpg", "first"}, {"p001.jpg", "second"}, {"c.jpg", "c"}}));
+  viewer.ReadPicsFile(pics);
+  EXPECT_EQ(viewer.ExtractedFiles(),
+            (std::vector<std::string>{"!R29!p001.jpg.bmp", "!R29!p001(2).jpg.bmp", "!R29!c.jpg.bmp",
+                                      "p001.jpg", "p001(2).jpg", "c.jpg"}));
+  const auto items = PicsPreviewItems(viewer.ExtractedFiles(), state.PreviewSource, state.TempDir);
+  ASSERT_EQ(items.size(), 3u);
+  const char* contents[] = {"first", "second", "c"};
+  for (int slot = 0; slot < 3; ++slot) {
+    const auto target =
+        ClickedItem(PreviewView::kPics, items, state.PreviewSource, state.TempDir, "", slot, 0);
+    ASSERT_TRUE(target.has_value()) << slot;
+    EXPECT_EQ(ReadFile(target->path), contents[slot]) << target->path;
+  }
 }
 
 TEST_F(ViewerTest, BadFilesAndOtherKinds) {
