@@ -101,9 +101,10 @@ PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
   NameKeeper keeper(dir, existing);
   const bool abc = index.kind == PicsKind::kWithThumbnails;
   const std::size_t files = index.entries.size() * (abc && with_thumbnails ? 2 : 1);
+  std::size_t done = 0;
   const auto write = [&](std::uint64_t offset, std::uint64_t length, const std::string& name) {
     const auto written = keeper.Write(in.get(), offset, length, name);
-    if (progress) progress(result.names.size() + 1, files);
+    if (progress) progress(++done, files);
     if (!written) {
       result.failed.push_back(name);
       keeper.Reserve(name);
