@@ -42,14 +42,20 @@ QImage ReadPicture(const std::string& path) {
 
 PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
                                  PictureLoader& loader)
-    : PictureViewerUi(state, dialogs, shell, savpic_progress_, loader) {}
+    : PictureViewerUi(state, dialogs, shell, nullptr, loader) {}
 
 PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
                                  ProgressPanel& progress, PictureLoader& loader)
+    : PictureViewerUi(state, dialogs, shell, &progress, loader) {}
+
+// The lists window's face is named only here, once the object's construction has begun: a
+// delegating constructor may not refer to a member.
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
+                                 ProgressPanel* progress, PictureLoader& loader)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
-      progress_(progress),
+      progress_(progress ? *progress : savpic_progress_),
       loader_(loader),
       logic_(state, dialogs, *this),
       read_ahead_(std::make_unique<PictureReadAhead>()) {}
