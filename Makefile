@@ -30,13 +30,21 @@ test: build
 	  -R '$(KERNEL_TESTS)'
 	$(MAKE) --no-print-directory asan-test
 
-# The Qt-free libraries and their tests once more, under AddressSanitizer and UBSan.
+# The sanitizer builds are clang's. A build folder is configured when it is new or when it was
+# configured with other options than these (an older make's, say): the options it was made with
+# are kept in its .make-config.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=ON -DMIMKELV_SANITIZE=ON \
+  -DMIMKELV_WERROR=ON
+configure_clang = @if [ ! -f $(1)/build.ninja ] || [ "$$(cat $(1)/.make-config 2>/dev/null)" != "$(2)" ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(1) -G Ninja $(2) && echo "$(2)" > $(1)/.make-config; fi
+
+# The whole program once more under AddressSanitizer and UBSan: every library, the windows
+# (offscreen), mimkelv-cli with its picture module, and all their tests.
 asan-test: deps
-	@[ -f $(ASAN_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=OFF -DMIMKELV_SANITIZE=ON -DMIMKELV_WERROR=ON
+	$(call configure_clang,$(ASAN_BUILD),$(ASAN_CONFIG))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The programs, desktop entry, MIME types, icons and help into /usr/local (PREFIX=... elsewhere).
