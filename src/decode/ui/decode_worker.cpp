@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include "base/thread_handover.h"
+
 namespace mimkelv {
 
 // The engine's observer on the worker thread: each event is posted to the interface thread in
@@ -14,12 +16,12 @@ class DecodeWorker::Forwarder : public DecodeObserver {
 
   DecodeAnswer Ask(const DecodeQuestion& q) override {
     DecodeAnswer answer{DecodeAnswer::Choice::kStop, {}};
-    QMetaObject::invokeMethod(
-        &w_,
-        [&] {
-          if (!w_.closing_) answer = w_.ui_.Ask(q);
-        },
-        Qt::BlockingQueuedConnection);
+    auto ask = HandOver([&] {
+      if (!w_.closing_) answer = w_.ui_.Ask(q);
+      HandingOver(&answer);
+    });
+    QMetaObject::invokeMethod(&w_, std::move(ask), Qt::BlockingQueuedConnection);
+    TakenOver(&answer);
     return answer;
   }
   void OnProgress(const DecodeProgress& p) override {
@@ -76,12 +78,10 @@ class DecodeWorker::Forwarder : public DecodeObserver {
  private:
   template <typename F>
   void Post(F f) {
-    QMetaObject::invokeMethod(
-        &w_,
-        [&w = w_, f = std::move(f)] {
-          if (!w.closing_) f();
-        },
-        Qt::QueuedConnection);
+    auto task = HandOver([&w = w_, f = std::move(f)] {
+      if (!w.closing_) f();
+    });
+    QMetaObject::invokeMethod(&w_, std::move(task), Qt::QueuedConnection);
   }
   DecodeWorker& w_;
 };

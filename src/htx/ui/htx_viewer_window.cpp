@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "base/thread_handover.h"
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
 #include "platform/qt/twips.h"
@@ -312,10 +313,10 @@ void HtxViewerWindow::RunInBackground(std::function<std::function<void()>()> wor
   });
   watcher->setFuture(promise->future());
   promise->start();
-  QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+  QThreadPool::globalInstance()->start(HandOver([promise, work = std::move(work)] {
     promise->addResult(work());
     promise->finish();
-  });
+  }));
 }
 
 bool HtxViewerWindow::eventFilter(QObject* watched, QEvent* e) {

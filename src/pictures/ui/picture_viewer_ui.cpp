@@ -16,6 +16,7 @@
 #include "app/help_actions.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/thread_handover.h"
 #include "chooser/recent_directories.h"
 #include "pictures/pics_texts.h"
 #include "pictures/thumbnail.h"
@@ -376,12 +377,12 @@ void PictureViewerUi::CopyFavoritesHere() {
     result = RunFavoritesCopy(plan, [&](std::size_t) {
       QMetaObject::invokeMethod(
           &loop,
-          [lists] {
+          HandOver([lists] {
             if (lists) lists->RefreshCopyFiles();
-          },
+          }),
           Qt::QueuedConnection);
     });
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&loop, HandOver([&loop] { loop.quit(); }), Qt::QueuedConnection);
   });
   loop.exec();
   worker.join();
@@ -603,7 +604,7 @@ class QueuedObserver : public PicsWriteObserver {
  private:
   template <typename F>
   void Post(F f) {
-    QMetaObject::invokeMethod(receiver_, std::move(f), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver_, HandOver(std::move(f)), Qt::QueuedConnection);
   }
   QObject* receiver_;
   ProgressPanel& panel_;
@@ -633,7 +634,7 @@ PicsWriteResult PictureViewerUi::WritePicsFileWithProgress(
   QEventLoop loop;
   std::thread worker([&] {
     result = WritePicsFile(pictures, output, fields, &observer);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&loop, HandOver([&loop] { loop.quit(); }), Qt::QueuedConnection);
   });
   loop.exec();
   worker.join();
