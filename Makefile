@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test deps build asan-test tsan bench fuzz format clean install deb package
+.PHONY: run test soak deps build asan-test tsan bench fuzz format clean install deb package
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,13 @@ test: build
 	  -R '$(KERNEL_TESTS)'
 	$(MAKE) --no-print-directory asan-test
 	$(MAKE) --no-print-directory tsan
+
+# The whole of `make test` ten times in a row (RUNS=N for another count); LOAD=1 keeps every
+# core busy meanwhile. A test that fails only now and then, or only on a busy machine, shows here.
+RUNS ?= 10
+LOAD ?= 0
+soak:
+	RUNS=$(RUNS) LOAD=$(LOAD) scripts/soak
 
 # The sanitizer builds are clang's. A build folder is configured when it is new or when it was
 # configured with other options than these (an older make's, say): the options it was made with

@@ -4,6 +4,7 @@
 
 #include "app/app_texts.h"
 #include "base/path_rules.h"
+#include "core/edition.h"
 
 namespace mimkelv {
 namespace {
@@ -30,9 +31,9 @@ std::array<EditionTexts, 4> MakeTable() {
   t[0].menu_rdhlp = "Help for ZIP Kelvora 2003";
   t[0].help_file = "zipkelv.hlp";
   t[0].about_caption = "About ZIP Kelvora 2003";
-  t[0].about_title = "ZIP Kelvora 2003";
+  t[0].about_title = kZipEditionName;
 
-  t[1].window_caption = "Kelvora Pro 2003";
+  t[1].window_caption = kProEditionName;
   t[1].title = "ZIP Kelvora 2003";
   t[1].pro_title = true;
   t[1].menu_ope = "Open an encoded or compressed file";
@@ -43,9 +44,9 @@ std::array<EditionTexts, 4> MakeTable() {
   t[1].opti5_visible = true;
   t[1].help_file = "kelvpro.hlp";
   t[1].about_caption = "About Kelvora Pro 2003";
-  t[1].about_title = "Kelvora Pro 2003";
+  t[1].about_title = kProEditionName;
 
-  t[2].window_caption = "MIM Kelvora 2003";
+  t[2].window_caption = kMimEditionName;
   t[2].title = "MIM Kelvora 2003 ";
   t[2].label7_0_left = 30;
   t[2].subtitle = texts::kSubtitle;
@@ -53,9 +54,9 @@ std::array<EditionTexts, 4> MakeTable() {
   t[2].menu_rdhlp = "Help for MIM Kelvora 2003";
   t[2].help_file = "mimkelv.hlp";
   t[2].about_caption = "About MIM Kelvora 2003";
-  t[2].about_title = "MIM Kelvora 2003";
+  t[2].about_title = kMimEditionName;
 
-  t[3].window_caption = "yEnc Kelvora 2003";
+  t[3].window_caption = kYencEditionName;
   t[3].title = " yEnc Kelvora 2003";
   t[3].title_shift_left = 100;
   t[3].subtitle = "";
@@ -64,7 +65,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[3].help_file = "yenckelv.hlp";
   t[3].shows_introduction = false;
   t[3].about_caption = "About yEnc Kelvora 2003";
-  t[3].about_title = "yEnc Kelvora 2003";
+  t[3].about_title = kYencEditionName;
   t[3].about_version = "Version 1.0 - 32-bit";
   return t;
 }

@@ -18,7 +18,7 @@ struct EditionTexts {
   bool pro_title = false;               // Label15(0) and Label15(1) shown instead of Label7
   std::optional<int> label7_0_left;     // Label7(0) moved to this left
   int title_shift_left = 0;             // both title labels moved this far to the left
-  std::optional<std::string> subtitle;  // Label8; nullopt keeps the design text
+  std::optional<std::string> subtitle;  // Label8; nullopt keeps the text the window was built with
   std::string option1_caption;          // apt(1) without a file
   std::string option2_caption;          // apt(2) without a file
   std::string menu_ope;

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "base/atomic_file.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 
@@ -44,15 +45,6 @@ bool ProcFdUsable() {
 }
 
 std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// Renames without replacing; where the kernel cannot, a link followed by an unlink does it.
-bool RenameNoReplaceAt(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
 
 std::string LockName(const std::string& archive_name) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -103,7 +95,7 @@ bool HiddenOutput::Commit(const std::string& target, bool replace) {
       return false;
     }
     const bool ok = replace ? ::rename(temp_path_.c_str(), target.c_str()) == 0
-                            : RenameNoReplaceAt(temp_path_, target);
+                            : RenameWithoutReplacing(temp_path_, target) == CommitResult::kDone;
     if (!ok) {
       const int e = errno;
       Abandon();

@@ -36,4 +36,15 @@ std::string ParentDir(const std::string& path) {
   return path.substr(0, pos);
 }
 
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path.empty() ? "." : path, ec);
+  if (ec) return path;
+  bool dotdot = false;
+  for (const auto& part : abs) dotdot = dotdot || part == "..";
+  std::string out = dotdot ? abs.string() : abs.lexically_normal().string();
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
 }  // namespace mimkelv

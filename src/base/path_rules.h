@@ -27,4 +27,9 @@ std::string ShortPath(const std::string& path);
 // The directory of a path with its last component removed ("/a/b" gives "/a", "/a" gives "/").
 std::string ParentDir(const std::string& path);
 
+// path made absolute against the working directory (empty: the working directory itself);
+// "." parts go, ".." parts stay for the file system to resolve, since they may pass through
+// links. No trailing "/" but on the root. path itself when the working directory is unknown.
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace mimkelv

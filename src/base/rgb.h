@@ -1,4 +1,4 @@
-// A colour as the design gives it: red, green and blue from 0 to 255.
+// A colour: red, green and blue from 0 to 255.
 #pragma once
 
 namespace mimkelv {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/file_ops.h"
+#include "base/path_rules.h"
 #include "decode/cli_decode.h"
 #include "decode/part_collector.h"
 
@@ -10,12 +11,6 @@ namespace mimkelv::cli {
 namespace {
 
 constexpr char kUsage[] = "decode [-d DIR] [--by-message] FILE...";
-
-std::string Absolute(const std::string& dir) {
-  std::error_code ec;
-  const auto abs = std::filesystem::absolute(dir.empty() ? "." : dir, ec);
-  return ec ? dir : abs.lexically_normal().string();
-}
 
 // What decoding one FILE came to, for the exit status.
 enum class FileOutcome {
@@ -31,7 +26,7 @@ FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& l
 // or damaged attachment is named on standard error, after label.
 FileOutcome DecodeOne(const std::string& file, const std::string& out_dir,
                       const CliMailboxOptions& mailbox, CommandIo& io, const std::string& label) {
-  const std::string dir = out_dir.empty() ? out_dir : Absolute(out_dir);
+  const std::string dir = out_dir.empty() ? out_dir : AbsolutePath(out_dir);
   const CliDecodeResult r = IsDirectory(file) ? DecodeFolderForCli(file, dir, mailbox)
                                               : DecodeFileForCli(file, dir, {}, mailbox);
   return Report(r, io, label);
@@ -41,7 +36,7 @@ FileOutcome DecodeOne(const std::string& file, const std::string& out_dir,
 FileOutcome DecodeRange(const std::string& file, std::uint64_t begin, std::uint64_t end,
                         const std::string& out_dir, CommandIo& io) {
   const CliDecodeResult r =
-      DecodeMessageForCli(file, begin, end, out_dir.empty() ? out_dir : Absolute(out_dir));
+      DecodeMessageForCli(file, begin, end, out_dir.empty() ? out_dir : AbsolutePath(out_dir));
   return Report(r, io, file + " (the message at byte " + std::to_string(begin) + ")");
 }
 FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& label) {
@@ -99,7 +94,7 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   bool error = false;
   bool failed = false;
   // The parts of split postings are gathered over all FILEs and joined at the end.
-  PartCollector parts(dir.empty() ? dir : Absolute(dir));
+  PartCollector parts(dir.empty() ? dir : AbsolutePath(dir));
   for (const std::string& file : files) {
     // A mailbox's messages are parts one by one, never the mailbox as a whole.
     const bool messages = IsDirectory(file) || IsMailboxFile(file);
@@ -132,7 +127,7 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
     }
     // The rebuilt message is decoded as any message, into its first part's directory.
     const std::string out_dir =
-        dir.empty() ? std::filesystem::path(Absolute(posting.inputs.front())).parent_path().string()
+        dir.empty() ? std::filesystem::path(AbsolutePath(posting.inputs.front())).parent_path().string()
                     : dir;
     const FileOutcome outcome = DecodeOne(posting.path, out_dir, mailbox, io, posting.name);
     if (outcome == FileOutcome::kIoError) error = true;

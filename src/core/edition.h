@@ -5,4 +5,10 @@ namespace mimkelv {
 
 inline constexpr int kEdition = 2;
 
+// The names the editions go by, as their windows are captioned.
+inline constexpr char kZipEditionName[] = "ZIP Kelvora 2003";
+inline constexpr char kProEditionName[] = "Kelvora Pro 2003";
+inline constexpr char kMimEditionName[] = "MIM Kelvora 2003";
+inline constexpr char kYencEditionName[] = "yEnc Kelvora 2003";
+
 }  // namespace mimkelv

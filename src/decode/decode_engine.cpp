@@ -42,19 +42,6 @@ bool FirstCharsAre(const std::string& text, std::string_view lower_prefix) {
 
 std::string LastFourLower(const std::string& name) { return ToLowerAscii(LastChars(name, 4)); }
 
-// Made absolute against the working directory once, before anything else; "." parts go, ".."
-// parts stay for the file system to resolve (they may pass through links).
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(path.empty() ? "." : path, ec);
-  if (ec) return path;
-  bool dotdot = false;
-  for (const auto& part : abs) dotdot = dotdot || part == "..";
-  std::string out = dotdot ? abs.string() : abs.lexically_normal().string();
-  if (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
-
 }  // namespace
 
 // Counts the steps in progress, so that the outermost one ends the run's work folder.
@@ -146,9 +133,9 @@ std::string DecodeEngine::RepairTarget(const std::string& path) {
 
 void DecodeEngine::Begin(const DecodeRequest& request) {
   request_ = request;
-  path_ = Absolute(request.path);
+  path_ = AbsolutePath(request.path);
   maildir_ = request.mailboxes && request.whole_maildir ? MaildirOf(path_) : std::string();
-  out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : Absolute(request.output_dir);
+  out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : AbsolutePath(request.output_dir);
   if (!maildir_.empty() && request.output_dir.empty()) out_dir_ = maildir_;
   if (out_dir_.empty()) out_dir_ = std::string(1, '/');
   work_.SetDirectory(out_dir_);
@@ -688,6 +675,9 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
   options.never_replace = !request_.replace_yenc_target;
   options.header = &header;
   options.cancel = cancel_;
+  // Read as every other step reads: through the run's own opener.
+  const auto source = Open(path);
+  options.source = source.get();
   const bool keep_as_damaged = request_.keep_damaged && !request_.yenc_damaged_keeps_name;
   if (keep_as_damaged) options.damaged_suffix = decenc::kDamagedSuffix;
   const YencDecodeResult result = DecodeYencFile(

@@ -18,12 +18,6 @@ namespace m = main_controls;
 
 constexpr int kStripTwips = 5055;
 
-std::string AbsoluteDir(const std::string& dir) {
-  std::error_code ec;
-  const auto abs = std::filesystem::absolute(dir.empty() ? "." : dir, ec);
-  return ec ? dir : abs.lexically_normal().string();
-}
-
 bool AskStop(Dialogs& dialogs) {
   return dialogs.Ask(decode_texts::kSuspiciousName, {}, Buttons::kYesNo, Icon::kNone,
                      Answer::kYes) == Answer::kYes;
@@ -110,7 +104,7 @@ DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
 void DecodeRun::PrepareRun(const std::string& path) {
   // A Maildir's messages are decoded into its top folder.
   const std::string maildir = MaildirOf(path);
-  dir_ = AbsoluteDir(maildir.empty() ? SplitPath(path).dir : maildir);
+  dir_ = AbsolutePath(maildir.empty() ? SplitPath(path).dir : maildir);
   // The decoded-files panel finds the listed files in the current directory.
   std::error_code ec;
   std::filesystem::current_path(dir_, ec);

@@ -2,10 +2,12 @@
 // written once here.
 #pragma once
 
+#include "core/edition.h"
+
 namespace mimkelv::trouble_texts {
 
-inline constexpr char kCaption[] = "MIM Kelvora 2003";
-inline constexpr char kCaptionPro[] = "Kelvora Pro 2003";
+inline constexpr const char* kCaption = kMimEditionName;
+inline constexpr const char* kCaptionPro = kProEditionName;
 inline constexpr char kExplanation[] =
     "MIM Kelvora is having trouble decoding this file. It may not be an encoded file, it may have "
     "lines at the top of the message which are preventing decoding, or it may be a quoted "

@@ -75,9 +75,11 @@ WindowPlace DefaultViewerRect(double screen_width, double screen_height) {
 ViewerCaptions ViewerCaptionsForEdition(int edition) {
   switch (edition) {
     case 1:
-      return {"Kelvora Pro 2003", "&Help for Kelvora Pro 2003", "&About Kelvora Pro 2003..."};
+      return {kProEditionName, std::string("&Help for ") + kProEditionName,
+              std::string("&About ") + kProEditionName + "..."};
     case 2:
-      return {"MIM Kelvora 2003", "&Help for MIM Kelvora 2003", "&About MIM Kelvora 2003..."};
+      return {kMimEditionName, std::string("&Help for ") + kMimEditionName,
+              std::string("&About ") + kMimEditionName + "..."};
     default:
       return {"ZIP Kelvora 2002", "Help for ZIP Kelvora 2002", "About ZIP Kelvora 2002..."};
   }

@@ -150,11 +150,15 @@ YencDecodeResult DecodeYencFile(const std::string& posting_path, std::string_vie
   }
   std::string target = JoinPath(dir, name);
 
-  FileSource in(posting_path);
-  if (!in.ok()) {
-    result.status = YencDecodeStatus::kInputUnreadable;
-    return result;
+  std::optional<FileSource> file;
+  if (!options.source) {
+    file.emplace(posting_path);
+    if (!file->ok()) {
+      result.status = YencDecodeStatus::kInputUnreadable;
+      return result;
+    }
   }
+  ByteSource& in = options.source ? *options.source : *file;
   // Decoded postings are private, as attachments are.
   AtomicFileWriter out(target, 0600,
                        !result.newsreader && !options.never_replace ? Overwrite::kReplace

@@ -50,6 +50,9 @@ struct YencDecodeOptions {
   // When not empty, a file that fails its check is written under its name with this added
   // (a free variant, never replacing), not under its own name.
   std::string damaged_suffix;
+  // The posting's bytes, when they are read otherwise than from its path (a caller that opens
+  // its input its own way); the path still names the posting and its directory.
+  ByteSource* source = nullptr;
 };
 
 // The working memory of DecodeYencData, kept by a caller that decodes many parts.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 namespace mimkelv {
 namespace {
 
@@ -34,6 +37,28 @@ TEST(ShortPathTest, ExistingPathOrEmpty) {
   EXPECT_EQ(ShortPath("/"), "/");
   EXPECT_EQ(ShortPath("/no/such/file/here"), "");
   EXPECT_EQ(ShortPath(""), "");
+}
+
+}  // namespace
+}  // namespace mimkelv
+
+namespace mimkelv {
+namespace {
+
+TEST(AbsolutePathTest, AgainstTheWorkingDirectoryKeepingDotDot) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", cwd},
+      {".", cwd},
+      {"a/./b/", cwd + "/a/b"},
+      // ".." may pass through a link: the file system resolves it, not the text.
+      {"link/../b", cwd + "/link/../b"},
+      {"/", "/"},
+      {"/x//y/", "/x/y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "archive/archive_settings.h"
 #include "archive/zip_fixtures.h"
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 #if defined(__has_feature)
@@ -197,12 +198,15 @@ TEST_F(ZipCli, APasswordTypedOnATerminalIsNotShown) {
     CommandIo io{out, err};
     return ZipCommand().run({"add", "--password-stdin", Archive(), dir.File("b.bin")}, io);
   });
-  // Typing starts once the terminal has stopped echoing, or after a while regardless.
+  // Typing starts once the command has turned the terminal's echo off; a command that never
+  // does fails here, however long it took.
   termios t{};
-  for (int i = 0; i < 300; ++i) {
-    if (::tcgetattr(master, &t) == 0 && !(t.c_lflag & ECHO)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  bool echo_off = false;
+  for (int waited = 0; !echo_off && waited < testing::kHangGuardMs; waited += 10) {
+    echo_off = ::tcgetattr(master, &t) == 0 && !(t.c_lflag & ECHO);
+    if (!echo_off) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  ASSERT_TRUE(echo_off) << "the terminal kept echoing";
   ASSERT_EQ(::write(master, "s3cret\n", 7), 7);
   EXPECT_EQ(ExitCode(child), 0);
   std::string shown;

@@ -9,6 +9,7 @@
 #include "base/file_ops.h"
 #include "pictures/pics_extract.h"
 #include "pictures/pics_fixtures.h"
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -116,10 +117,24 @@ TEST(PicsFormatTest, WriterGivesTheAbcLayoutWithThumbnailFieldsBeforeTheData) {
   std::vector<PicsWriteInput> inputs = {{tmp.File("one.jpg"), "one.jpg"},
                                         {tmp.File("two.gif"), "two.gif"}};
   RecordingObserver observer;
-  const ThumbnailFields fields = [&observer](const std::vector<std::string>& paths) {
+  const ThumbnailFields fields = [&observer, &tmp](const std::vector<std::string>& paths) {
     observer.ThumbnailStarted(0, paths.size());
-    // Long enough for the data to be copied meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The thumbnails wait until the copy has put the data in the file being written, so that
+    // its progress comes while they are still being made.
+    const std::string data = "111112222222";
+    const auto copied = [&] {
+      for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
+        const std::string bytes = ReadFile(e.path().string());
+        if (e.path().filename() != "one.jpg" && e.path().filename() != "two.gif" &&
+            bytes.size() >= 33 + 2 * 15238 + data.size() &&
+            bytes.compare(33 + 2 * 15238, data.size(), data) == 0)
+          return true;
+      }
+      return false;
+    };
+    for (int waited = 0; !copied() && waited < testing::kHangGuardMs; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(copied()) << "the data was not copied while the thumbnails were made";
     std::vector<std::optional<std::string>> out(paths.size());
     out[0] = std::string(14938, 't');
     out[1] = std::string(100, 't');  // a short bitmap is padded to the whole field

@@ -10,9 +10,10 @@
 #include <QThread>
 
 #include "base/file_ops.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_shell.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -95,9 +96,10 @@ TEST(QtShellTest, ProgramArgumentsPassWholeWithoutAShell) {
   QtShell shell;
   const std::string target = tmp.File("a b; touch c");
   ASSERT_TRUE(shell.StartProgram("/usr/bin/touch", {target}));
+  // The program runs detached: its file is all there is to wait for.
   QElapsedTimer t;
   t.start();
-  while (!FileExists(target) && t.elapsed() < 10000) QThread::msleep(10);
+  while (!FileExists(target) && t.elapsed() < testing::kHangGuardMs) QThread::msleep(10);
   EXPECT_TRUE(FileExists(target));
   EXPECT_FALSE(FileExists(tmp.File("c")));
   EXPECT_FALSE(FileExists(tmp.File("a")));

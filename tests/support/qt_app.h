@@ -75,6 +75,13 @@ inline void EndQtApp() {
 
 namespace mimkelv::testing {
 
+// Delivers what is posted by now: queued calls and signals (those of finished worker threads
+// too) and the deletions asked for with deleteLater. It waits for nothing that is still to come.
+inline void DeliverPostedEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A first member of a fixture that holds windows: the application exists before them.
 struct QtAppGuard {
   QtAppGuard() { EnsureQtApp(); }

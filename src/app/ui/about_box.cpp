@@ -9,7 +9,7 @@
 #include "app/app_texts.h"
 #include "app/help_actions.h"
 #include "app/ui/star_panel.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

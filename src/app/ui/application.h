@@ -71,6 +71,7 @@ class Application : private MainRoutes,
   FileChooserWindow* chooser() const;
   RegistryEditorWindow* registry_editor() const;
   HtxUi& htx() { return *htx_; }
+  DecodeUi& decode() { return *decode_; }
   PictureViewerUi& pictures() { return *pictures_; }
 
  private:

@@ -10,7 +10,7 @@
 #include "app/main_view.h"
 #include "core/app_state.h"
 #include "platform/dialogs.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 #include "platform/shell.h"
 
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

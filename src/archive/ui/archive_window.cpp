@@ -18,11 +18,11 @@
 #include "archive/archive_texts.h"
 #include "archive/ui/action_image.h"
 #include "archive/ui/archive_artwork.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/eliding_label.h"
-#include "platform/qt/fit_font.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/eliding_label.h"
+#include "widgets/fit_font.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "archive/archive_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

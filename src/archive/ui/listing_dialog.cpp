@@ -11,8 +11,8 @@
 #include "archive/archive_texts.h"
 #include "base/file_ops.h"
 #include "base/number_format.h"
-#include "platform/qt/fit_font.h"
-#include "platform/qt/twips.h"
+#include "widgets/fit_font.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "chooser/chooser_texts.h"
 #include "chooser/directory_shortcuts.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

@@ -25,9 +25,9 @@
 #include "chooser/ui/directory_link_window.h"
 #include "chooser/ui/wrapping_button.h"
 #include "htx/htx_texts.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
 #include "htx/link_finder.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 class QLabel;
 class QListWidget;

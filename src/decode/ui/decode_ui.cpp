@@ -99,6 +99,11 @@ bool DecodeUi::DecodeRunning() const { return worker_->Running(); }
 
 void DecodeUi::WaitForDecode() { worker_->Wait(); }
 
+void DecodeUi::SetSourceOpener(
+    std::function<std::unique_ptr<ByteSource>(const std::string&)> opener) {
+  worker_->SetSourceOpener(std::move(opener));
+}
+
 void DecodeUi::SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser) {
   open_chooser_ = std::move(open_chooser);
 }

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace mimkelv {
 
+class ByteSource;
 class DecodeRun;
 class DecodeWorker;
 class DecodedFilesPanel;
@@ -41,6 +42,8 @@ class DecodeUi {
   bool DecodeRunning() const;
   // Until the run has ended (the event loop keeps running meanwhile).
   void WaitForDecode();
+  // How the runs open their input; see DecodeWorker::SetSourceOpener.
+  void SetSourceOpener(std::function<std::unique_ptr<ByteSource>(const std::string&)> opener);
   // How "Virus check file" offers to configure a scanner: the chooser in its anti-virus mode.
   void SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser);
 

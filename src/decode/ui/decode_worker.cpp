@@ -106,9 +106,10 @@ bool DecodeWorker::Start(const DecodeRequest& request) {
   if (running_) return false;
   running_ = true;
   cancel_.store(false);
-  thread_ = QThread::create([this, request] {
+  thread_ = QThread::create([this, request, open = open_] {
     Forwarder forwarder(*this);
     DecodeEngine engine(forwarder, &cancel_);
+    if (open) engine.SetSourceOpener(open);
     engine.Run(request);
   });
   // Posted after the run's last event, so it arrives after them.

@@ -25,6 +25,9 @@ class DecodeWorker : public QObject {
 
   // Starts a run; false while one is running.
   bool Start(const DecodeRequest& request);
+  // How the runs open their input (tests hold a run at a point of their choosing); called on
+  // the worker thread.
+  void SetSourceOpener(DecodeEngine::SourceOpener opener) { open_ = std::move(opener); }
   bool Running() const { return running_; }
   // Asks the run to stop; it ends soon after, leaving nothing half-made.
   void Cancel() { cancel_.store(true); }
@@ -37,6 +40,7 @@ class DecodeWorker : public QObject {
  private:
   class Forwarder;
   DecodeObserver& ui_;
+  DecodeEngine::SourceOpener open_;
   std::atomic<bool> cancel_{false};
   QPointer<QThread> thread_;
   bool running_ = false;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "decode/decode_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "decode/naming.h"
 #include "decode/naming_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/program_control.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 namespace mimkelv {
 

@@ -10,7 +10,7 @@
 
 #include "base/path_rules.h"
 #include "decode/text_editor_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "decode/trouble_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/app_state.h"
 #include "decode/trouble_assistant.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 namespace mimkelv {
 

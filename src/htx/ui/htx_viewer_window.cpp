@@ -25,7 +25,7 @@
 #include "base/thread_handover.h"
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

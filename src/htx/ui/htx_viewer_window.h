@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "htx/book_viewer.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 class QLineEdit;
 class QListWidget;

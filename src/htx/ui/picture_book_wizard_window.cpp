@@ -17,9 +17,9 @@
 
 #include "htx/htx_texts.h"
 #include "htx/picture_wizard_controls.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/fit_font.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/fit_font.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

@@ -28,7 +28,7 @@
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

@@ -12,7 +12,7 @@
 #include "pictures/picture_viewer.h"
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

@@ -11,8 +11,8 @@
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/thumbnail_pool.h"
-#include "platform/qt/fit_font.h"
-#include "platform/qt/twips.h"
+#include "widgets/fit_font.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

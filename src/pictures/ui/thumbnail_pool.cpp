@@ -22,7 +22,7 @@
 #include "pictures/exif_thumbnail.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "pictures/thumbnail_cache.h"
-#include "platform/qt/qt_picture_loader.h"
+#include "widgets/picture_image.h"
 
 namespace mimkelv {
 

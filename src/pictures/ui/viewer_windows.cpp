@@ -15,9 +15,9 @@
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 

@@ -13,11 +13,6 @@ namespace mimkelv {
 using JpegEighthReader = std::optional<Picture> (*)(const std::string& path, PictureSize natural,
                                                     bool* grey);
 
-// A picture of the port as a QImage: RGB32, or Grayscale8 when grey (its pixels grey already).
-// Made pixel by pixel: a conversion of a large picture would hand pieces to the toolkit's shared
-// thread pool, which the interface thread's painting also waits on.
-QImage PictureToImage(const Picture& picture, bool grey);
-
 class QtPictureLoader : public PictureLoader {
  public:
   QtPictureLoader() = default;

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
+#include "widgets/twips.h"
 #include "system/regd_controls.h"
 #include "system/system_texts.h"
 

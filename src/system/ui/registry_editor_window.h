@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 #include "system/registry_editor.h"
 
 class QListWidget;

@@ -20,7 +20,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 

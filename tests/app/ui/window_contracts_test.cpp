@@ -28,7 +28,7 @@
 #include "htx/ui/htx_ui.h"
 #include "htx/ui/htx_viewer_window.h"
 #include "htx/ui/picture_book_wizard_window.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "system/regd_controls.h"

@@ -13,13 +13,13 @@
 #include "archive/ui/listing_dialog.h"
 #include "archive/zip_library.h"
 #include "fakes/fake_archive_hooks.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
+#include "widgets/directory_list.h"
+#include "widgets/drive_list.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 #include "support/temp_dir.h"
 
 using namespace mimkelv;

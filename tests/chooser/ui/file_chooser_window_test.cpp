@@ -18,8 +18,8 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_shell.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 

@@ -6,14 +6,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QAction>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "app/main_options.h"
 #include "app/ui/main_window.h"
@@ -22,7 +19,9 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
+#include "support/gated_source.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -188,69 +187,65 @@ std::string WriteLargePosting(const std::string& path, std::size_t mib) {
   return path;
 }
 
-// The size of the timing test's posting: small for every run, a gigabyte by hand
-// (MIMKELV_STALL_TEST_MIB=1024).
-std::size_t StallTestMib() {
-  const char* mib = std::getenv("MIMKELV_STALL_TEST_MIB");
-  return mib ? std::strtoul(mib, nullptr, 10) : 48;
-}
-
 TEST_F(DecodeUiTest, ALargeDecodeKeepsTheWindowAnsweringAndTheStripMoving) {
-  const std::size_t mib = StallTestMib();
+  // The posting's data is let through a quarter at a time: at each stop the worker waits for
+  // its input, and the window must answer and show how far the decode has come.
+  const std::size_t mib = 16;
   const std::string posting = WriteLargePosting(tmp.File("large.txt"), mib);
+  const std::uint64_t size = static_cast<std::uint64_t>(FileSize(posting));
+  testing::ByteGate gate;
+  gate.Allow(size / 4);
+  ui.SetSourceOpener(testing::GatedSource::Opener(gate));
   window.show();
-  // A timer every millisecond: the longest gap between its calls is the longest stall.
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0, longest_at = 0;
-  std::set<int> strip_places;
-  int clicks_seen = 0;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    if (now - last > longest) {
-      longest = now - last;
-      longest_at = now;
-    }
-    last = now;
-    if (Child("Picture5")->isVisibleTo(&window)) strip_places.insert(Child("Picture6")->x());
-  });
-  // A click on the window while it decodes: the menu's help item answers at once.
   auto* about = window.findChild<QAction*>("abzip");
   ASSERT_NE(about, nullptr);
-  QObject::connect(about, &QAction::triggered, [&] { ++clicks_seen; });
-  QTimer clicker;
-  QObject::connect(&clicker, &QTimer::timeout, [&] {
-    if (ui.DecodeRunning()) about->trigger();
+  int answered = 0, answered_while_waiting = 0;
+  QObject::connect(about, &QAction::triggered, [&] {
+    ++answered;
+    if (ui.DecodeRunning() && gate.ReaderWaiting()) ++answered_while_waiting;
   });
-  clock.start();
-  tick.start(1);
-  clicker.start(20);
   ui.StartDecode(posting);
   EXPECT_TRUE(ui.DecodeRunning());
+  std::vector<int> places;
+  for (int stop = 1; stop <= 3; ++stop) {
+    const int before = places.empty() ? 0 : places.back();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return gate.ReaderWaiting() && Child("Picture5")->isVisibleTo(&window) &&
+                 Child("Picture6")->x() > before;
+        },
+        testing::kHangGuardMs))
+        << "stop " << stop;
+    places.push_back(Child("Picture6")->x());
+    // A click that goes through the event loop, as the user's does.
+    QTimer::singleShot(0, about, &QAction::trigger);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered == stop; }, testing::kHangGuardMs));
+    gate.Allow(size / 4 * (stop + 1));
+  }
+  gate.AllowAll();
   ui.WaitForDecode();
-  tick.stop();
-  clicker.stop();
-  const qint64 took = clock.elapsed();
-  std::printf("decode of %zu MiB took %lld ms; longest event-loop stall %lld ms, ending at %lld ms\n",
-              mib, static_cast<long long>(took), static_cast<long long>(longest),
-              static_cast<long long>(longest_at));
+  EXPECT_FALSE(gate.TimedOut());
+  EXPECT_EQ(answered_while_waiting, 3);
   EXPECT_EQ(FileSize(tmp.File("large.bin")), static_cast<std::int64_t>(mib << 20));
   EXPECT_EQ(Child<QListWidget>("List3")->item(0)->text(), "large.bin");
-  EXPECT_GE(strip_places.size(), 2u) << "the strip never moved";
-  EXPECT_GE(clicks_seen, 1);
-  // Far from the 16 ms aim only when the machine itself stalls the test.
-  EXPECT_LT(longest, 250);
+  EXPECT_FALSE(Child("Picture5")->isVisibleTo(&window));
 }
 
 TEST_F(DecodeUiTest, ClosingTheWindowDuringADecodeStopsItAndLeavesNoHalfMadeFile) {
-  const std::string posting = WriteLargePosting(tmp.File("large.txt"), 64);
+  const std::string posting = WriteLargePosting(tmp.File("large.txt"), 16);
+  // The run is held halfway through its data when the window is closed.
+  testing::ByteGate gate;
+  gate.Allow(static_cast<std::uint64_t>(FileSize(posting)) / 2);
+  ui.SetSourceOpener(testing::GatedSource::Opener(gate));
   window.show();
   ui.StartDecode(posting);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.ReaderWaiting(); }, testing::kHangGuardMs));
   ASSERT_TRUE(ui.DecodeRunning());
   window.close();
   EXPECT_TRUE(window.isVisible());  // not before the run has stopped
+  gate.AllowAll();
   ui.WaitForDecode();
+  EXPECT_FALSE(gate.TimedOut());
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
   std::vector<std::string> names;

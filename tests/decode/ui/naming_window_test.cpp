@@ -11,7 +11,7 @@
 #include "decode/ui/decode_tools_ui.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 

@@ -15,6 +15,7 @@
 #include "decode/ui/decode_tools_ui.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -85,8 +86,7 @@ TEST_F(AssistantFixture, ToolsStartOnTheFileAndTheOptionCanBeChosenAgain) {
   EXPECT_FALSE(Child<QRadioButton>("Option1(1)")->isChecked());
   Click("Option1(1)");
   // The tool runs without blocking; what it printed is shown when it ends.
-  for (int waited = 0; dialogs.messages.size() < 2 && waited < 10000; waited += 10)
-    QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() >= 2; }, testing::kHangGuardMs));
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].text, "decoded " + state.DecodeSourcePath);
   EXPECT_TRUE(shell.started.empty());

@@ -19,6 +19,7 @@
 #include "archive/ui/archive_ui.h"
 #include "htx/htx_controls.h"
 #include "htx/ui/htx_ui.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -119,7 +120,7 @@ class HtxViewerWindowTest : public ::testing::Test {
     PaintsWhile waiting(viewer->findChild<QLabel*>(c::kPleaseWait),
                         [titles] { return titles->isHidden(); });
     viewer->findChild<QPushButton*>(c::kContents)->click();
-    ASSERT_TRUE(QTest::qWaitFor([titles] { return !titles->isHidden(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([titles] { return !titles->isHidden(); }, testing::kHangGuardMs));
     EXPECT_GT(waiting.count, 0);
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(names->item(0)->text(), "a.htm");

@@ -14,6 +14,7 @@
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/picture_window.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -61,7 +62,8 @@ class PagingTest : public ::testing::Test {
   QWidget* Area(PictureWindow* w) { return w->findChild<QWidget*>(c::kPictureArea); }
   bool ReadAhead(const std::string& name) {
     return QTest::qWaitFor(
-        [&] { return ui_.read_ahead().Ready(QString::fromStdString(dir_ + "/" + name)); }, 10000);
+        [&] { return ui_.read_ahead().Ready(QString::fromStdString(dir_ + "/" + name)); },
+        testing::kHangGuardMs);
   }
 
   testing::QtAppGuard qt_;

@@ -12,10 +12,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QLabel>
 #include <QTimer>
 #include <filesystem>
+#include <thread>
+#include <chrono>
+#include <atomic>
 
 #include "chooser/recent_directories.h"
 #include "fakes/fake_dialogs.h"
@@ -29,8 +33,9 @@
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/thumbnail_pool.h"
 #include "pictures/ui/viewer_windows.h"
-#include "platform/qt/directory_list.h"
+#include "widgets/directory_list.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -131,7 +136,7 @@ TEST_F(ViewerUiTest, TheFrameAndTheOpenWindow) {
   open->findChild<QPushButton*>(c::kOpenOpen)->click();
   ASSERT_EQ(ui_.PictureWindows().size(), 1u);
   EXPECT_EQ(ui_.PictureWindows()[0]->windowTitle(), "small.bmp");
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_EQ(ui_.OpenWindow(), nullptr);
   EXPECT_EQ(ReadLinesFirst(), tmp_.File("pics"));
 }
@@ -181,7 +186,7 @@ TEST_F(ViewerUiTest, ViewZoomScrollStretchAndFlip) {
   ASSERT_NE(w, nullptr);
   QWidget* sub = w->parentWidget();
   sub->resize(sub->size() - w->size() + QSize(600, 400));
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   auto* hbar = w->findChild<QScrollBar*>(c::kHScroll);
   EXPECT_TRUE(hbar->isVisible());
   EXPECT_EQ(hbar->minimum(), 0);
@@ -200,14 +205,14 @@ TEST_F(ViewerUiTest, ViewZoomScrollStretchAndFlip) {
   EXPECT_TRUE(Entry(bar->actions(), t::kAlwaysStretch)->isChecked());
   // Leaving stretch mode sizes the window to the natural size.
   Entry(bar->actions(), t::kNormalMode)->trigger();
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_FALSE(w->view().stretch());
   EXPECT_EQ(w->size(), QSize(1000, 300));
   Entry(bar->actions(), t::kFlipHorizontally)->trigger();
   EXPECT_TRUE(w->view().mirrored_horizontally());
   // A double-click on the picture closes the window.
   QTest::mouseDClick(w->findChild<QWidget*>(c::kPictureArea), Qt::LeftButton);
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_TRUE(ui_.PictureWindows().empty());
 }
 
@@ -223,7 +228,7 @@ TEST_F(ViewerUiTest, APicsFileOpensIntoTempDirAndTheFrameClosingDeletesIt) {
   // a click on one opens its full picture.
   ASSERT_NE(ui_.Strip(), nullptr);
   ui_.Strip()->thumbnails().WaitForDone();
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_TRUE(ui_.Strip()->Slot(1)->pixmap().isNull());
   ui_.StripSlotReleased(2, Qt::LeftButton, {});  // below the two thumbnails
   EXPECT_TRUE(ui_.PictureWindows().empty());
@@ -233,7 +238,7 @@ TEST_F(ViewerUiTest, APicsFileOpensIntoTempDirAndTheFrameClosingDeletesIt) {
   ASSERT_TRUE(ui_.OpenPictureWindow(state_.TempDir + "/a.bmp", "a.bmp", state_.TempDir,
                                     PictureOrigin::kPreviewStrip));
   ui_.Frame()->close();
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_EQ(state_.PreviewSource, 0);
   EXPECT_TRUE(std::filesystem::is_empty(state_.TempDir));
 }
@@ -251,16 +256,41 @@ TEST_F(ViewerUiTest, SaveAsCopyThroughTheCopyWindow) {
   EXPECT_EQ(ReadFile(tmp_.File("out/small.bmp")), Bmp(40, 30));
 }
 
+// The real loader, whose thumbnails wait until the event loop has run: a writer that blocked
+// the interface thread would never let them through.
+class LoaderHeldForTheEventLoop : public PictureLoader {
+ public:
+  explicit LoaderHeldForTheEventLoop(PictureLoader& real) : real_(real) {}
+  std::optional<PictureSize> NaturalSize(const std::string& path) override {
+    return real_.NaturalSize(path);
+  }
+  std::optional<Picture> ScaledCopy(const std::string& path, int width, int height) override {
+    for (int waited = 0; !loop_ran && waited < testing::kHangGuardMs; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!loop_ran) held_out = true;
+    return real_.ScaledCopy(path, width, height);
+  }
+  bool WriteBmp24(const Picture& picture, const std::string& path) override {
+    return real_.WriteBmp24(picture, path);
+  }
+  std::atomic<bool> loop_ran{false};
+  std::atomic<bool> held_out{false};
+
+ private:
+  PictureLoader& real_;
+};
+
 TEST_F(ViewerUiTest, WritingAPicsFileReportsProgressAndStaysResponsive) {
   std::vector<PicsWriteInput> inputs = {{tmp_.File("pics/wide.bmp"), "wide.bmp"},
                                         {tmp_.File("pics/small.bmp"), "small.bmp"}};
-  int ticks = 0;
+  LoaderHeldForTheEventLoop loader(loader_);
+  PictureViewerUi ui{state_, dialogs_, shell_, panel_, loader};
   QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&timer, &QTimer::timeout, [&] { loader.loop_ran = true; });
   timer.start(0);
-  const auto r = ui_.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true);
+  const auto r = ui.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_GT(ticks, 0);  // the event loop ran while the worker wrote
+  EXPECT_FALSE(loader.held_out) << "the event loop did not run while the worker wrote";
   EXPECT_EQ(dialogs_.messages.front().text, t::kThumbnailWarning);
   EXPECT_EQ(dialogs_.messages.back().text, t::kDone);
   EXPECT_EQ(panel_.hidden, 1);
@@ -288,7 +318,7 @@ TEST_F(ViewerUiTest, TheStripPagesADirectoryAndDeletesOnlyOnYes) {
   EXPECT_EQ(bar->maximum(), 30 - p);
   bar->setValue(30 - p);
   strip->thumbnails().WaitForDone();
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_FALSE(strip->Slot(p - 1)->pixmap().isNull());
   EXPECT_TRUE(strip->Slot(p)->pixmap().isNull());
   // Below the last item nothing opens.
@@ -321,7 +351,10 @@ TEST_F(ViewerUiTest, TheStripPagesADirectoryAndDeletesOnlyOnYes) {
   strip->Activated();
   EXPECT_TRUE(strip->behind_timer().isActive());
   EXPECT_EQ(strip->behind_timer().interval(), 1000);
-  QTest::qWait(1100);
+  // The second itself is not waited for: the timer goes off now.
+  QSignalSpy went_off(&strip->behind_timer(), &QTimer::timeout);
+  strip->behind_timer().start(0);
+  ASSERT_TRUE(went_off.wait(testing::kHangGuardMs));
   const auto order = ui_.Frame()->Area()->subWindowList(QMdiArea::StackingOrder);
   ASSERT_FALSE(order.isEmpty());
   EXPECT_EQ(order.front()->widget(), strip);
@@ -341,7 +374,7 @@ TEST_F(ViewerUiTest, AFavoriteListOpensFromTheListsWindowAndRemovesEntries) {
   EXPECT_EQ(state_.FavoritesListPath, tmp_.File("trip.fpl"));
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                      list->visualItemRect(list->item(0)).center());
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_EQ(ui_.ListsWindow(), nullptr);
   ASSERT_NE(ui_.Strip(), nullptr);
   EXPECT_TRUE(ui_.Strip()->FavoritesTab());
@@ -405,7 +438,7 @@ TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
   EXPECT_EQ(ReadFile(tmp_.File("out/small.bmp")), "there before");
   EXPECT_EQ(ReadFile(tmp_.File("out/wide.bmp")), ReadFile(tmp_.File("pics/wide.bmp")));
   EXPECT_TRUE(dialogs_.messages.empty());
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   EXPECT_EQ(ui_.ListsWindow(), nullptr);
 }
 
@@ -444,7 +477,7 @@ TEST_F(ViewerUiTest, ThePicsViewShowsTheStoredThumbnailsAsTheyAre) {
   ASSERT_EQ(state_.PreviewSource, 2);
   ASSERT_NE(ui_.Strip(), nullptr);
   ui_.Strip()->thumbnails().WaitForDone();
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   // 81 x 61, as stored: not scaled to the slot's 80 pixels.
   EXPECT_EQ(ui_.Strip()->Slot(0)->pixmap().size(), QSize(81, 61));
   EXPECT_EQ(ui_.Strip()->Slot(1)->pixmap().size(), QSize(81, 61));

@@ -132,7 +132,7 @@ TEST_F(StripThumbnailTest, ThePoolFillsTheShownSlotsAndKeepsNoneOfAnOldPage) {
   pool.Request({{0, paths[0]}, {1, paths[1]}}, {paths[2]}, cached_);
   pool.Request({{0, paths[3]}, {1, paths[4]}}, {paths[5]}, cached_);  // a scroll
   pool.WaitForDone();
-  QTest::qWait(1);
+  testing::DeliverPostedEvents();
   // Only the page now shown reaches its slots.
   std::map<int, int> per_slot;
   for (const QList<QVariant>& args : ready) {

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "fakes/fake_dialogs.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/twips.h"
+#include "widgets/directory_list.h"
+#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "system/association.h"
 #include "system/xdg_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/directory_list.h"
+#include "widgets/directory_list.h"
 
 #include <QDir>
 #include <QFileIconProvider>

@@ -1,4 +1,4 @@
-#include "platform/qt/eliding_label.h"
+#include "widgets/eliding_label.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_form_view.h"
+#include "widgets/qt_form_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QPalette>
 
-#include "platform/qt/twips.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {

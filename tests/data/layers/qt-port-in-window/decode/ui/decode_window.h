@@ -1,0 +1,2 @@
+#pragma once
+#include "platform/qt/qt_shell.h"
