@@ -58,10 +58,10 @@ asan-test: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The tests of the work that runs on more than one thread (ctest label "threads": the decode
-# worker, the mailbox run, the part collector, the thumbnail pool and read-ahead, the PICS writer,
-# the book viewer's listing thread, ZIP extraction and packing, the atomic writer) under
-# ThreadSanitizer. Only those programs are built.
+# The tests of the work that runs on more than one thread (ctest label "threads": the job runner
+# and the windows' jobs on it (decode, PICS writer, the book viewer's listing), the mailbox run,
+# the part collector, the thumbnail pool and read-ahead, ZIP extraction and packing, the atomic
+# writer, mimkelv-cli's thumbnails) under ThreadSanitizer. Only those programs are built.
 tsan: deps
 	$(call configure_clang,$(TSAN_BUILD),$(TSAN_CONFIG))
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threaded_tests

@@ -7,6 +7,7 @@
 
 #include "archive/archive_window_logic.h"
 #include "archive/zip_library.h"
+#include "platform/console_job_runner.h"
 
 namespace mimkelv {
 namespace {
@@ -127,7 +128,8 @@ void BM_FirstShownPage(benchmark::State& st) {
       std::filesystem::create_directories(f.root / "work");
       st.ResumeTiming();
     }
-    ArchiveWindowLogic logic(state, window, host, dialogs, shell, program, chooser, books);
+    ConsoleJobRunner jobs;
+    ArchiveWindowLogic logic(state, window, host, dialogs, shell, program, chooser, books, jobs);
     benchmark::DoNotOptimize(logic.Open());
   }
   st.counters["rows_shown"] = static_cast<double>(window.rows);

@@ -71,10 +71,7 @@ int main(int argc, char** argv) {
   const qint64 decode_gap = LongestGap(
       [&](QEventLoop& loop) {
         program.decode().StartDecode(posting);
-        QTimer::singleShot(0, [&] {
-          program.decode().WaitForDecode();
-          loop.quit();
-        });
+        program.decode().WhenDecodeOver([&loop] { loop.quit(); });
       },
       &decode_took);
   qint64 idle_took = 0;

@@ -13,6 +13,7 @@
 #include "htx/book_format.h"
 #include "htx/link_finder.h"
 #include "htx/page_titles.h"
+#include "platform/console_job_runner.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
 
@@ -114,8 +115,9 @@ void BM_LinkFinder5000(benchmark::State& st) {
   const std::string page = (Data().dir / "links.htm").string();
   NullView view;
   NullDialogs dialogs;
+  ConsoleJobRunner jobs;
   for (auto _ : st) {
-    LinkFinder finder(view, dialogs, {});
+    LinkFinder finder(view, dialogs, {}, jobs);
     finder.Clear();
     finder.FindPageLinks(page);
     benchmark::DoNotOptimize(view.items);

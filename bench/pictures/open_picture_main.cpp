@@ -17,6 +17,7 @@
 #include "pictures/pictures_controls.h"
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/picture_window.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_picture_loader.h"
 
 namespace mimkelv {
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   NoShell shell;
   NoPanel panel;
   QtPictureLoader loader;
-  PictureViewerUi ui(state, dialogs, shell, panel, loader);
+  QtJobRunner jobs;
+  PictureViewerUi ui(state, dialogs, shell, jobs, panel, loader);
   std::vector<double> times;
   for (int i = 0; i <= runs; ++i) {
     QElapsedTimer clock;

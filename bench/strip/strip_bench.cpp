@@ -22,6 +22,7 @@
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/thumbnail_pool.h"
 #include "pictures/ui/viewer_windows.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/temp_dir.h"
 
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
   testing::FakeDialogs dialogs;
   testing::FakeShell shell;
   QtPictureLoader loader;
-  PictureViewerUi ui(state, dialogs, shell, loader);
+  QtJobRunner jobs;
+  PictureViewerUi ui(state, dialogs, shell, jobs, loader);
 
   StallMeter stalls;
   QElapsedTimer clock;

@@ -1,7 +1,8 @@
-// The main window swit as every subsystem's logic may drive it: the object names of the controls
-// that logic touches, and the window's own name (its caption). A name not listed here is a
-// fault: the fakes refuse it and the window test finds every listed name in the real window.
-// The create panel's wizard controls are made by the archive subsystem inside Picture4.
+// The main window swit as the application's own logic drives it: the object names of the
+// controls that logic touches, and the window's own name (its caption). A name not listed here is
+// a fault: the fakes refuse it and the window test finds every listed name in the real window.
+// Other subsystems reach the window through core/main_window_parts.h; the create panel's wizard
+// controls are the archive's own (archive/create_panel_controls.h).
 #pragma once
 
 #include <string>
@@ -41,16 +42,6 @@ inline constexpr char kEncodingFrame[] = "Frame2";
 inline constexpr char kEncodingCancel[] = "Option4";
 // The encoding frame's way back to the option frame beneath it.
 inline constexpr char kEncodingBack[] = "Option5";
-// The wizard's own controls on the create panel.
-inline constexpr char kNameLabel[] = "lblFileName";
-inline constexpr char kNameBox[] = "Text2";
-inline constexpr char kPasswordLabel[] = "lblPassword";
-inline constexpr char kPasswordBox[] = "Text3";
-inline constexpr char kHint1[] = "lblHint1";
-inline constexpr char kHint2[] = "lblHint2";
-inline constexpr char kFileNames[] = "List1";
-inline constexpr char kFileCount[] = "Label12";
-inline constexpr char kAddToList[] = "cmdAddToList";
 
 // Main option i (1 to 6): its button and its label.
 inline std::string OptName(int i) { return "Opt(" + std::to_string(i) + ")"; }
@@ -62,16 +53,14 @@ inline std::string EncodingChoiceName(int i) { return "Option2(" + std::to_strin
 
 // Every name above, the indexed ones spelt out.
 inline constexpr std::string_view kAll[] = {
-    kWindow,        kOptionPanel,    kFileLabel,    kStatusLine, kTitle0,      kTitle1,
-    kProTitle0,     kProTitle1,      kSubtitle,     kNoOption,   kXpMenu,      kXpSizing,
-    kMenuOpen,      kMenuCreate,     kMenuAbout,    kMenuHelp,   kCreatePanel, kHeading,
-    kStepText,      kDirList,        kDriveList,    kNext,       kCancel,      kOptionFrame,
-    kEncodingFrame, kEncodingCancel, kEncodingBack, kNameLabel,  kNameBox,     kPasswordLabel,
-    kPasswordBox,   kHint1,          kHint2,        kFileNames,  kFileCount,   kAddToList,
-    "Opt(1)",       "Opt(2)",        "Opt(3)",      "Opt(4)",    "Opt(5)",     "Opt(6)",
-    "apt(1)",       "apt(2)",        "apt(3)",      "apt(4)",    "apt(5)",     "apt(6)",
-    "Opti(1)",      "Opti(2)",       "Opti(3)",     "Opti(4)",   "Opti(5)",    "Option2(0)",
-    "Option2(1)",   "Option2(2)",    "Option2(4)",
+    kWindow,        kOptionPanel,    kFileLabel,    kStatusLine,  kTitle0,      kTitle1,
+    kProTitle0,     kProTitle1,      kSubtitle,     kNoOption,    kXpMenu,      kXpSizing,
+    kMenuOpen,      kMenuCreate,     kMenuAbout,    kMenuHelp,    kCreatePanel, kHeading,
+    kStepText,      kDirList,        kDriveList,    kNext,        kCancel,      kOptionFrame,
+    kEncodingFrame, kEncodingCancel, kEncodingBack, "Opt(1)",     "Opt(2)",     "Opt(3)",
+    "Opt(4)",       "Opt(5)",        "Opt(6)",      "apt(1)",     "apt(2)",     "apt(3)",
+    "apt(4)",       "apt(5)",        "apt(6)",      "Opti(1)",    "Opti(2)",    "Opti(3)",
+    "Opti(4)",      "Opti(5)",       "Option2(0)",  "Option2(1)", "Option2(2)", "Option2(4)",
 };
 
 }  // namespace mimkelv::main_controls

@@ -6,6 +6,7 @@
 
 #include "app/app_texts.h"
 #include "app/editions.h"
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -14,6 +15,9 @@ namespace mimkelv {
 namespace {
 
 namespace c = main_controls;
+
+using c::AptName;
+using c::OptName;
 
 void ChangeDirectory(const std::string& dir) {
   std::error_code ec;
@@ -51,11 +55,13 @@ void MainDispatcher::RunMainOption(int i) {
   switch (i) {
     case 1: {
       ChangeDirectory(state_.AppParentDir);
-      if (StartsWith(view_.Text(AptName(1)), "Selec")) {
+      if (!shown_file_) {
         OpenFileChooser();
         return;
       }
-      const std::string k = ToLowerAscii(LastChars(view_.Text(AptName(1)), 4));
+      // The last four characters of the option's caption, as ShowSelectedFile made it.
+      const std::string k =
+          ToLowerAscii(LastChars(std::string(texts::kOption1FilePrefix) + *shown_file_, 4));
       if (k == ".zip" || k == ".htx") {
         state_.WorkDir = state_.TempDir;
         routes_.OpenArchiveStep();
@@ -73,14 +79,14 @@ void MainDispatcher::RunMainOption(int i) {
         for (int k : {0, 1, 2, 4}) view_.SetVisible(c::EncodingChoiceName(k), true);
       }
       for (int k = 1; k <= 4; ++k) view_.SetChecked(c::OptiName(k), false);
-      if (StartsWith(view_.Text(AptName(2)), "Virus")) {
+      if (shown_file_) {
         routes_.VirusCheckSelectedFile();
         return;
       }
       OpenCreatePanel();
       return;
     case 3:
-      if (StartsWith(view_.Text(AptName(3)), "View")) routes_.ShowArchiveListing();
+      if (shown_file_) routes_.ShowArchiveListing();
       return;
     case 4:
       view_.ShowAboutBox();
@@ -133,10 +139,12 @@ void MainDispatcher::ResetMainOptions() {
   view_.SetVisible(OptName(3), false);
   view_.SetVisible(AptName(3), false);
   view_.SetText(c::kFileLabel, "");
+  shown_file_.reset();
 }
 
 bool MainDispatcher::ShowSelectedFile() {
   if (FileSize(SelectedPath()) <= 0) return false;
+  shown_file_ = state_.SelectedName;
   view_.SetText(AptName(1), texts::kOption1FilePrefix + state_.SelectedName);
   view_.SetText(AptName(2), texts::kOption2FilePrefix + state_.SelectedName);
   view_.SetText(AptName(3), texts::kOption3Caption);

@@ -1,9 +1,9 @@
 // The dispatcher of the main window: every top-level action goes through RunMainOption.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "app/main_controls.h"
 #include "app/main_routes.h"
 #include "app/main_view.h"
 #include "base/rgb.h"
@@ -20,9 +20,6 @@ struct MainOptionColours {
 // Colours of the six main options, indexed 1 to 6 (index 0 unused).
 const MainOptionColours& OptionColours(int i);
 
-using main_controls::AptName;
-using main_controls::OptName;
-
 class MainDispatcher {
  public:
   MainDispatcher(AppState& state, MainView& view, MainRoutes& routes, ProgramControl& program)
@@ -36,6 +33,8 @@ class MainDispatcher {
   // Puts the option panel into its file-selected state for SelectedDir and SelectedName when
   // the file exists and is not empty; returns whether it did.
   bool ShowSelectedFile();
+  // The file that the option panel names, or none in its no-file state.
+  const std::optional<std::string>& ShownFile() const { return shown_file_; }
   // The mouse over option i: every label its button's colour, label i its highlight colour.
   void HoverHighlight(int i);
   // The mouse over the panel, the window or Label8: every label its button's colour.
@@ -58,6 +57,9 @@ class MainDispatcher {
   MainView& view_;
   MainRoutes& routes_;
   ProgramControl& program_;
+  // Which of its two states the option panel shows: the options act on it, whatever their
+  // captions say.
+  std::optional<std::string> shown_file_;
 };
 
 }  // namespace mimkelv

@@ -103,9 +103,7 @@ ListingOutcome ReadArchiveListing(const AppState& state) {
   return out;
 }
 
-namespace {
-
-void Apply(ListingOutcome& out, ListingView& view) {
+void ApplyListing(ListingOutcome& out, ListingView& view) {
   if (!out.message.empty()) view.ReportInvalid(out.message);
   if (!out.replaced) return;
   if (!out.rows.empty()) {
@@ -115,11 +113,31 @@ void Apply(ListingOutcome& out, ListingView& view) {
   view.SetRows(std::move(out.rows));
 }
 
-}  // namespace
+void RecordedListing::SetRows(std::vector<ArchiveRow> rows) {
+  calls_.push_back([rows = std::move(rows)](ListingView& v) mutable { v.SetRows(std::move(rows)); });
+}
+
+void RecordedListing::SetTotalText(const std::string& text) {
+  calls_.push_back([text](ListingView& v) { v.SetTotalText(text); });
+}
+
+void RecordedListing::SetArchiveSizeText(const std::string& text) {
+  calls_.push_back([text](ListingView& v) { v.SetArchiveSizeText(text); });
+}
+
+void RecordedListing::ReportInvalid(const std::string& message) {
+  calls_.push_back([message](ListingView& v) { v.ReportInvalid(message); });
+}
+
+void RecordedListing::ShowOn(ListingView& view) {
+  auto calls = std::move(calls_);
+  calls_.clear();
+  for (auto& call : calls) call(view);
+}
 
 bool ListArchive(const AppState& state, ListingView& view) {
   ListingOutcome out = ReadArchiveListing(state);
-  Apply(out, view);
+  ApplyListing(out, view);
   return out.ok;
 }
 
@@ -127,7 +145,7 @@ bool ListArchiveSummary(AppState& state, SummaryView& view) {
   ListingOutcome out = ReadArchiveListing(state);
   if (out.encrypted) state.ArchiveEncrypted = 1;
   if (out.ok) view.SetCountText(std::to_string(out.count) + archive_texts::kItemsSuffix);
-  Apply(out, view);
+  ApplyListing(out, view);
   return out.ok;
 }
 

@@ -71,6 +71,24 @@ ListingOutcome ReadArchiveListing(const AppState& state);
 ListingOutcome StreamArchiveListing(const AppState& state,
                                     const std::function<void(ArchiveRow&&)>& on_row);
 
+// Shows a listing read before: the invalid-archive text, the sizes and the rows.
+void ApplyListing(ListingOutcome& outcome, ListingView& view);
+
+// A listing kept to be shown later, as it came: a job lists on its worker, the window shows the
+// listing when the job is over.
+class RecordedListing : public ListingView {
+ public:
+  void SetRows(std::vector<ArchiveRow> rows) override;
+  void SetTotalText(const std::string& text) override;
+  void SetArchiveSizeText(const std::string& text) override;
+  void ReportInvalid(const std::string& message) override;
+  // Replays every call on view, in order; the recording is empty afterwards.
+  void ShowOn(ListingView& view);
+
+ private:
+  std::vector<std::function<void(ListingView&)>> calls_;
+};
+
 // Fills the archive window's rows and sizes.
 bool ListArchive(const AppState& state, ListingView& view);
 // Fills the listing dialog and sets ArchiveEncrypted when an item is encrypted.

@@ -5,10 +5,12 @@
 
 #include "app/help_actions.h"
 #include "archive/archive_texts.h"
+#include "archive/job_progress_strip.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "core/shared_texts.h"
+#include "platform/job_dialogs.h"
 
 namespace mimkelv {
 namespace {
@@ -68,22 +70,69 @@ void ArchiveWindowLogic::SetRows(std::vector<ArchiveRow> rows) {
   if (rows_.selected >= n) rows_.selected = n - 1;
 }
 
-bool ArchiveWindowLogic::Open() {
+// What the opening job works on: copies of the state and of the rows with their working copies.
+struct ArchiveWindowLogic::Opening {
+  AppState state;
+  ArchiveRowList rows;
+  ListingOutcome listing;
+  std::function<void()> opened;
+};
+
+struct ArchiveWindowLogic::Change {
+  AppState state;
+  ArchiveRowList rows;
+  RecordedListing relist;
+  bool done = false;
+};
+
+ArchiveWindowLogic::~ArchiveWindowLogic() = default;
+
+bool ArchiveWindowLogic::Open(std::function<void()> opened) {
+  const auto stays_hidden = [&opened] {
+    if (opened) opened();
+    return false;
+  };
+  if (Busy()) return stays_hidden();
   const std::string path = ArchivePath(state_);
   view_.SetTitle(ToLowerAscii(path));
   file_name_ = SplitPath(path).name;
   ChangeDirectory(state_.SelectedDir);
-  if (!IsArchiveName(path)) return false;
+  if (!IsArchiveName(path)) return stays_hidden();
   // Copies written since the window opened stay this window's, so an opening again replaces them.
   rows_.rows.clear();
   rows_.selected = -1;
   scroll_ = 0;
-  ListArchive(state_, *this);
-  rows_.selected = static_cast<int>(rows_.rows.size()) - 1;
-  ExtractAllItems(state_, rows_, *this, dialogs_);
+  shown_ = false;
+  auto opening = std::make_shared<Opening>();
+  opening->state = state_;
+  opening->rows = rows_;
+  opening->opened = std::move(opened);
+  job_ = jobs_.Start(
+      [this, opening](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        JobProgressStrip progress(context, *this);
+        opening->listing = ReadArchiveListing(opening->state);
+        ArchiveRowList& rows = opening->rows;
+        rows.rows = std::move(opening->listing.rows);
+        rows.selected = static_cast<int>(rows.rows.size()) - 1;
+        ExtractItems(opening->state, rows, progress, dialogs, &context.CancelFlag());
+      },
+      [this, opening] { Opened(*opening); });
+  return Busy() || shown_;
+}
+
+void ArchiveWindowLogic::Opened(Opening& opening) {
+  const bool extracted = !opening.rows.rows.empty();
+  opening.listing.rows = std::move(opening.rows.rows);
+  ApplyListing(opening.listing, *this);
+  rows_.selected = opening.rows.selected;
+  rows_.copies = std::move(opening.rows.copies);
+  rows_.copy_paths = std::move(opening.rows.copy_paths);
+  if (extracted) ChangeDirectory(state_.WorkDir);
   ShowRowPage();
   host_.HideProgress();
   host_.ShowMainWindow(false);
+  const std::string path = ArchivePath(opening.state);
   if (ToLowerAscii(LastChars(path, 3)) == "htx") {
     ExtractedBook book;
     for (const ArchiveRow& row : rows_.rows) book.files.push_back(rows_.CopyOf(row.name));
@@ -93,12 +142,50 @@ bool ArchiveWindowLogic::Open() {
       // The viewer owns the working copies now and deletes them when it closes.
       rows_.copies.clear();
       rows_.copy_paths.clear();
-      return false;
+      if (opening.opened) opening.opened();
+      return;
     }
     // No viewer took the book over: it is shown here like any archive.
   }
   view_.ShowWindow();
-  return true;
+  shown_ = true;
+  if (opening.opened) opening.opened();
+  NextInTurn();
+}
+
+void ArchiveWindowLogic::StartChange(std::function<bool(Change&, Dialogs&)> change_work,
+                                     std::function<void(Change&)> done) {
+  auto change = std::make_shared<Change>();
+  change->state = state_;
+  change->rows = rows_;
+  const int showing = showing_;
+  job_ = jobs_.Start(
+      [this, change, work = std::move(change_work)](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        change->done = work(*change, dialogs);
+      },
+      [this, change, showing, done = std::move(done)] {
+        change->relist.ShowOn(*this);
+        if (showing != showing_) return;
+        done(*change);
+        NextInTurn();
+      });
+}
+
+void ArchiveWindowLogic::InTurn(std::function<void()> step) {
+  if (Busy()) {
+    waiting_.push_back(std::move(step));
+  } else {
+    step();
+  }
+}
+
+void ArchiveWindowLogic::NextInTurn() {
+  while (!waiting_.empty() && !Busy()) {
+    auto step = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    step();
+  }
 }
 
 int ArchiveWindowLogic::ScrollMaximum() const {
@@ -163,14 +250,23 @@ void ArchiveWindowLogic::OpenSelectedItem() {
 }
 
 void ArchiveWindowLogic::RemoveSelected() {
+  if (Busy()) {
+    InTurn([this] { RemoveSelected(); });
+    return;
+  }
   const ArchiveRow* row = SelectedRow();
   if (!row) return;
   const Answer a = dialogs_.Ask(t::kRemoveQuestion + RowName(row->text) + t::kRemoveQuestionEnd,
                                 t::kRemoveTitle, Buttons::kYesNo, Icon::kCritical, Answer::kNo);
   if (a != Answer::kYes) return;
-  RemoveSelectedItems(state_, rows_, *this, dialogs_);
-  view_.HideBigIcon();  // its item is gone
-  ShowRowPage();
+  StartChange(
+      [](Change& c, Dialogs& dialogs) {
+        return RemoveSelectedItems(c.state, c.rows, c.relist, dialogs);
+      },
+      [this](Change&) {
+        view_.HideBigIcon();  // its item is gone
+        ShowRowPage();
+      });
 }
 
 void ArchiveWindowLogic::AddFiles() {
@@ -178,28 +274,60 @@ void ArchiveWindowLogic::AddFiles() {
   mode.caption = t::kAddFilesChooserCaption;
   mode.pattern = "*.*";
   chooser_.Open(mode, [this](const std::string& dir, const std::vector<std::string>& names) {
-    // The chooser stays open for more.
-    if (AddChosenFiles(state_, dir, names, rows_, *this, dialogs_)) ShowRowPage();
+    // The chooser stays open for more: each pick is added in its turn.
+    InTurn([this, dir, names] {
+      StartChange(
+          [dir, names](Change& c, Dialogs& dialogs) {
+            return AddChosenItems(c.state, dir, names, c.rows, c.relist, dialogs);
+          },
+          [this](Change& c) {
+            if (!c.done) return;
+            rows_.copies = std::move(c.rows.copies);
+            rows_.copy_paths = std::move(c.rows.copy_paths);
+            ChangeDirectory(state_.SelectedDir);
+            ShowRowPage();
+          });
+    });
   });
 }
 
 void ArchiveWindowLogic::SaveChanges() {
-  if (SaveItemChanges(state_, rows_, *this, dialogs_)) ShowRowPage();
+  InTurn([this] {
+    StartChange(
+        [](Change& c, Dialogs& dialogs) { return SaveItemCopy(c.state, c.rows, c.relist, dialogs); },
+        [this](Change& c) {
+          if (!c.done) return;
+          ChangeDirectory(state_.SelectedDir);
+          ShowRowPage();
+        });
+  });
 }
 
 void ArchiveWindowLogic::RepackAndExit() {
+  if (Busy()) {
+    InTurn([this] { RepackAndExit(); });
+    return;
+  }
   ChangeDirectory(state_.WorkDir);
   std::error_code ec;
   const auto here = std::filesystem::current_path(ec);
   if (ec || state_.WorkDir.empty() || !std::filesystem::equivalent(here, state_.WorkDir, ec) || ec)
     return;
+  std::vector<std::string> copies;
   for (const ArchiveRow& row : rows_.rows) {
-    const std::string copy = rows_.CopyOf(row.name);
-    if (!copy.empty()) RemoveFile(copy);
+    std::string copy = rows_.CopyOf(row.name);
+    if (!copy.empty()) copies.push_back(std::move(copy));
   }
-  rows_.copies.clear();
-  rows_.copy_paths.clear();
-  Close();
+  job_ = jobs_.Start(
+      [copies = std::move(copies)](JobContext&) {
+        for (const std::string& copy : copies) RemoveFile(copy);
+      },
+      [this, showing = showing_] {
+        if (showing != showing_) return;
+        rows_.copies.clear();
+        rows_.copy_paths.clear();
+        Close();
+      });
 }
 
 void ArchiveWindowLogic::ExitWithoutRepacking() {
@@ -210,16 +338,27 @@ void ArchiveWindowLogic::ExitWithoutRepacking() {
 }
 
 void ArchiveWindowLogic::MoveFilesTo(const std::string& target_dir) {
+  if (Busy()) {
+    InTurn([this, target_dir] { MoveFilesTo(target_dir); });
+    return;
+  }
   std::string target = target_dir;
   while (target.size() > 1 && target.back() == '/') target.pop_back();
-  MakeDirectory(target);
+  std::vector<std::string> copies;
   for (const ArchiveRow& row : rows_.rows) {
-    const std::string copy = rows_.CopyOf(row.name);
-    if (copy.empty()) continue;
-    // A file already in the target keeps its place; that working copy stays in WorkDir.
-    RenameNoReplace(copy, JoinPath(target, SplitPath(copy).name));
+    std::string copy = rows_.CopyOf(row.name);
+    if (!copy.empty()) copies.push_back(std::move(copy));
   }
-  Close();
+  job_ = jobs_.Start(
+      [target, copies = std::move(copies)](JobContext&) {
+        MakeDirectory(target);
+        // A file already in the target keeps its place; that working copy stays in WorkDir.
+        for (const std::string& copy : copies)
+          RenameNoReplace(copy, JoinPath(target, SplitPath(copy).name));
+      },
+      [this, showing = showing_] {
+        if (showing == showing_) Close();
+      });
 }
 
 std::optional<std::string> ArchiveWindowLogic::CreateFolderIn(const std::string& dir) {
@@ -244,6 +383,8 @@ void ArchiveWindowLogic::Close() {
 }
 
 void ArchiveWindowLogic::Closed() {
+  ++showing_;
+  waiting_.clear();
   // Whatever is left in WorkDir now belongs to the user: a later opening never replaces it.
   rows_.copies.clear();
   rows_.copy_paths.clear();

@@ -2,6 +2,8 @@
 // over its working copies in WorkDir, and everything the user does with them.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "archive/item_operations.h"
 #include "core/app_state.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 #include "platform/program_control.h"
 #include "platform/shell.h"
 
@@ -46,11 +49,14 @@ ArchiveWindowCaptions CaptionsForEdition(int edition);
 enum class ArchiveAction { kNone, kOpen, kMove, kRepack, kExit };
 std::string HintFor(ArchiveAction action);
 
+// The long steps (the extraction, adding, saving and removing items, deleting or moving the
+// working copies) are jobs of the runner: the window answers meanwhile, and what a job changed is
+// taken over when it is over. While one runs, the other steps wait their turn: they do nothing.
 class ArchiveWindowLogic : private ListingView, private ProgressStrip {
  public:
   ArchiveWindowLogic(AppState& state, ArchiveWindowView& view, ArchiveHost& host, Dialogs& dialogs,
                      Shell& shell, ProgramControl& program, ArchiveChooser& chooser,
-                     HtxBooks& books)
+                     HtxBooks& books, JobRunner& jobs)
       : state_(state),
         view_(view),
         host_(host),
@@ -58,11 +64,17 @@ class ArchiveWindowLogic : private ListingView, private ProgressStrip {
         shell_(shell),
         program_(program),
         chooser_(chooser),
-        books_(books) {}
+        books_(books),
+        jobs_(jobs) {}
+  ~ArchiveWindowLogic() override;
 
-  // The window's load: lists and extracts ArchivePath and shows the first page. Returns
-  // whether the window is shown.
-  bool Open();
+  // The window's load: lists and extracts ArchivePath and shows the first page. Returns false
+  // when the window stays hidden; true when it is shown or will be once the extraction is over.
+  // opened, when given, runs when the opening is over, whether the window was shown or not (at
+  // once when Open returns false at once).
+  bool Open(std::function<void()> opened = {});
+  // A job of the window is running.
+  bool Busy() const { return job_ && job_->Running(); }
   void ShowRowPage();
   void Scroll(int value);
   // A left-button press on visible row v.
@@ -101,6 +113,16 @@ class ArchiveWindowLogic : private ListingView, private ProgressStrip {
   int ScrollMaximum() const;
   const ArchiveRow* SelectedRow() const { return rows_.Selected(); }
   void Close();
+  struct Opening;
+  struct Change;
+  void Opened(Opening& opening);
+  // Runs change_work on a copy of the state and rows as a job; when it is over, its listing is
+  // shown, and then if the window was not closed meanwhile, done.
+  void StartChange(std::function<bool(Change&, Dialogs&)> change_work,
+                   std::function<void(Change&)> done);
+  // step now, or when the running job is over.
+  void InTurn(std::function<void()> step);
+  void NextInTurn();
 
   AppState& state_;
   ArchiveWindowView& view_;
@@ -110,9 +132,16 @@ class ArchiveWindowLogic : private ListingView, private ProgressStrip {
   ProgramControl& program_;
   ArchiveChooser& chooser_;
   HtxBooks& books_;
+  JobRunner& jobs_;
   ArchiveRowList rows_;
   int scroll_ = 0;
   std::string file_name_;
+  bool shown_ = false;
+  // Counts the window's closings: a job's result is taken over only in the showing it began in.
+  int showing_ = 0;
+  std::vector<std::function<void()>> waiting_;
+  // Last: it is let go before the rest, which its events use.
+  std::unique_ptr<RunningJob> job_;
 };
 
 }  // namespace mimkelv

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "archive/archive_texts.h"
+#include "archive/create_panel_controls.h"
 #include "archive/item_operations.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
@@ -13,44 +14,48 @@ namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = main_controls;
+namespace c = create_panel_controls;
 
-using c::OptiName;
+using Control = CreatePanelControl;
 
 }  // namespace
 
-bool CreateWizard::HtxMode() const { return view_.Text(c::kHeading) != t::kZipHeading; }
+void CreateWizard::MoveAway(CreatePanelControl control) {
+  create_.PlaceControl(control, kOutOfViewLeft, create_.ControlTop(control));
+}
 
 void CreateWizard::MoveAway(std::string_view name) {
-  view_.Move(name, kOutOfViewLeft, view_.Top(name));
+  panel_.Move(name, kOutOfViewLeft, panel_.Top(name));
 }
 
 void CreateWizard::DirectoryChanged(const std::string& path) {
   dir_path_ = path;
   std::error_code ec;
   std::filesystem::current_path(path, ec);
-  view_.SetText(c::kStatusLine, path);
+  main_.SetStatusLine(path);
   state_.WorkDir = path;
 }
 
 void CreateWizard::ChooseOption(int i) {
-  view_.SetChecked(OptiName(i), false);
+  create_.ClearOptionChoice(i);
   books_.ResetViewerWidth();
   switch (i) {
     case 1:
-      view_.SetText(c::kHeading, t::kZipHeading);
-      view_.Move(c::kHeading, 120, 30);
-      view_.SetText(c::kStatusLine, dir_path_);
-      view_.SetVisible(c::kOptionFrame, false);
+      htx_mode_ = false;
+      create_.SetHeading(t::kZipHeading);
+      create_.PlaceControl(Control::kHeading, 120, 30);
+      main_.SetStatusLine(dir_path_);
+      create_.ShowOptionFrame(false);
       return;
     case 2:
-      view_.SetText(c::kHeading, t::kHtxHeading);
-      view_.Move(c::kHeading, 120, 30);
-      view_.SetText(c::EncodingChoiceName(0), "Make an HTX of misc. files");
-      view_.SetText(c::EncodingChoiceName(1), "Make a PICS file from pictures only");
-      view_.SetText(c::EncodingChoiceName(2), "Make an HTX file from pictures only");
-      view_.SetText(c::EncodingChoiceName(4), "Explain to me these 3 options");
-      view_.SetVisible(c::kEncodingFrame, true);
+      htx_mode_ = true;
+      create_.SetHeading(t::kHtxHeading);
+      create_.PlaceControl(Control::kHeading, 120, 30);
+      create_.SetEncodingChoiceCaption(0, "Make an HTX of misc. files");
+      create_.SetEncodingChoiceCaption(1, "Make a PICS file from pictures only");
+      create_.SetEncodingChoiceCaption(2, "Make an HTX file from pictures only");
+      create_.SetEncodingChoiceCaption(4, "Explain to me these 3 options");
+      create_.ShowEncodingFrame(true);
       return;
     case 3:
       for (const char* text : {t::kExplain1, t::kExplain2, t::kExplain3, t::kExplain4})
@@ -58,10 +63,10 @@ void CreateWizard::ChooseOption(int i) {
       if (state_.Edition == 1) dialogs_.Message(t::kExplain5);
       return;
     case 4:
-      view_.SetStarFieldRunning(true);
-      view_.SetText(c::kStatusLine, "");
-      view_.SetVisible(c::kCreatePanel, false);
-      view_.SetVisible(c::kOptionFrame, false);
+      main_.SetStarFieldRunning(true);
+      main_.SetStatusLine("");
+      create_.ShowCreatePanel(false);
+      create_.ShowOptionFrame(false);
       return;
     case 5:
       encoding_.ShowEncodingChoices();
@@ -72,13 +77,13 @@ void CreateWizard::ChooseOption(int i) {
 }
 
 void CreateWizard::StartHtxOfMiscFiles() {
-  view_.SetText(c::kStatusLine, dir_path_);
-  view_.SetVisible(c::kEncodingFrame, false);
-  view_.SetVisible(c::kOptionFrame, false);
+  main_.SetStatusLine(dir_path_);
+  create_.ShowEncodingFrame(false);
+  create_.ShowOptionFrame(false);
 }
 
 void CreateWizard::Next() {
-  const std::string step = FirstChars(view_.Text(c::kStepText), 8);
+  const std::string step = FirstChars(create_.StepText(), 8);
   if (step == "Step One") {
     StepOne();
   } else if (step == "Step Two") {
@@ -88,7 +93,7 @@ void CreateWizard::Next() {
       dialogs_.Message(t::kNeedFiles);
       return;
     }
-    view_.SetText(c::kStepText, t::kStepFourUnknown);
+    create_.SetStepText(t::kStepFourUnknown);
   } else if (step == "Step Fou") {
     StepFour();
   } else if (step == "Done.   ") {
@@ -97,36 +102,36 @@ void CreateWizard::Next() {
 }
 
 void CreateWizard::StepOne() {
-  view_.SetText(c::kStatusLine, "");
+  main_.SetStatusLine("");
   names_.clear();
   paths_.clear();
   panel_.SetWizardFileNames(names_);
-  view_.SetText(c::kFileCount, "");
+  panel_.SetText(c::kFileCount, "");
   // A root directory keeps its separator here: its archive path is "/name.zip".
   state_.WorkDir = dir_path_;
   state_.SelectedDir = state_.WorkDir;
-  MoveAway(c::kDirList);
-  MoveAway(c::kDriveList);
-  view_.Move(c::kNext, 2760, 1680);
-  view_.Move(c::kCancel, 1920, 1680);
-  view_.SetText(c::kStepText, HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
-  view_.Move(c::kNameLabel, 120, 760);
-  view_.Move(c::kNameBox, 1320, 720);
-  view_.Move(c::kPasswordLabel, 240, 1100);
-  view_.Move(c::kPasswordBox, 1320, 1050);
-  view_.Move(c::kHint1, 240, 1320);
-  view_.Move(c::kHint2, 120, 1480);
-  view_.SetText(c::kNameBox, "");
-  view_.SetText(c::kPasswordBox, "");
-  view_.SetFocus(c::kNameBox);
+  MoveAway(Control::kDirList);
+  MoveAway(Control::kDriveList);
+  create_.PlaceControl(Control::kNext, 2760, 1680);
+  create_.PlaceControl(Control::kCancel, 1920, 1680);
+  create_.SetStepText(HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
+  panel_.Move(c::kNameLabel, 120, 760);
+  panel_.Move(c::kNameBox, 1320, 720);
+  panel_.Move(c::kPasswordLabel, 240, 1100);
+  panel_.Move(c::kPasswordBox, 1320, 1050);
+  panel_.Move(c::kHint1, 240, 1320);
+  panel_.Move(c::kHint2, 120, 1480);
+  panel_.SetText(c::kNameBox, "");
+  panel_.SetText(c::kPasswordBox, "");
+  panel_.SetFocus(c::kNameBox);
 }
 
 void CreateWizard::StepTwo() {
   const bool htx = HtxMode();
-  std::string name = view_.Text(c::kNameBox);
+  std::string name = panel_.Text(c::kNameBox);
   if (name.empty()) {
     dialogs_.Message(htx ? t::kNeedNameHtx : t::kNeedNameZip);
-    view_.SetFocus(c::kNameBox);
+    panel_.SetFocus(c::kNameBox);
     return;
   }
   if (!htx) {
@@ -140,21 +145,21 @@ void CreateWizard::StepTwo() {
   }
   if (FileExists(JoinPath(state_.SelectedDir, name))) {
     dialogs_.Message(t::kNameExists1 + name + t::kNameExists2);
-    view_.SetText(c::kNameBox, "");
-    view_.SetFocus(c::kNameBox);
+    panel_.SetText(c::kNameBox, "");
+    panel_.SetFocus(c::kNameBox);
     return;
   }
   state_.SelectedName = name;
-  state_.ArchivePassword = view_.Text(c::kPasswordBox);
+  state_.ArchivePassword = panel_.Text(c::kPasswordBox);
   for (const char* n :
        {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2})
     MoveAway(n);
-  view_.SetText(c::kStepText, htx ? t::kStepThreeHtx : t::kStepThreeZip);
-  view_.Move(c::kFileNames, 210, 720);
-  view_.Move(c::kFileCount, 210, 1410);
-  view_.Move(c::kAddToList, 240, 1680);
-  panel_.SetDefaultButton(c::kAddToList);
-  view_.SetFocus(c::kAddToList);
+  create_.SetStepText(htx ? t::kStepThreeHtx : t::kStepThreeZip);
+  panel_.Move(c::kFileNames, 210, 720);
+  panel_.Move(c::kFileCount, 210, 1410);
+  panel_.Move(c::kAddToList, 240, 1680);
+  panel_.SetDefaultButton(WizardButton::kAddToList);
+  panel_.SetFocus(c::kAddToList);
 }
 
 void CreateWizard::AddToList() {
@@ -179,14 +184,16 @@ void CreateWizard::AddPickedFiles(const std::string& dir, const std::vector<std:
     paths_.push_back(JoinPath(dir, n));
   }
   panel_.SetWizardFileNames(names_);
-  view_.SetText(c::kStepText, t::kStepFour);
+  create_.SetStepText(t::kStepFour);
 }
 
 void CreateWizard::FileNameDoubleClicked(int index) {
   if (index >= 0 && index < static_cast<int>(names_.size())) dialogs_.Message(names_[index]);
 }
 
-void CreateWizard::NameTyped() { panel_.SetDefaultButton(c::kNext); }
+void CreateWizard::ShowFileCount(const std::string& text) { panel_.SetText(c::kFileCount, text); }
+
+void CreateWizard::NameTyped() { panel_.SetDefaultButton(WizardButton::kNext); }
 
 void CreateWizard::StepFour() {
   if (ToLowerAscii(LastChars(state_.SelectedName, 3)) == "htx" && !paths_.empty()) {
@@ -201,11 +208,11 @@ void CreateWizard::StepFour() {
   MoveAway(c::kFileNames);
   MoveAway(c::kFileCount);
   MoveAway(c::kAddToList);
-  view_.SetText(c::kStepText, t::kStepFive);
+  create_.SetStepText(t::kStepFive);
   AddWizardFiles(state_, names_, paths_, false, dialogs_);
-  view_.SetText(c::kStepText, t::kDone);
-  MoveAway(c::kCancel);
-  view_.SetText(c::kNext, t::kFinish);
+  create_.SetStepText(t::kDone);
+  MoveAway(Control::kCancel);
+  create_.SetNextCaption(t::kFinish);
 }
 
 void CreateWizard::Finish() {
@@ -215,14 +222,16 @@ void CreateWizard::Finish() {
 }
 
 void CreateWizard::Cancel() {
-  view_.SetVisible(c::kCreatePanel, false);
-  view_.SetText(c::kStatusLine, "");
-  view_.SetStarFieldRunning(true);
+  create_.ShowCreatePanel(false);
+  main_.SetStatusLine("");
+  main_.SetStarFieldRunning(true);
   names_.clear();
   panel_.SetWizardFileNames(names_);
-  view_.SetText(c::kFileCount, "");
-  for (const char* n : {c::kDirList, c::kDriveList, c::kNext, c::kCancel, c::kHeading,
-                        c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
+  panel_.SetText(c::kFileCount, "");
+  for (Control control : {Control::kDirList, Control::kDriveList, Control::kNext, Control::kCancel,
+                          Control::kHeading})
+    MoveAway(control);
+  for (const char* n : {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
                         c::kHint2, c::kFileNames, c::kFileCount, c::kAddToList})
     MoveAway(n);
 }

@@ -7,29 +7,34 @@
 #include <vector>
 
 #include "app/create_panel_actions.h"
-#include "app/main_controls.h"
-#include "app/main_view.h"
 #include "archive/archive_hooks.h"
 #include "core/app_state.h"
+#include "core/main_window_parts.h"
 #include "platform/dialogs.h"
+#include "platform/form_view.h"
 
 namespace mimkelv {
 
-// What FormView does not cover: the list of picked names and the default button.
-class WizardPanel {
+// The buttons that Enter may press on the create panel: the main window's "Next >" and the
+// wizard's own "Add to this list".
+enum class WizardButton { kNext, kAddToList };
+
+// The wizard's own controls on the create panel, by the names of archive/create_panel_controls.h,
+// and what FormView does not cover: the list of picked names and the default button.
+class WizardPanel : public virtual FormView {
  public:
-  virtual ~WizardPanel() = default;
   virtual void SetWizardFileNames(const std::vector<std::string>& names) = 0;
-  virtual void SetDefaultButton(std::string_view name) = 0;
+  virtual void SetDefaultButton(WizardButton button) = 0;
 };
 
 class CreateWizard : public CreatePanelActions {
  public:
-  CreateWizard(AppState& state, MainView& view, WizardPanel& panel, Dialogs& dialogs,
+  CreateWizard(AppState& state, MainWindowParts& main, WizardPanel& panel, Dialogs& dialogs,
                ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
                ArchiveHost& host)
       : state_(state),
-        view_(view),
+        main_(main),
+        create_(main.CreatePanel()),
         panel_(panel),
         dialogs_(dialogs),
         chooser_(chooser),
@@ -52,19 +57,24 @@ class CreateWizard : public CreatePanelActions {
   // Every change of the directory list.
   void DirectoryChanged(const std::string& path) override;
 
-  bool HtxMode() const;
+  // Set by the option frame's first two choices: a regular ZIP file, or an HTX file.
+  bool HtxMode() const { return htx_mode_; }
   const std::vector<std::string>& WizardFileNames() const { return names_; }
   const std::vector<std::string>& WizardFilePaths() const { return paths_; }
+  // The count of picked files below their list, as the chooser tells it.
+  void ShowFileCount(const std::string& text);
 
  private:
   void StepOne();
   void StepTwo();
   void StepFour();
   void Finish();
+  void MoveAway(CreatePanelControl control);
   void MoveAway(std::string_view name);
 
   AppState& state_;
-  MainView& view_;
+  MainWindowParts& main_;
+  CreatePanelParts& create_;
   WizardPanel& panel_;
   Dialogs& dialogs_;
   ArchiveChooser& chooser_;
@@ -72,6 +82,7 @@ class CreateWizard : public CreatePanelActions {
   EncodingChoices& encoding_;
   ArchiveHost& host_;
   std::string dir_path_;
+  bool htx_mode_ = false;           // the panel opens on the regular ZIP heading
   std::vector<std::string> names_;  // WizardFileNames
   std::vector<std::string> paths_;  // WizardFilePaths
 };

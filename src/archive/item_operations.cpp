@@ -31,7 +31,8 @@ bool IsCompressedPicture(const std::string& name) {
 }
 
 bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_paths,
-          Dialogs& dialogs, bool store_pictures = false) {
+          Dialogs& dialogs, bool store_pictures = false,
+          const std::function<void(std::uint64_t)>& progress = {}) {
   const std::string archive = ArchivePath(state);
   std::erase_if(entries, [&](const ZipAddEntry& e) {
     std::error_code ec;
@@ -41,6 +42,7 @@ bool Pack(const AppState& state, std::vector<ZipAddEntry> entries, bool keep_pat
   });
   ZipAddOptions options = AddOptions(state, keep_paths);
   if (store_pictures) options.store = IsCompressedPicture;
+  options.progress = progress;
   const ZipCode code = ZipAddEntries(archive, entries, options);
   if (code == ZipCode::kOk) return true;
   dialogs.Message(ZipErrorMessage(code));
@@ -146,12 +148,20 @@ class Refusals {
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs) {
   if (rows.rows.empty() || !rows.Selected()) return;
+  ExtractItems(state, rows, progress, dialogs);
+  ChangeDirectory(state.WorkDir);
+}
+
+void ExtractItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
+                  Dialogs& dialogs, const std::atomic<bool>* cancel) {
+  if (rows.rows.empty() || !rows.Selected()) return;
   ZipCode code;
   auto reader = ZipReader::Open(ArchivePath(state), &code);
   const std::size_t n = rows.rows.size();
   ZipExtractOptions options;
   options.password = state.ArchivePassword;
   options.limits = ReadZipLimits(state.AppDir);
+  options.cancel = cancel;
   Refusals refusals;
   // Each item's own file first, in archive order, then the data, several items at a time.
   std::set<std::string> claimed;
@@ -189,9 +199,8 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
       advance_to(static_cast<std::size_t>(jobs[j].index));
     });
   }
-  advance_to(n - 1);
+  if (!(cancel && cancel->load())) advance_to(n - 1);
   refusals.Show(dialogs);
-  ChangeDirectory(state.WorkDir);
 }
 
 bool RemoveSelectedItems(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
@@ -225,12 +234,21 @@ bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizar
 }
 
 bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
-                         const std::vector<std::string>& pack_list, Dialogs& dialogs) {
+                         const std::vector<std::string>& pack_list, Dialogs& dialogs,
+                         const std::function<void(std::uint64_t)>& progress) {
   if (cleanup_list.empty()) return false;
-  return Pack(state, EntriesFor(pack_list, false), false, dialogs, true);
+  return Pack(state, EntriesFor(pack_list, false), false, dialogs, true, progress);
 }
 
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
+                    const std::vector<std::string>& selected_names, ArchiveRowList& rows,
+                    ListingView& relist, Dialogs& dialogs) {
+  if (!AddChosenItems(state, chooser_dir, selected_names, rows, relist, dialogs)) return false;
+  ChangeDirectory(state.SelectedDir);
+  return true;
+}
+
+bool AddChosenItems(const AppState& state, const std::string& chooser_dir,
                     const std::vector<std::string>& selected_names, ArchiveRowList& rows,
                     ListingView& relist, Dialogs& dialogs) {
   if (selected_names.empty()) return false;
@@ -252,12 +270,18 @@ bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
   }
   reader.reset();
   ListArchive(state, relist);
-  ChangeDirectory(state.SelectedDir);
   return true;
 }
 
 bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
                      Dialogs& dialogs) {
+  if (!SaveItemCopy(state, rows, relist, dialogs)) return false;
+  ChangeDirectory(state.SelectedDir);
+  return true;
+}
+
+bool SaveItemCopy(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
+                  Dialogs& dialogs) {
   const ArchiveRow* row = rows.Selected();
   const std::string copy = row ? rows.CopyOf(row->name) : std::string();
   if (copy.empty() || !FileExists(copy)) {
@@ -266,7 +290,6 @@ bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingV
   }
   if (!Pack(state, {{copy, row->name}}, false, dialogs)) return false;
   ListArchive(state, relist);
-  ChangeDirectory(state.SelectedDir);
   return true;
 }
 

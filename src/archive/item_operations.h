@@ -3,6 +3,9 @@
 // messages; every operation uses the items' real names and the password ArchivePassword.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -58,6 +61,10 @@ std::string WorkingCopyPath(const AppState& state, const std::string& item_name)
 // TempDir; other files of the user stay as they are. Leaves WorkDir current.
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs);
+// The same as a job's work does it: the current directory (the interface's) stays as it is, and
+// once cancel is set no further item is begun.
+void ExtractItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
+                  Dialogs& dialogs, const std::atomic<bool>* cancel = nullptr);
 
 // Deletes the selected row's item, then lists the archive again into relist. The working copy
 // stays. Returns whether the item was deleted.
@@ -70,14 +77,20 @@ bool AddWizardFiles(const AppState& state, const std::vector<std::string>& wizar
                     Dialogs& dialogs);
 
 // Packs the picture-book files when the clean-up list is not empty, the pictures that are
-// compressed already (JPEG, PNG, GIF) stored as they are.
+// compressed already (JPEG, PNG, GIF) stored as they are. progress hears the bytes of the book
+// written so far.
 bool AddPictureBookFiles(const AppState& state, const std::vector<std::string>& cleanup_list,
-                         const std::vector<std::string>& pack_list, Dialogs& dialogs);
+                         const std::vector<std::string>& pack_list, Dialogs& dialogs,
+                         const std::function<void(std::uint64_t)>& progress = {});
 
 // Packs the chooser's selected files (names in chooser_dir) without paths, copies them into
 // WorkDir as working copies, lists the archive again and makes the archive's directory current.
 // Returns whether anything was added.
 bool AddChosenFiles(const AppState& state, const std::string& chooser_dir,
+                    const std::vector<std::string>& selected_names, ArchiveRowList& rows,
+                    ListingView& relist, Dialogs& dialogs);
+// The same without making the archive's directory current (a job's work).
+bool AddChosenItems(const AppState& state, const std::string& chooser_dir,
                     const std::vector<std::string>& selected_names, ArchiveRowList& rows,
                     ListingView& relist, Dialogs& dialogs);
 
@@ -88,6 +101,9 @@ bool MayWriteWorkingCopy(const AppState& state, const ArchiveRowList& rows,
 // Packs the selected row's own working copy back under the item's own name.
 bool SaveItemChanges(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
                      Dialogs& dialogs);
+// The same without making the archive's directory current (a job's work).
+bool SaveItemCopy(const AppState& state, const ArchiveRowList& rows, ListingView& relist,
+                  Dialogs& dialogs);
 
 // "ZIP error: " and the description of code.
 std::string ZipErrorMessage(ZipCode code);

@@ -638,6 +638,7 @@ void ZipReader::ExtractAll(
     }
   };
   for (std::size_t k = 0; k < n; ++k) {
+    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) break;
     while (k >= reported + kAhead) report(true);
     Slot& s = slot(k);
     s.finished = false;
@@ -677,7 +678,7 @@ void ZipReader::ExtractAll(
     closed = true;
   }
   changed.notify_all();
-  while (reported < n) report(true);
+  while (reported < prepared) report(true);
   for (std::thread& t : threads) t.join();
 }
 

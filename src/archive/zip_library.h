@@ -3,6 +3,7 @@
 // password. Results are codes; ZipErrorText describes each.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ struct ZipExtractOptions {
   bool replace = false;  // an existing file of the target name is replaced
   // The item's bytes written so far, after each block.
   std::function<void(std::uint64_t)> progress;
+  // Once set, ExtractAll begins no further item.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ZipItemInfo {
@@ -100,7 +103,8 @@ class ZipReader {
   };
   // ExtractIndexTo for every job, items without encryption on several threads; done is called
   // on the calling thread for each job in the order given, with whether a file was written
-  // (directory items write none). The progress option is not used.
+  // (directory items write none). The progress option is not used; after a cancel, done comes
+  // for the jobs begun before it only.
   void ExtractAll(const std::vector<Job>& jobs, const ZipExtractOptions& options,
                   const std::function<void(std::size_t job, ZipCode code, bool wrote)>& done);
   // The file item index becomes in dir (its plain name); empty when the name gives none.

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -19,7 +18,6 @@ namespace {
 
 namespace t = chooser_texts;
 namespace c = chooser_controls;
-namespace m = main_controls;
 
 constexpr char kAntiVirusFile[] = "antivir.dat";
 
@@ -114,7 +112,7 @@ void FileChooserLogic::OpenRoute() {
     return;
   }
   state_.ArchivePassword.clear();
-  host_.MainForm().SetText(m::kFileLabel, Prefix() + *name);
+  host_.MainParts().SetFileLabel(Prefix() + *name);
   if (!host_.ShowSelectedFile()) {
     dialogs_.Message(t::kNoContents);
     // Back to the no-file state: the captions must not go on naming an earlier file.
@@ -143,7 +141,6 @@ void FileChooserLogic::AntiVirusRoute() {
 void FileChooserLogic::CopyRoute() {
   const std::vector<std::string> names = view_.SelectedNames();
   if (names.empty()) return;
-  FormView& main = host_.MainForm();
   bool last_was_chosen = false;
   for (const auto& name : names) {
     const auto chosen = view_.Items(c::kChosenSoFar);
@@ -155,10 +152,10 @@ void FileChooserLogic::CopyRoute() {
     routes_.ScanPageLinks(Prefix() + name);
   }
   if (!last_was_chosen) {
-    const std::string count = std::to_string(main.Items(m::kFileNames).size());
-    main.SetText(m::kFileCount, count + t::kFilesSuffix);
+    const std::string count = std::to_string(host_.PickedFileCount());
+    host_.ShowPickedFileCount(count + t::kFilesSuffix);
     view_.SetText(c::kCancel, t::kDone);
-    main.SetText(m::kStepText, t::kStepFour);
+    host_.MainParts().CreatePanel().SetStepText(t::kStepFour);
     if (names.size() == 1) {
       dialogs_.Message(std::string(t::kFileJustAdded) + "\n" + t::kTotalSoFarPrefix + count +
                        t::kTotalSoFarSuffix + "\n" + t::kClickDone);
@@ -181,9 +178,11 @@ void FileChooserLogic::EncodeRoute(bool yenc) {
 }
 
 void FileChooserLogic::Cancel() {
-  host_.MainForm().SetChecked(m::kNoOption, true);
+  host_.MainParts().ClearMainOptions();
   host_.ShowMainWindow();
-  if (ModeFromCaption(view_.Caption()) == ChooserMode::kCopy) host_.MainForm().SetFocus(m::kNext);
+  if (ModeFromCaption(view_.Caption()) == ChooserMode::kCopy) {
+    host_.MainParts().CreatePanel().FocusNext();
+  }
   view_.CloseWindow();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/main_window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
 #include "platform/shell.h"
@@ -31,7 +32,11 @@ class ChooserView : public virtual FormView {
 class ChooserHost {
  public:
   virtual ~ChooserHost() = default;
-  virtual FormView& MainForm() = 0;
+  virtual MainWindowParts& MainParts() = 0;
+  // The files picked for the create panel's new archive so far (the wizard's list List1), and
+  // the count shown below that list.
+  virtual int PickedFileCount() = 0;
+  virtual void ShowPickedFileCount(const std::string& text) = 0;
   // The option panel into its file-selected state; false (and nothing changed) for an empty file.
   virtual bool ShowSelectedFile() = 0;
   virtual void ResetMainOptions() = 0;

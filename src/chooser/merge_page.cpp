@@ -1,15 +1,14 @@
 #include "chooser/merge_page.h"
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "encode/merge_texts.h"
+#include "platform/job_progress_panel.h"
 
 namespace mimkelv {
 namespace {
 
 namespace t = merge_texts;
-namespace m = main_controls;
 
 // The directory as the main window keeps it: without a trailing "/" unless it is the root.
 std::string PlainDir(std::string dir) {
@@ -27,7 +26,10 @@ void MergePageLogic::AddFiles() {
   for (const auto& name : page_.SelectedPartFiles()) page_.AddChosenFile(name);
 }
 
+MergePageLogic::~MergePageLogic() = default;
+
 void MergePageLogic::MergeUueMimeParts() {
+  if (Merging()) return;
   const auto names = page_.ChosenFiles();
   if (names.size() < 2) {
     dialogs_.Message(t::kNotEnoughFiles);
@@ -35,26 +37,37 @@ void MergePageLogic::MergeUueMimeParts() {
   }
   page_.SetWaitCursor(true);
   progress_.Show(false);
-  const MergeResult r =
-      MergeUueMime(page_.MergeDirectory(), names, [this](std::size_t i, std::size_t n) {
-        progress_.SetBar(0, n > 1 ? static_cast<int>(100 * i / (n - 1)) : 100);
+  auto result = std::make_shared<MergeResult>();
+  job_ = jobs_.Start(
+      [this, result, dir = page_.MergeDirectory(), names](JobContext& context) {
+        JobProgressPanel progress(context, progress_);
+        *result = MergeUueMime(dir, names, [&progress](std::size_t i, std::size_t n) {
+          progress.SetBar(0, n > 1 ? static_cast<int>(100 * i / (n - 1)) : 100);
+        });
+      },
+      [this, result] {
+        progress_.Hide();
+        page_.SetWaitCursor(false);
+        Finish(*result);
       });
-  progress_.Hide();
-  page_.SetWaitCursor(false);
-  Finish(r);
 }
 
 void MergePageLogic::MergeYencParts() {
+  if (Merging()) return;
   const auto names = page_.ChosenFiles();
   if (names.size() < 2) {
     dialogs_.Message(t::kNotEnoughFiles);
     return;
   }
   page_.SetWaitCursor(true);
-  const MergeResult r = MergeYenc(page_.MergeDirectory(), names);
-  page_.SetWaitCursor(false);
-  Finish(r);
-  if (r.status == MergeStatus::kMerged) host_.ShowMainWindow();
+  auto result = std::make_shared<MergeResult>();
+  const std::string dir = page_.MergeDirectory();
+  job_ = jobs_.Start([result, dir, names](JobContext&) { *result = MergeYenc(dir, names); },
+                     [this, result] {
+                       page_.SetWaitCursor(false);
+                       Finish(*result);
+                       if (result->status == MergeStatus::kMerged) host_.ShowMainWindow();
+                     });
 }
 
 void MergePageLogic::Finish(const MergeResult& r) {
@@ -85,11 +98,11 @@ void MergePageLogic::HandOverMerged(const std::string& merge_dir) {
   state_.SelectedDir = PlainDir(merge_dir);
   state_.WorkDir = state_.SelectedDir;
   state_.SelectedName = t::kOutputName;
-  FormView& main = host_.MainForm();
-  main.SetText(m::kFileLabel, MergedPath(merge_dir));
+  MainWindowParts& main = host_.MainParts();
+  main.SetFileLabel(MergedPath(merge_dir));
   if (!host_.ShowSelectedFile()) {
     dialogs_.Message(t::kNoContents);
-    main.SetText(m::kFileLabel, "");
+    main.SetFileLabel("");
     program_.EndProgramNow();
     return;
   }
@@ -101,9 +114,9 @@ void MergePageLogic::ShowHelp() {
 }
 
 void MergePageLogic::Cancel() {
-  host_.MainForm().SetChecked(m::kNoOption, true);
+  host_.MainParts().ClearMainOptions();
   host_.ShowMainWindow();
-  host_.MainForm().SetFocus(m::kNext);
+  host_.MainParts().CreatePanel().FocusNext();
   chooser_.CloseWindow();
 }
 

@@ -2,6 +2,7 @@
 // hand-over of "merged.txt" to the main window.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/app_state.h"
 #include "encode/merge.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 #include "platform/program_control.h"
 #include "platform/progress_panel.h"
 
@@ -27,22 +29,27 @@ class MergePageView {
   virtual void SetWaitCursor(bool wait) = 0;
 };
 
+// The merges are jobs of the runner; a merge asked for while one runs is not begun.
 class MergePageLogic {
  public:
   MergePageLogic(AppState& state, MergePageView& page, ChooserView& chooser, ChooserHost& host,
-                 Dialogs& dialogs, ProgramControl& program, ProgressPanel& progress)
+                 Dialogs& dialogs, ProgramControl& program, ProgressPanel& progress,
+                 JobRunner& jobs)
       : state_(state),
         page_(page),
         chooser_(chooser),
         host_(host),
         dialogs_(dialogs),
         program_(program),
-        progress_(progress) {}
+        progress_(progress),
+        jobs_(jobs) {}
+  ~MergePageLogic();
 
   void AddFiles();
   void ClearList() { page_.ClearChosenFiles(); }
   void MergeUueMimeParts();
   void MergeYencParts();
+  bool Merging() const { return job_ && job_->Running(); }
   void ShowHelp();
   void Cancel();
 
@@ -59,6 +66,8 @@ class MergePageLogic {
   Dialogs& dialogs_;
   ProgramControl& program_;
   ProgressPanel& progress_;
+  JobRunner& jobs_;
+  std::unique_ptr<RunningJob> job_;  // last: let go before the rest
 };
 
 }  // namespace mimkelv

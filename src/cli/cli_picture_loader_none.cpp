@@ -5,4 +5,6 @@ namespace mimkelv::cli {
 
 PictureLoader* CliPictureLoader() { return nullptr; }
 
+void EndCliPictureLoader() {}
+
 }  // namespace mimkelv::cli

@@ -7,6 +7,12 @@
 
 extern "C" __attribute__((visibility("default"))) mimkelv::PictureLoader*
 mimkelv_cli_picture_loader() {
+  mimkelv::TakeQtMainThread();  // before any worker starts: Qt's main thread is the program's
   static mimkelv::QtPictureLoader loader(mimkelv::ReadJpegEighth);  // large JPEGs: the DC preview
   return &loader;
+}
+
+// No thread of Qt's is left for the exit handlers.
+extern "C" __attribute__((visibility("default"))) void mimkelv_cli_picture_module_end() {
+  mimkelv::EndQtThreadPool();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "cli/pics_command.h"
 #include "cli/picture_module.h"
@@ -25,13 +26,23 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Set once the module's loader is in use.
+PictureModuleEnd module_end = nullptr;
+
 PictureLoader* LoadModule() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) return nullptr;
-  void* module = ::dlopen((folder + "/" + kPictureModulePath).c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Never unloaded, not even by mistake: QtGui and QtCore came with it, and their exit handlers
+  // and the image plugins they loaded run until the process is gone.
+  void* module =
+      ::dlopen((folder + "/" + kPictureModulePath).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) return nullptr;
   const auto entry = reinterpret_cast<PictureModuleEntry>(::dlsym(module, kPictureModuleEntry));
-  return entry ? entry() : nullptr;  // the module stays loaded for the rest of the run
+  const auto end = reinterpret_cast<PictureModuleEnd>(::dlsym(module, kPictureModuleEnd));
+  if (!entry || !end) return nullptr;
+  PictureLoader* const loader = entry();
+  if (loader) module_end = end;
+  return loader;
 }
 
 }  // namespace
@@ -39,6 +50,10 @@ PictureLoader* LoadModule() {
 PictureLoader* CliPictureLoader() {
   static PictureLoader* const loader = LoadModule();
   return loader;
+}
+
+void EndCliPictureLoader() {
+  if (const PictureModuleEnd end = std::exchange(module_end, nullptr)) end();
 }
 
 }  // namespace mimkelv::cli

@@ -4,13 +4,12 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "cli/command_run.h"
 #include "decode/cli_decode.h"
 #include "decode/part_collector.h"
 
 namespace mimkelv::cli {
 namespace {
-
-constexpr char kUsage[] = "decode [-d DIR] [--by-message] FILE...";
 
 // What decoding one FILE came to, for the exit status.
 enum class FileOutcome {
@@ -59,34 +58,56 @@ FileOutcome Report(const CliDecodeResult& r, CommandIo& io, const std::string& l
   return FileOutcome::kGood;
 }
 
-int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
-  std::string dir;
-  CliMailboxOptions mailbox;
-  std::vector<std::string> files;
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (options && args[i] == "--") {
-      options = false;
-    } else if (options && args[i] == "-d") {
-      if (i + 1 >= args.size()) {
-        io.err << "mimkelv-cli decode: -d needs a directory\nusage: mimkelv-cli " << kUsage << "\n";
-        return kExitError;
-      }
-      dir = args[++i];
-    } else if (options && args[i] == "--by-message") {
-      mailbox.by_message = true;
-    } else if (options && args[i].size() > 1 && args[i][0] == '-') {
-      io.err << "mimkelv-cli decode: unknown option " << args[i] << "\nusage: mimkelv-cli "
-             << kUsage << "\n";
-      return kExitError;
+CommandTable DecodeTable() {
+  return {
+      .name = "decode",
+      .summary = "decode the attachments of mail and news files",
+      .description =
+          "Finds every attachment in each FILE (MIME Base64 and quoted-printable and named "
+          "7bit/8bit/binary parts, UUE, XXE, BinHex 4.0, yEnc), with the repairs of the "
+          "program's decode run made on a private copy (FILE itself is never changed), joins "
+          "the parts of split postings in any order, and writes each decoded file under its "
+          "declared name made safe. An existing file is never replaced: a free name is taken. "
+          "Prints the full path of each file written; a damaged or incomplete file is kept as "
+          "NAME.damaged and named on standard error.",
+      .options = {{.name = "-d",
+                   .value = "DIR",
+                   .help = "write the decoded files into DIR (default: each FILE's own folder)",
+                   .complete = Complete::kDirectory},
+                  {.name = "--by-message",
+                   .help = "put each message's files in a folder named from its date and "
+                           "subject"}},
+      .operands = {{.name = "FILE",
+                    .max = kMany,
+                    .help = "a mail or news file, a mailbox (mbox), or a folder of messages "
+                            "(a Maildir, or every non-hidden file of it)"}},
+  };
+}
+
+// The progress of the run as the line shows it: the FILE and how far it is.
+std::function<void(const DecodeProgress&)> ProgressOf(ConsoleProgress& progress,
+                                                      const std::string& file, std::size_t k,
+                                                      std::size_t n) {
+  if (!progress.shown()) return {};
+  const std::string head =
+      "decoding " + ShortName(file) +
+      (n > 1 ? " (" + std::to_string(k + 1) + " of " + std::to_string(n) + ")" : "") + ": ";
+  return [&progress, head](const DecodeProgress& p) {
+    if (p.stage == DecodeStage::kMailbox) {
+      progress.Show(head + PercentText(p.done, p.total) + " of " + std::to_string(p.total) +
+                    " messages");
     } else {
-      files.push_back(args[i]);
+      progress.Show(head + (p.stage == DecodeStage::kRepair ? "repairing " : "") +
+                    PercentText(p.done, p.total));
     }
-  }
-  if (files.empty()) {
-    io.err << "usage: mimkelv-cli " << kUsage << "\n";
-    return kExitError;
-  }
+  };
+}
+
+int Decode(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
+  const std::string dir = args.Value("-d").value_or("");
+  CliMailboxOptions mailbox;
+  mailbox.by_message = args.Has("--by-message");
+  const std::vector<std::string>& files = args.operands();
   if (!dir.empty() && !IsDirectory(dir)) {
     io.err << dir << ": not a directory\n";
     return kExitError;
@@ -95,17 +116,25 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   bool failed = false;
   // The parts of split postings are gathered over all FILEs and joined at the end.
   PartCollector parts(dir.empty() ? dir : AbsolutePath(dir));
-  for (const std::string& file : files) {
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string& file = files[k];
     // A mailbox's messages are parts one by one, never the mailbox as a whole.
     const bool messages = IsDirectory(file) || IsMailboxFile(file);
     if (!messages && parts.Add(file)) continue;
     CliMailboxOptions with_parts = mailbox;
     with_parts.parts = &parts;
+    with_parts.progress = ProgressOf(progress, file, k, files.size());
     const FileOutcome outcome = DecodeOne(file, dir, with_parts, io, file);
     if (outcome == FileOutcome::kIoError) error = true;
     if (outcome == FileOutcome::kFailed) failed = true;
   }
-  for (const PostingOutcome& posting : parts.Finish()) {
+  JoinProgress join_progress;
+  if (progress.shown()) {
+    join_progress = [&progress](std::uint64_t done, std::uint64_t total) {
+      progress.Show("joining split postings: " + PercentText(done, total));
+    };
+  }
+  for (const PostingOutcome& posting : parts.Finish(nullptr, join_progress)) {
     if (posting.not_split) {
       const std::string& input = posting.inputs.front();
       const FileOutcome outcome =
@@ -137,10 +166,12 @@ int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
   return failed ? kExitNothing : kExitOk;
 }
 
+int RunDecode(const std::vector<std::string>& args, CommandIo& io) {
+  return RunByTable("decode", DecodeTable(), args, io, Decode);
+}
+
 }  // namespace
 
-std::vector<std::string> DecodeUsage() { return {kUsage}; }
-
-Command DecodeCommand() { return {"decode", DecodeUsage, RunDecode}; }
+Command DecodeCommand() { return {"decode", DecodeTable, RunDecode}; }
 
 }  // namespace mimkelv::cli

@@ -2,6 +2,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "cli/command_run.h"
 #include "decenc/encoder.h"
 #include "encode/encode_choices.h"
 #include "yenc/yenc_encoder.h"
@@ -43,51 +44,47 @@ bool LibraryEncode(const std::string& input, const std::string& output, std::str
 
 std::vector<EncodeFormat>& Formats() {
   static std::vector<EncodeFormat> formats = {
-      {"--uue", "UUE", LibraryEncode<decenc::EncodeKind::kUue>},
-      {"--mime", "MME", LibraryEncode<decenc::EncodeKind::kMime>},
-      {"--binhex", "HQX", LibraryEncode<decenc::EncodeKind::kBinHex>},
-      {"--xxe", "XXE", LibraryEncode<decenc::EncodeKind::kXxe>},
-      {"--yenc", "ync", YencEncode, YencOutputPath},
+      {"--uue", "UUE", LibraryEncode<decenc::EncodeKind::kUue>, nullptr, "UUE"},
+      {"--mime", "MME", LibraryEncode<decenc::EncodeKind::kMime>, nullptr, "MIME Base64"},
+      {"--binhex", "HQX", LibraryEncode<decenc::EncodeKind::kBinHex>, nullptr, "BinHex 4.0"},
+      {"--xxe", "XXE", LibraryEncode<decenc::EncodeKind::kXxe>, nullptr, "XXE"},
+      {"--yenc", "ync", YencEncode, YencOutputPath, "yEnc"},
   };
   return formats;
 }
 
-std::string UsageLine() {
-  std::string options;
-  for (const EncodeFormat& f : Formats()) options += (options.empty() ? "" : " | ") + f.option;
-  return "encode (" + options + ") [-o OUT] FILE";
+CommandTable EncodeTable() {
+  CommandTable table{
+      .name = "encode",
+      .summary = "encode a file for mail or news",
+      .description =
+          "Writes FILE encoded beside it, named as the program's own encoding names it (the "
+          "name up to its first dot, then the format's extension), or at OUT; an existing file "
+          "is never replaced. Prints the path written.",
+      .operands = {{.name = "FILE", .help = "the file to encode"}},
+  };
+  for (const EncodeFormat& f : Formats()) {
+    const std::string example =
+        f.output_path ? f.output_path("cat.jpg") : EncodedOutputPath("cat.jpg", f.extension);
+    table.options.push_back(
+        {.name = f.option,
+         .help = (f.help.empty() ? f.extension : f.help) + " (cat.jpg gives " + example + ")",
+         .choice = 1});
+  }
+  table.options.push_back({.name = "-o",
+                           .value = "OUT",
+                           .help = "write the encoded file at OUT",
+                           .complete = Complete::kFile});
+  return table;
 }
 
-int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
+int Encode(const ParsedArgs& args, CommandIo& io, ConsoleProgress&) {
   const EncodeFormat* format = nullptr;
-  std::string output;
-  std::vector<std::string> files;
-  auto usage = [&](const std::string& why) {
-    io.err << "mimkelv-cli encode: " << why << "\nusage: mimkelv-cli " << UsageLine() << "\n";
-    return kExitError;
-  };
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (options && a == "--") {
-      options = false;
-    } else if (options && a == "-o") {
-      if (i + 1 >= args.size()) return usage("-o needs a file name");
-      output = args[++i];
-    } else if (options && a.size() > 1 && a[0] == '-') {
-      const EncodeFormat* match = nullptr;
-      for (const EncodeFormat& f : Formats())
-        if (f.option == a) match = &f;
-      if (!match) return usage("unknown option " + a);
-      if (format && format != match) return usage("choose one encoding");
-      format = match;
-    } else {
-      files.push_back(a);
-    }
+  for (const EncodeFormat& f : Formats()) {
+    if (args.Has(f.option)) format = &f;
   }
-  if (!format) return usage("choose an encoding");
-  if (files.size() != 1) return usage("give one FILE");
-  const std::string& input = files[0];
+  std::string output = args.Value("-o").value_or("");
+  const std::string& input = args.operands()[0];
   if (output.empty()) {
     output = format->output_path ? format->output_path(input)
                                  : EncodedOutputPath(input, format->extension);
@@ -101,6 +98,10 @@ int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
   return kExitOk;
 }
 
+int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
+  return RunByTable("encode", EncodeTable(), args, io, Encode);
+}
+
 }  // namespace
 
 void AddEncodeFormat(EncodeFormat format) { Formats().push_back(std::move(format)); }
@@ -109,8 +110,6 @@ std::string EncodedOutputPath(const std::string& input, const std::string& exten
   return EncodeOutputPath(input, extension);
 }
 
-std::vector<std::string> EncodeUsage() { return {UsageLine()}; }
-
-Command EncodeCommand() { return {"encode", EncodeUsage, RunEncode}; }
+Command EncodeCommand() { return {"encode", EncodeTable, RunEncode}; }
 
 }  // namespace mimkelv::cli

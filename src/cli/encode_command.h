@@ -18,6 +18,7 @@ struct EncodeFormat {
   bool (*encode)(const std::string& input, const std::string& output, std::string* error);
   // Where the output goes without -o; nullptr: EncodedOutputPath with the extension.
   std::string (*output_path)(const std::string& input) = nullptr;
+  std::string help = {};  // the format's name for --help ("MIME Base64"); else the extension
 };
 
 // Adds a format to the library's four and yEnc (tests add formats of their own).

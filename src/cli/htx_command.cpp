@@ -8,6 +8,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "cli/command_run.h"
 #include "cli/password_input.h"
 #include "htx/book_pages.h"
 #include "htx/picture_book.h"
@@ -16,15 +17,38 @@
 namespace mimkelv::cli {
 namespace {
 
-std::vector<std::string> Usage() {
-  return {"htx pages [--password-stdin] BOOK",
-          "htx album [--password-stdin] [--titles FILE] -o OUT PICTURE..."};
-}
-
-int BadUsage(CommandIo& io, const std::string& why) {
-  io.err << "mimkelv-cli htx: " << why << "\n";
-  for (const std::string& line : Usage()) io.err << "  mimkelv-cli " << line << "\n";
-  return kExitError;
+CommandTable HtxTable() {
+  const Option password{.name = "--password-stdin",
+                        .help = "read the book's password from standard input (one line)"};
+  return {
+      .name = "htx",
+      .summary = "read and make HTX books",
+      .description = "HTX books (ZIP archives of HTML pages) without the viewer and the wizard.",
+      .actions =
+          {{.name = "pages",
+            .summary = "list the pages of a book",
+            .description = "Prints one line per page in book order: its file name, a tab, and "
+                           "the title as the contents listing reads it.",
+            .options = {password},
+            .operands = {{.name = "BOOK", .help = "the HTX book"}}},
+           {.name = "album",
+            .summary = "make a picture book",
+            .description = "Makes a picture book of the PICTUREs, one page each, with the "
+                           "wizard's defaults. Each page's title is the line of FILE for it, "
+                           "else the picture's name without its extension. OUT is never "
+                           "replaced. Prints its path.",
+            .options = {password,
+                        {.name = "--titles",
+                         .value = "FILE",
+                         .help = "the pages' titles, one a line",
+                         .complete = Complete::kFile},
+                        {.name = "-o",
+                         .value = "OUT",
+                         .help = "the book to make",
+                         .complete = Complete::kFile,
+                         .required = true}},
+            .operands = {{.name = "PICTURE", .max = kMany, .help = "a picture, one per page"}}}},
+  };
 }
 
 // Messages of the packing go to standard error; nothing is asked.
@@ -54,27 +78,12 @@ std::string ReadPassword(bool password_stdin, std::istream& in, bool terminal, C
 
 // One page per picture with the wizard's defaults: caption above, no caption, 12 points, no
 // colours. The book is made under a hidden name beside OUT and takes OUT only if it is free.
-int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& in, bool terminal) {
-  bool password_stdin = false, options_done = false;
-  std::string out, titles_file;
-  std::vector<std::string> pictures;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--password-stdin") {
-      password_stdin = true;
-    } else if (!options_done && (a == "-o" || a == "--titles")) {
-      if (i + 1 >= args.size()) return BadUsage(io, a + " needs a value");
-      (a == "-o" ? out : titles_file) = args[++i];
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      return BadUsage(io, "unknown option " + a);
-    } else {
-      pictures.push_back(a);
-    }
-  }
-  if (out.empty()) return BadUsage(io, "-o OUT is needed");
-  if (pictures.empty()) return BadUsage(io, "no PICTURE given");
+int Album(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress, std::istream& in,
+          bool terminal) {
+  const bool password_stdin = args.Has("--password-stdin");
+  const std::string out = *args.Value("-o");
+  const std::string titles_file = args.Value("--titles").value_or("");
+  const std::vector<std::string>& pictures = args.operands();
   if (FileExists(out)) {
     io.err << out << ": already exists\n";
     return kExitNothing;
@@ -122,6 +131,12 @@ int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& 
   // No display is opened: the size of a screen of 1920 x 1080 pixels, in twips.
   book.screen_width = 1920 * 15;
   book.screen_height = 1080 * 15;
+  if (progress.shown()) {
+    const std::string head = "making " + ShortName(out) + ": ";
+    book.progress = [&progress, head](std::uint64_t written) {
+      progress.Show(head + SizeText(written) + " written");
+    };
+  }
   AppState state;
   state.TempDir = TempRoot();
   ErrorDialogs dialogs(io.err);
@@ -139,41 +154,32 @@ int RunAlbum(const std::vector<std::string>& args, CommandIo& io, std::istream& 
   return kExitOk;
 }
 
+int Pages(const ParsedArgs& args, CommandIo& io, std::istream& in, bool terminal) {
+  const std::string& book = args.operands()[0];
+  const std::string password = ReadPassword(args.Has("--password-stdin"), in, terminal, io);
+  const BookPagesResult r = ReadBookPages(book, password, TempRoot());
+  if (!r.ok) {
+    io.err << book << ": " << r.reason << "\n";
+    return kExitNothing;
+  }
+  for (const BookPageEntry& p : r.pages) io.out << p.file_name << "\t" << p.title << "\n";
+  return kExitOk;
+}
+
 int Run(const std::vector<std::string>& args, CommandIo& io) {
   return RunHtx(args, io, std::cin, ::isatty(STDIN_FILENO) == 1);
 }
 
 }  // namespace
 
-Command HtxCommand() { return {"htx", &Usage, &Run}; }
+Command HtxCommand() { return {"htx", HtxTable, Run}; }
 
 int RunHtx(const std::vector<std::string>& args, CommandIo& io, std::istream& in, bool terminal) {
-  if (args.empty()) return BadUsage(io, "missing action");
-  if (args[0] == "album") return RunAlbum(args, io, in, terminal);
-  if (args[0] != "pages") return BadUsage(io, "unknown action " + args[0]);
-  bool password_stdin = false, options_done = false;
-  std::vector<std::string> operands;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--password-stdin") {
-      password_stdin = true;
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      return BadUsage(io, "unknown option " + a);
-    } else {
-      operands.push_back(a);
-    }
-  }
-  if (operands.size() != 1) return BadUsage(io, "one BOOK is needed");
-  const std::string password = ReadPassword(password_stdin, in, terminal, io);
-  const BookPagesResult r = ReadBookPages(operands[0], password, TempRoot());
-  if (!r.ok) {
-    io.err << operands[0] << ": " << r.reason << "\n";
-    return kExitNothing;
-  }
-  for (const BookPageEntry& p : r.pages) io.out << p.file_name << "\t" << p.title << "\n";
-  return kExitOk;
+  return RunByTable("htx", HtxTable(), args, io,
+                    [&](const ParsedArgs& a, CommandIo& io, ConsoleProgress& progress) {
+                      if (a.action() == "album") return Album(a, io, progress, in, terminal);
+                      return Pages(a, io, in, terminal);
+                    });
 }
 
 }  // namespace mimkelv::cli

@@ -1,33 +1,33 @@
 #include "cli/merge_command.h"
 
 #include "base/file_ops.h"
+#include "cli/command_run.h"
 #include "encode/merge.h"
 
 namespace mimkelv::cli {
 namespace {
 
-std::vector<std::string> Usage() { return {"merge [--yenc] -o OUT PART..."}; }
+CommandTable MergeTable() {
+  return {
+      .name = "merge",
+      .summary = "join the part files of a split posting",
+      .description =
+          "Joins the PARTs into OUT: UUE and MIME parts in the order given, yEnc "
+          "parts by their part numbers. OUT is never replaced. Prints its path.",
+      .options = {{.name = "--yenc", .help = "the parts are yEnc parts"},
+                  {.name = "-o",
+                   .value = "OUT",
+                   .help = "the joined file",
+                   .complete = Complete::kFile,
+                   .required = true}},
+      .operands = {{.name = "PART", .min = 2, .max = kMany, .help = "a part file"}},
+  };
+}
 
-int Run(const std::vector<std::string>& args, CommandIo& io) {
-  bool yenc = false;
-  std::string out;
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--yenc") {
-      yenc = true;
-    } else if (args[i] == "-o" && i + 1 < args.size()) {
-      out = args[++i];
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      io.err << "mimkelv-cli merge: unknown option " << args[i] << "\n";
-      return kExitError;
-    } else {
-      parts.push_back(args[i]);
-    }
-  }
-  if (out.empty() || parts.size() < 2) {
-    io.err << "usage: mimkelv-cli " << Usage()[0] << " (at least two parts)\n";
-    return kExitError;
-  }
+int Merge(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
+  const bool yenc = args.Has("--yenc");
+  const std::string out = *args.Value("-o");
+  const std::vector<std::string>& parts = args.operands();
   for (const auto& p : parts) {
     if (FileSize(p) < 0) {
       io.err << p << ": cannot be read\n";
@@ -38,8 +38,14 @@ int Run(const std::vector<std::string>& args, CommandIo& io) {
     io.err << out << ": exists and is not replaced\n";
     return kExitError;
   }
+  MergeProgress shown;
+  if (progress.shown()) {
+    shown = [&progress](std::size_t i, std::size_t n) {
+      progress.Show("merging part " + std::to_string(i + 1) + " of " + std::to_string(n));
+    };
+  }
   const MergeResult r =
-      yenc ? MergeYencFiles(parts, out, false) : MergeUueMimeFiles(parts, out, false);
+      yenc ? MergeYencFiles(parts, out, false, shown) : MergeUueMimeFiles(parts, out, false, shown);
   switch (r.status) {
     case MergeStatus::kMerged:
       io.out << out << "\n";
@@ -56,8 +62,12 @@ int Run(const std::vector<std::string>& args, CommandIo& io) {
   }
 }
 
+int Run(const std::vector<std::string>& args, CommandIo& io) {
+  return RunByTable("merge", MergeTable(), args, io, Merge);
+}
+
 }  // namespace
 
-Command MergeCommand() { return {"merge", &Usage, &Run}; }
+Command MergeCommand() { return {"merge", MergeTable, Run}; }
 
 }  // namespace mimkelv::cli

@@ -5,6 +5,8 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "cli/command_run.h"
+#include "cli/pics_progress.h"
 #include "pictures/pics_extract.h"
 #include "pictures/pics_format.h"
 #include "pictures/thumbnail.h"
@@ -12,15 +14,39 @@
 namespace mimkelv::cli {
 namespace {
 
-std::vector<std::string> Usage() {
-  return {"pics pack [--thumbnails] -o OUT PICTURE...", "pics list FILE",
-          "pics unpack [-d DIR] FILE"};
-}
-
-int BadUsage(CommandIo& io, const std::string& why) {
-  io.err << "mimkelv-cli pics: " << why << "\n";
-  for (const std::string& line : Usage()) io.err << "  mimkelv-cli " << line << "\n";
-  return kExitError;
+CommandTable PicsTable() {
+  return {
+      .name = "pics",
+      .summary = "make, list and unpack PICS multi-picture files",
+      .description = "PICS multi-picture files without the viewer.",
+      .actions =
+          {{.name = "pack",
+            .summary = "pack pictures into a new PICS file",
+            .description = "Packs the PICTUREs into OUT, which is never replaced. Prints its "
+                           "path.",
+            .options = {{.name = "--thumbnails",
+                         .help = "the kind with thumbnails (made from the pictures)"},
+                        {.name = "-o",
+                         .value = "OUT",
+                         .help = "the PICS file to make",
+                         .complete = Complete::kFile,
+                         .required = true}},
+            .operands = {{.name = "PICTURE", .max = kMany, .help = "a picture file"}}},
+           {.name = "list",
+            .summary = "list the pictures of a PICS file",
+            .description = "Prints one line per picture (its size, a tab, its name), then \"N "
+                           "pictures\" (\", with thumbnails\" for the kind with thumbnails).",
+            .operands = {{.name = "FILE", .help = "the PICS file"}}},
+           {.name = "unpack",
+            .summary = "write the pictures of a PICS file as files",
+            .description = "Writes each picture under its safe name, a free one when the name is "
+                           "taken. Prints one path a line.",
+            .options = {{.name = "-d",
+                         .value = "DIR",
+                         .help = "write into DIR (default: FILE's own folder)",
+                         .complete = Complete::kDirectory}},
+            .operands = {{.name = "FILE", .help = "the PICS file"}}}},
+  };
 }
 
 // Names from a file go to a terminal: control characters are shown as "?".
@@ -38,52 +64,8 @@ struct PicsArgs {
   std::vector<std::string> operands;
 };
 
-std::optional<PicsArgs> Parse(const std::vector<std::string>& args, std::string* why) {
-  if (args.empty()) {
-    *why = "missing action";
-    return std::nullopt;
-  }
-  PicsArgs p;
-  p.action = args[0];
-  if (p.action != "pack" && p.action != "list" && p.action != "unpack") {
-    *why = "unknown action " + p.action;
-    return std::nullopt;
-  }
-  bool options_done = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--thumbnails" && p.action == "pack") {
-      p.thumbnails = true;
-    } else if (!options_done && (a == "-o" && p.action == "pack")) {
-      if (++i == args.size()) {
-        *why = "-o needs a file";
-        return std::nullopt;
-      }
-      p.out = args[i];
-    } else if (!options_done && (a == "-d" && p.action == "unpack")) {
-      if (++i == args.size()) {
-        *why = "-d needs a directory";
-        return std::nullopt;
-      }
-      p.dir = args[i];
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      *why = "unknown option " + a;
-      return std::nullopt;
-    } else {
-      p.operands.push_back(a);
-    }
-  }
-  if (p.action == "pack" && (!p.out || p.operands.empty())) {
-    *why = p.out ? "no pictures given" : "missing -o OUT";
-    return std::nullopt;
-  }
-  if (p.action != "pack" && p.operands.size() != 1) {
-    *why = "wrong number of arguments";
-    return std::nullopt;
-  }
-  return p;
+PicsArgs ArgsOf(const ParsedArgs& a) {
+  return {a.action(), a.Has("--thumbnails"), a.Value("-o"), a.Value("-d"), a.operands()};
 }
 
 // One line on standard error for a file that is not a PICS file; true when it is one.
@@ -104,7 +86,8 @@ bool CheckPics(const PicsIndex& index, const std::string& file, CommandIo& io) {
   return false;
 }
 
-int Pack(const PicsArgs& p, CommandIo& io, PictureLoaderSource load) {
+int Pack(const PicsArgs& p, CommandIo& io, ConsoleProgress& shown, PictureLoaderSource load) {
+  PicsProgress progress(shown, *p.out);
   if (FileExists(*p.out) || IsDirectory(*p.out)) {
     io.err << *p.out << ": exists already; it is not replaced\n";
     return kExitNothing;
@@ -125,14 +108,14 @@ int Pack(const PicsArgs& p, CommandIo& io, PictureLoaderSource load) {
   ThumbnailFields fields;
   if (p.thumbnails) {
     fields = [&](const std::vector<std::string>& paths) {
-      auto made = MakeThumbnailFields(*loader, paths, nullptr);
+      auto made = MakeThumbnailFields(*loader, paths, progress.observer());
       for (std::size_t j = 0; j < made.size(); ++j) {
         if (!made[j]) io.err << paths[j] << ": not a picture that can be read; no thumbnail\n";
       }
       return made;
     };
   }
-  const PicsWriteResult r = WritePicsFile(inputs, *p.out, fields, nullptr);
+  const PicsWriteResult r = WritePicsFile(inputs, *p.out, fields, progress.observer());
   if (!r.ok) {
     io.err << r.error << "\n";
     return FileExists(*p.out) ? kExitNothing : kExitError;
@@ -159,7 +142,7 @@ int List(const std::string& file, CommandIo& io) {
   return code;
 }
 
-int Unpack(const PicsArgs& p, CommandIo& io) {
+int Unpack(const PicsArgs& p, CommandIo& io, ConsoleProgress& progress) {
   const std::string& file = p.operands[0];
   const std::string dir = p.dir.value_or(SplitPath(file).dir.empty() ? "." : SplitPath(file).dir);
   const PicsIndex index = ReadPicsIndex(file);
@@ -168,7 +151,8 @@ int Unpack(const PicsArgs& p, CommandIo& io) {
     io.err << dir << ": not a directory\n";
     return kExitError;
   }
-  const PicsExtraction x = ExtractPics(file, dir, false, ExistingFiles::kFreeName);
+  const PicsExtraction x =
+      ExtractPics(file, dir, false, ExistingFiles::kFreeName, UnpackProgress(progress, file));
   int code = kExitOk;
   for (const std::string& name : x.pictures) {
     const bool failed = std::find(x.failed.begin(), x.failed.end(), name) != x.failed.end();
@@ -192,14 +176,15 @@ int Run(const std::vector<std::string>& args, CommandIo& io) {
 }  // namespace
 
 int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoaderSource load) {
-  std::string why;
-  const auto p = Parse(args, &why);
-  if (!p) return BadUsage(io, why);
-  if (p->action == "pack") return Pack(*p, io, load);
-  if (p->action == "list") return List(p->operands[0], io);
-  return Unpack(*p, io);
+  return RunByTable("pics", PicsTable(), args, io,
+                    [&](const ParsedArgs& a, CommandIo& io, ConsoleProgress& progress) {
+                      const PicsArgs p = ArgsOf(a);
+                      if (p.action == "pack") return Pack(p, io, progress, load);
+                      if (p.action == "list") return List(p.operands[0], io);
+                      return Unpack(p, io, progress);
+                    });
 }
 
-Command PicsCommand() { return {"pics", Usage, Run}; }
+Command PicsCommand() { return {"pics", PicsTable, Run}; }
 
 }  // namespace mimkelv::cli

@@ -18,7 +18,13 @@ using PictureLoaderSource = PictureLoader* (*)();
 int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoaderSource load);
 
 // The loader of this build: QImage behind it, from the picture module beside the program, when
-// the build has Qt; else, or when the module cannot be loaded, nullptr.
+// the build has Qt; else, or when the module cannot be loaded, nullptr. Asked for first on the
+// main thread, before any other thread reads a picture.
 PictureLoader* CliPictureLoader();
+
+// Ends the threads that the loader's work started (nothing when it was never loaded). The program
+// calls it on the main thread once the command is done, before it exits: the exit handlers then
+// find no thread still running.
+void EndCliPictureLoader();
 
 }  // namespace mimkelv::cli

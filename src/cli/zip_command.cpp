@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cli/command_run.h"
 #include "cli/password_input.h"
 
 #if defined(__GLIBC__)
@@ -23,62 +24,62 @@
 namespace mimkelv::cli {
 namespace {
 
-struct ZipArgs {
-  std::string action;
-  bool password_stdin = false;
-  std::optional<std::string> dir;
-  std::vector<std::string> operands;
-};
-
-std::vector<std::string> Usage() {
-  return {"zip list [--password-stdin] ARCHIVE", "zip add [--password-stdin] ARCHIVE FILE...",
-          "zip extract [--password-stdin] [-d DIR] ARCHIVE [NAME...]",
-          "zip delete ARCHIVE NAME..."};
+Option PasswordStdin() {
+  return {.name = "--password-stdin",
+          .help =
+              "read the password from standard input (one line); typed on a terminal, it "
+              "is not shown"};
 }
 
-int BadUsage(CommandIo& io, const std::string& why) {
-  io.err << "mimkelv-cli zip: " << why << "\n";
-  for (const std::string& line : Usage()) io.err << "  mimkelv-cli " << line << "\n";
-  return kExitError;
-}
-
-std::optional<ZipArgs> Parse(const std::vector<std::string>& args, std::string* why) {
-  if (args.empty()) {
-    *why = "missing action";
-    return std::nullopt;
-  }
-  ZipArgs z;
-  z.action = args[0];
-  if (z.action != "list" && z.action != "add" && z.action != "extract" && z.action != "delete") {
-    *why = "unknown action " + z.action;
-    return std::nullopt;
-  }
-  bool options_done = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--password-stdin" && z.action != "delete") {
-      z.password_stdin = true;
-    } else if (!options_done && a == "-d" && z.action == "extract") {
-      if (++i == args.size()) {
-        *why = "-d needs a directory";
-        return std::nullopt;
-      }
-      z.dir = args[i];
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      *why = "unknown option " + a;
-      return std::nullopt;
-    } else {
-      z.operands.push_back(a);
-    }
-  }
-  const std::size_t need = (z.action == "list" || z.action == "extract") ? 1 : 2;
-  if (z.operands.size() < need || (z.action == "list" && z.operands.size() != 1)) {
-    *why = "wrong number of arguments";
-    return std::nullopt;
-  }
-  return z;
+CommandTable ZipTable() {
+  const Operand archive{.name = "ARCHIVE", .help = "the ZIP archive"};
+  return {
+      .name = "zip",
+      .summary = "list, add to, extract from and delete from ZIP archives",
+      .description =
+          "The archive operations of the program without its windows. A password "
+          "comes only from standard input, never from an argument.",
+      .actions =
+          {{.name = "list",
+            .summary = "list the items of an archive",
+            .description = "Prints one row per item (date-time, compressed size, uncompressed "
+                           "size, ratio, name, separated by tabs), then a line \"N items, C "
+                           "compressed, U uncompressed\".",
+            .options = {PasswordStdin()},
+            .operands = {archive}},
+           {.name = "add",
+            .summary = "add files to an archive, made when missing",
+            .description = "Adds each FILE to ARCHIVE (made when missing) under its own name, "
+                           "replacing the item of that name; with a password, as AES-256. "
+                           "Updates of one archive from several runs follow one another.",
+            .options = {PasswordStdin()},
+            .operands = {archive, {.name = "FILE", .max = kMany, .help = "a file to add"}}},
+           {.name = "extract",
+            .summary = "extract items from an archive",
+            .description = "Extracts the items NAMEd, or every item, into DIR (default: the "
+                           "archive's own folder) under their plain names; an existing file is "
+                           "never replaced. Prints the path of each file written.",
+            .options = {PasswordStdin(),
+                        {.name = "-d",
+                         .value = "DIR",
+                         .help = "extract into DIR",
+                         .complete = Complete::kDirectory}},
+            .operands = {archive,
+                         {.name = "NAME",
+                          .min = 0,
+                          .max = kMany,
+                          .help = "an item's stored name (the same without regard to case "
+                                  "when none is equal)",
+                          .complete = Complete::kNothing}}},
+           {.name = "delete",
+            .summary = "delete items from an archive",
+            .description = "Deletes the items NAMEd; every NAME must be in the archive.",
+            .operands = {archive,
+                         {.name = "NAME",
+                          .max = kMany,
+                          .help = "an item's stored name",
+                          .complete = Complete::kNothing}}}},
+  };
 }
 
 int Fail(CommandIo& io, const std::string& file, ZipCode code) {
@@ -106,9 +107,10 @@ int List(const std::string& archive, CommandIo& io) {
   return kExitOk;
 }
 
-int Add(const ZipArgs& z, const std::string& password, CommandIo& io) {
-  const std::string& archive = z.operands[0];
-  const std::vector<std::string> files(z.operands.begin() + 1, z.operands.end());
+int Add(const ParsedArgs& z, const std::string& password, CommandIo& io,
+        ConsoleProgress& progress) {
+  const std::string& archive = z.operands()[0];
+  const std::vector<std::string> files(z.operands().begin() + 1, z.operands().end());
   int status = kExitOk;
   std::vector<std::string> readable;
   for (const std::string& f : files) {
@@ -124,6 +126,12 @@ int Add(const ZipArgs& z, const std::string& password, CommandIo& io) {
   options.password = password;
   // Updates of one archive from several runs follow one another.
   options.lock_wait_ms = kQueueForLock;
+  if (progress.shown()) {
+    const std::string head = "adding to " + ShortName(archive) + ": ";
+    options.progress = [&progress, head](std::uint64_t written) {
+      progress.Show(head + SizeText(written) + " written");
+    };
+  }
   const ZipCode code = ZipAdd(archive, readable, options);
   if (code == ZipCode::kReadFailed) {
     io.err << archive << ": " << ZipErrorText(code) << "\n";
@@ -133,9 +141,11 @@ int Add(const ZipArgs& z, const std::string& password, CommandIo& io) {
   return status;
 }
 
-int Extract(const ZipArgs& z, const std::string& password, CommandIo& io) {
-  const std::string& archive = z.operands[0];
-  const std::string dir = z.dir ? *z.dir : SplitPath(archive).dir;
+int Extract(const ParsedArgs& z, const std::string& password, CommandIo& io,
+            ConsoleProgress& progress) {
+  const std::vector<std::string>& operands = z.operands();
+  const std::string& archive = operands[0];
+  const std::string dir = z.Value("-d").value_or(SplitPath(archive).dir);
   if (!dir.empty() && !IsDirectory(dir)) {
     io.err << dir << ": not a directory\n";
     return kExitError;
@@ -145,13 +155,13 @@ int Extract(const ZipArgs& z, const std::string& password, CommandIo& io) {
   if (!reader) return Fail(io, archive, code);
   std::vector<std::int64_t> indexes;
   int status = kExitOk;
-  if (z.operands.size() == 1) {
+  if (operands.size() == 1) {
     for (std::int64_t i = 0; i < reader->Count(); ++i) indexes.push_back(i);
   } else {
-    for (std::size_t k = 1; k < z.operands.size(); ++k) {
-      const std::int64_t i = reader->Find(z.operands[k]);
+    for (std::size_t k = 1; k < operands.size(); ++k) {
+      const std::int64_t i = reader->Find(operands[k]);
       if (i < 0) {
-        io.err << archive << ": " << z.operands[k] << ": " << ZipErrorText(ZipCode::kNoSuchItem)
+        io.err << archive << ": " << operands[k] << ": " << ZipErrorText(ZipCode::kNoSuchItem)
                << "\n";
         status = kExitNothing;
       } else {
@@ -166,7 +176,9 @@ int Extract(const ZipArgs& z, const std::string& password, CommandIo& io) {
   std::vector<ZipReader::Job> jobs;
   jobs.reserve(indexes.size());
   for (std::int64_t i : indexes) jobs.push_back({i, reader->TargetIn(i, target_dir), false});
+  const std::string head = "extracting " + ShortName(archive) + ": ";
   reader->ExtractAll(jobs, options, [&](std::size_t k, ZipCode c, bool wrote) {
+    if (progress.shown()) progress.Show(head + PercentText(k + 1, jobs.size()));
     if (c == ZipCode::kOk) {
       if (wrote) io.out << jobs[k].target << '\n';
       return;
@@ -179,9 +191,9 @@ int Extract(const ZipArgs& z, const std::string& password, CommandIo& io) {
   return status;
 }
 
-int Delete(const ZipArgs& z, CommandIo& io) {
-  const std::string& archive = z.operands[0];
-  const std::vector<std::string> names(z.operands.begin() + 1, z.operands.end());
+int Delete(const ParsedArgs& z, CommandIo& io) {
+  const std::string& archive = z.operands()[0];
+  const std::vector<std::string> names(z.operands().begin() + 1, z.operands().end());
   const ZipCode code = ZipDelete(archive, names, kQueueForLock);
   return code == ZipCode::kOk ? kExitOk : Fail(io, archive, code);
 }
@@ -196,20 +208,22 @@ int Run(const std::vector<std::string>& args, CommandIo& io, std::istream& in, b
   // file up again for every item.
   if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 0);
 #endif
-  std::string why;
-  const std::optional<ZipArgs> z = Parse(args, &why);
-  if (!z) return BadUsage(io, why);
-  const std::string password =
-      z->password_stdin ? ReadPasswordLine(in, terminal, io.err) : std::string();
-  // An empty line would give an unprotected archive, or try no password at all.
-  if (z->password_stdin && password.empty()) {
-    io.err << z->operands[0] << ": the password read from standard input is empty\n";
-    return kExitError;
-  }
-  if (z->action == "list") return List(z->operands[0], io);
-  if (z->action == "add") return Add(*z, password, io);
-  if (z->action == "extract") return Extract(*z, password, io);
-  return Delete(*z, io);
+  return RunByTable("zip", ZipTable(), args, io,
+                    [&](const ParsedArgs& z, CommandIo& io, ConsoleProgress& progress) {
+                      const bool password_stdin = z.Has("--password-stdin");
+                      const std::string password =
+                          password_stdin ? ReadPasswordLine(in, terminal, io.err) : std::string();
+                      // An empty line would give an unprotected archive, or try no password.
+                      if (password_stdin && password.empty()) {
+                        io.err << z.operands()[0]
+                               << ": the password read from standard input is empty\n";
+                        return kExitError;
+                      }
+                      if (z.action() == "list") return List(z.operands()[0], io);
+                      if (z.action() == "add") return Add(z, password, io, progress);
+                      if (z.action() == "extract") return Extract(z, password, io, progress);
+                      return Delete(z, io);
+                    });
 }
 
 int RunFromStdin(const std::vector<std::string>& args, CommandIo& io) {
@@ -222,6 +236,6 @@ int RunZip(const std::vector<std::string>& args, CommandIo& io, std::istream& in
   return Run(args, io, in, false);
 }
 
-Command ZipCommand() { return {"zip", &Usage, &RunFromStdin}; }
+Command ZipCommand() { return {"zip", ZipTable, RunFromStdin}; }
 
 }  // namespace mimkelv::cli

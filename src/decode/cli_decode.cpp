@@ -20,8 +20,13 @@ std::string StemOf(const std::string& name) {
 // The command line's side of the run: answers as a script would and keeps what it is told.
 class CliObserver : public DecodeObserver {
  public:
-  CliObserver(std::string input_name, CliDecodeResult& result)
-      : input_name_(std::move(input_name)), r_(result) {}
+  CliObserver(std::string input_name, CliDecodeResult& result,
+              std::function<void(const DecodeProgress&)> progress = {})
+      : input_name_(std::move(input_name)), r_(result), progress_(std::move(progress)) {}
+
+  void OnProgress(const DecodeProgress& p) override {
+    if (progress_) progress_(p);
+  }
 
   DecodeAnswer Ask(const DecodeQuestion& q) override {
     if (q.kind != QuestionKind::kNameBareData) return {DecodeAnswer::Choice::kGoOn, {}};
@@ -85,6 +90,7 @@ class CliObserver : public DecodeObserver {
 
   std::string input_name_;
   CliDecodeResult& r_;
+  std::function<void(const DecodeProgress&)> progress_;
   std::string kept_;  // the damaged file the next failure is about
 };
 
@@ -100,7 +106,7 @@ CliDecodeResult DecodeFileForCli(
     return result;
   }
   const std::string name = SafeFileName(SplitPath(path).name);
-  CliObserver observer(name.empty() ? "input" : name, result);
+  CliObserver observer(name.empty() ? "input" : name, result, mailbox.progress);
   DecodeEngine engine(observer);
   if (open_source) engine.SetSourceOpener(open_source);
   DecodeRequest request;
@@ -113,6 +119,8 @@ CliDecodeResult DecodeFileForCli(
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
   request.parts = mailbox.parts;
+  // A mailbox's messages are counted first (a second read) only for a progress someone watches.
+  request.count_messages = static_cast<bool>(mailbox.progress);
   if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }
@@ -124,7 +132,7 @@ CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& ou
     result.unreadable = true;
     return result;
   }
-  CliObserver observer("input", result);
+  CliObserver observer("input", result, mailbox.progress);
   MailboxRequest request;
   request.output_dir = out_dir.empty() ? dir : out_dir;
   request.by_message = mailbox.by_message;

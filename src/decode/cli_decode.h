@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
+#include "decode/decode_events.h"
 
 namespace mimkelv {
 
@@ -35,6 +36,8 @@ struct CliMailboxOptions {
   unsigned workers = 0;     // 0: one per core
   // The messages that are parts of split postings go to it, to be joined when it finishes.
   PartCollector* parts = nullptr;
+  // Hears the run's progress, from the thread that makes it; none when empty.
+  std::function<void(const DecodeProgress&)> progress = {};
 };
 
 // The file at path is an mbox (its first line a "From " separator).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -13,8 +12,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace m = main_controls;
 
 constexpr int kStripTwips = 5055;
 
@@ -165,9 +162,9 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
 void DecodeRun::OnWarning(const DecodeWarning& w) {
   // The status line tells of the yEnc check only, in its own words.
   if (w.kind == WarningKind::kYencCrcMismatch) {
-    main_.SetText(m::kStatusLine, decode_texts::kCrcError + w.file_name);
+    main_.SetStatusLine(decode_texts::kCrcError + w.file_name);
   } else if (w.kind == WarningKind::kYencSizeMismatch) {
-    main_.SetText(m::kStatusLine, decode_texts::kSizeError + w.file_name);
+    main_.SetStatusLine(decode_texts::kSizeError + w.file_name);
   }
 }
 
@@ -182,20 +179,20 @@ void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus)
 void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
   // A file kept as damaged is told in the words of the yEnc check: its size or its checksum.
   if (why == decenc::DecodeStatus::kBadCrc) {
-    main_.SetText(m::kStatusLine, decode_texts::kCrcError + name);
+    main_.SetStatusLine(decode_texts::kCrcError + name);
   } else if (why == decenc::DecodeStatus::kTruncated || why == decenc::DecodeStatus::kWrongSize) {
-    main_.SetText(m::kStatusLine, decode_texts::kSizeError + name);
+    main_.SetStatusLine(decode_texts::kSizeError + name);
   }
 }
 
-void DecodeRun::OnRepairPass(int) { main_.SetText(m::kFileLabel, ""); }
+void DecodeRun::OnRepairPass(int) { main_.SetFileLabel(""); }
 
 void DecodeRun::OnYencStarted(std::uint64_t posting_size) {
   progress_.ShowAndRepaint();
   yenc_length_ = posting_size;
   shown_left_ = 0;
   in_yenc_ = true;
-  main_.SetText(m::kFileLabel, std::to_string(posting_size));
+  main_.SetFileLabel(std::to_string(posting_size));
   progress_.ShowProgressStrip(true);
   progress_.SetProgressLeft(0);
   progress_.SetBusyPointer(true);
@@ -218,11 +215,11 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
     if (by == ListedBy::kYenc) {
       progress_.SetBusyPointer(false);
     } else {
-      main_.SetText(m::kFileLabel, "");
+      main_.SetFileLabel("");
     }
     files_.AddEntry(name);
     // Showing a control raises it here, so the option panel goes first and the list on top.
-    main_.SetVisible(m::kOptionPanel, true);
+    main_.ShowOptionPanel();
     files_.ShowPanelOnTop();
     RenameSnapshots();
   }
@@ -230,7 +227,7 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
 
 void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
   if (problems.empty()) return;
-  main_.SetText(m::kStatusLine, problems.front());
+  main_.SetStatusLine(problems.front());
   std::string text;
   for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
   c_.dialogs.Message(text);

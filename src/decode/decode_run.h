@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/main_window_parts.h"
 #include "decode/decode_context.h"
 #include "decode/decode_engine.h"
 #include "decode/decode_events.h"
 #include "decode/decode_view.h"
-#include "platform/form_view.h"
 
 namespace mimkelv {
 
@@ -32,7 +32,7 @@ class DecodeDialogsObserver : public DecodeObserver {
 
 class DecodeRun : public DecodeDialogsObserver {
  public:
-  DecodeRun(DecodeContext& context, FormView& main, DecodedFilesView& files,
+  DecodeRun(DecodeContext& context, MainWindowParts& main, DecodedFilesView& files,
             DecodeProgressView& progress, MainOptionsReset& reset)
       : DecodeDialogsObserver(context),
         main_(main),
@@ -85,7 +85,7 @@ class DecodeRun : public DecodeDialogsObserver {
  private:
   void RenameSnapshots();
 
-  FormView& main_;
+  MainWindowParts& main_;
   DecodedFilesView& files_;
   DecodeProgressView& progress_;
   MainOptionsReset& reset_;

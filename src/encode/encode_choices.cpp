@@ -1,6 +1,5 @@
 #include "encode/encode_choices.h"
 
-#include "app/main_controls.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "decenc/decenc.h"
@@ -11,27 +10,26 @@ namespace mimkelv {
 namespace {
 
 namespace t = encode_texts;
-namespace m = main_controls;
 
-std::string ChoiceName(int i) { return m::EncodingChoiceName(i); }
-
-void HideCreatePanel(FormView& main) {
-  main.SetVisible(m::kEncodingFrame, false);
-  main.SetVisible(m::kOptionFrame, false);
-  main.SetVisible(m::kCreatePanel, false);
-  main.SetText(m::kStatusLine, "");  // the panel's directory goes with the panel
+void HideCreatePanel(MainWindowParts& main) {
+  CreatePanelParts& panel = main.CreatePanel();
+  panel.ShowEncodingFrame(false);
+  panel.ShowOptionFrame(false);
+  panel.ShowCreatePanel(false);
+  main.SetStatusLine("");  // the panel's directory goes with the panel
 }
 
 }  // namespace
 
-void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes& routes) {
-  const std::string caption = main.Text(ChoiceName(i));
-  main.SetChecked(ChoiceName(i), false);
+void RouteCreationChoice(int i, MainWindowParts& main, Dialogs& dialogs, CreationRoutes& routes) {
+  CreatePanelParts& panel = main.CreatePanel();
+  const std::string caption = panel.EncodingChoiceCaption(i);
+  panel.ClearEncodingChoice(i);
   bool encoding = false;
   if (i == 0) {
     encoding = caption == "Create a UUE encoded file";
   } else if (i == 1 || i == 2) {
-    encoding = !EndsWith(main.Text(ChoiceName(2)), " only");
+    encoding = !EndsWith(panel.EncodingChoiceCaption(2), " only");
   } else if (i == 4) {
     encoding = EndsWith(caption, "file");
   } else {
@@ -47,9 +45,9 @@ void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes
   }
   switch (i) {
     case 0:
-      main.SetText(m::kStatusLine, main.Path(m::kDirList));
-      main.SetVisible(m::kEncodingFrame, false);
-      main.SetVisible(m::kOptionFrame, false);
+      main.SetStatusLine(panel.DirectoryPath());
+      panel.ShowEncodingFrame(false);
+      panel.ShowOptionFrame(false);
       return;
     case 1:
     case 2:

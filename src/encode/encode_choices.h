@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/chooser_setup.h"
+#include "core/main_window_parts.h"
 #include "platform/dialogs.h"
-#include "platform/form_view.h"
 
 namespace mimkelv {
 
@@ -21,7 +21,7 @@ class CreationRoutes {
 
 // A press of Option2(i) (i = 0, 1, 2 or 4) of the encoding frame; the set of captions showing
 // is told by the captions themselves.
-void RouteCreationChoice(int i, FormView& main, Dialogs& dialogs, CreationRoutes& routes);
+void RouteCreationChoice(int i, MainWindowParts& main, Dialogs& dialogs, CreationRoutes& routes);
 
 // The library encoder's output: the input path up to and including the first "." of its file
 // name, then the extension ("UUE", "MME", "HQX" or "XXE" for kinds 1 to 4). A name without "."

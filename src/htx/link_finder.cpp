@@ -1,6 +1,7 @@
 #include "htx/link_finder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <deque>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "htx/htx_texts.h"
+#include "platform/job_runner.h"
 
 namespace mimkelv {
 namespace {
@@ -222,6 +224,7 @@ LinkCheck CheckLink(const std::string& dir, const std::string& raw) {
 }
 
 void LinkFinder::Clear() {
+  StopHunt();
   view_.ClearItems(c::kFoundImages);
   view_.ClearItems(c::kFoundPages);
   for (const char* b : {c::kAddImages, c::kAddPages, c::kSpyderHunt}) view_.SetEnabled(b, false);
@@ -237,33 +240,51 @@ void LinkFinder::Clear() {
 void LinkFinder::FindPageLinks(const std::string& path) {
   const std::string ext = ToLowerAscii(LastChars(path, 3));
   if (ext != "htm" && ext != "tml") return;
+  StopHunt();
   dir_ = SplitPath(path).dir;
   scanned_.insert(path);
   ScanFile(path, false);
   ShowLeftOut();
 }
 
-void LinkFinder::ScanFile(const std::string& path, bool css) {
+void LinkFinder::Collect(const std::string& dir, const std::string& path, bool css,
+                         std::set<std::string>& scanned, std::vector<FoundLink>& found) {
   const std::string content = ReadBounded(path);
   const auto values = css ? LinkValuesInCss(content) : LinkValuesInHtml(content);
   for (const std::string& v : values) {
-    const LinkCheck check = CheckLink(dir_, v);
-    switch (check.verdict) {
-      case LinkVerdict::kValid:
-        Offer(check);
-        break;
-      case LinkVerdict::kElsewhere:
-        elsewhere_.insert(v);
-        break;
-      case LinkVerdict::kMissing:
-        missing_.insert(check.name);
-        break;
-      case LinkVerdict::kInternet:
-        internet_.insert(v);
-        break;
-      case LinkVerdict::kIgnored:
-        break;
+    found.push_back({v, CheckLink(dir, v)});
+    const LinkCheck& check = found.back().check;
+    // A style sheet's pictures belong to the pages that use it.
+    if (check.verdict == LinkVerdict::kValid && check.kind == LinkKind::kStyleSheet) {
+      const std::string sheet = JoinPath(dir, check.name);
+      if (scanned.insert(sheet).second) Collect(dir, sheet, true, scanned, found);
     }
+  }
+}
+
+void LinkFinder::ScanFile(const std::string& path, bool css) {
+  std::vector<FoundLink> found;
+  Collect(dir_, path, css, scanned_, found);
+  for (const FoundLink& f : found) Record(f);
+}
+
+void LinkFinder::Record(const FoundLink& found) {
+  const LinkCheck& check = found.check;
+  switch (check.verdict) {
+    case LinkVerdict::kValid:
+      Offer(check);
+      break;
+    case LinkVerdict::kElsewhere:
+      elsewhere_.insert(found.value);
+      break;
+    case LinkVerdict::kMissing:
+      missing_.insert(check.name);
+      break;
+    case LinkVerdict::kInternet:
+      internet_.insert(found.value);
+      break;
+    case LinkVerdict::kIgnored:
+      break;
   }
 }
 
@@ -278,12 +299,12 @@ void LinkFinder::Offer(const LinkCheck& check) {
   }
   view_.SetEnabled(c::kAddPages, true);
   view_.SetEnabled(c::kSpyderHunt, true);
-  // A style sheet's pictures belong to the pages that use it.
-  const std::string path = JoinPath(dir_, check.name);
-  if (check.kind == LinkKind::kStyleSheet && scanned_.insert(path).second) ScanFile(path, true);
+  // Its pictures were collected with the page that named it.
+  if (check.kind == LinkKind::kStyleSheet) scanned_.insert(JoinPath(dir_, check.name));
 }
 
 void LinkFinder::AddFound(const char* list) {
+  StopHunt();
   const auto chosen = view_.Items(c::kChosenSoFar);
   std::vector<std::string> added;
   for (const std::string& entry : view_.Items(list)) {
@@ -308,25 +329,72 @@ void LinkFinder::AddValidPages() {
   view_.SetEnabled(c::kSpyderHunt, false);
 }
 
-void LinkFinder::SpyderHunt(const Progress& progress) {
-  if (dir_.empty()) return;
-  int done = 0;
-  for (;;) {
-    std::string next;
-    int known = 0;
-    for (const std::string& entry : view_.Items(c::kFoundPages)) {
-      if (KindOfLink(entry) != LinkKind::kPage) continue;
-      ++known;
-      if (next.empty() && !scanned_.count(JoinPath(dir_, entry))) next = JoinPath(dir_, entry);
-    }
-    if (next.empty() || done >= kHuntLimit) break;
-    if (progress && !progress(done, known)) break;
-    scanned_.insert(next);
-    ScanFile(next, false);
-    ++done;
+void LinkFinder::SpyderHunt(Progress progress, std::function<void()> over) {
+  StopHunt();
+  if (dir_.empty()) {
+    if (over) over();
+    return;
   }
-  ShowLeftOut();
+  // The hunt's own copy of what is known: it picks its next page from it and adds to it what
+  // each page offers, as the lists will have it once the page's links are recorded here.
+  struct Hunt {
+    std::string dir;
+    std::set<std::string> scanned;
+    std::vector<std::string> pages;  // the found-pages list
+    std::set<std::string> found_pages;
+    std::atomic<bool> stop{false};
+  };
+  auto hunt = std::make_shared<Hunt>();
+  hunt->dir = dir_;
+  hunt->scanned = scanned_;
+  hunt->pages = view_.Items(c::kFoundPages);
+  hunt->found_pages = found_pages_;
+  hunt_ = jobs_.Start(
+      [this, hunt, progress = std::move(progress)](JobContext& context) {
+        const std::string& dir = hunt->dir;
+        for (int done = 0;; ++done) {
+          std::string next;
+          int known = 0;
+          for (const std::string& entry : hunt->pages) {
+            if (KindOfLink(entry) != LinkKind::kPage) continue;
+            ++known;
+            if (next.empty() && !hunt->scanned.count(JoinPath(dir, entry)))
+              next = JoinPath(dir, entry);
+          }
+          if (next.empty() || done >= kHuntLimit) break;
+          if (progress) {
+            context.PostLatest(0, [progress, hunt, done, known] {
+              if (!progress(done, known)) hunt->stop = true;
+            });
+          }
+          if (hunt->stop || context.Cancelled()) break;
+          hunt->scanned.insert(next);
+          std::vector<FoundLink> found;
+          Collect(dir, next, false, hunt->scanned, found);
+          for (const FoundLink& f : found) {
+            if (f.check.verdict == LinkVerdict::kValid && f.check.kind != LinkKind::kImage &&
+                hunt->found_pages.insert(f.check.name).second)
+              hunt->pages.push_back(f.check.name);
+          }
+          context.Post([this, next, found = std::move(found)] {
+            scanned_.insert(next);
+            for (const FoundLink& f : found) Record(f);
+          });
+        }
+      },
+      [this, over = std::move(over)] {
+        ShowLeftOut();
+        if (over) over();
+      });
 }
+
+bool LinkFinder::Hunting() const { return hunt_ && hunt_->Running(); }
+
+void LinkFinder::CancelHunt() {
+  if (hunt_) hunt_->Cancel();
+}
+
+void LinkFinder::StopHunt() { hunt_.reset(); }
 
 void LinkFinder::ShowDefinitions() {
   for (const char* m : t::kDefinitionMessages) dialogs_.Message(m);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
+#include "platform/job_runner.h"
 
 namespace mimkelv {
 
@@ -55,11 +57,13 @@ class LinkFinder {
  public:
   // The picked names in dir, for the create panel's lists.
   using AddPicked = std::function<void(const std::string& dir, const std::vector<std::string>&)>;
-  // Pages done so far and pages known; false stops the hunt.
+  // Pages done so far and pages known, on the interface side; false stops the hunt.
   using Progress = std::function<bool(int done, int known)>;
 
-  LinkFinder(FormView& chooser, Dialogs& dialogs, AddPicked add_picked)
-      : view_(chooser), dialogs_(dialogs), add_picked_(std::move(add_picked)) {}
+  // The hunt is a job of jobs.
+  LinkFinder(FormView& chooser, Dialogs& dialogs, AddPicked add_picked, JobRunner& jobs)
+      : view_(chooser), dialogs_(dialogs), add_picked_(std::move(add_picked)), jobs_(jobs) {}
+  ~LinkFinder() { StopHunt(); }
 
   // "Select" empties both lists, disables the three add buttons and forgets what was left out.
   void Clear();
@@ -68,8 +72,13 @@ class LinkFinder {
   void AddValidImages();
   void AddValidPages();
   // Scans every page found so far, and each page found by that in turn, never one twice, until
-  // nothing new turns up; everything found stays offered in the two lists.
-  void SpyderHunt(const Progress& progress = {});
+  // nothing new turns up; everything found stays offered in the two lists. The pages are read by
+  // a job: what each offers comes to the lists as it is read; over runs when the hunt is over.
+  // Any other step of the finder stops a hunt under way first (what it found by then stays).
+  void SpyderHunt(Progress progress = {}, std::function<void()> over = {});
+  bool Hunting() const;
+  // Asks the hunt to stop after the page it is reading; what it found stays, and over comes.
+  void CancelHunt();
   // The ten messages.
   void ShowDefinitions();
 
@@ -77,8 +86,20 @@ class LinkFinder {
   std::string LeftOutText() const;
 
  private:
+  // One reference as a scan found it.
+  struct FoundLink {
+    std::string value;
+    LinkCheck check;
+  };
+  // The references of the file at path in the order found, a style sheet's own right after it
+  // (each sheet once: scanned holds what has been read).
+  static void Collect(const std::string& dir, const std::string& path, bool css,
+                      std::set<std::string>& scanned, std::vector<FoundLink>& found);
   void ScanFile(const std::string& path, bool css);
+  void Record(const FoundLink& found);
   void Offer(const LinkCheck& check);
+  // Lets go of a hunt under way.
+  void StopHunt();
   void AddFound(const char* list);
   void ShowLeftOut();
 
@@ -90,6 +111,8 @@ class LinkFinder {
   // What the two lists hold (the lists themselves keep the order found).
   std::set<std::string> found_images_, found_pages_;
   std::set<std::string> elsewhere_, missing_, internet_;
+  JobRunner& jobs_;
+  std::unique_ptr<RunningJob> hunt_;  // last: let go before the rest
 };
 
 }  // namespace mimkelv

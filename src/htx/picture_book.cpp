@@ -261,7 +261,7 @@ bool MakePictureBook(AppState& state, const PictureBookInput& in, Dialogs& dialo
   // An output of under 2 bytes is a placeholder the user chose to replace.
   const std::string book = ArchivePath(state);
   if (FileExists(book) && !OutputNameTaken(book)) RemoveFile(book);
-  const bool packed = AddPictureBookFiles(state, cleanup_list, pack_list, dialogs);
+  const bool packed = AddPictureBookFiles(state, cleanup_list, pack_list, dialogs, in.progress);
 
   if (packed && in.keep) {
     for (const std::string& name : made)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +75,8 @@ struct PictureBookInput {
   bool keep = false;           // the pages and picture copies stay in output_dir too
   float screen_width = 28800;  // twips
   float screen_height = 16200;
+  // Hears the bytes of the book written so far while it is packed; none when empty.
+  std::function<void(std::uint64_t)> progress = {};
 };
 
 // The names the pictures carry in the book: their own, or for a later one whose name an earlier

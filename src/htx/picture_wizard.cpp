@@ -6,6 +6,7 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "htx/htx_texts.h"
+#include "platform/job_dialogs.h"
 
 namespace mimkelv {
 
@@ -16,11 +17,17 @@ WizardMode WizardModeFromCaption(const std::string& caption) {
 }
 
 PictureWizard::PictureWizard(WizardMode mode, AppState& state, Dialogs& dialogs,
-                             PicsWriter write_pics)
-    : mode_(mode), state_(state), dialogs_(dialogs), write_pics_(std::move(write_pics)) {
+                             PicsWriter write_pics, JobRunner& jobs)
+    : mode_(mode),
+      state_(state),
+      dialogs_(dialogs),
+      write_pics_(std::move(write_pics)),
+      jobs_(jobs) {
   screen_.forward_caption = t::kNextButton;
   ShowLetters();
 }
+
+PictureWizard::~PictureWizard() = default;
 
 void PictureWizard::AddFavoritePictures(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
@@ -240,8 +247,14 @@ bool PictureWizard::Finish(const WizardInputs& in) {
     return false;
   }
   if (!htx) {
-    if (!write_pics_ || !write_pics_(paths_, names_, target, in.thumbnails)) return false;
-    Go(WizardPage::kClosed);
+    if (!write_pics_) return false;
+    screen_.working = true;
+    write_pics_(paths_, names_, target, in.thumbnails,
+                [this, alive = std::weak_ptr<bool>(alive_)](bool written) {
+                  if (alive.expired()) return;
+                  if (written) Go(WizardPage::kClosed);
+                  Made(written);
+                });
     return true;
   }
   PictureBookInput book;
@@ -265,13 +278,41 @@ bool PictureWizard::Finish(const WizardInputs& in) {
       return false;
     }
   }
-  if (!MakePictureBook(state_, book, dialogs_)) return false;
-  dialogs_.Message(t::kDone);
-  Go(WizardPage::kClosed);
+  // Made on a copy of the state; what the making sets is taken over when it is over.
+  struct Making {
+    AppState state;
+    PictureBookInput book;
+    bool made = false;
+  };
+  auto making = std::make_shared<Making>(Making{state_, std::move(book), false});
+  screen_.working = true;
+  job_ = jobs_.Start(
+      [this, making](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        making->made = MakePictureBook(making->state, making->book, dialogs);
+      },
+      [this, making] {
+        const AppState& s = making->state;
+        state_.SelectedName = s.SelectedName;
+        state_.SelectedDir = s.SelectedDir;
+        state_.WorkDir = s.WorkDir;
+        state_.ArchivePassword = s.ArchivePassword;
+        if (making->made) {
+          dialogs_.Message(t::kDone);
+          Go(WizardPage::kClosed);
+        }
+        Made(making->made);
+      });
   return true;
 }
 
+void PictureWizard::Made(bool) {
+  screen_.working = false;
+  if (changed_) changed_();
+}
+
 bool PictureWizard::Forward(const WizardInputs& in) {
+  if (screen_.working) return false;
   const bool htx = mode_ == WizardMode::kHtx;
   switch (screen_.page) {
     case WizardPage::kWelcome:
@@ -323,7 +364,7 @@ bool PictureWizard::Forward(const WizardInputs& in) {
 }
 
 void PictureWizard::Back() {
-  if (mode_ != WizardMode::kHtx) return;
+  if (mode_ != WizardMode::kHtx || screen_.working) return;
   switch (screen_.page) {
     case WizardPage::kLetters:
       Go(WizardPage::kPictures);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/app_state.h"
 #include "htx/picture_book.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 
 namespace mimkelv {
 
@@ -39,6 +41,8 @@ struct WizardScreen {
   std::string preview;
   // Order: with one picture the lists and buttons are off and the note is shown.
   bool order_single = false;
+  // The book or PICS file is being made: nothing else can be done meanwhile.
+  bool working = false;
 };
 
 // What the user has typed and chosen on the current page.
@@ -52,14 +56,20 @@ struct WizardInputs {
   bool thumbnails = false;
 };
 
-// Writes a PICS file with progress; true when written.
-using PicsWriter =
-    std::function<bool(const std::vector<std::string>& paths, const std::vector<std::string>& names,
-                       const std::string& output, bool thumbnails)>;
+// Writes a PICS file with progress and then calls done, with true when it was written.
+using PicsWriter = std::function<void(
+    const std::vector<std::string>& paths, const std::vector<std::string>& names,
+    const std::string& output, bool thumbnails, std::function<void(bool written)> done)>;
 
 class PictureWizard {
  public:
-  PictureWizard(WizardMode mode, AppState& state, Dialogs& dialogs, PicsWriter write_pics);
+  // The HTX book is made as a job of jobs.
+  PictureWizard(WizardMode mode, AppState& state, Dialogs& dialogs, PicsWriter write_pics,
+                JobRunner& jobs);
+  ~PictureWizard();
+  // changed runs when the screen changes of its own accord: when the book or PICS file that
+  // "Finish" began is made (or could not be).
+  void SetScreenChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
   WizardMode mode() const { return mode_; }
   const WizardScreen& screen() const { return screen_; }
@@ -103,7 +113,8 @@ class PictureWizard {
   std::optional<std::string> DirectoryBoxEdited(const std::string& text);
 
   // The forward button ("Next  >" / "Finish") and "<  Back". Forward returns false when it
-  // stayed on its page.
+  // stayed on its page; "Finish" returns true once the making has begun, and the screen then
+  // changes when it is over.
   bool Forward(const WizardInputs& in);
   void Back();
   // "Cancel".
@@ -130,11 +141,14 @@ class PictureWizard {
   void StoreCurrent(const WizardInputs& in);
   void ShowLetters();
   bool Finish(const WizardInputs& in);
+  void Made(bool made);
 
   WizardMode mode_;
   AppState& state_;
   Dialogs& dialogs_;
   PicsWriter write_pics_;
+  JobRunner& jobs_;
+  std::function<void()> changed_;
   WizardScreen screen_;
   std::vector<std::string> paths_, names_, titles_, order_names_, new_order_names_;
   std::vector<int> new_order_;
@@ -142,6 +156,9 @@ class PictureWizard {
   bool colours_chosen_ = false;
   int current_ = 0;
   std::string output_dir_;
+  // A PICS file's writer answers after this wizard may have gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<RunningJob> job_;  // last: let go before the rest
 };
 
 }  // namespace mimkelv

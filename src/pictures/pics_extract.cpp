@@ -86,7 +86,8 @@ std::string SafePictureName(std::string_view recorded, std::size_t j) {
 }
 
 PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
-                           bool with_thumbnails, ExistingFiles existing) {
+                           bool with_thumbnails, ExistingFiles existing,
+                           const std::function<void(std::size_t, std::size_t)>& progress) {
   PicsExtraction result;
   const PicsIndex index = ReadPicsIndex(pics_path);
   result.status = index.status;
@@ -99,8 +100,10 @@ PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
   }
   NameKeeper keeper(dir, existing);
   const bool abc = index.kind == PicsKind::kWithThumbnails;
+  const std::size_t files = index.entries.size() * (abc && with_thumbnails ? 2 : 1);
   const auto write = [&](std::uint64_t offset, std::uint64_t length, const std::string& name) {
     const auto written = keeper.Write(in.get(), offset, length, name);
+    if (progress) progress(result.names.size() + 1, files);
     if (!written) {
       result.failed.push_back(name);
       keeper.Reserve(name);

@@ -2,6 +2,8 @@
 // plain file name inside the directory, and two pictures of one name both survive.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,9 @@ enum class ExistingFiles {
 // the recorded name is left.
 std::string SafePictureName(std::string_view recorded, std::size_t j);
 
+// progress hears (files written or failed, files to write) after each file.
 PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
-                           bool with_thumbnails, ExistingFiles existing);
+                           bool with_thumbnails, ExistingFiles existing,
+                           const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace mimkelv

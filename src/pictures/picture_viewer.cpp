@@ -19,8 +19,11 @@ bool IsPicsName(std::string_view name) {
   return CharCount(name) > 5 && ToLowerAscii(LastChars(name, 5)) == ".pics";
 }
 
-PictureViewerLogic::PictureViewerLogic(AppState& state, Dialogs& dialogs, PreviewStrip& strip)
-    : state_(state), dialogs_(dialogs), strip_(strip) {}
+PictureViewerLogic::PictureViewerLogic(AppState& state, Dialogs& dialogs, PreviewStrip& strip,
+                                       JobRunner& jobs)
+    : state_(state), dialogs_(dialogs), strip_(strip), jobs_(jobs) {}
+
+PictureViewerLogic::~PictureViewerLogic() = default;
 
 void PictureViewerLogic::OpenPicsFile(const std::string& path) {
   std::error_code ec;
@@ -33,18 +36,29 @@ void PictureViewerLogic::OpenPicsFile(const std::string& path) {
 }
 
 void PictureViewerLogic::ReadPicsFile(const std::string& path) {
-  const PicsIndex probe = ReadPicsIndex(path);
-  if (probe.status == PicsReadStatus::kNotPics || probe.status == PicsReadStatus::kCannotRead) {
-    dialogs_.Message(t::kNotPicsFile);
-    return;
-  }
-  if (probe.status == PicsReadStatus::kUnknownKind) return;
-  const PicsExtraction x =
-      ExtractPics(path, state_.TempDir, /*with_thumbnails=*/true, ExistingFiles::kReplace);
-  if (x.status != PicsReadStatus::kOk) {
-    dialogs_.Message(t::kNotPicsFile);
-    return;
-  }
+  if (Reading()) return;
+  struct Read {
+    PicsReadStatus probed = PicsReadStatus::kCannotRead;
+    PicsExtraction x;
+  };
+  auto read = std::make_shared<Read>();
+  job_ = jobs_.Start(
+      [read, path, dir = state_.TempDir](JobContext&) {
+        read->probed = ReadPicsIndex(path).status;
+        if (read->probed == PicsReadStatus::kOk)
+          read->x = ExtractPics(path, dir, /*with_thumbnails=*/true, ExistingFiles::kReplace);
+      },
+      [this, read] {
+        if (read->probed == PicsReadStatus::kUnknownKind) return;
+        if (read->probed != PicsReadStatus::kOk || read->x.status != PicsReadStatus::kOk) {
+          dialogs_.Message(t::kNotPicsFile);
+          return;
+        }
+        Extracted(read->x);
+      });
+}
+
+void PictureViewerLogic::Extracted(const PicsExtraction& x) {
   state_.PreviewSource = x.kind == PicsKind::kWithThumbnails ? 2 : 1;
   extracted_.insert(extracted_.end(), x.names.begin(), x.names.end());
   std::error_code ec;

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/app_state.h"
+#include "pictures/pics_extract.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 
 namespace mimkelv {
 
@@ -30,24 +33,32 @@ bool IsPicsName(std::string_view name);
 
 class PictureViewerLogic {
  public:
-  PictureViewerLogic(AppState& state, Dialogs& dialogs, PreviewStrip& strip);
+  // A PICS file is read as a job of jobs.
+  PictureViewerLogic(AppState& state, Dialogs& dialogs, PreviewStrip& strip, JobRunner& jobs);
+  ~PictureViewerLogic();
 
   // Deletes the open window's kind of files from TempDir, then reads the PICS file.
   void OpenPicsFile(const std::string& path);
   // Checks the file (a bad one is reported), extracts it into TempDir, sets PreviewSource,
-  // makes TempDir current and shows the preview strip. A damaged file is said once.
+  // makes TempDir current and shows the preview strip. A damaged file is said once. The file is
+  // read by a job; a second file asked for meanwhile is ignored.
   void ReadPicsFile(const std::string& path);
+  bool Reading() const { return job_ && job_->Running(); }
   void DeleteExtractedFiles();
   int NewPictureWindowNumber() { return ++windows_made_; }
 
   const std::vector<std::string>& ExtractedFiles() const { return extracted_; }
 
  private:
+  void Extracted(const PicsExtraction& x);
+
   AppState& state_;
   Dialogs& dialogs_;
   PreviewStrip& strip_;
+  JobRunner& jobs_;
   std::vector<std::string> extracted_;
   int windows_made_ = 0;
+  std::unique_ptr<RunningJob> job_;  // last: let go before the rest
 };
 
 // The F2 entry: the current directory becomes AppDir's "new zip or htx files" when it exists.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
@@ -134,14 +135,56 @@ TEST_F(MainOptionsTest, OptionTwoWithoutFileOpensTheCreatePanel) {
   EXPECT_FALSE(view_.star_running) << "the animation stays stopped";
 }
 
-TEST_F(MainOptionsTest, OptionThreeOnlyWhenCaptionedView) {
-  dispatcher_.RunMainOption(3);
-  view_.SetText("apt(3)", "view contents");
+TEST_F(MainOptionsTest, OptionThreeOnlyWithAFileShown) {
+  view_.SetText("apt(3)", "View contents of the file");
   dispatcher_.RunMainOption(3);
   EXPECT_TRUE(routes_.calls.empty());
   Select("a.zip");
   dispatcher_.RunMainOption(3);
   EXPECT_EQ(routes_.calls, (std::vector<std::string>{"ShowArchiveListing"}));
+  dispatcher_.ResetMainOptions();
+  dispatcher_.RunMainOption(3);
+  EXPECT_EQ(routes_.calls.size(), 1u) << "back in the no-file state";
+}
+
+// The options act on the panel's state, never on what their captions happen to say.
+TEST_F(MainOptionsTest, OptionsFollowThePanelStateNotTheirCaptions) {
+  view_.SetText("apt(1)", "Decode/open a.zip");
+  view_.SetText("apt(2)", "Virus Scan a.zip");
+  dispatcher_.RunMainOption(1);
+  dispatcher_.RunMainOption(2);
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"OpenChooser"}));
+  EXPECT_TRUE(view_.Visible("Picture4")) << "option 2 without a file opens the create panel";
+  EXPECT_FALSE(dispatcher_.ShownFile());
+
+  routes_.calls.clear();
+  Select("m.mim");
+  EXPECT_EQ(dispatcher_.ShownFile(), "m.mim");
+  view_.SetText("apt(1)", "Select/Open/View a file");
+  view_.SetText("apt(2)", "Create compressed or encoded file");
+  dispatcher_.RunMainOption(1);
+  dispatcher_.RunMainOption(2);
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"StartDecode " + tmp_.File("m.mim"),
+                                                     "VirusCheckSelectedFile"}));
+}
+
+// The file the panel names is the one that ShowSelectedFile saw, even when the selected name
+// has moved on since (the wizard names its new archive there).
+TEST_F(MainOptionsTest, OptionOneRoutesByTheFileThePanelNames) {
+  Select("a.zip");
+  state_.SelectedName = "report.txt";
+  dispatcher_.RunMainOption(1);
+  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"OpenArchiveStep"}));
+}
+
+// An empty file leaves the panel in the state it was in.
+TEST_F(MainOptionsTest, AnEmptyFileLeavesThePanelAsItWas) {
+  Select("a.zip");
+  testing::WriteFile(tmp_.File("empty.mim"), "");
+  state_.SelectedName = "empty.mim";
+  EXPECT_FALSE(dispatcher_.ShowSelectedFile());
+  EXPECT_EQ(dispatcher_.ShownFile(), "a.zip");
+  EXPECT_EQ(view_.Text("apt(1)"), "Decode/open a.zip");
 }
 
 TEST_F(MainOptionsTest, TheSameOptionTwiceRunsTwice) {
@@ -162,7 +205,7 @@ TEST_F(MainOptionsTest, HoverColours) {
   dispatcher_.HoverHighlight(2);
   for (int i = 1; i <= 6; ++i) {
     const Rgb expect = i == 2 ? OptionColours(i).highlight : OptionColours(i).normal;
-    EXPECT_EQ(view_.Get(AptName(i)).fore, expect) << i;
+    EXPECT_EQ(view_.Get(main_controls::AptName(i)).fore, expect) << i;
   }
   EXPECT_EQ(view_.Get("apt(2)").fore, (Rgb{255, 192, 192}));
   dispatcher_.HoverHighlight(5);

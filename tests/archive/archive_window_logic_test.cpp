@@ -11,6 +11,8 @@
 #include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
+#include "fakes/held_job_runner.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -95,7 +97,8 @@ class ArchiveWindowTest : public ::testing::Test {
   FakeProgramControl program;
   testing::FakeArchiveChooser chooser;
   testing::FakeHtxBooks books;
-  ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books};
+  ConsoleJobRunner jobs;
+  ArchiveWindowLogic logic{state, window, host, dialogs, shell, program, chooser, books, jobs};
 };
 
 TEST_F(ArchiveWindowTest, ScrollBarRules) {
@@ -370,6 +373,50 @@ TEST_F(ArchiveWindowTest, ItemsThatCouldNotBeUnpackedSaySoWhenOpened) {
             "This file could not be unpacked from the ZIP file, so it cannot be opened: s.txt");
   EXPECT_TRUE(shell.opened.empty());
   EXPECT_TRUE(shell.edited.empty());
+}
+
+TEST_F(ArchiveWindowTest, StepsAskedForWhileAJobRunsWaitTheirTurn) {
+  MakeArchive(3);
+  WriteFile(root.File("src/new.txt"), "new");
+  testing::HeldJobRunner held;
+  ArchiveWindowLogic slow{state, window, host, dialogs, shell, program, chooser, books, held};
+  bool opened = false;
+  EXPECT_TRUE(slow.Open([&] { opened = true; }));
+  EXPECT_TRUE(slow.Busy());
+  EXPECT_FALSE(window.shown);
+  // A pick made while the extraction runs is added after it.
+  slow.AddFiles();
+  ASSERT_TRUE(chooser.picked);
+  chooser.picked(root.File("src"), {"new.txt"});
+  EXPECT_EQ(held.HeldCount(), 1u);
+  ASSERT_TRUE(held.RunNext());
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(window.shown);
+  EXPECT_EQ(window.count, "3");
+  EXPECT_EQ(held.HeldCount(), 1u);  // the add, begun when the extraction was over
+  EXPECT_TRUE(slow.Busy());
+  held.RunAll();
+  EXPECT_FALSE(slow.Busy());
+  EXPECT_EQ(window.count, "4");
+  EXPECT_EQ(slow.Rows().CopyOf("new.txt"), state.WorkDir + "/new.txt");
+}
+
+TEST_F(ArchiveWindowTest, AJobOfAClosedWindowLeavesItsWorkingCopiesToTheUser) {
+  MakeArchive(2);
+  WriteFile(root.File("src/new.txt"), "new");
+  testing::HeldJobRunner held;
+  ArchiveWindowLogic slow{state, window, host, dialogs, shell, program, chooser, books, held};
+  slow.Open();
+  held.RunAll();
+  ASSERT_TRUE(window.shown);
+  slow.AddFiles();
+  chooser.picked(root.File("src"), {"new.txt"});
+  ASSERT_TRUE(slow.Busy());
+  slow.Closed();
+  held.RunAll();
+  // The archive has the file; its copy is no working copy of a later opening.
+  EXPECT_EQ(testing::ZipNames(root.File("data.zip")).size(), 3u);
+  EXPECT_TRUE(slow.Rows().copies.empty());
 }
 
 TEST_F(ArchiveWindowTest, AFileThatIsNoArchiveSaysSo) {

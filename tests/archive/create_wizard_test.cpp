@@ -3,29 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
 
 #include "archive/archive_listing.h"
+#include "archive/create_panel_controls.h"
 #include "archive/listing_view_fake.h"
 #include "archive/zip_fixtures.h"
 #include "fakes/fake_archive_hooks.h"
 #include "fakes/fake_dialogs.h"
-#include "fakes/fake_main_view.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
 namespace {
 
 using testing::FakeDialogs;
-using testing::FakeMainView;
 using testing::TempDir;
 using testing::WriteFile;
+using Control = CreatePanelControl;
 
-class RecordingPanel : public WizardPanel {
+// The wizard's own controls on the create panel, by their names.
+class RecordingPanel : public WizardPanel, public testing::FakeFormView {
  public:
+  RecordingPanel() : FakeFormView(create_panel_controls::kAll) {}
   void SetWizardFileNames(const std::vector<std::string>& n) override { names = n; }
-  void SetDefaultButton(std::string_view n) override { default_button = n; }
+  void SetDefaultButton(WizardButton b) override { default_button = b; }
   std::vector<std::string> names;
-  std::string default_button;
+  std::optional<WizardButton> default_button;
 };
 
 class SizingBooks : public testing::FakeHtxBooks {
@@ -47,10 +54,9 @@ class SizingBooks : public testing::FakeHtxBooks {
 class Wizard : public ::testing::Test {
  protected:
   void SetUp() override {
-    view.SetText("Label2", "Creating a new regular ZIP file");
-    view.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
-    view.SetVisible("Picture4", true);
-    view.star_running = false;
+    create.SetStepText("Step One - Select a directory to create the new ZIP file in");
+    create.ShowCreatePanel(true);
+    main.star_running = false;
     wizard.DirectoryChanged(dir.path());
   }
   void PickZipMode() { wizard.ChooseOption(1); }
@@ -61,22 +67,23 @@ class Wizard : public ::testing::Test {
   // Runs Step One and types a name (and password) for Step Two.
   void ThroughStepTwo(const std::string& name, const std::string& password = {}) {
     wizard.Next();
-    view.SetText("Text2", name);
-    view.SetText("Text3", password);
+    panel.SetText("Text2", name);
+    panel.SetText("Text3", password);
     wizard.Next();
   }
-  std::string Step() const { return view.Text("Label4"); }
+  std::string Step() const { return create.StepText(); }
 
   TempDir dir;
   AppState state;
-  FakeMainView view;
+  testing::FakeMainWindowParts main;
+  testing::FakeCreatePanelParts& create = main.create;
   RecordingPanel panel;
   FakeDialogs dialogs;
   testing::FakeArchiveChooser chooser;
   SizingBooks books;
   testing::FakeEncodingChoices encoding;
   testing::FakeArchiveHost host;
-  CreateWizard wizard{state, view, panel, dialogs, chooser, books, encoding, host};
+  CreateWizard wizard{state, main, panel, dialogs, chooser, books, encoding, host};
 };
 
 TEST_F(Wizard, NameRulesInZipAndHtxMode) {
@@ -96,7 +103,7 @@ TEST_F(Wizard, NameRulesInZipAndHtxMode) {
       {true, "", nullptr, "You must create a name for the HTX file you wish to make."},
   };
   for (const Case& c : cases) {
-    view.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+    create.SetStepText("Step One - Select a directory to create the new ZIP file in");
     state.SelectedName.clear();
     dialogs.messages.clear();
     c.htx ? PickHtxMode() : PickZipMode();
@@ -104,7 +111,7 @@ TEST_F(Wizard, NameRulesInZipAndHtxMode) {
     if (c.selected) {
       EXPECT_EQ(state.SelectedName, c.selected) << c.typed;
       EXPECT_EQ(Step().substr(0, 10), "Step Three");
-      EXPECT_EQ(panel.default_button, "cmdAddToList");
+      EXPECT_EQ(panel.default_button, WizardButton::kAddToList);
     } else {
       EXPECT_EQ(state.SelectedName, "") << c.typed;
       EXPECT_EQ(Step().substr(0, 8), "Step Two");
@@ -122,8 +129,8 @@ TEST_F(Wizard, AnExistingNameIsRefusedAndTheBoxEmptied) {
   EXPECT_EQ(dialogs.messages[0].text,
             "A file called taken.zip already exists in this directory, type a different filename "
             "or click Cancel to start over again and choose a different directory.");
-  EXPECT_EQ(view.Text("Text2"), "");
-  EXPECT_EQ(view.focus, "Text2");
+  EXPECT_EQ(panel.Text("Text2"), "");
+  EXPECT_EQ(panel.focus, "Text2");
   EXPECT_EQ(state.SelectedName, "");
 }
 
@@ -158,8 +165,8 @@ TEST_F(Wizard, ZipRunPacksEveryPickedFileAndShowsTheListing) {
   EXPECT_EQ(Step(), "Step Four - Copy files into the zip file and compress them.");
   wizard.Next();
   EXPECT_EQ(Step(), "Done.   ");
-  EXPECT_EQ(view.Text("Command1"), "&Finish");
-  EXPECT_EQ(view.Left("Command2"), kOutOfViewLeft);
+  EXPECT_EQ(create.next_caption, "&Finish");
+  EXPECT_EQ(create.Left(Control::kCancel), kOutOfViewLeft);
   AppState probe = state;
   testing::RecordingListing listing;
   ASSERT_TRUE(ListArchiveSummary(probe, listing));
@@ -169,8 +176,8 @@ TEST_F(Wizard, ZipRunPacksEveryPickedFileAndShowsTheListing) {
   wizard.Next();  // Finish
   EXPECT_EQ(host.listings, 1);
   EXPECT_EQ(state.ArchivePassword, "");
-  EXPECT_FALSE(view.Visible("Picture4"));
-  EXPECT_TRUE(view.star_running);
+  EXPECT_FALSE(create.shown);
+  EXPECT_TRUE(main.star_running);
   EXPECT_TRUE(panel.names.empty());
 }
 
@@ -207,20 +214,67 @@ TEST_F(Wizard, OptionChoicesAndCancel) {
                 "    And because PICS files use no additional compression,", 0),
             0u);
   books.width = 5;
+  create.option_checked[1] = true;  // as pressed
   wizard.ChooseOption(1);
   EXPECT_EQ(books.width, 0);
-  EXPECT_FALSE(view.Checked("Opti(1)"));
-  EXPECT_EQ(view.Text("Label5"), dir.path());
-  EXPECT_FALSE(view.Visible("Frame1"));
+  EXPECT_FALSE(create.option_checked[1]);
+  EXPECT_EQ(main.status_line, dir.path());
+  EXPECT_FALSE(create.option_frame_shown);
   wizard.Cancel();
-  EXPECT_FALSE(view.Visible("Picture4"));
-  EXPECT_EQ(view.Text("Label5"), "");
-  EXPECT_TRUE(view.star_running);
-  view.SetVisible("Picture4", true);
-  view.star_running = false;
+  EXPECT_FALSE(create.shown);
+  EXPECT_EQ(main.status_line, "");
+  EXPECT_TRUE(main.star_running);
+  create.ShowCreatePanel(true);
+  main.star_running = false;
   wizard.ChooseOption(4);
-  EXPECT_FALSE(view.Visible("Picture4"));
-  EXPECT_TRUE(view.star_running);
+  EXPECT_FALSE(create.shown);
+  EXPECT_TRUE(main.star_running);
+}
+
+// The wizard keeps its mode from the option frame's choice; the heading only shows it.
+TEST_F(Wizard, TheModeIsTheOptionChosenNotTheHeadingShown) {
+  EXPECT_FALSE(wizard.HtxMode()) << "the panel opens on a regular ZIP file";
+  PickHtxMode();
+  EXPECT_TRUE(wizard.HtxMode());
+  EXPECT_EQ(create.heading, "Creating an HTX multi-page file");
+  EXPECT_EQ(create.encoding_captions,
+            (std::map<int, std::string>{{0, "Make an HTX of misc. files"},
+                                        {1, "Make a PICS file from pictures only"},
+                                        {2, "Make an HTX file from pictures only"},
+                                        {4, "Explain to me these 3 options"}}));
+  create.SetHeading("Creating a new regular ZIP file");
+  wizard.Next();
+  EXPECT_EQ(Step().substr(0, 8), "Step Two");
+  EXPECT_NE(Step().find("HTX"), std::string::npos) << Step();
+  wizard.AddToList();
+  EXPECT_EQ(chooser.modes.back().pattern, "*.htm;*.html");
+
+  create.SetStepText("Step One - Select a directory to create the new ZIP file in");
+  PickZipMode();
+  EXPECT_FALSE(wizard.HtxMode());
+  EXPECT_EQ(create.heading, "Creating a new regular ZIP file");
+  create.SetHeading("Creating an HTX multi-page file");
+  ThroughStepTwo("plain");
+  EXPECT_EQ(state.SelectedName, "plain.zip");
+}
+
+// Cancel sends every control of the steps out of view, the main window's and the wizard's own,
+// each at its own height.
+TEST_F(Wizard, CancelMovesEveryStepControlAway) {
+  PickZipMode();
+  ThroughStepTwo("away");
+  wizard.Cancel();
+  for (Control c : {Control::kHeading, Control::kDirList, Control::kDriveList, Control::kNext,
+                    Control::kCancel}) {
+    EXPECT_EQ(create.Left(c), kOutOfViewLeft) << static_cast<int>(c);
+  }
+  EXPECT_EQ(create.ControlTop(Control::kNext), 1680);
+  EXPECT_EQ(create.ControlTop(Control::kHeading), 30);
+  for (std::string_view n : std::span(create_panel_controls::kAll).subspan(1)) {
+    EXPECT_EQ(panel.Left(n), kOutOfViewLeft) << n;
+  }
+  EXPECT_EQ(panel.Top("Text2"), 720);
+  EXPECT_EQ(panel.Text("Label12"), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 
@@ -538,6 +539,36 @@ TEST(ZipLibrary, ExtractAllWritesEachItemsOwnDataInOrder) {
   for (int i = 0; i < 600; ++i) wrong += ReadFile(jobs[i].target) != contents[i];
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Entries(out.path()).size(), 600u);
+}
+
+TEST(ZipLibrary, ACancelledExtractAllBeginsNoFurtherItemAndReportsWhatItBegan) {
+  TempDir dir;
+  std::vector<RawItem> items;
+  for (int i = 0; i < 600; ++i)
+    items.push_back(DeflatedItem("item" + std::to_string(i) + ".txt", SampleContent(i, 200)));
+  WriteFile(dir.File("a.zip"), BuildZip(items));
+  TempDir out;
+  std::vector<ZipReader::Job> jobs;
+  for (int i = 0; i < 600; ++i) jobs.push_back({i, out.File("item" + std::to_string(i) + ".txt")});
+  ZipCode code;
+  auto reader = ZipReader::Open(dir.File("a.zip"), &code);
+  std::atomic<bool> cancel{false};
+  ZipExtractOptions options;
+  options.cancel = &cancel;
+  std::vector<std::size_t> order;
+  reader->ExtractAll(jobs, options, [&](std::size_t k, ZipCode c, bool wrote) {
+    EXPECT_EQ(c, ZipCode::kOk) << k;
+    EXPECT_TRUE(wrote) << k;
+    order.push_back(k);
+    if (k == 100) cancel = true;
+  });
+  ASSERT_GT(order.size(), 100u);
+  ASSERT_LT(order.size(), 600u);
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], k);
+  // What was reported is there whole; nothing else was written, not even half.
+  EXPECT_EQ(Entries(out.path()).size(), order.size());
+  for (std::size_t k = 0; k < order.size(); ++k)
+    EXPECT_EQ(ReadFile(jobs[k].target), SampleContent(static_cast<int>(k), 200)) << k;
 }
 
 // Runs body in a child process and returns how it ended (the wait status).

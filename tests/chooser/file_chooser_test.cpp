@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text_files.h"
@@ -13,6 +12,7 @@
 #include "chooser/recent_directories.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "fakes/fake_shell.h"
 #include "support/temp_dir.h"
 
@@ -45,14 +45,19 @@ class FakeChooser : public ChooserView, public testing::FakeFormView {
 
 class FakeHost : public ChooserHost {
  public:
-  FormView& MainForm() override { return main; }
+  MainWindowParts& MainParts() override { return main; }
+  int PickedFileCount() override { return static_cast<int>(picked.size()); }
+  void ShowPickedFileCount(const std::string& text) override { picked_count = text; }
   bool ShowSelectedFile() override {
     ++shown;
     return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
   }
   void ResetMainOptions() override { ++resets; }
   void ShowMainWindow() override { ++main_shown; }
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
+  // The create panel's list of picked names and the count shown below it.
+  std::vector<std::string> picked;
+  std::string picked_count;
   AppState* state = nullptr;
   int shown = 0, resets = 0, main_shown = 0;
 };
@@ -68,14 +73,14 @@ class RecordingChooserRoutes : public ChooserRoutes {
     calls.push_back("encode " + std::to_string(kind) + " " + p);
   }
   void YencEncodeFile(const std::string& p) override { calls.push_back("yenc " + p); }
-  // As the wizard does: the names on the main window's list, the paths kept aside.
+  // As the wizard does: the names on the create panel's list, the paths kept aside.
   void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override {
     for (const auto& n : names) {
-      main->AddItem("List1", n);
+      host->picked.push_back(n);
       paths.push_back(dir + "/" + n);
     }
   }
-  testing::FakeFormView* main = nullptr;
+  FakeHost* host = nullptr;
   std::vector<std::string> calls, paths;
 };
 
@@ -87,7 +92,7 @@ class FileChooserTest : public ::testing::Test {
     std::filesystem::create_directories(state_.TempDir);
     host_.state = &state_;
     view_.dir = files_.path();
-    routes_.main = &host_.main;
+    routes_.host = &host_;
   }
   std::string Make(const std::string& name, const std::string& content = "data") {
     WriteFile(files_.File(name), content);
@@ -142,7 +147,7 @@ TEST_F(FileChooserTest, OpenRouteSelectsTheFile) {
   EXPECT_EQ(state_.SelectedDir, files_.path());
   EXPECT_EQ(state_.SelectedName, "m.mim");
   EXPECT_EQ(state_.ArchivePassword, "");
-  EXPECT_EQ(host_.main.Text("Label3"), files_.File("m.mim"));
+  EXPECT_EQ(host_.main.file_label, files_.File("m.mim"));
   EXPECT_EQ(host_.shown, 1);
   EXPECT_TRUE(dialogs_.messages.empty());
   EXPECT_TRUE(view_.closed);
@@ -176,7 +181,7 @@ TEST_F(FileChooserTest, PicsFilesGoToTheViewerWithoutTouchingTheMainWindow) {
     logic_.ChooserSelect();
     EXPECT_EQ(routes_.calls.back(), "pics " + files_.File(name));
     EXPECT_TRUE(view_.hidden);
-    EXPECT_EQ(host_.main.Text("Label3"), "");
+    EXPECT_EQ(host_.main.file_label, "");
     EXPECT_EQ(host_.shown, 0);
   }
   EXPECT_FALSE(FileExists(state_.TempDir + "/old.jpg"));
@@ -213,10 +218,10 @@ TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
   view_.caption = kCaptionCopyZip;
   view_.selected = {"a.txt"};
   logic_.ChooserSelect();
-  EXPECT_EQ(host_.main.Items("List1"), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(host_.picked, (std::vector<std::string>{"a.txt"}));
   EXPECT_EQ(routes_.paths, (std::vector<std::string>{files_.File("a.txt")}));
-  EXPECT_EQ(host_.main.Text("Label12"), "1 files");
-  EXPECT_EQ(host_.main.Text("Label4"),
+  EXPECT_EQ(host_.picked_count, "1 files");
+  EXPECT_EQ(host_.main.create.step_text,
             "Step Four - Copy files into the zip file and compress them.");
   EXPECT_EQ(view_.Text("Cancel"), "Done");
   ASSERT_EQ(dialogs_.messages.size(), 1u);
@@ -227,12 +232,12 @@ TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
   EXPECT_FALSE(view_.closed);
 
   // Three names whose last is already chosen: the others are added, the labels stay.
-  host_.main.SetText("Label12", "unchanged");
+  host_.picked_count = "unchanged";
   view_.SetText("Cancel", "Cancel");
   view_.selected = {"b.txt", "c.txt", "a.txt"};
   logic_.ChooserSelect();
-  EXPECT_EQ(host_.main.Items("List1"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
-  EXPECT_EQ(host_.main.Text("Label12"), "unchanged");
+  EXPECT_EQ(host_.picked, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(host_.picked_count, "unchanged");
   EXPECT_EQ(view_.Text("Cancel"), "Cancel");
   EXPECT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(std::count_if(routes_.calls.begin(), routes_.calls.end(),
@@ -243,9 +248,9 @@ TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
 TEST_F(FileChooserTest, CancelShowsTheMainWindow) {
   view_.caption = kCaptionCopyHtx;
   logic_.Cancel();
-  EXPECT_TRUE(host_.main.Checked("Option1"));
+  EXPECT_EQ(host_.main.options_cleared, 1);
   EXPECT_EQ(host_.main_shown, 1);
-  EXPECT_EQ(host_.main.focus, "Command1");
+  EXPECT_EQ(host_.main.create.next_focused, 1);
   EXPECT_TRUE(view_.closed);
 }
 

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "chooser/chooser_controls.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "fakes/fake_shell.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -49,13 +50,15 @@ class Chooser : public ChooserView, public testing::FakeFormView {
 
 class Host : public ChooserHost {
  public:
-  FormView& MainForm() override { return main; }
+  MainWindowParts& MainParts() override { return main; }
+  int PickedFileCount() override { return 0; }
+  void ShowPickedFileCount(const std::string&) override {}
   bool ShowSelectedFile() override {
     return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
   }
   void ResetMainOptions() override {}
   void ShowMainWindow() override { ++shown; }
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
   AppState* state = nullptr;
   int shown = 0;
 };
@@ -83,7 +86,8 @@ class MergePageTest : public ::testing::Test {
   testing::FakeDialogs dialogs_;
   testing::FakeProgramControl program_;
   Progress progress_;
-  MergePageLogic logic_{state_, page_, chooser_, host_, dialogs_, program_, progress_};
+  ConsoleJobRunner jobs_;
+  MergePageLogic logic_{state_, page_, chooser_, host_, dialogs_, program_, progress_, jobs_};
 };
 
 TEST_F(MergePageTest, AddingNeedsASelectedFileAndKeepsDuplicates) {
@@ -107,7 +111,7 @@ TEST_F(MergePageTest, MergedFileBecomesTheSelectedFile) {
   EXPECT_EQ(state_.SelectedDir, dir_.path());
   EXPECT_EQ(state_.WorkDir, dir_.path());
   EXPECT_EQ(state_.SelectedName, "merged.txt");
-  EXPECT_EQ(host_.main.Text("Label3"), dir_.File("merged.txt"));
+  EXPECT_EQ(host_.main.file_label, dir_.File("merged.txt"));
   EXPECT_TRUE(chooser_.closed);
   EXPECT_FALSE(progress_.shown);
   EXPECT_FALSE(progress_.with_file_bar);
@@ -128,7 +132,7 @@ TEST_F(MergePageTest, FailuresTheirMessagesAndTheEnds) {
   page_.chosen = {"e1", "e2"};
   logic_.MergeUueMimeParts();
   EXPECT_EQ(dialogs_.messages.back().text, "This file has no contents");
-  EXPECT_EQ(host_.main.Text("Label3"), "");
+  EXPECT_EQ(host_.main.file_label, "");
   EXPECT_EQ(program_.ended_now, 1);
 
   WriteFile(dir_.File("y1"), "=ybegin part=1 line=128 size=1 name=a\r\n=ypart begin=1\r\n*\r\n");
@@ -143,6 +147,14 @@ TEST_F(MergePageTest, HelpIsThreeMessages) {
   logic_.ShowHelp();
   ASSERT_EQ(dialogs_.messages.size(), 3u);
   EXPECT_EQ(dialogs_.messages[2].text.rfind("    The third button from the top,", 0), 0u);
+}
+
+TEST_F(MergePageTest, CancelGoesBackToTheMainWindowWithTheOptionsCleared) {
+  logic_.Cancel();
+  EXPECT_EQ(host_.main.options_cleared, 1);
+  EXPECT_EQ(host_.shown, 1);
+  EXPECT_EQ(host_.main.create.next_focused, 1);
+  EXPECT_TRUE(chooser_.closed);
 }
 
 }  // namespace

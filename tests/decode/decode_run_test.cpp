@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "decode/decode_fakes.h"
 #include "decode/decode_texts.h"
 #include "decode/split_fixtures.h"
 #include "fakes/fake_dialogs.h"
-#include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "fakes/fake_shell.h"
 #include "support/temp_dir.h"
 
@@ -49,7 +48,7 @@ class DecodeRunTest : public ::testing::Test {
   FakeShell shell;
   FakeProgramControl program;
   testing::RecordingHandovers handovers;
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
   testing::FakeDecodedFiles view;
   DecodeContext context{state, dialogs, shell, program, handovers};
   DecodeRun run{context, main, view, view, view};
@@ -58,13 +57,14 @@ class DecodeRunTest : public ::testing::Test {
 TEST_F(DecodeRunTest, TwoNewFilesAreListedInDirectoryOrder) {
   WriteFile(dir.File("old.txt"), "old");
   WriteFile(dir.File("post.mim"), TwoParts("zeta.bin", "second", "alpha.bin", "first"));
-  main.At("Label3").text = "working";
+  main.file_label = "working";
   run.StartDecode(dir.File("post.mim"));
   EXPECT_EQ(run.OutputNames(), (std::vector<std::string>{"zeta.bin", "alpha.bin"}));
   EXPECT_EQ(view.entries, (std::vector<std::string>{"alpha.bin", "zeta.bin"}));
   EXPECT_EQ(ReadFile(dir.File("alpha.bin")), "first");
   EXPECT_TRUE(view.panel_shown);
-  EXPECT_EQ(main.Text("Label3"), "");
+  EXPECT_EQ(main.option_panel_shown, 2) << "beneath the list, for each file listed";
+  EXPECT_EQ(main.file_label, "");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
 }
 
@@ -231,7 +231,7 @@ TEST_F(DecodeRunTest, ACutOffAttachmentIsKeptAsDamagedAndListed) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "good.bin");
   EXPECT_EQ(view.entries, std::vector<std::string>{"cut.bin.damaged"});
-  EXPECT_EQ(main.Text("Label5"), std::string(decode_texts::kSizeError) + "cut.bin");
+  EXPECT_EQ(main.status_line, std::string(decode_texts::kSizeError) + "cut.bin");
   EXPECT_EQ(handovers.assistant, 0);
 }
 
@@ -303,7 +303,7 @@ TEST_F(DecodeRunTest, AnMboxJoinsTheSplitPostingsAmongItsMessages) {
         EXPECT_TRUE(dialogs.messages.empty());
       } else {
         EXPECT_EQ(listed, (std::vector<std::string>{"a.bin", "b.bin"}));
-        EXPECT_EQ(main.Text(main_controls::kStatusLine), "holiday.bin: part 2 of 5 missing");
+        EXPECT_EQ(main.status_line, "holiday.bin: part 2 of 5 missing");
         EXPECT_FALSE(FileExists(d.File("holiday.bin")));
       }
       EXPECT_EQ(AllNames(d.path()),
@@ -335,7 +335,7 @@ TEST_F(DecodeRunTest, MissingPartsAreNamedOnTheStatusLineAndInAMessage) {
   const auto parts = testing::split::MakeParts(testing::split::Kind::kYenc, "holiday.bin", data);
   for (int k : {1, 3, 5}) WriteFile(dir.File("p." + std::to_string(k)), parts[k - 1]);
   run.StartDecode(dir.File("p.3"));
-  EXPECT_EQ(main.Text(main_controls::kStatusLine), "holiday.bin: part 2 of 5 missing");
+  EXPECT_EQ(main.status_line, "holiday.bin: part 2 of 5 missing");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text,
             "holiday.bin: part 2 of 5 missing\nholiday.bin: part 4 of 5 missing");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/main_controls.h"
 #include "base/cpu_features.h"
 #include "base/file_ops.h"
 #include "yenc/crc32.h"
@@ -9,7 +8,7 @@
 #include "decode/decode_texts.h"
 #include "yenc/yenc_trailer.h"
 #include "fakes/fake_dialogs.h"
-#include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "fakes/fake_shell.h"
 #include "support/temp_dir.h"
 
@@ -43,7 +42,7 @@ class YencRunTest : public ::testing::Test {
   testing::FakeShell shell;
   testing::FakeProgramControl program;
   testing::RecordingHandovers handovers;
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
   testing::FakeDecodedFiles view;
   DecodeContext context{state, dialogs, shell, program, handovers};
   DecodeRun run{context, main, view, view, view};
@@ -65,12 +64,12 @@ TEST_F(YencRunTest, DecodesWithEitherLineEndListsAndChecksTheTrailer) {
     TempDir d;
     WriteFile(d.File("post.txt"), Posting("pic.bin", data, c.eol, c.crc));
     view.entries.clear();
-    main.At("Label5").text = "";
+    main.status_line = "";
     run.StartDecode(d.File("post.txt"));
     EXPECT_EQ(ReadFile(d.File("pic.bin")), data);
     EXPECT_EQ(view.entries, std::vector<std::string>{"pic.bin"});
-    EXPECT_EQ(main.Text("Label5"), c.status);
-    EXPECT_EQ(main.Text("Label3"), std::to_string(FileSize(d.File("post.txt"))));
+    EXPECT_EQ(main.status_line, c.status);
+    EXPECT_EQ(main.file_label, std::to_string(FileSize(d.File("post.txt"))));
     EXPECT_FALSE(view.strip_shown);
     EXPECT_FALSE(view.busy);
     ASSERT_FALSE(view.lefts.empty());
@@ -84,12 +83,12 @@ TEST_F(YencRunTest, APostingCutShortOfItsDeclaredSizeSaysSoOnTheStatusLine) {
   WriteFile(
       dir.File("post.txt"),
       "Subject: test\r\n\r\n=ybegin line=128 size=5000 name=pic.bin\r\n" + testing::YencData(half));
-  main.At("Label5").text = "";
+  main.status_line = "";
   run.StartDecode(dir.File("post.txt"));
   // The program keeps what there is under its name, as with a CRC error, and says so.
   EXPECT_EQ(ReadFile(dir.File("pic.bin")), half);
   EXPECT_EQ(view.entries, std::vector<std::string>{"pic.bin"});
-  EXPECT_EQ(main.Text("Label5"), std::string(decode_texts::kSizeError) + "pic.bin");
+  EXPECT_EQ(main.status_line, std::string(decode_texts::kSizeError) + "pic.bin");
 }
 
 TEST_F(YencRunTest, ThePlainVariantReplacesTheTargetAndListsIt) {

@@ -4,10 +4,9 @@
 
 #include <filesystem>
 
-#include "app/main_controls.h"
 #include "base/file_ops.h"
 #include "fakes/fake_dialogs.h"
-#include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -25,16 +24,14 @@ class Routes : public CreationRoutes {
   std::vector<bool> wizard;
 };
 
-void ShowSet(testing::FakeFormView& v, bool encoding) {
+void ShowSet(testing::FakeMainWindowParts& main, bool encoding) {
   const char* enc[] = {"Create a UUE encoded file", "Create a MIME encoded file",
                        "Create an XXEncoded file", "Create a yEncoded file"};
   const char* htx[] = {"Make an HTX of misc. files", "Make a PICS file from pictures only",
                        "Make an HTX file from pictures only", "Explain to me these 3 options"};
   const int index[] = {0, 1, 2, 4};
-  for (int k = 0; k < 4; ++k) {
-    v.SetText("Option2(" + std::to_string(index[k]) + ")", encoding ? enc[k] : htx[k]);
-  }
-  for (const char* n : {"Picture4", "Frame1", "Frame2"}) v.SetVisible(n, true);
+  for (int k = 0; k < 4; ++k) main.create.encoding_captions[index[k]] = encoding ? enc[k] : htx[k];
+  main.create.shown = main.create.option_frame_shown = main.create.encoding_frame_shown = true;
 }
 
 TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
@@ -43,39 +40,39 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
                                                {2, "Create an XXEncoded file"},
                                                {4, "Create a yEncoded file"}};
   for (const auto& [i, caption] : cases) {
-    testing::FakeFormView main{main_controls::kAll};
+    testing::FakeMainWindowParts main;
     testing::FakeDialogs d;
     Routes r;
     ShowSet(main, true);
-    main.SetText("Label5", "/home/me/New ZIP or HTX files");
-    const std::string name = "Option2(" + std::to_string(i) + ")";
-    main.SetChecked(name, true);
+    main.status_line = "/home/me/New ZIP or HTX files";
+    main.create.encoding_checked[i] = true;
     RouteCreationChoice(i, main, d, r);
-    EXPECT_EQ(main.Text("Label5"), "") << "the panel's directory goes with the panel";
+    EXPECT_EQ(main.status_line, "") << "the panel's directory goes with the panel";
     ASSERT_EQ(r.chooser.size(), 1u) << i;
     EXPECT_EQ(r.chooser[0].caption, caption);
     EXPECT_EQ(r.chooser[0].dir_height_extra, 100);
-    EXPECT_FALSE(main.Checked(name));
-    EXPECT_FALSE(main.Visible("Picture4"));
-    EXPECT_FALSE(main.Visible("Frame2"));
+    EXPECT_FALSE(main.create.encoding_checked[i]);
+    EXPECT_FALSE(main.create.shown);
+    EXPECT_FALSE(main.create.encoding_frame_shown);
     EXPECT_TRUE(d.messages.empty());
   }
 }
 
 TEST(RouteCreationChoiceTest, HtxSet) {
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
   testing::FakeDialogs d;
   Routes r;
   ShowSet(main, false);
-  main.SetPath("Dir1", "/home/me/New ZIP or HTX files");
+  main.create.dir = "/home/me/New ZIP or HTX files";
   RouteCreationChoice(0, main, d, r);
-  EXPECT_EQ(main.Text("Label5"), "/home/me/New ZIP or HTX files");
-  EXPECT_FALSE(main.Visible("Frame1"));
-  EXPECT_TRUE(main.Visible("Picture4")) << "the wizard goes on in HTX mode";
+  EXPECT_EQ(main.status_line, "/home/me/New ZIP or HTX files");
+  EXPECT_FALSE(main.create.option_frame_shown);
+  EXPECT_FALSE(main.create.encoding_frame_shown);
+  EXPECT_TRUE(main.create.shown) << "the wizard goes on in HTX mode";
   RouteCreationChoice(1, main, d, r);
   RouteCreationChoice(2, main, d, r);
   EXPECT_EQ(r.wizard, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(main.Visible("Picture4"));
+  EXPECT_FALSE(main.create.shown);
   RouteCreationChoice(4, main, d, r);
   ASSERT_EQ(d.messages.size(), 3u);
   EXPECT_EQ(

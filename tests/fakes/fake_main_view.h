@@ -11,19 +11,50 @@
 
 namespace mimkelv::testing {
 
-class FakeMainView : public MainView, public FakeFormView {
+// The typed parts act on the same named controls as the application's own logic, as in the real
+// window; the progress strip and the star field, which no logic names, are recorded.
+class FakeMainView : public MainView, public CreatePanelParts, public FakeFormView {
  public:
   FakeMainView() : FakeFormView(main_controls::kAll) {}
   void ApplyWindowSize() override { heights.push_back(MainWindowHeightTwips(Checked("xpth"))); }
   void CenterOnScreen() override { ++centred; }
-  void SetStarFieldRunning(bool r) override { star_running = r; }
   void ShowAboutBox() override { ++about_shown; }
   void ShowOtherProgramsInfo() override { ++info_shown; }
+
+  // MainWindowParts
+  void SetFileLabel(const std::string& t) override { SetText(main_controls::kFileLabel, t); }
+  void SetStatusLine(const std::string& t) override { SetText(main_controls::kStatusLine, t); }
+  void ShowOptionPanel() override { SetVisible(main_controls::kOptionPanel, true); }
+  void SetStarFieldRunning(bool r) override { star_running = r; }
+  void ClearMainOptions() override { SetChecked(main_controls::kNoOption, true); }
   void ShowProgressStrip(bool shown) override { strip_shown = shown; }
   void SetProgressLeft(int twips) override { progress_lefts.push_back(twips); }
-  void SetDefaultButton(std::string_view name) override {
-    At(name);
-    default_button = std::string(name);
+  CreatePanelParts& CreatePanel() override { return *this; }
+
+  // CreatePanelParts
+  void ShowCreatePanel(bool s) override { SetVisible(main_controls::kCreatePanel, s); }
+  void ShowOptionFrame(bool s) override { SetVisible(main_controls::kOptionFrame, s); }
+  void ShowEncodingFrame(bool s) override { SetVisible(main_controls::kEncodingFrame, s); }
+  void ClearOptionChoice(int i) override { SetChecked(main_controls::OptiName(i), false); }
+  std::string EncodingChoiceCaption(int i) const override {
+    return Text(main_controls::EncodingChoiceName(i));
+  }
+  void SetEncodingChoiceCaption(int i, const std::string& t) override {
+    SetText(main_controls::EncodingChoiceName(i), t);
+  }
+  void ClearEncodingChoice(int i) override {
+    SetChecked(main_controls::EncodingChoiceName(i), false);
+  }
+  void SetHeading(const std::string& t) override { SetText(main_controls::kHeading, t); }
+  std::string StepText() const override { return Text(main_controls::kStepText); }
+  void SetStepText(const std::string& t) override { SetText(main_controls::kStepText, t); }
+  void SetNextCaption(const std::string& t) override { SetText(main_controls::kNext, t); }
+  void FocusNext() override { SetFocus(main_controls::kNext); }
+  void MakeNextDefault() override { default_button = main_controls::kNext; }
+  std::string DirectoryPath() const override { return Path(main_controls::kDirList); }
+  int ControlTop(CreatePanelControl control) const override { return Top(Name(control)); }
+  void PlaceControl(CreatePanelControl control, int left, int top) override {
+    Move(Name(control), left, top);
   }
 
   std::vector<int> heights;
@@ -34,6 +65,23 @@ class FakeMainView : public MainView, public FakeFormView {
   bool strip_shown = false;
   std::vector<int> progress_lefts;
   std::string default_button;
+
+ private:
+  static const char* Name(CreatePanelControl control) {
+    switch (control) {
+      case CreatePanelControl::kHeading:
+        return main_controls::kHeading;
+      case CreatePanelControl::kDirList:
+        return main_controls::kDirList;
+      case CreatePanelControl::kDriveList:
+        return main_controls::kDriveList;
+      case CreatePanelControl::kNext:
+        return main_controls::kNext;
+      case CreatePanelControl::kCancel:
+        return main_controls::kCancel;
+    }
+    return "";
+  }
 };
 
 class RecordingRoutes : public MainRoutes {

@@ -7,6 +7,7 @@
 
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -31,9 +32,12 @@ class LinkFinderTest : public ::testing::Test {
   testing::FakeFormView view{c::kAll};
   testing::FakeDialogs dialogs;
   std::vector<std::pair<std::string, Names>> picked;
-  LinkFinder finder{view, dialogs, [this](const std::string& d, const Names& n) {
+  ConsoleJobRunner jobs;
+  LinkFinder finder{view, dialogs,
+                    [this](const std::string& d, const Names& n) {
                       picked.push_back({d, n});
-                    }};
+                    },
+                    jobs};
 };
 
 TEST_F(LinkFinderTest, ThePartsCases) {
@@ -155,6 +159,27 @@ TEST_F(LinkFinderTest, SpyderHuntFollowsPagesInTheDirectoryUntilNothingNewTurnsU
   finder.Clear();
   EXPECT_TRUE(view.Items(c::kFoundPages).empty());
   EXPECT_EQ(view.Text(c::kLeftOut), "");
+}
+
+TEST_F(LinkFinderTest, AHuntStoppedByItsProgressKeepsWhatItFoundAndEnds) {
+  Page("index.htm", "<a href=\"next.htm\">next</a>");
+  Page("next.htm", "<a href=\"third.html\">3</a><a href=\"index.htm\">back</a><img src=tile.gif>");
+  Page("third.html", "<a href='next.htm'>again</a><img src=\"photo.JPG\"><a href=../up.htm>");
+  finder.FindPageLinks(dir.File("index.htm"));
+  std::vector<std::pair<int, int>> progress;
+  bool over = false;
+  finder.SpyderHunt(
+      [&](int done, int known) {
+        progress.push_back({done, known});
+        return done == 0;  // stop before the second page
+      },
+      [&] { over = true; });
+  EXPECT_TRUE(over);
+  EXPECT_FALSE(finder.Hunting());
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 3}}));
+  EXPECT_EQ(view.Items(c::kFoundPages), (Names{"next.htm", "third.html", "index.htm"}));
+  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"tile.gif"}));
+  EXPECT_EQ(finder.LeftOutText(), "");
 }
 
 TEST_F(LinkFinderTest, DefinitionsAreTenMessages) {

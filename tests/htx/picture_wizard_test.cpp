@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_dialogs.h"
+#include "fakes/held_job_runner.h"
 #include "htx/book_pages.h"
 #include "htx/htx_texts.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -21,16 +23,20 @@ struct WizardFixture {
   testing::FakeDialogs dialogs;
   std::vector<std::string> written_paths;
   std::string written_output;
+  ConsoleJobRunner jobs;
   PictureWizard wizard;
 
-  explicit WizardFixture(WizardMode mode)
-      : wizard(mode, state, dialogs,
-               [this](const std::vector<std::string>& paths, const std::vector<std::string>&,
-                      const std::string& output, bool) {
-                 written_paths = paths;
-                 written_output = output;
-                 return true;
-               }) {
+  // The book is made at once, or by held when given.
+  explicit WizardFixture(WizardMode mode, JobRunner* held = nullptr)
+      : wizard(
+            mode, state, dialogs,
+            [this](const std::vector<std::string>& paths, const std::vector<std::string>&,
+                   const std::string& output, bool, const std::function<void(bool)>& done) {
+              written_paths = paths;
+              written_output = output;
+              done(true);
+            },
+            held ? *held : jobs) {
     state.AppDir = app.path();
     state.TempDir = app.File("temp");
     std::filesystem::create_directory(state.TempDir);
@@ -250,6 +256,37 @@ TEST(PictureWizardTest, GoingBackToTitlesAndTypingNewOnesMakesTheBookUseThem) {
   EXPECT_EQ(r.pages[0].title, "new A");
   EXPECT_EQ(r.pages[1].title, "new B");
   EXPECT_EQ(f.state.SelectedName, "album.htx");
+}
+
+TEST(PictureWizardTest, WhileTheBookIsMadeTheWizardWaitsAndThenCloses) {
+  testing::HeldJobRunner held;
+  WizardFixture f(WizardMode::kHtx, &held);
+  int changed = 0;
+  f.wizard.SetScreenChanged([&] { ++changed; });
+  ToTitles(f, {"a.jpg"});
+  ASSERT_TRUE(f.wizard.Forward(f.Title("A")));
+  ASSERT_TRUE(f.wizard.Forward({}));
+  WizardInputs in;
+  in.name = "album";
+  ASSERT_TRUE(f.wizard.Forward(in));
+  // Begun, not made: the wizard stays on its page and takes no other step.
+  ASSERT_EQ(held.HeldCount(), 1u);
+  EXPECT_TRUE(f.wizard.screen().working);
+  EXPECT_EQ(f.wizard.screen().page, WizardPage::kOutput);
+  EXPECT_FALSE(f.wizard.Forward(in));
+  f.wizard.Back();
+  EXPECT_EQ(f.wizard.screen().page, WizardPage::kOutput);
+  EXPECT_EQ(held.HeldCount(), 1u);
+  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_EQ(changed, 0);
+  held.RunAll();
+  EXPECT_FALSE(f.wizard.screen().working);
+  EXPECT_EQ(f.wizard.screen().page, WizardPage::kClosed);
+  EXPECT_EQ(changed, 1);
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.dialogs.messages[0].text, t::kDone);
+  EXPECT_EQ(f.state.SelectedName, "album.htx");
+  EXPECT_TRUE(std::filesystem::exists(f.app.File(std::string(t::kNewFilesDir) + "/album.htx")));
 }
 
 TEST(PictureWizardTest, KeepOptionNamesTheFileInTheWay) {

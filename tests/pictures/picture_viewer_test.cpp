@@ -9,6 +9,7 @@
 #include "fakes/fake_dialogs.h"
 #include "pictures/pics_fixtures.h"
 #include "pictures/pics_texts.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -50,7 +51,8 @@ struct ViewerTest : ::testing::Test {
   AppState state;
   testing::FakeDialogs dialogs;
   FakeStrip strip;
-  PictureViewerLogic viewer{state, dialogs, strip};
+  ConsoleJobRunner jobs;
+  PictureViewerLogic viewer{state, dialogs, strip, jobs};
 };
 
 TEST(PictureViewerNamesTest, PicsNamesInAnyCaseAndTheOpenChoice) {

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "app/app_texts.h"
-#include "app/main_controls.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "archive/ui/archive_ui.h"
@@ -31,31 +30,34 @@ Application::Application()
   window_ = std::make_unique<MainWindow>(state_, dialogs_, shell_, routes);
   dispatcher_ = std::make_unique<MainDispatcher>(state_, *window_, routes, program_);
   window_->SetDispatcher(dispatcher_.get());
-  archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
-                                         window_.get());
+  archive_ = std::make_unique<ArchiveUi>(state_, dialogs_, shell_, program_, jobs_, *window_,
+                                         *dispatcher_, window_.get());
   archive_->AttachCreatePanel(window_->CreatePanelArea());
   window_->SetCreatePanelActions(&archive_->create_panel()->wizard());
   archive_->SetChooser(this);
   ViewerHost& viewer_host = *this;
-  htx_ = std::make_unique<HtxUi>(state_, viewer_host, dialogs_, shell_);
+  htx_ = std::make_unique<HtxUi>(state_, viewer_host, dialogs_, shell_, jobs_);
   archive_->SetHtxBooks(htx_.get());
   archive_->SetEncodingChoices(this);
   decode_tools_ =
       std::make_unique<DecodeToolsUi>(state_, dialogs_, shell_, program_, window_.get());
   shell_.SetTextEditor([this](const std::string& path) { decode_tools_->OpenTextEditor(path); });
-  decode_ = std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, *window_, *dispatcher_,
-                                       *decode_tools_, window_.get(), window_->DecodedFilesArea());
+  decode_ =
+      std::make_unique<DecodeUi>(state_, dialogs_, shell_, program_, jobs_, *window_, *dispatcher_,
+                                 *decode_tools_, window_.get(), window_->DecodedFilesArea());
   decode_->SetOpenChooser([this](const ChooserSetup& setup) { OpenChooser(setup); });
   dialogs_.SetParent(window_.get());
-  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, picture_loader_);
+  pictures_ = std::make_unique<PictureViewerUi>(state_, dialogs_, shell_, jobs_, picture_loader_);
   pictures_->SetAbout([this] { window_->ShowAboutBox(); });
   htx_->SetPicsWriter([this](const std::vector<std::string>& paths,
                              const std::vector<std::string>& names, const std::string& output,
-                             bool thumbnails) {
+                             bool thumbnails, std::function<void(bool)> done) {
     std::vector<PicsWriteInput> inputs;
     for (std::size_t i = 0; i < paths.size() && i < names.size(); ++i)
       inputs.push_back({paths[i], names[i]});
-    return pictures_->WritePicsFileWithProgress(inputs, output, thumbnails).ok;
+    pictures_->WritePicsFileWithProgress(
+        inputs, output, thumbnails,
+        [done = std::move(done)](const PicsWriteResult& result) { done(result.ok); });
   });
   // The picture-book wizard on the current favorite list (the viewer answers the other entries).
   pictures_->SetFavorites([this](int entry) {
@@ -92,16 +94,17 @@ RegistryEditorWindow* Application::registry_editor() const { return regd_.data()
 void Application::Start(const StartupInput& input) {
   RunStartup(input, state_, *window_, *dispatcher_, *this);
   // "/un" opens the archive window, or the viewer for a book, in the main window's place.
-  const bool viewer_shown = htx_->viewer() && htx_->viewer()->isVisible();
-  if (!archive_->ArchiveWindowShown() && !viewer_shown) window_->ShowWithSplash();
+  archive_->WhenOpened([this] {
+    const bool viewer_shown = htx_->viewer() && htx_->viewer()->isVisible();
+    if (!archive_->ArchiveWindowShown() && !viewer_shown) window_->ShowWithSplash();
+  });
 }
 
 void Application::OpenChooser(const ChooserSetup& setup) {
   if (!chooser_) {
     // The merge's progress is the face of the same window SavPic.
     chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_,
-                                     pictures_->SavPicProgress(),
-                                     window_.get());
+                                     pictures_->SavPicProgress(), jobs_, window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
   }
   chooser_->Open(setup);
@@ -182,16 +185,15 @@ void Application::ShowEncodingChoices() {
                                                   {1, texts::kOption2_1Caption},
                                                   {2, texts::kOption2_2Caption},
                                                   {4, texts::kOption2_4Caption}};
-  for (const auto& [i, caption] : captions)
-    window_->SetText(main_controls::EncodingChoiceName(i), caption);
-  window_->SetVisible(main_controls::kEncodingFrame, true);
+  for (const auto& [i, caption] : captions) window_->SetEncodingChoiceCaption(i, caption);
+  window_->ShowEncodingFrame(true);
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string message = mimkelv::EncodeWithLibrary(path, kind);
   QApplication::restoreOverrideCursor();
-  window_->SetText(main_controls::kFileLabel, "");
+  window_->SetFileLabel("");
   FinishEncoding(message);
 }
 
@@ -209,7 +211,15 @@ void Application::FinishEncoding(const std::string& message) {
   ShowMainWindow();
 }
 
-FormView& Application::MainForm() { return *window_; }
+MainWindowParts& Application::MainParts() { return *window_; }
+
+int Application::PickedFileCount() {
+  return static_cast<int>(archive_->create_panel()->wizard().WizardFileNames().size());
+}
+
+void Application::ShowPickedFileCount(const std::string& text) {
+  archive_->create_panel()->wizard().ShowFileCount(text);
+}
 bool Application::ShowSelectedFile() { return dispatcher_->ShowSelectedFile(); }
 void Application::ResetMainOptions() { dispatcher_->ResetMainOptions(); }
 

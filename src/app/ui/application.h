@@ -16,6 +16,7 @@
 #include "encode/encode_choices.h"
 #include "htx/book_viewer.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_job_runner.h"
 #include "pictures/jpeg_dc_preview.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
@@ -99,13 +100,17 @@ class Application : private MainRoutes,
   void FinishEncoding(const std::string& message);
 
   // ChooserHost
-  FormView& MainForm() override;
+  MainWindowParts& MainParts() override;
+  int PickedFileCount() override;
+  void ShowPickedFileCount(const std::string& text) override;
   bool ShowSelectedFile() override;
   void ResetMainOptions() override;
   void ShowMainWindow() override;
 
   AppState state_;
   QtDialogs dialogs_;
+  // Every window's long work; it outlives the windows, which let go of their own jobs first.
+  QtJobRunner jobs_;
   QtShell shell_;
   QtProgramControl program_;
   std::unique_ptr<MainWindow> window_;

@@ -18,6 +18,7 @@
 #include "app/app_texts.h"
 #include "app/create_panel_actions.h"
 #include "app/help_actions.h"
+#include "app/main_controls.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
 #include "app/ui/artwork.h"
@@ -30,6 +31,8 @@
 
 namespace mimkelv {
 namespace {
+
+namespace c = main_controls;
 
 // The window's frame around its client area, as the fixed window size counts it (twips).
 constexpr int kFrameTwips = 120;
@@ -87,6 +90,22 @@ class CreatePanelSurface : public QWidget {
 };
 
 QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+const char* ControlName(CreatePanelControl control) {
+  switch (control) {
+    case CreatePanelControl::kHeading:
+      return c::kHeading;
+    case CreatePanelControl::kDirList:
+      return c::kDirList;
+    case CreatePanelControl::kDriveList:
+      return c::kDriveList;
+    case CreatePanelControl::kNext:
+      return c::kNext;
+    case CreatePanelControl::kCancel:
+      return c::kCancel;
+  }
+  return c::kNext;
+}
 
 void SetForeground(QWidget* w, QColor c) {
   QPalette p = w->palette();
@@ -194,7 +213,7 @@ void MainWindow::BuildOptionPanel() {
     const OptionPlace& place = kOptionPlaces[i];
     const Rgb colour = OptionColours(i).normal;
     auto* button = new QRadioButton(picture1_);
-    button->setObjectName(QString::fromStdString(OptName(i)));
+    button->setObjectName(QString::fromStdString(c::OptName(i)));
     button->setGeometry(TwipsRect(place.button_left, place.button_top, 195, 195));
     button->setAutoFillBackground(true);
     QPalette bp = button->palette();
@@ -205,7 +224,7 @@ void MainWindow::BuildOptionPanel() {
     connect(button, &QRadioButton::clicked, this, [this, i] { Run(i); });
 
     auto* label =
-        MakeLabel(picture1_, AptName(i).c_str(), place.caption,
+        MakeLabel(picture1_, c::AptName(i).c_str(), place.caption,
                   TwipsRect(place.label_left, place.label_top, 3615 - place.label_left, 255));
     QFont f = option_font;
     if (i == 1) {
@@ -272,9 +291,42 @@ void MainWindow::ShowProgressStrip(bool shown) { picture5_->setVisible(shown); }
 
 void MainWindow::SetProgressLeft(int twips) { picture6_->move(Px(twips), 0); }
 
-void MainWindow::SetDefaultButton(std::string_view name) {
-  const QWidget* chosen = FindWidget(name);
-  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == chosen);
+void MainWindow::SetFileLabel(const std::string& text) { SetText(c::kFileLabel, text); }
+void MainWindow::SetStatusLine(const std::string& text) { SetText(c::kStatusLine, text); }
+void MainWindow::ShowOptionPanel() { SetVisible(c::kOptionPanel, true); }
+void MainWindow::ClearMainOptions() { SetChecked(c::kNoOption, true); }
+
+void MainWindow::ShowCreatePanel(bool shown) { SetVisible(c::kCreatePanel, shown); }
+void MainWindow::ShowOptionFrame(bool shown) { SetVisible(c::kOptionFrame, shown); }
+void MainWindow::ShowEncodingFrame(bool shown) { SetVisible(c::kEncodingFrame, shown); }
+void MainWindow::ClearOptionChoice(int i) { SetChecked(c::OptiName(i), false); }
+
+std::string MainWindow::EncodingChoiceCaption(int i) const {
+  return Text(c::EncodingChoiceName(i));
+}
+
+void MainWindow::SetEncodingChoiceCaption(int i, const std::string& caption) {
+  SetText(c::EncodingChoiceName(i), caption);
+}
+
+void MainWindow::ClearEncodingChoice(int i) { SetChecked(c::EncodingChoiceName(i), false); }
+void MainWindow::SetHeading(const std::string& text) { SetText(c::kHeading, text); }
+std::string MainWindow::StepText() const { return Text(c::kStepText); }
+void MainWindow::SetStepText(const std::string& text) { SetText(c::kStepText, text); }
+void MainWindow::SetNextCaption(const std::string& caption) { SetText(c::kNext, caption); }
+void MainWindow::FocusNext() { SetFocus(c::kNext); }
+
+void MainWindow::MakeNextDefault() {
+  const QWidget* next = FindWidget(c::kNext);
+  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == next);
+}
+
+std::string MainWindow::DirectoryPath() const { return Path(c::kDirList); }
+
+int MainWindow::ControlTop(CreatePanelControl control) const { return Top(ControlName(control)); }
+
+void MainWindow::PlaceControl(CreatePanelControl control, int left, int top) {
+  Move(ControlName(control), left, top);
 }
 
 bool MainWindow::Wizard() const {
@@ -523,8 +575,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
   const QString name = watched->objectName();
   if (e->type() == QEvent::MouseMove && dispatcher_) {
     for (int i = 1; i <= 6; ++i) {
-      if (name == QString::fromStdString(OptName(i)) ||
-          name == QString::fromStdString(AptName(i))) {
+      if (name == QString::fromStdString(c::OptName(i)) ||
+          name == QString::fromStdString(c::AptName(i))) {
         dispatcher_->HoverHighlight(i);
         return true;  // not on to the panel, which would restore the colours
       }

@@ -24,7 +24,7 @@ class DirectoryList;
 class OtherProgramsWindow;
 class StarPanel;
 
-class MainWindow : public QMainWindow, public MainView, public QtFormView {
+class MainWindow : public QMainWindow, public MainView, public CreatePanelParts, public QtFormView {
   Q_OBJECT
 
  public:
@@ -40,12 +40,36 @@ class MainWindow : public QMainWindow, public MainView, public QtFormView {
   // MainView
   void ApplyWindowSize() override;
   void CenterOnScreen() override;
-  void SetStarFieldRunning(bool running) override;
   void ShowAboutBox() override;
   void ShowOtherProgramsInfo() override;
+
+  // MainWindowParts
+  void SetFileLabel(const std::string& text) override;
+  void SetStatusLine(const std::string& text) override;
+  void ShowOptionPanel() override;
+  void SetStarFieldRunning(bool running) override;
+  void ClearMainOptions() override;
   void ShowProgressStrip(bool shown) override;
   void SetProgressLeft(int twips) override;
-  void SetDefaultButton(std::string_view name) override;
+  CreatePanelParts& CreatePanel() override { return *this; }
+
+  // CreatePanelParts
+  void ShowCreatePanel(bool shown) override;
+  void ShowOptionFrame(bool shown) override;
+  void ShowEncodingFrame(bool shown) override;
+  void ClearOptionChoice(int i) override;
+  std::string EncodingChoiceCaption(int i) const override;
+  void SetEncodingChoiceCaption(int i, const std::string& caption) override;
+  void ClearEncodingChoice(int i) override;
+  void SetHeading(const std::string& text) override;
+  std::string StepText() const override;
+  void SetStepText(const std::string& text) override;
+  void SetNextCaption(const std::string& caption) override;
+  void FocusNext() override;
+  void MakeNextDefault() override;
+  std::string DirectoryPath() const override;
+  int ControlTop(CreatePanelControl control) const override;
+  void PlaceControl(CreatePanelControl control, int left, int top) override;
 
   // The panels that other subsystems fill with their own controls: the decoded-files panel
   // Picture2 and the create panel Picture4.

@@ -1,10 +1,11 @@
 #include "archive/ui/archive_ui.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QWidget>
 
 #include "archive/open_archive_step.h"
+#include "platform/job_dialogs.h"
+#include "platform/job_program_control.h"
 #include "archive/ui/archive_window.h"
 #include "archive/ui/create_panel.h"
 #include "archive/ui/listing_dialog.h"
@@ -24,18 +25,11 @@ class ArchiveUi::Host : public ArchiveHost {
     if (main_window_) main_window_->setVisible(shown);
   }
   // The main window's progress strip: its block moves right as the extraction goes on.
-  void ShowProgress(double fraction, const std::string& percent_text) override {
+  void ShowProgress(double fraction, const std::string&) override {
     view_.ShowProgressStrip(true);
     view_.SetProgressLeft(static_cast<int>(fraction * kProgressStripWidthTwips));
-    if (percent_text != last_percent_) {
-      last_percent_ = percent_text;
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
   }
-  void HideProgress() override {
-    view_.ShowProgressStrip(false);
-    last_percent_.clear();
-  }
+  void HideProgress() override { view_.ShowProgressStrip(false); }
   void ShowArchiveListing() override { ui_.ShowArchiveListing(); }
   void ShowAboutBox() override { view_.ShowAboutBox(); }
 
@@ -44,7 +38,6 @@ class ArchiveUi::Host : public ArchiveHost {
   MainView& view_;
   MainDispatcher& dispatcher_;
   QWidget* main_window_;
-  std::string last_percent_;
 };
 
 // Stand-ins handed to the windows once, forwarding to whatever neighbour is set at the time.
@@ -89,17 +82,21 @@ class ArchiveUi::Neighbours : public ArchiveChooser, public HtxBooks, public Enc
 };
 
 ArchiveUi::ArchiveUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
-                     MainView& main_view, MainDispatcher& dispatcher, QWidget* main_window)
+                     JobRunner& jobs, MainView& main_view, MainDispatcher& dispatcher,
+                     QWidget* main_window)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
       program_(program),
+      jobs_(jobs),
       main_view_(main_view),
       host_(std::make_unique<Host>(*this, main_view, dispatcher, main_window)),
       neighbours_(std::make_unique<Neighbours>()),
       main_window_(main_window) {}
 
 ArchiveUi::~ArchiveUi() {
+  step_.reset();
+  window_.reset();
   if (listing_) delete listing_.data();
 }
 
@@ -111,15 +108,65 @@ void ArchiveUi::SetChooser(ArchiveChooser* chooser) { neighbours_->chooser = cho
 void ArchiveUi::SetHtxBooks(HtxBooks* books) { neighbours_->books = books; }
 void ArchiveUi::SetEncodingChoices(EncodingChoices* encoding) { neighbours_->encoding = encoding; }
 
+namespace {
+
+// The summary listing of the password step: only what it finds out about the items counts.
+class NoSummary : public SummaryView {
+ public:
+  void SetRows(std::vector<ArchiveRow>) override {}
+  void SetTotalText(const std::string&) override {}
+  void SetArchiveSizeText(const std::string&) override {}
+  void SetCountText(const std::string&) override {}
+};
+
+}  // namespace
+
 void ArchiveUi::OpenArchiveStep() {
-  // The summary fills a listing dialog that is not shown.
-  ListingDialog summary(state_, program_);
-  if (!mimkelv::OpenArchiveStep(state_, summary, dialogs_, program_)) return;
+  if (opening_) return;
+  opening_ = true;
+  // The step reads the archive on a copy of the state; what it decides is taken over after.
+  auto step = std::make_shared<AppState>(state_);
+  auto go_on = std::make_shared<bool>(false);
+  step_ = jobs_.Start(
+      [this, step, go_on](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        JobProgramControl program(context, program_);
+        NoSummary summary;
+        *go_on = mimkelv::OpenArchiveStep(*step, summary, dialogs, program);
+      },
+      [this, step, go_on] {
+        state_.ArchiveEncrypted = step->ArchiveEncrypted;
+        state_.ArchivePassword = step->ArchivePassword;
+        state_.NoCommandFile = step->NoCommandFile;
+        if (*go_on) {
+          OpenArchiveWindow();
+        } else {
+          OpeningOver();
+        }
+      });
+}
+
+void ArchiveUi::OpenArchiveWindow() {
   if (!window_) {
     window_ = std::make_unique<ArchiveWindow>(state_, *host_, dialogs_, shell_, program_,
-                                              *neighbours_, *neighbours_);
+                                              *neighbours_, *neighbours_, jobs_);
   }
-  window_->OpenArchive();
+  window_->OpenArchive([this] { OpeningOver(); });
+}
+
+void ArchiveUi::OpeningOver() {
+  opening_ = false;
+  auto waiting = std::move(when_opened_);
+  when_opened_.clear();
+  for (auto& then : waiting) then();
+}
+
+void ArchiveUi::WhenOpened(std::function<void()> then) {
+  if (opening_) {
+    when_opened_.push_back(std::move(then));
+  } else {
+    then();
+  }
 }
 
 void ArchiveUi::ShowArchiveListing() {

@@ -69,12 +69,12 @@ QPixmap BlankIcon() {
 
 ArchiveWindow::ArchiveWindow(AppState& state, ArchiveHost& host, Dialogs& dialogs, Shell& shell,
                              ProgramControl& program, ArchiveChooser& chooser, HtxBooks& books,
-                             QWidget* parent)
+                             JobRunner& jobs, QWidget* parent)
     : QMainWindow(parent), state_(state) {
   setObjectName("tovak");
   setFont(FaceFont());
   logic_ = std::make_unique<ArchiveWindowLogic>(state, *this, host, dialogs, shell, program,
-                                                chooser, books);
+                                                chooser, books, jobs);
   const ArchiveWindowCaptions captions = CaptionsForEdition(state.Edition);
   setWindowTitle(Q(captions.caption));
   BuildMenus();
@@ -329,10 +329,10 @@ void ArchiveWindow::BuildMenus() {
   item(popup_, "popRemove", t::kPopupRemove, [this] { logic_->RemoveSelected(); });
 }
 
-bool ArchiveWindow::OpenArchive() {
+bool ArchiveWindow::OpenArchive(std::function<void()> opened) {
   move_panel_->hide();
   big_icon_->hide();
-  return logic_->Open();
+  return logic_->Open(std::move(opened));
 }
 
 void ArchiveWindow::SetTitle(const std::string& text) { title_->setText(Q(text)); }

@@ -22,14 +22,16 @@ class ArchiveWindow : public QMainWindow, public ArchiveWindowView {
   Q_OBJECT
 
  public:
+  // The window's long steps are jobs of jobs.
   ArchiveWindow(AppState& state, ArchiveHost& host, Dialogs& dialogs, Shell& shell,
-                ProgramControl& program, ArchiveChooser& chooser, HtxBooks& books,
+                ProgramControl& program, ArchiveChooser& chooser, HtxBooks& books, JobRunner& jobs,
                 QWidget* parent = nullptr);
   ~ArchiveWindow() override;
 
   ArchiveWindowLogic& logic() { return *logic_; }
-  // Lists, extracts and shows ArchivePath; false when the window stays hidden.
-  bool OpenArchive();
+  // Lists, extracts and shows ArchivePath (see ArchiveWindowLogic::Open); false when the window
+  // stays hidden.
+  bool OpenArchive(std::function<void()> opened = {});
 
   // ArchiveWindowView
   void SetTitle(const std::string& text) override;

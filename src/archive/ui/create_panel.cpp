@@ -6,13 +6,14 @@
 #include <QPushButton>
 
 #include "archive/archive_texts.h"
+#include "archive/create_panel_controls.h"
 #include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = main_controls;
+namespace c = create_panel_controls;
 
 QLabel* AwayLabel(QWidget* parent, const char* name, const char* text, int top, int width) {
   auto* l = new QLabel(text, parent);
@@ -23,12 +24,12 @@ QLabel* AwayLabel(QWidget* parent, const char* name, const char* text, int top, 
 
 }  // namespace
 
-CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainView& view, Dialogs& dialogs,
-                         ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
-                         ArchiveHost& host)
-    : QObject(picture4), view_(view) {
+CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainWindowParts& main,
+                         Dialogs& dialogs, ArchiveChooser& chooser, HtxBooks& books,
+                         EncodingChoices& encoding, ArchiveHost& host)
+    : QObject(picture4), QtFormView(picture4), picture4_(picture4), main_(main) {
   wizard_ =
-      std::make_unique<CreateWizard>(state, view, *this, dialogs, chooser, books, encoding, host);
+      std::make_unique<CreateWizard>(state, main, *this, dialogs, chooser, books, encoding, host);
   QLabel* name_label = AwayLabel(picture4, c::kNameLabel, t::kNameLabel, 760, 1150);
   auto* name = new QLineEdit(picture4);
   name->setObjectName(c::kNameBox);
@@ -52,7 +53,7 @@ CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainView& view, Dia
   list_->setGeometry(TwipsRect(kOutOfViewLeft, 720, 3195, 660));
   // Below the list: how many files were picked so far ("3 files"), set by the file chooser.
   QLabel* count = AwayLabel(picture4, c::kFileCount, "", 1410, 3195);
-  auto* add = new QPushButton(t::kAddToList, picture4);
+  auto* add = add_ = new QPushButton(t::kAddToList, picture4);
   add->setObjectName(c::kAddToList);
   add->setGeometry(TwipsRect(kOutOfViewLeft, 1680, 1560, 375));
 
@@ -76,6 +77,12 @@ void CreatePanel::SetWizardFileNames(const std::vector<std::string>& names) {
   for (const std::string& n : names) list_->addItem(QString::fromStdString(n));
 }
 
-void CreatePanel::SetDefaultButton(std::string_view name) { view_.SetDefaultButton(name); }
+void CreatePanel::SetDefaultButton(WizardButton button) {
+  if (button == WizardButton::kNext) {
+    main_.CreatePanel().MakeNextDefault();
+    return;
+  }
+  for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == add_);
+}
 
 }  // namespace mimkelv

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,17 +95,20 @@ QPixmap TabPicture(QSize size, const QStringList& captions, const QList<int>& st
 
 FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, ChooserRoutes& routes,
                                      Dialogs& dialogs, Shell& shell, ProgramControl& program,
-                                     ProgressPanel& progress, QWidget* parent)
+                                     ProgressPanel& progress, JobRunner& jobs, QWidget* parent)
     : QDialog(parent), QtFormView(this), state_(state), dialogs_(dialogs) {
   setObjectName("cmdg");
   setModal(false);
   setFixedSize(Px(7335), Px(5760));
   logic_ = std::make_unique<FileChooserLogic>(state, *this, host, routes, dialogs, shell);
-  merge_ = std::make_unique<MergePageLogic>(state, *this, *this, host, dialogs, program, progress);
+  merge_ =
+      std::make_unique<MergePageLogic>(state, *this, *this, host, dialogs, program, progress, jobs);
   link_finder_ = std::make_unique<LinkFinder>(
-      *this, dialogs, [&routes](const std::string& dir, const std::vector<std::string>& names) {
+      *this, dialogs,
+      [&routes](const std::string& dir, const std::vector<std::string>& names) {
         routes.AddPickedFiles(dir, names);
-      });
+      },
+      jobs);
 
   BuildChooserPage();
   BuildMergePage();
@@ -376,18 +380,27 @@ void FileChooserWindow::DeselectAllFiles() { file1_->clearSelection(); }
 void FileChooserWindow::ClearLinkFinderResults() { link_finder_->Clear(); }
 
 void FileChooserWindow::SpyderHunt() {
-  // A long hunt shows its progress and can be stopped.
-  QProgressDialog progress(QString::fromUtf8(htx_texts::kHuntingProgress), t::kCancel, 0, 0, this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
+  if (link_finder_->Hunting()) return;
+  // A long hunt shows its progress and can be stopped. The box is not modal: a modal one runs
+  // the event loop from inside each of its steps.
+  auto* progress =
+      new QProgressDialog(QString::fromUtf8(htx_texts::kHuntingProgress), t::kCancel, 0, 0, this);
+  progress->setAttribute(Qt::WA_DeleteOnClose);
+  progress->setMinimumDuration(500);
+  QPointer<QProgressDialog> shown = progress;
+  connect(progress, &QProgressDialog::canceled, this, [this] { link_finder_->CancelHunt(); });
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  link_finder_->SpyderHunt([&progress](int done, int known) {
-    progress.setMaximum(known);
-    progress.setValue(done);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !progress.wasCanceled();
-  });
-  QApplication::restoreOverrideCursor();
+  link_finder_->SpyderHunt(
+      [shown](int done, int known) {
+        if (!shown) return false;
+        shown->setMaximum(known);
+        shown->setValue(done);
+        return !shown->wasCanceled();
+      },
+      [shown] {
+        QApplication::restoreOverrideCursor();
+        if (shown) shown->close();
+      });
 }
 
 std::string FileChooserWindow::MergeDirectory() const { return dir2_->path().toStdString(); }

@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
 #include "htx/link_finder.h"
+#include "platform/job_runner.h"
 #include "widgets/qt_form_view.h"
 
 class QLabel;
@@ -30,8 +31,9 @@ class FileChooserWindow : public QDialog,
   Q_OBJECT
 
  public:
+  // The merges and the link finder's hunt are jobs of jobs.
   FileChooserWindow(AppState& state, ChooserHost& host, ChooserRoutes& routes, Dialogs& dialogs,
-                    Shell& shell, ProgramControl& program, ProgressPanel& progress,
+                    Shell& shell, ProgramControl& program, ProgressPanel& progress, JobRunner& jobs,
                     QWidget* parent = nullptr);
   ~FileChooserWindow() override;
 

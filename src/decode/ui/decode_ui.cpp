@@ -55,8 +55,8 @@ class DecodeUi::CloseGuard : public QObject {
 };
 
 DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
-                   MainView& main_view, MainDispatcher& dispatcher, DecodeHandovers& handovers,
-                   QWidget* main_window, QWidget* files_panel)
+                   JobRunner& jobs, MainView& main_view, MainDispatcher& dispatcher,
+                   DecodeHandovers& handovers, QWidget* main_window, QWidget* files_panel)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
@@ -70,7 +70,7 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
   });
   run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_);
   run_->SetRepaintOnProgress(false);
-  worker_ = std::make_unique<DecodeWorker>(*run_);
+  worker_ = std::make_unique<DecodeWorker>(jobs, *run_);
   if (main_window) close_guard_ = std::make_unique<CloseGuard>(main_window, *worker_);
   if (files_panel) {
     DecodedFilesPanelButtons buttons;
@@ -97,7 +97,17 @@ void DecodeUi::StartDecode(const std::string& path) {
 
 bool DecodeUi::DecodeRunning() const { return worker_->Running(); }
 
-void DecodeUi::WaitForDecode() { worker_->Wait(); }
+void DecodeUi::WhenDecodeOver(std::function<void()> then) {
+  if (!worker_->Running()) {
+    then();
+    return;
+  }
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = QObject::connect(worker_.get(), &DecodeWorker::Finished, [once, then = std::move(then)] {
+    QObject::disconnect(*once);
+    then();
+  });
+}
 
 void DecodeUi::SetSourceOpener(
     std::function<std::unique_ptr<ByteSource>(const std::string&)> opener) {

@@ -12,6 +12,7 @@
 #include "core/chooser_setup.h"
 #include "decode/decode_handovers.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 #include "platform/program_control.h"
 #include "platform/shell.h"
 
@@ -29,19 +30,20 @@ struct DecodeContext;
 class DecodeUi {
  public:
   // main_window is the main window swit, files_panel its decoded-files panel Picture2, into
-  // which the panel's controls are built here.
+  // which the panel's controls are built here. The runs are jobs of jobs.
   DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramControl& program,
-           MainView& main_view, MainDispatcher& dispatcher, DecodeHandovers& handovers,
+           JobRunner& jobs, MainView& main_view, MainDispatcher& dispatcher, DecodeHandovers& handovers,
            QWidget* main_window, QWidget* files_panel);
   ~DecodeUi();
 
-  // Starts a run on a worker thread and returns; the window stays responsive while it runs and
+  // Starts a run as a job and returns; the window stays responsive while it runs and
   // shows its events as they come. A second start while one runs is ignored. Closing the main
   // window during a run stops the run first.
   void StartDecode(const std::string& path);
   bool DecodeRunning() const;
-  // Until the run has ended (the event loop keeps running meanwhile).
-  void WaitForDecode();
+  // then runs once no run is under way: at once, or when the one under way has ended and its
+  // events are shown.
+  void WhenDecodeOver(std::function<void()> then);
   // How the runs open their input; see DecodeWorker::SetSourceOpener.
   void SetSourceOpener(std::function<std::unique_ptr<ByteSource>(const std::string&)> opener);
   // How "Virus check file" offers to configure a scanner: the chooser in its anti-virus mode.

@@ -13,8 +13,8 @@
 
 namespace mimkelv {
 
-HtxUi::HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell)
-    : state_(state), host_(host), dialogs_(dialogs), shell_(shell) {}
+HtxUi::HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell, JobRunner& jobs)
+    : state_(state), host_(host), dialogs_(dialogs), shell_(shell), jobs_(jobs) {}
 
 HtxUi::~HtxUi() {
   delete viewer_.data();
@@ -26,7 +26,7 @@ HtxUi::~HtxUi() {
 }
 
 HtxViewerWindow& HtxUi::Viewer() {
-  if (!viewer_) viewer_ = new HtxViewerWindow(state_, host_, dialogs_, shell_);
+  if (!viewer_) viewer_ = new HtxViewerWindow(state_, host_, dialogs_, shell_, jobs_);
   return *viewer_;
 }
 
@@ -53,9 +53,9 @@ std::string HtxUi::WriteBookGeometry() {
 void HtxUi::OpenPictureBookWizard(bool pics) {
   // One wizard at a time: a new start replaces the one still open.
   delete wizard_.data();
-  wizard_ = new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption
-                                             : htx_texts::kWizardCaption,
-                                        state_, dialogs_, pics_writer_);
+  wizard_ =
+      new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
+                                  state_, dialogs_, pics_writer_, jobs_);
   wizard_->show();
 }
 

@@ -11,6 +11,7 @@
 #include "htx/book_viewer.h"
 #include "htx/picture_wizard.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 #include "platform/shell.h"
 
 class QWidget;
@@ -22,7 +23,8 @@ class PictureBookWizardWindow;
 
 class HtxUi : public HtxBooks {
  public:
-  HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell);
+  // The viewer's contents listing and the wizard's making are jobs of jobs.
+  HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell, JobRunner& jobs);
   ~HtxUi() override;
 
   void OpenHtxBook(const std::string& archive_path, const ExtractedBook& book) override;
@@ -47,6 +49,7 @@ class HtxUi : public HtxBooks {
   ViewerHost& host_;
   Dialogs& dialogs_;
   Shell& shell_;
+  JobRunner& jobs_;
   QPointer<HtxViewerWindow> viewer_;
   QPointer<PictureBookWizardWindow> wizard_;
   PicsWriter pics_writer_;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,16 +12,13 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
-#include "base/thread_handover.h"
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
 #include "widgets/twips.h"
@@ -56,8 +52,8 @@ QVariant BookPageView::loadResource(int type, const QUrl& name) {
 }
 
 HtxViewerWindow::HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell,
-                                 QWidget* parent)
-    : QMainWindow(parent), QtFormView(this) {
+                                 JobRunner& jobs, QWidget* parent)
+    : QMainWindow(parent), QtFormView(this), jobs_(jobs) {
   setObjectName(c::kWindow);
   logic_ = std::make_unique<HtxViewerLogic>(state, *this, host, dialogs, shell);
   auto* central = new QWidget(this);
@@ -105,7 +101,7 @@ HtxViewerWindow::HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dia
   logic_->Load();
 }
 
-HtxViewerWindow::~HtxViewerWindow() = default;
+HtxViewerWindow::~HtxViewerWindow() { background_.clear(); }
 
 void HtxViewerWindow::BuildTopRow(QWidget* central) {
   const struct {
@@ -295,28 +291,21 @@ void HtxViewerWindow::RunInBackground(std::function<std::function<void()>()> wor
   shown_painted_ = false;
   contents_panel_->update();
   using Done = std::function<void()>;
-  auto promise = std::make_shared<QPromise<Done>>();
-  // The watcher goes with the window: a result that comes after it is never run.
-  auto* watcher = new QFutureWatcher<Done>(this);
-  connect(watcher, &QFutureWatcher<Done>::finished, this, [this, watcher] {
-    watcher->deleteLater();
-    if (watcher->future().resultCount() == 0) return;
-    Done done = watcher->future().result();
+  auto done = std::make_shared<Done>();
+  const auto show = [this, done] {
+    if (!*done) return;
     // A window off the screen paints nothing: there is nothing to wait for.
-    const bool on_screen = windowHandle() && windowHandle()->isExposed() &&
-                           contents_panel_->isVisible();
+    const bool on_screen =
+        windowHandle() && windowHandle()->isExposed() && contents_panel_->isVisible();
     if (shown_painted_ || !on_screen) {
-      done();
+      (*done)();
     } else {
-      after_paint_.push_back(std::move(done));
+      after_paint_.push_back(std::move(*done));
     }
-  });
-  watcher->setFuture(promise->future());
-  promise->start();
-  QThreadPool::globalInstance()->start(HandOver([promise, work = std::move(work)] {
-    promise->addResult(work());
-    promise->finish();
-  }));
+  };
+  std::erase_if(background_, [](const auto& job) { return !job->Running(); });
+  background_.push_back(
+      jobs_.Start([done, work = std::move(work)](JobContext&) { *done = work(); }, show));
 }
 
 bool HtxViewerWindow::eventFilter(QObject* watched, QEvent* e) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "htx/book_viewer.h"
+#include "platform/job_runner.h"
 #include "widgets/qt_form_view.h"
 
 class QLineEdit;
@@ -33,8 +34,9 @@ class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormV
   Q_OBJECT
 
  public:
+  // The contents listing is read by a job of jobs.
   HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell,
-                  QWidget* parent = nullptr);
+                  JobRunner& jobs, QWidget* parent = nullptr);
   ~HtxViewerWindow() override;
 
   HtxViewerLogic& logic() { return *logic_; }
@@ -81,6 +83,10 @@ class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormV
   // Results of background work wait for the first paint of what was shown before them.
   bool shown_painted_ = true;
   std::vector<std::function<void()>> after_paint_;
+  JobRunner& jobs_;
+  // Last: let go before the rest. An older listing still being read runs on; the logic drops
+  // its result.
+  std::vector<std::unique_ptr<RunningJob>> background_;
 };
 
 }  // namespace mimkelv

@@ -1,6 +1,7 @@
 #include "htx/ui/picture_book_wizard_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -97,13 +98,17 @@ QString Css(Rgb c) { return QColor(c.r, c.g, c.b).name(); }
 
 PictureBookWizardWindow::PictureBookWizardWindow(const std::string& caption, AppState& state,
                                                  Dialogs& dialogs, PicsWriter write_pics,
-                                                 QWidget* parent)
+                                                 JobRunner& jobs, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), dialogs_(dialogs) {
   setObjectName(c::kWindow);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q(caption));
   logic_ = std::make_unique<PictureWizard>(WizardModeFromCaption(caption), state, dialogs,
-                                           std::move(write_pics));
+                                           std::move(write_pics), jobs);
+  logic_->SetScreenChanged([this] {
+    Render();
+    if (logic_->screen().page == WizardPage::kClosed) close();
+  });
   if (const QScreen* s = QGuiApplication::primaryScreen()) {
     logic_->screen_width = static_cast<float>(Twips(s->size().width()));
     logic_->screen_height = static_cast<float>(Twips(s->size().height()));
@@ -116,6 +121,14 @@ PictureBookWizardWindow::PictureBookWizardWindow(const std::string& caption, App
 }
 
 PictureBookWizardWindow::~PictureBookWizardWindow() = default;
+
+void PictureBookWizardWindow::closeEvent(QCloseEvent* e) {
+  if (logic_->screen().working) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
+}
 
 void PictureBookWizardWindow::Build() {
   const bool pics = logic_->mode() == WizardMode::kPics;
@@ -450,7 +463,8 @@ void PictureBookWizardWindow::Render() {
   cancel_->setVisible(s.page == WizardPage::kPictures);
   back_->setVisible(s.back_visible);
   next_->setText(Q(s.forward_caption));
-  next_->setEnabled(s.forward_enabled);
+  next_->setEnabled(s.forward_enabled && !s.working);
+  back_->setEnabled(!s.working);
 
   SetList(chosen_, logic_->PictureNames());
   // Letters and the sample.

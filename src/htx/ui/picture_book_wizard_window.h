@@ -29,7 +29,7 @@ class PictureBookWizardWindow : public QWidget {
  public:
   // caption: the HTX caption, or the PICS one for a PICS starter.
   PictureBookWizardWindow(const std::string& caption, AppState& state, Dialogs& dialogs,
-                          PicsWriter write_pics, QWidget* parent = nullptr);
+                          PicsWriter write_pics, JobRunner& jobs, QWidget* parent = nullptr);
   ~PictureBookWizardWindow() override;
 
   // The favorite-list starters: the list's pictures (its lines) are chosen at once.
@@ -37,6 +37,10 @@ class PictureBookWizardWindow : public QWidget {
   // The drop of the chosen-order list's selection on the new-order list.
   void DropSelectedOnNewOrder();
   PictureWizard& logic() { return *logic_; }
+
+ protected:
+  // Not while the book or PICS file is being made.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void Build();

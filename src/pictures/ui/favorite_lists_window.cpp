@@ -1,6 +1,5 @@
 #include "pictures/ui/favorite_lists_window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -204,14 +203,12 @@ void FavoriteListsWindow::Show(bool with_file_bar) {
   percents_[1]->setVisible(with_file_bar);
   show();
   raise();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FavoriteListsWindow::SetBar(int bar, int percent) {
   if (bar < 0 || bar > 1) return;
   bars_[bar]->setValue(percent);
   percents_[bar]->setText(QString::number(percent) + QLatin1Char('%'));
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FavoriteListsWindow::Hide() { hide(); }

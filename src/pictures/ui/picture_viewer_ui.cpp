@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMdiArea>
@@ -11,13 +10,12 @@
 #include <QCursor>
 #include <QScreen>
 #include <filesystem>
-#include <thread>
 
 #include "app/help_actions.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
-#include "base/thread_handover.h"
 #include "chooser/recent_directories.h"
+#include "pictures/pics_job.h"
 #include "pictures/pics_texts.h"
 #include "pictures/thumbnail.h"
 #include "pictures/thumbnail_cache.h"
@@ -28,6 +26,7 @@
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
+#include "platform/job_dialogs.h"
 #include "widgets/twips.h"
 
 namespace mimkelv {
@@ -41,27 +40,53 @@ QImage ReadPicture(const std::string& path) {
   return reader.read();
 }
 
-PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
-                                 PictureLoader& loader)
-    : PictureViewerUi(state, dialogs, shell, nullptr, loader) {}
+// The PICS writer's events as the interface shows them: the thumbnail captions on the scratch
+// window, then the progress panel.
+class PictureViewerUi::PicsProgress : public PicsWriteObserver {
+ public:
+  PicsProgress(ProgressPanel& panel, QWidget* scratch) : panel_(panel), scratch_(scratch) {}
+  void ThumbnailStarted(std::size_t j, std::size_t n) override {
+    if (scratch_)
+      scratch_->setWindowTitle(QString::fromUtf8(t::kCreatingThumbview) + QString::number(j + 1) +
+                               QString::fromUtf8(t::kOf) + QString::number(n));
+  }
+  void ThumbnailsDone() override {
+    if (scratch_) scratch_->close();
+    panel_.Show(true);
+  }
+  void OverallProgress(int percent) override { panel_.SetBar(0, percent); }
+  void FileProgress(int percent) override { panel_.SetBar(1, percent); }
+  QWidget* scratch() const { return scratch_.data(); }
 
-PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
+ private:
+  ProgressPanel& panel_;
+  QPointer<QWidget> scratch_;
+};
+
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
+                                 PictureLoader& loader)
+    : PictureViewerUi(state, dialogs, shell, jobs, nullptr, loader) {}
+
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
                                  ProgressPanel& progress, PictureLoader& loader)
-    : PictureViewerUi(state, dialogs, shell, &progress, loader) {}
+    : PictureViewerUi(state, dialogs, shell, jobs, &progress, loader) {}
 
 // The lists window's face is named only here, once the object's construction has begun: a
 // delegating constructor may not refer to a member.
-PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell,
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
                                  ProgressPanel* progress, PictureLoader& loader)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
+      jobs_(jobs),
       progress_(progress ? *progress : savpic_progress_),
       loader_(loader),
-      logic_(state, dialogs, *this),
+      logic_(state, dialogs, *this, jobs),
       read_ahead_(std::make_unique<PictureReadAhead>()) {}
 
 PictureViewerUi::~PictureViewerUi() {
+  copy_job_.reset();
+  pics_job_.reset();
   delete lists_.data();
   if (frame_) {
     frame_->on_close = nullptr;
@@ -362,36 +387,39 @@ void PictureViewerUi::ShowCopyFavoritesWindow() {
   lists.activateWindow();
 }
 
+bool PictureViewerUi::CopyingFavorites() const { return copy_job_ && copy_job_->Running(); }
+
 void PictureViewerUi::CopyFavoritesHere() {
-  if (!lists_) return;
+  if (!lists_ || CopyingFavorites()) return;
   QPointer<FavoriteListsWindow> lists = lists_;
-  // Questions first, on this thread; then the copying on a worker, the file list following it.
-  const FavoritesCopyPlan plan = PlanFavoritesCopy(
-      state_.FavoritesListPath, lists->CopyDirectory().toStdString(),
-      [this](const std::string& target) { return AskReplaceThroughDialogs(target, dialogs_); });
-  if (!lists) return;
   lists->setEnabled(false);
-  CopyFavoritesResult result;
-  QEventLoop loop;
-  std::thread worker([&] {
-    result = RunFavoritesCopy(plan, [&](std::size_t) {
-      QMetaObject::invokeMethod(
-          &loop,
-          HandOver([lists] {
+  auto result = std::make_shared<std::optional<CopyFavoritesResult>>();
+  // The questions first, each asked here while the job waits; then the copying, the window's
+  // file list following it.
+  copy_job_ = jobs_.Start(
+      [this, lists, result, list = state_.FavoritesListPath,
+       dir = lists->CopyDirectory().toStdString()](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        const FavoritesCopyPlan plan =
+            PlanFavoritesCopy(list, dir, [&dialogs](const std::string& target) {
+              return AskReplaceThroughDialogs(target, dialogs);
+            });
+        // A window closed while its questions were up copies nothing.
+        if (!context.Ask<bool>([lists] { return !lists.isNull(); }, false)) return;
+        *result = RunFavoritesCopy(plan, [&context, lists](std::size_t) {
+          context.PostLatest(0, [lists] {
             if (lists) lists->RefreshCopyFiles();
-          }),
-          Qt::QueuedConnection);
-    });
-    QMetaObject::invokeMethod(&loop, HandOver([&loop] { loop.quit(); }), Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
-  QCoreApplication::sendPostedEvents(&loop);
-  ReportCopyFailures(result, dialogs_);
-  if (lists) {
-    lists->setEnabled(true);
-    lists->close();
-  }
+          });
+        });
+      },
+      [this, lists, result] {
+        if (!result->has_value()) return;
+        ReportCopyFailures(**result, dialogs_);
+        if (lists) {
+          lists->setEnabled(true);
+          lists->close();
+        }
+      });
 }
 
 void PictureViewerUi::ListsProgress::Show(bool with_file_bar) {
@@ -574,47 +602,15 @@ void PictureViewerUi::WhyBlocked() {
     dialogs_.Message(text);
 }
 
-namespace {
+bool PictureViewerUi::WritingPicsFile() const { return pics_job_ && pics_job_->Running(); }
 
-// Hands the writer's events to the interface thread.
-class QueuedObserver : public PicsWriteObserver {
- public:
-  QueuedObserver(QObject* receiver, ProgressPanel& panel, QWidget* scratch)
-      : receiver_(receiver), panel_(panel), scratch_(scratch) {}
-  void ThumbnailStarted(std::size_t j, std::size_t n) override {
-    const QString caption = QString::fromUtf8(t::kCreatingThumbview) + QString::number(j + 1) +
-                            QString::fromUtf8(t::kOf) + QString::number(n);
-    Post([this, caption] {
-      if (scratch_) scratch_->setWindowTitle(caption);
-    });
+void PictureViewerUi::WritePicsFileWithProgress(const std::vector<PicsWriteInput>& pictures,
+                                                const std::string& output, bool thumbnails,
+                                                std::function<void(const PicsWriteResult&)> done) {
+  if (WritingPicsFile()) {
+    if (done) done(PicsWriteResult{});
+    return;
   }
-  void ThumbnailsDone() override {
-    Post([this] {
-      if (scratch_) scratch_->close();
-      panel_.Show(true);
-    });
-  }
-  void OverallProgress(int percent) override {
-    Post([this, percent] { panel_.SetBar(0, percent); });
-  }
-  void FileProgress(int percent) override {
-    Post([this, percent] { panel_.SetBar(1, percent); });
-  }
-
- private:
-  template <typename F>
-  void Post(F f) {
-    QMetaObject::invokeMethod(receiver_, HandOver(std::move(f)), Qt::QueuedConnection);
-  }
-  QObject* receiver_;
-  ProgressPanel& panel_;
-  QPointer<QWidget> scratch_;
-};
-
-}  // namespace
-
-PicsWriteResult PictureViewerUi::WritePicsFileWithProgress(
-    const std::vector<PicsWriteInput>& pictures, const std::string& output, bool thumbnails) {
   QPointer<ThumbnailScratchWindow> scratch;
   if (thumbnails) {
     dialogs_.Message(t::kThumbnailWarning);
@@ -623,32 +619,30 @@ PicsWriteResult PictureViewerUi::WritePicsFileWithProgress(
   } else {
     progress_.Show(true);
   }
-  QueuedObserver observer(this, progress_, scratch);
-  ThumbnailFields fields;
-  if (thumbnails) {
-    fields = [this, &observer](const std::vector<std::string>& paths) {
-      return MakeThumbnailFields(loader_, paths, &observer);
-    };
-  }
-  PicsWriteResult result;
-  QEventLoop loop;
-  std::thread worker([&] {
-    result = WritePicsFile(pictures, output, fields, &observer);
-    QMetaObject::invokeMethod(&loop, HandOver([&loop] { loop.quit(); }), Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
-  // The last progress events are still queued: show them, then close.
-  QCoreApplication::sendPostedEvents(this);
-  if (scratch) scratch->close();
-  progress_.Hide();
-  if (result.ok) {
-    dialogs_.Message(t::kDone);
-    if (frame_) frame_->close();
-  } else {
-    dialogs_.Message(result.error);
-  }
-  return result;
+  pics_progress_ = std::make_unique<PicsProgress>(progress_, scratch);
+  auto result = std::make_shared<PicsWriteResult>();
+  pics_job_ = jobs_.Start(
+      [this, pictures, output, thumbnails, result](JobContext& context) {
+        JobPicsObserver observer(context, *pics_progress_);
+        ThumbnailFields fields;
+        if (thumbnails) {
+          fields = [this, &observer](const std::vector<std::string>& paths) {
+            return MakeThumbnailFields(loader_, paths, &observer);
+          };
+        }
+        *result = WritePicsFile(pictures, output, fields, &observer);
+      },
+      [this, result, done = std::move(done)] {
+        if (QWidget* scratch = pics_progress_->scratch()) scratch->close();
+        progress_.Hide();
+        if (result->ok) {
+          dialogs_.Message(t::kDone);
+          if (frame_) frame_->close();
+        } else {
+          dialogs_.Message(result->error);
+        }
+        if (done) done(*result);
+      });
 }
 
 }  // namespace mimkelv

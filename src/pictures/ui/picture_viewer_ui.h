@@ -15,6 +15,7 @@
 #include "pictures/picture_viewer.h"
 #include "pictures/pics_format.h"
 #include "platform/dialogs.h"
+#include "platform/job_runner.h"
 #include "platform/picture_loader.h"
 #include "platform/progress_panel.h"
 #include "platform/shell.h"
@@ -35,11 +36,13 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   Q_OBJECT
 
  public:
-  // The PICS writer shows its progress on the lists window's progress face.
-  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, PictureLoader& loader);
-  // The same with another panel for the PICS writer.
-  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgressPanel& progress,
+  // The PICS writer shows its progress on the lists window's progress face. PICS files are
+  // written and read, and favorites copied, as jobs of jobs.
+  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
                   PictureLoader& loader);
+  // The same with another panel for the PICS writer.
+  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
+                  ProgressPanel& progress, PictureLoader& loader);
   ~PictureViewerUi() override;
 
   // The main window's F2 entry: the open window, from AppDir's "new zip or htx files".
@@ -53,10 +56,14 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   // A picture window on file; false (and no window) when the picture cannot be decoded.
   bool OpenPictureWindow(const std::string& file, const std::string& name,
                          const std::string& directory, PictureOrigin origin);
-  // Writes a PICS file, showing the thumbnail captions and the progress panel; the window stays
-  // responsive while a worker thread writes.
-  PicsWriteResult WritePicsFileWithProgress(const std::vector<PicsWriteInput>& pictures,
-                                            const std::string& output, bool thumbnails);
+  // Writes a PICS file as a job, showing the thumbnail captions and the progress panel, and
+  // says how it went; done then gets the result. One file at a time: a second asked for while
+  // one is written is not written (done gets a result that is not ok, with no error text).
+  void WritePicsFileWithProgress(const std::vector<PicsWriteInput>& pictures,
+                                 const std::string& output, bool thumbnails,
+                                 std::function<void(const PicsWriteResult&)> done = {});
+  bool WritingPicsFile() const;
+  bool CopyingFavorites() const;
 
   void SetAbout(std::function<void()> about) { about_ = std::move(about); }
   // The favorites menu's entries that other windows answer: 2 an HTX photo album, 3 the copy
@@ -95,8 +102,8 @@ class PictureViewerUi : public QObject, private PreviewStrip {
 
  private:
   // progress null: the lists window's progress face.
-  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgressPanel* progress,
-                  PictureLoader& loader);
+  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
+                  ProgressPanel* progress, PictureLoader& loader);
   // PreviewStrip: made when missing, on the current directory or the PICS contents.
   void ShowPreviewStrip() override;
   void ClosePreviewStrip() override;
@@ -128,6 +135,7 @@ class PictureViewerUi : public QObject, private PreviewStrip {
     PictureViewerUi& ui_;
   };
   ListsProgress savpic_progress_{*this};
+  JobRunner& jobs_;
   ProgressPanel& progress_;
   PictureLoader& loader_;
   PictureViewerLogic logic_;
@@ -141,6 +149,12 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   std::function<void()> about_;
   std::function<void(int entry)> favorites_;
   std::unique_ptr<PictureReadAhead> read_ahead_;
+  // The PICS writer's progress as the interface shows it.
+  class PicsProgress;
+  std::unique_ptr<PicsProgress> pics_progress_;
+  // Last: let go before the rest, which their events use.
+  std::unique_ptr<RunningJob> pics_job_;
+  std::unique_ptr<RunningJob> copy_job_;
 };
 
 // Reads a picture upright (EXIF orientation applied); a null image when it cannot be decoded.

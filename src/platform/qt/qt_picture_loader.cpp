@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,16 @@ QImage ReadEighth(JpegEighthReader eighth, const std::string& path, QImageReader
 }
 
 }  // namespace
+
+// Qt keeps the image plugins on its main thread, and at exit drops that thread's data once more,
+// as the main thread's own clean-up never runs. Were it a worker, which dropped it already when it
+// ended, the plugins would be left pointing at freed memory while Qt unloads them.
+void TakeQtMainThread() { QThread::currentThread(); }
+
+// QImage's smooth scaling hands work to the shared pool, whose threads would otherwise outlive
+// main() and see the exit handlers tear Qt down under them. Deleting the pool, as an application
+// object does on its way out, waits for its work and ends every thread.
+void EndQtThreadPool() { delete QThreadPool::globalInstance(); }
 
 std::optional<PictureSize> QtPictureLoader::NaturalSize(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));

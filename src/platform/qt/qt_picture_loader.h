@@ -13,6 +13,14 @@ namespace mimkelv {
 using JpegEighthReader = std::optional<Picture> (*)(const std::string& path, PictureSize natural,
                                                     bool* grey);
 
+// The loader in a program without an application object (the command-line companion), which
+// must then do two things such an object does. Qt takes the first thread that makes a QObject for
+// its main thread: TakeQtMainThread(), called on the program's main thread before any other
+// thread reads a picture, makes it that one. EndQtThreadPool(), called on the main thread once no
+// picture is read any more and before the program exits, ends the threads of Qt's shared pool.
+void TakeQtMainThread();
+void EndQtThreadPool();
+
 class QtPictureLoader : public PictureLoader {
  public:
   QtPictureLoader() = default;

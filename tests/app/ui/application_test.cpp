@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -34,6 +35,7 @@
 #include "platform/qt/qt_picture_loader.h"
 #include "widgets/twips.h"
 #include "system/ui/registry_editor_window.h"
+#include "support/hang_guard.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -209,7 +211,12 @@ TEST_F(ApplicationTest, APicsFileChosenInTheChooserOpensInTheViewer) {
   const auto found = files->findItems("trip.pics", Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
   files->setCurrentItem(found[0]);
-  EXPECT_TRUE(MessagesOf([&] { Child<QPushButton>(chooser, "Select")->click(); }).empty());
+  // The file is read by a job; whatever it says comes before the job is over.
+  EXPECT_TRUE(MessagesOf([&] {
+                Child<QPushButton>(chooser, "Select")->click();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !app_.pictures().logic().Reading(); },
+                                            testing::kHangGuardMs));
+              }).empty());
 
   // The viewer shows the file's thumbnails in its strip; the pictures are in TempDir as packed.
   PictureViewerUi& viewer = app_.pictures();

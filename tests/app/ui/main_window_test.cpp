@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
+#include "widgets/directory_list.h"
 #include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -121,6 +123,90 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlaces) {
   EXPECT_EQ(Child<QLabel>("apt(1)")->font().pointSizeF(), 9.75);
   EXPECT_TRUE(Child<QLabel>("apt(1)")->font().bold());
   EXPECT_EQ(Child<QRadioButton>("Opt(4)")->palette().color(QPalette::Window), QColor(255, 255, 0));
+}
+
+// What other subsystems tell the main window through its typed parts lands on its real controls.
+TEST_F(MainWindowTest, ThePartsOtherSubsystemsUseActOnTheRealControls) {
+  Start("");
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  MainWindowParts& parts = window_;
+  parts.SetFileLabel("/mail/post.mim");
+  EXPECT_EQ(Child<QLabel>("Label3")->text(), "/mail/post.mim");
+  parts.SetStatusLine("holiday.bin: part 2 of 5 missing");
+  EXPECT_EQ(Child<QLabel>("Label5")->text(), "holiday.bin: part 2 of 5 missing");
+  Child("Picture1")->hide();
+  parts.ShowOptionPanel();
+  EXPECT_FALSE(Child("Picture1")->isHidden());
+  parts.SetStarFieldRunning(false);
+  EXPECT_FALSE(window_.OptionPanel()->Running());
+  parts.SetStarFieldRunning(true);
+  EXPECT_TRUE(window_.OptionPanel()->Running());
+  Child<QRadioButton>("Opt(2)")->setChecked(true);
+  parts.ClearMainOptions();
+  EXPECT_TRUE(Child<QRadioButton>("Option1")->isChecked());
+  EXPECT_FALSE(Child<QRadioButton>("Opt(2)")->isChecked());
+  parts.ShowProgressStrip(true);
+  EXPECT_FALSE(Child("Picture5")->isHidden());
+  parts.SetProgressLeft(1845);
+  EXPECT_EQ(Child("Picture6")->x(), Px(1845));
+  parts.ShowProgressStrip(false);
+  EXPECT_TRUE(Child("Picture5")->isHidden());
+
+  CreatePanelParts& panel = parts.CreatePanel();
+  panel.ShowCreatePanel(true);
+  panel.ShowOptionFrame(true);
+  panel.ShowEncodingFrame(true);
+  for (const char* frame : {"Picture4", "Frame1", "Frame2"}) {
+    EXPECT_FALSE(Child(frame)->isHidden()) << frame;
+  }
+  Child<QRadioButton>("Opti(3)")->setChecked(true);
+  panel.ClearOptionChoice(3);
+  EXPECT_FALSE(Child<QRadioButton>("Opti(3)")->isChecked());
+  EXPECT_EQ(panel.EncodingChoiceCaption(2), "Create an XXEncoded file");
+  panel.SetEncodingChoiceCaption(4, "Explain to me these 3 options");
+  EXPECT_EQ(Child<QRadioButton>("Option2(4)")->text(), "Explain to me these 3 options");
+  EXPECT_EQ(panel.EncodingChoiceCaption(4), "Explain to me these 3 options");
+  Child<QRadioButton>("Option2(1)")->setChecked(true);
+  panel.ClearEncodingChoice(1);
+  EXPECT_FALSE(Child<QRadioButton>("Option2(1)")->isChecked());
+  panel.ShowEncodingFrame(false);
+  panel.ShowOptionFrame(false);
+  EXPECT_TRUE(Child("Frame2")->isHidden());
+  EXPECT_TRUE(Child("Frame1")->isHidden());
+
+  panel.SetHeading("Creating an HTX multi-page file");
+  EXPECT_EQ(Child<QLabel>("Label2")->text(), "Creating an HTX multi-page file");
+  panel.SetStepText("Step Two - Type in a name for the new ZIP file you wish to create");
+  EXPECT_EQ(Child<QLabel>("Label4")->text(),
+            "Step Two - Type in a name for the new ZIP file you wish to create");
+  EXPECT_EQ(panel.StepText(), "Step Two - Type in a name for the new ZIP file you wish to create");
+  panel.SetNextCaption("&Finish");
+  EXPECT_EQ(Child<QPushButton>("Command1")->text(), "&Finish");
+  Child<QPushButton>("Command2")->setDefault(true);
+  panel.MakeNextDefault();
+  EXPECT_TRUE(Child<QPushButton>("Command1")->isDefault());
+  EXPECT_FALSE(Child<QPushButton>("Command2")->isDefault());
+  panel.FocusNext();
+  EXPECT_TRUE(Child("Command1")->hasFocus());
+  Child<DirectoryList>("Dir1")->setPath(QString::fromStdString(tmp_.path()));
+  EXPECT_EQ(panel.DirectoryPath(), tmp_.path());
+
+  const struct {
+    CreatePanelControl control;
+    const char* name;
+  } controls[] = {{CreatePanelControl::kHeading, "Label2"},
+                  {CreatePanelControl::kDirList, "Dir1"},
+                  {CreatePanelControl::kDriveList, "Drive1"},
+                  {CreatePanelControl::kNext, "Command1"},
+                  {CreatePanelControl::kCancel, "Command2"}};
+  int top = 300;
+  for (const auto& c : controls) {
+    panel.PlaceControl(c.control, 1920, top);
+    EXPECT_EQ(Place(Child(c.name)), std::make_pair(1920, top)) << c.name;
+    EXPECT_EQ(panel.ControlTop(c.control), top) << c.name;
+    top += 150;
+  }
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators) {

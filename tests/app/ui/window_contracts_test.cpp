@@ -8,6 +8,7 @@
 #include "app/main_controls.h"
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
+#include "archive/create_panel_controls.h"
 #include "chooser/chooser_controls.h"
 #include "chooser/ui/file_chooser_window.h"
 #include "decode/naming_controls.h"
@@ -78,6 +79,8 @@ TEST(WindowContractsTest, EveryNameTheLogicDrivesIsOneControlOfTheRealWindow) {
     std::span<const std::string_view> names;  // the window's own name first
   } contracts[] = {
       {&app.window(), main_controls::kAll},
+      // The wizard's controls, as the wiring builds them into the main window's create panel.
+      {app.window().CreatePanelArea(), create_panel_controls::kAll},
       {app.chooser(), chooser_controls::kAll},
       {app.chooser(), link_finder_controls::kAll},
       {app.htx().viewer(), htx_controls::kAll},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -27,6 +29,10 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
+#include "platform/console_job_runner.h"
+#include "platform/qt/qt_job_runner.h"
+#include "support/event_gate.h"
+#include "support/hang_guard.h"
 #include "widgets/directory_list.h"
 #include "widgets/drive_list.h"
 #include "widgets/qt_form_view.h"
@@ -80,11 +86,13 @@ class ArchiveUiTest : public ::testing::Test {
   testing::FakeArchiveHost host;
   testing::FakeArchiveChooser chooser;
   testing::FakeHtxBooks books;
+  // The window's face is tested with its jobs run at once; the tests of its threads make their own.
+  ConsoleJobRunner jobs;
 };
 
 TEST_F(ArchiveUiTest, ArchiveWindowPagesTenRowsWithTheScrollBar) {
   MakeArchive(25);
-  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books, jobs);
   ASSERT_TRUE(w.OpenArchive());
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.windowTitle(), "MIM Kelvora 2003");
@@ -113,7 +121,7 @@ TEST_F(ArchiveUiTest, ArchiveWindowPagesTenRowsWithTheScrollBar) {
 
 TEST_F(ArchiveUiTest, ArchiveWindowOfTenHasNoScrollBarAndHintsFollowTheImages) {
   MakeArchive(10);
-  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books, jobs);
   ASSERT_TRUE(w.OpenArchive());
   EXPECT_FALSE(w.findChild<QScrollBar*>("VScroll1")->isVisible());
   w.logic().Hint(ArchiveAction::kMove);
@@ -126,7 +134,7 @@ TEST_F(ArchiveUiTest, ArchiveWindowOfTenHasNoScrollBarAndHintsFollowTheImages) {
 
 TEST_F(ArchiveUiTest, HintsStayWhileTheMouseMovesOverTheImages) {
   MakeArchive(2);
-  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books, jobs);
   ASSERT_TRUE(w.OpenArchive());
   w.show();
   auto* hint = w.findChild<QLabel*>("lblHint");
@@ -142,7 +150,7 @@ TEST_F(ArchiveUiTest, HintsStayWhileTheMouseMovesOverTheImages) {
 
 TEST_F(ArchiveUiTest, ExitWithoutRepackingLooksPressedWhileItsQuestionIsUp) {
   MakeArchive(2);
-  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books);
+  ArchiveWindow w(state, host, dialogs, shell, program, chooser, books, jobs);
   ASSERT_TRUE(w.OpenArchive());
   w.show();
   auto* image = w.findChild<ActionImage*>("Image4");
@@ -225,7 +233,7 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(target));
   EXPECT_EQ(main.findChild<QLabel*>("Label5")->text().toStdString(), target);
   main.findChild<QRadioButton*>("Opti(1)")->click();
-  main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+  main.CreatePanel().SetStepText("Step One - Select a directory to create the new ZIP file in");
   auto* next = main.findChild<QPushButton*>("Command1");
   next->click();
   auto* name = main.findChild<QLineEdit*>("Text2");
@@ -255,11 +263,14 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   MainDispatcher dispatcher(state, view, routes, program);
   QWidget main_window;
   main_window.show();
-  ArchiveUi ui(state, dialogs, shell, program, view, dispatcher, &main_window);
+  // The password question comes from the job that reads the archive.
+  QtJobRunner threads;
+  ArchiveUi ui(state, dialogs, shell, program, threads, view, dispatcher, &main_window);
   dialogs.typed = {std::string("pw")};
   ui.OpenArchiveStep();
-  ASSERT_TRUE(ui.archive_window());
-  EXPECT_TRUE(ui.archive_window()->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return ui.archive_window() && ui.archive_window()->isVisible(); },
+      testing::kHangGuardMs));
   EXPECT_FALSE(main_window.isVisible());
   EXPECT_EQ(dialogs.inputs.size(), 1u);
   EXPECT_EQ(ReadFile(state.WorkDir + "/Item02.txt"), "Item02.txt");
@@ -271,6 +282,8 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   ui.SetChooser(&picking);
   ui.archive_window()->logic().AddFiles();
   EXPECT_EQ(picking.caption, "Add files to zip");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.archive_window()->logic().Busy(); },
+                              testing::kHangGuardMs));
   EXPECT_EQ(ui.archive_window()->findChild<QLabel*>("lblCount")->text(), "4");
   ui.archive_window()->close();
   EXPECT_TRUE(main_window.isVisible());
@@ -281,12 +294,106 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   EXPECT_TRUE(ui.listing_dialog()->isVisible());
 }
 
+// The main window of the program with the archive subsystem on threaded jobs whose events pass
+// a gate that the test holds.
+struct HeldArchiveWindow {
+  HeldArchiveWindow(AppState& state, FakeDialogs& dialogs, FakeShell& shell,
+                    FakeProgramControl& program)
+      : main(state, dialogs, shell, routes),
+        dispatcher(state, main, routes, program),
+        ui(std::make_unique<ArchiveUi>(state, dialogs, shell, program, gated, main, dispatcher,
+                                       &main)) {
+    main.SetDispatcher(&dispatcher);
+    main.show();
+  }
+  template <typename T = QWidget>
+  T* Child(const char* name) {
+    T* w = main.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  RecordingRoutes routes;
+  MainWindow main;
+  MainDispatcher dispatcher;
+  QtJobRunner threads;
+  testing::EventGate gate;
+  testing::GatedJobRunner gated{threads, gate};
+  std::unique_ptr<ArchiveUi> ui;
+};
+
+TEST_F(ArchiveUiTest, AnExtractionKeepsTheMainWindowAnsweringAndItsStripMoving) {
+  // Each item's progress passes the gate: the worker is held after 10, 20 and 30 of 40 items,
+  // and at each stop the main window must answer a click and show how far the extraction has
+  // come. The archive window comes when every item is out.
+  MakeArchive(40);
+  HeldArchiveWindow held(state, dialogs, shell, program);
+  auto* about = held.main.findChild<QAction*>("abzip");
+  ASSERT_NE(about, nullptr);
+  int answered = 0, answered_while_held = 0;
+  QObject::connect(about, &QAction::triggered, [&] {
+    ++answered;
+    if (held.gate.WorkerWaiting() && !held.ui->ArchiveWindowShown()) ++answered_while_held;
+  });
+  held.gate.Allow(10);
+  held.ui->OpenArchiveStep();
+  EXPECT_FALSE(held.ui->ArchiveWindowShown());
+  int before = -1;
+  for (int stop = 1; stop <= 3; ++stop) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return held.gate.WorkerWaiting() && held.Child("Picture5")->isVisibleTo(&held.main) &&
+                 held.Child("Picture6")->x() > before;
+        },
+        testing::kHangGuardMs))
+        << "stop " << stop;
+    before = held.Child("Picture6")->x();
+    EXPECT_FALSE(held.ui->ArchiveWindowShown());
+    // A click that goes through the event loop, as the user's does.
+    QTimer::singleShot(0, about, &QAction::trigger);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered == stop; }, testing::kHangGuardMs));
+    held.gate.Allow(10 * (stop + 1));
+  }
+  held.gate.AllowAll();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return held.ui->ArchiveWindowShown(); }, testing::kHangGuardMs));
+  EXPECT_FALSE(held.gate.TimedOut());
+  EXPECT_EQ(answered_while_held, 3);
+  EXPECT_EQ(held.gate.Passed(), 40u);
+  EXPECT_FALSE(held.main.isVisible());
+  EXPECT_EQ(held.ui->archive_window()->findChild<QLabel*>("lblCount")->text(), "40");
+  for (const char* name : {"Item01.txt", "Item40.txt"})
+    EXPECT_EQ(ReadFile(state.WorkDir + "/" + name), name);
+}
+
+TEST_F(ArchiveUiTest, TheProgramEndingDuringAnExtractionStopsItAndLeavesNoHalfMadeFile) {
+  // More items than the extraction reads ahead of its reports, so that some are never begun.
+  MakeArchive(400);
+  auto held = std::make_unique<HeldArchiveWindow>(state, dialogs, shell, program);
+  held->gate.Allow(5);
+  held->ui->OpenArchiveStep();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held->gate.WorkerWaiting(); }, testing::kHangGuardMs));
+  // Letting go of the window's job: no event loop runs while it stops.
+  held->ui.reset();
+  EXPECT_FALSE(held->gate.TimedOut());
+  held.reset();
+  // What was written is whole and named; nothing else is there, not even hidden.
+  int items = 0;
+  for (const auto& e : std::filesystem::directory_iterator(state.WorkDir)) {
+    const std::string name = e.path().filename().string();
+    ASSERT_EQ(name.rfind("Item", 0), 0u) << name;
+    EXPECT_EQ(ReadFile(e.path().string()), name);
+    ++items;
+  }
+  EXPECT_LT(items, 400);
+}
+
 TEST_F(ArchiveUiTest, ViewingAFileThatIsNoArchiveSaysSo) {
   WriteFile(root.File("data.zip"), "these are notes, not an archive");
   FakeMainView view;
   RecordingRoutes routes;
   MainDispatcher dispatcher(state, view, routes, program);
-  ArchiveUi ui(state, dialogs, shell, program, view, dispatcher, nullptr);
+  ArchiveUi ui(state, dialogs, shell, program, jobs, view, dispatcher, nullptr);
   ui.ShowArchiveListing();
   ASSERT_TRUE(ui.listing_dialog());
   ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -16,6 +16,7 @@
 #include "widgets/directory_list.h"
 #include "widgets/drive_list.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_job_runner.h"
 #include "widgets/qt_form_view.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
@@ -26,7 +27,11 @@ using namespace mimkelv;
 
 namespace {
 
-class Picture4Host : public QWidget, public MainView, public QtFormView {
+// The main window's create panel as far as the wizard uses it.
+class Picture4Host : public QWidget,
+                     public MainWindowParts,
+                     public CreatePanelParts,
+                     public QtFormView {
  public:
   Picture4Host() : QtFormView(this) {
     setObjectName("swit");
@@ -72,18 +77,54 @@ class Picture4Host : public QWidget, public MainView, public QtFormView {
       b->move(5000, 0);
     }
   }
-  void ApplyWindowSize() override {}
-  void CenterOnScreen() override {}
+  void SetFileLabel(const std::string&) override {}
+  void SetStatusLine(const std::string& text) override { SetText("Label5", text); }
+  void ShowOptionPanel() override {}
   void SetStarFieldRunning(bool) override {}
-  void ShowAboutBox() override {}
-  void ShowOtherProgramsInfo() override {}
+  void ClearMainOptions() override {}
   void ShowProgressStrip(bool) override {}
   void SetProgressLeft(int) override {}
-  void SetDefaultButton(std::string_view name) override {
+  CreatePanelParts& CreatePanel() override { return *this; }
+
+  void ShowCreatePanel(bool shown) override { picture4->setVisible(shown); }
+  void ShowOptionFrame(bool) override {}
+  void ShowEncodingFrame(bool) override {}
+  void ClearOptionChoice(int i) override { SetChecked("Opti(" + std::to_string(i) + ")", false); }
+  std::string EncodingChoiceCaption(int) const override { return {}; }
+  void SetEncodingChoiceCaption(int, const std::string&) override {}
+  void ClearEncodingChoice(int) override {}
+  void SetHeading(const std::string& text) override { SetText("Label2", text); }
+  std::string StepText() const override { return Text("Label4"); }
+  void SetStepText(const std::string& text) override { SetText("Label4", text); }
+  void SetNextCaption(const std::string& caption) override { SetText("Command1", caption); }
+  void FocusNext() override { SetFocus("Command1"); }
+  void MakeNextDefault() override {
     for (auto* b : picture4->findChildren<QPushButton*>())
-      b->setDefault(b->objectName().toStdString() == name);
+      b->setDefault(b->objectName() == "Command1");
+  }
+  std::string DirectoryPath() const override { return Path("Dir1"); }
+  int ControlTop(CreatePanelControl control) const override { return Top(Name(control)); }
+  void PlaceControl(CreatePanelControl control, int left, int top) override {
+    Move(Name(control), left, top);
   }
   QWidget* picture4;
+
+ private:
+  static const char* Name(CreatePanelControl control) {
+    switch (control) {
+      case CreatePanelControl::kHeading:
+        return "Label2";
+      case CreatePanelControl::kDirList:
+        return "Dir1";
+      case CreatePanelControl::kDriveList:
+        return "Drive1";
+      case CreatePanelControl::kNext:
+        return "Command1";
+      case CreatePanelControl::kCancel:
+        return "Command2";
+    }
+    return "";
+  }
 };
 
 void Save(QWidget* w, const QString& path) { w->grab().save(path); }
@@ -115,7 +156,8 @@ int main(int argc, char** argv) {
   testing::FakeArchiveHost host;
   testing::FakeArchiveChooser chooser;
   testing::FakeHtxBooks books;
-  ArchiveWindow window(state, host, dialogs, shell, program, chooser, books);
+  QtJobRunner jobs;
+  ArchiveWindow window(state, host, dialogs, shell, program, chooser, books, jobs);
   window.OpenArchive();
   window.logic().PickRow(1);
   window.logic().Hint(ArchiveAction::kRepack);
@@ -127,7 +169,7 @@ int main(int argc, char** argv) {
   testing::FakeEncodingChoices encoding;
   CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host);
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(root.path()));
-  main.SetText("Label4", "Step One - Select a directory to create the new ZIP file in");
+  main.SetStepText("Step One - Select a directory to create the new ZIP file in");
   QTimer::singleShot(500, [&] {
     Save(&window, out + "/tovak.png");
     if (auto* move = window.findChild<QWidget*>("MovePanel")) {
@@ -139,7 +181,7 @@ int main(int argc, char** argv) {
     Save(&listing, out + "/form1.png");
     Save(&main, out + "/wizard_step1.png");
     panel.wizard().Next();
-    main.SetText("Text2", "holiday");
+    panel.SetText("Text2", "holiday");
     Save(&main, out + "/wizard_step2.png");
     panel.wizard().Next();
     panel.wizard().AddPickedFiles(root.path(), {"Sample1.exe", "Sample2.jpg"});

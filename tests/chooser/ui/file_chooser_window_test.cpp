@@ -9,7 +9,6 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/main_controls.h"
 #include "base/path_rules.h"
 #include "base/text_files.h"
 #include "chooser/chooser_modes.h"
@@ -17,7 +16,9 @@
 #include "chooser/recent_directories.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
+#include "fakes/fake_main_window_parts.h"
 #include "fakes/fake_shell.h"
+#include "platform/qt/qt_job_runner.h"
 #include "widgets/directory_list.h"
 #include "widgets/twips.h"
 #include "support/qt_app.h"
@@ -31,11 +32,13 @@ using testing::WriteFile;
 
 class Host : public ChooserHost {
  public:
-  FormView& MainForm() override { return main; }
+  MainWindowParts& MainParts() override { return main; }
+  int PickedFileCount() override { return 0; }
+  void ShowPickedFileCount(const std::string&) override {}
   bool ShowSelectedFile() override { return ++shown > 0; }
   void ResetMainOptions() override {}
   void ShowMainWindow() override {}
-  testing::FakeFormView main{main_controls::kAll};
+  testing::FakeMainWindowParts main;
   int shown = 0;
 };
 
@@ -94,7 +97,8 @@ class FileChooserWindowTest : public ::testing::Test {
   testing::FakeShell shell_;
   testing::FakeProgramControl program_;
   NoProgress progress_;
-  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_, program_, progress_};
+  QtJobRunner jobs_;
+  FileChooserWindow window_{state_, host_, routes_, dialogs_, shell_, program_, progress_, jobs_};
 };
 
 TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
@@ -137,7 +141,7 @@ TEST_F(FileChooserWindowTest, SelectingAFileHandsItToTheMainWindow) {
   QTest::mouseClick(Child("Select"), Qt::LeftButton);
   EXPECT_EQ(state_.SelectedName, "b.mim");
   EXPECT_EQ(state_.SelectedDir, files_.path());
-  EXPECT_EQ(host_.main.Text("Label3"), files_.File("b.mim"));
+  EXPECT_EQ(host_.main.file_label, files_.File("b.mim"));
   EXPECT_EQ(host_.shown, 1);
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(ReadRecentDirectories(app_.path()).front(), files_.path());
@@ -200,7 +204,7 @@ TEST_F(FileChooserWindowTest, TheSetUpsSeparatorLinesAreShown) {
 
 TEST_F(FileChooserWindowTest, ShortcutsLeadToTheirDirectories) {
   MakeDirectoryShortcut(app_.path(), files_.File("sub"), "Sub folder");
-  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_, program_, progress_);
+  FileChooserWindow window(state_, host_, routes_, dialogs_, shell_, program_, progress_, jobs_);
   ChooserSetup setup;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();

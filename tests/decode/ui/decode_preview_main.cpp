@@ -8,6 +8,7 @@
 #include "app/ui/main_window.h"
 #include "decode/ui/decode_ui.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
 
@@ -61,8 +62,9 @@ int main(int argc, char** argv) {
   mimkelv::MainWindow window(state, dialogs, shell, routes);
   mimkelv::MainDispatcher dispatcher(state, window, routes, program);
   window.SetDispatcher(&dispatcher);
-  mimkelv::DecodeUi ui(state, dialogs, shell, program, window, dispatcher, handovers, &window,
-                       window.DecodedFilesArea());
+  mimkelv::QtJobRunner jobs;
+  mimkelv::DecodeUi ui(state, dialogs, shell, program, jobs, window, dispatcher, handovers,
+                       &window, window.DecodedFilesArea());
   window.show();
   ui.StartDecode(argv[1]);
   QTimer::singleShot(500, [&] {

@@ -19,6 +19,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
+#include "platform/qt/qt_job_runner.h"
 #include "widgets/twips.h"
 #include "support/gated_source.h"
 #include "support/hang_guard.h"
@@ -47,6 +48,10 @@ class DecodeUiTest : public ::testing::Test {
   static QRect Twipped(QWidget* w) {
     return QRect(Twips(w->x()), Twips(w->y()), Twips(w->width()), Twips(w->height()));
   }
+  // Until the run has ended and its events are shown.
+  void WaitForDecode() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.DecodeRunning(); }, testing::kHangGuardMs));
+  }
   void Select(int row) {
     auto* list = Child<QListWidget>("List3");
     list->setCurrentRow(row);
@@ -64,9 +69,9 @@ class DecodeUiTest : public ::testing::Test {
   testing::RecordingHandovers handovers;
   MainWindow window{state, dialogs, shell, routes};
   MainDispatcher dispatcher{state, window, routes, program};
-  DecodeUi ui{state,     dialogs, shell,
-              program,   window,  dispatcher,
-              handovers, &window, window.DecodedFilesArea()};
+  QtJobRunner jobs;
+  DecodeUi ui{state,  dialogs,    shell,     program, jobs,
+              window, dispatcher, handovers, &window, window.DecodedFilesArea()};
 };
 
 // Within a pixel of the place in twips (the widgets sit on whole pixels).
@@ -117,7 +122,7 @@ TEST_F(DecodeUiTest, ThePanelHoldsItsControlsAtTheirPlaces) {
 TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
   WriteFile(tmp.File("post.mim"), testing::MimeMessage("image", "GIF89a picture"));
   ui.StartDecode(tmp.File("post.mim"));
-  ui.WaitForDecode();
+  WaitForDecode();
   auto* list = Child<QListWidget>("List3");
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), "image");
@@ -143,7 +148,7 @@ TEST_F(DecodeUiTest, ADecodeListsItsFilesAndThePanelWorksOnThem) {
 
   WriteFile(tmp.File("next.mim"), testing::MimeMessage("second.bin", "more"));
   ui.StartDecode(tmp.File("next.mim"));
-  ui.WaitForDecode();
+  WaitForDecode();
   ASSERT_EQ(list->count(), 1);
   EXPECT_FALSE(Child("Command5")->isEnabled());
 
@@ -159,7 +164,7 @@ TEST_F(DecodeUiTest, AYencDecodeHidesTheStripAndShowsTheLength) {
       "=ybegin line=128 size=3000 name=y.bin\r\n" + testing::YencData(data) + "=yend size=3000\r\n";
   WriteFile(tmp.File("y.txt"), posting);
   ui.StartDecode(tmp.File("y.txt"));
-  ui.WaitForDecode();
+  WaitForDecode();
   EXPECT_EQ(ReadFile(tmp.File("y.bin")), data);
   EXPECT_EQ(Child<QLabel>("Label3")->text().toStdString(), std::to_string(posting.size()));
   EXPECT_FALSE(Child("Picture5")->isVisibleTo(&window));
@@ -171,7 +176,7 @@ TEST_F(DecodeUiTest, AFailedRunHidesThePanelAndResetsTheOptions) {
   Child("Picture2")->show();
   window.SetText("Label3", "busy");
   ui.StartDecode(tmp.File("note.txt"));
-  ui.WaitForDecode();
+  WaitForDecode();
   EXPECT_EQ(handovers.assistant, 1);
   EXPECT_FALSE(Child("Picture2")->isVisibleTo(&window));
   EXPECT_EQ(window.Text("Label3"), "");
@@ -223,7 +228,7 @@ TEST_F(DecodeUiTest, ALargeDecodeKeepsTheWindowAnsweringAndTheStripMoving) {
     gate.Allow(size / 4 * (stop + 1));
   }
   gate.AllowAll();
-  ui.WaitForDecode();
+  WaitForDecode();
   EXPECT_FALSE(gate.TimedOut());
   EXPECT_EQ(answered_while_waiting, 3);
   EXPECT_EQ(FileSize(tmp.File("large.bin")), static_cast<std::int64_t>(mib << 20));
@@ -244,7 +249,7 @@ TEST_F(DecodeUiTest, ClosingTheWindowDuringADecodeStopsItAndLeavesNoHalfMadeFile
   window.close();
   EXPECT_TRUE(window.isVisible());  // not before the run has stopped
   gate.AllowAll();
-  ui.WaitForDecode();
+  WaitForDecode();
   EXPECT_FALSE(gate.TimedOut());
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.isVisible());

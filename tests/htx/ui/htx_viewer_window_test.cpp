@@ -81,6 +81,10 @@ class HtxViewerWindowTest : public ::testing::Test {
 
   // Pages forward and back, the contents, and the close.
   void ReadTheBook(Application& app, const std::string& work_dir) {
+    // The book is extracted by a job: the viewer comes when it is over.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app.htx().viewer() && app.htx().viewer()->isVisible(); },
+        testing::kHangGuardMs));
     HtxViewerWindow* viewer = app.htx().viewer();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->isVisible());

@@ -17,6 +17,7 @@
 #include "htx/htx_texts.h"
 #include "htx/picture_wizard_controls.h"
 #include "htx/ui/picture_book_wizard_window.h"
+#include "platform/console_job_runner.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +33,7 @@ struct WizardWindowFixture {
   AppState state;
   testing::FakeDialogs dialogs;
   std::vector<std::string> pics_written;
+  ConsoleJobRunner jobs;
   QPointer<PictureBookWizardWindow> w;
 
   explicit WizardWindowFixture(const char* caption) {
@@ -40,11 +42,14 @@ struct WizardWindowFixture {
     std::filesystem::create_directory(state.TempDir);
     for (const char* n : {"a.jpg", "b.gif", "notes.txt"}) testing::WriteFile(pics.File(n), n);
     state.SelectedDir = pics.path();
-    w = new PictureBookWizardWindow(caption, state, dialogs,
-                                    [this](const std::vector<std::string>& paths, auto&&...) {
-                                      pics_written = paths;
-                                      return true;
-                                    });
+    w = new PictureBookWizardWindow(
+        caption, state, dialogs,
+        [this](const std::vector<std::string>& paths, const std::vector<std::string>&,
+               const std::string&, bool, const std::function<void(bool)>& done) {
+          pics_written = paths;
+          done(true);
+        },
+        jobs);
     w->show();
   }
   ~WizardWindowFixture() { delete w.data(); }

@@ -9,6 +9,7 @@
 #include "fakes/fake_shell.h"
 #include "htx/htx_controls.h"
 #include "htx/ui/htx_viewer_window.h"
+#include "platform/qt/qt_job_runner.h"
 
 using namespace mimkelv;
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   NoHost host;
   testing::FakeDialogs dialogs;
   testing::FakeShell shell;
-  HtxViewerWindow viewer(state, host, dialogs, shell);
+  QtJobRunner jobs;
+  HtxViewerWindow viewer(state, host, dialogs, shell, jobs);
   ExtractedBook book;
   for (const auto& e : std::filesystem::directory_iterator(pages))
     book.files.push_back(e.path().string());
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, [&] {
       viewer.grab().save(out + "/contents.png");
       viewer.logic().CloseContents();
-      HtxViewerWindow sizing(state, host, dialogs, shell);
+      HtxViewerWindow sizing(state, host, dialogs, shell, jobs);
       sizing.logic().OpenSizing(book.files.front());
       for (int i = 0; i < 5; ++i) QApplication::processEvents();
       sizing.grab().save(out + "/sizing.png");

@@ -12,6 +12,7 @@
 #include "htx/htx_texts.h"
 #include "htx/picture_wizard_controls.h"
 #include "htx/ui/picture_book_wizard_window.h"
+#include "platform/qt/qt_job_runner.h"
 
 using namespace mimkelv;
 namespace c = picture_wizard_controls;
@@ -28,9 +29,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(state.TempDir);
   state.SelectedDir = pictures;
   testing::FakeDialogs dialogs;
+  QtJobRunner jobs;
   auto* window =
       new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
-                                  state, dialogs, [](auto&&...) { return true; });
+                                  state, dialogs, [](auto&&...) {}, jobs);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   PictureBookWizardWindow& w = *window;
   w.show();

@@ -13,6 +13,7 @@
 #include "pictures/ui/picture_read_ahead.h"
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/picture_window.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/hang_guard.h"
 #include "support/qt_app.h"
@@ -75,7 +76,8 @@ class PagingTest : public ::testing::Test {
   testing::FakeShell shell_;
   NoPanel panel_;
   QtPictureLoader loader_;
-  PictureViewerUi ui_{state_, dialogs_, shell_, panel_, loader_};
+  QtJobRunner jobs_;
+  PictureViewerUi ui_{state_, dialogs_, shell_, jobs_, panel_, loader_};
 };
 
 TEST_F(PagingTest, ArrowsAndPageKeysStepThroughTheDirectoryAndStopAtItsEnds) {

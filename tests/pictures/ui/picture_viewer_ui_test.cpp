@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
+#include <functional>
 #include <thread>
 #include <chrono>
 #include <atomic>
@@ -33,6 +35,7 @@
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/thumbnail_pool.h"
 #include "pictures/ui/viewer_windows.h"
+#include "platform/qt/qt_job_runner.h"
 #include "widgets/directory_list.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/hang_guard.h"
@@ -100,8 +103,14 @@ class ViewerUiTest : public ::testing::Test {
   testing::FakeShell shell_;
   RecordingPanel panel_;
   QtPictureLoader loader_;
-  PictureViewerUi ui_{state_, dialogs_, shell_, panel_, loader_};
+  QtJobRunner jobs_;
+  PictureViewerUi ui_{state_, dialogs_, shell_, jobs_, panel_, loader_};
 };
+
+// Until the job that done tells of is over.
+bool WaitFor(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, testing::kHangGuardMs);
+}
 
 TEST_F(ViewerUiTest, TheFrameAndTheOpenWindow) {
   ui_.OpenPictures();
@@ -221,6 +230,7 @@ TEST_F(ViewerUiTest, APicsFileOpensIntoTempDirAndTheFrameClosingDeletesIt) {
             testing::AbcFile({{"a.bmp", Bmp(4, 4)}, {"b.bmp", Bmp(5, 5)}}));
   WriteFile(state_.TempDir + "/stale.jpg", "x");
   ui_.OpenPicsFile(tmp_.File("two.pics"));
+  ASSERT_TRUE(WaitFor([&] { return !ui_.logic().Reading(); }));
   EXPECT_EQ(state_.PreviewSource, 2);
   EXPECT_FALSE(std::filesystem::exists(state_.TempDir + "/stale.jpg"));
   EXPECT_EQ(ReadFile(state_.TempDir + "/b.bmp"), Bmp(5, 5));
@@ -284,12 +294,17 @@ TEST_F(ViewerUiTest, WritingAPicsFileReportsProgressAndStaysResponsive) {
   std::vector<PicsWriteInput> inputs = {{tmp_.File("pics/wide.bmp"), "wide.bmp"},
                                         {tmp_.File("pics/small.bmp"), "small.bmp"}};
   LoaderHeldForTheEventLoop loader(loader_);
-  PictureViewerUi ui{state_, dialogs_, shell_, panel_, loader};
+  PictureViewerUi ui{state_, dialogs_, shell_, jobs_, panel_, loader};
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { loader.loop_ran = true; });
   timer.start(0);
-  const auto r = ui.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true);
-  ASSERT_TRUE(r.ok) << r.error;
+  std::optional<PicsWriteResult> r;
+  ui.WritePicsFileWithProgress(inputs, tmp_.File("out.pics"), true,
+                               [&](const PicsWriteResult& written) { r = written; });
+  EXPECT_TRUE(ui.WritingPicsFile());
+  ASSERT_TRUE(WaitFor([&] { return r.has_value(); }));
+  EXPECT_FALSE(ui.WritingPicsFile());
+  ASSERT_TRUE(r->ok) << r->error;
   EXPECT_FALSE(loader.held_out) << "the event loop did not run while the worker wrote";
   EXPECT_EQ(dialogs_.messages.front().text, t::kThumbnailWarning);
   EXPECT_EQ(dialogs_.messages.back().text, t::kDone);
@@ -432,6 +447,7 @@ TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
   // No to the file that was there: it stays, the other is copied, the window closes.
   dialogs_.answers = {Answer::kNo};
   lists->findChild<QPushButton*>(c::kListsCopyFiles)->click();
+  ASSERT_TRUE(WaitFor([&] { return !ui_.CopyingFavorites(); }));
   ASSERT_EQ(dialogs_.questions.size(), 1u);
   EXPECT_EQ(dialogs_.questions[0].text,
             tmp_.File("out/small.bmp") + " was already in this directory before the copy. Replace it?");
@@ -443,7 +459,7 @@ TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
 }
 
 TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
-  PictureViewerUi own(state_, dialogs_, shell_, loader_);
+  PictureViewerUi own(state_, dialogs_, shell_, jobs_, loader_);
   ProgressPanel& progress = own.SavPicProgress();
   progress.Show(false);
   FavoriteListsWindow* lists = own.ListsWindow();
@@ -472,8 +488,13 @@ TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
 TEST_F(ViewerUiTest, ThePicsViewShowsTheStoredThumbnailsAsTheyAre) {
   std::vector<PicsWriteInput> inputs = {{tmp_.File("pics/wide.bmp"), "wide.bmp"},
                                         {tmp_.File("pics/small.bmp"), "small.bmp"}};
-  ASSERT_TRUE(ui_.WritePicsFileWithProgress(inputs, tmp_.File("thumbs.pics"), true).ok);
+  std::optional<PicsWriteResult> written;
+  ui_.WritePicsFileWithProgress(inputs, tmp_.File("thumbs.pics"), true,
+                                [&](const PicsWriteResult& w) { written = w; });
+  ASSERT_TRUE(WaitFor([&] { return written.has_value(); }));
+  ASSERT_TRUE(written->ok);
   ui_.OpenPicsFile(tmp_.File("thumbs.pics"));
+  ASSERT_TRUE(WaitFor([&] { return !ui_.logic().Reading(); }));
   ASSERT_EQ(state_.PreviewSource, 2);
   ASSERT_NE(ui_.Strip(), nullptr);
   ui_.Strip()->thumbnails().WaitForDone();

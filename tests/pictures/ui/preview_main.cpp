@@ -12,6 +12,7 @@
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/viewer_windows.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/temp_dir.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     void Hide() override {}
   } panel;
   QtPictureLoader loader;
-  PictureViewerUi ui(state, dialogs, shell, panel, loader);
+  QtJobRunner jobs;
+  PictureViewerUi ui(state, dialogs, shell, jobs, panel, loader);
   const auto grab = [&](const char* name) {
     app.processEvents();
     ui.Frame()->grab().save(out + "/" + name + ".png");

@@ -15,6 +15,7 @@
 #include "pictures/ui/picture_viewer_ui.h"
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
+#include "platform/qt/qt_job_runner.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   testing::FakeDialogs dialogs;
   testing::FakeShell shell;
   QtPictureLoader loader;
-  PictureViewerUi ui(state, dialogs, shell, loader);
+  QtJobRunner jobs;
+  PictureViewerUi ui(state, dialogs, shell, jobs, loader);
   const auto settle = [&] {
     if (ui.Strip()) ui.Strip()->thumbnails().WaitForDone();
     QTest::qWait(400);

@@ -1,0 +1,2 @@
+#pragma once
+inline constexpr char kStatusLine[] = "Label5";

@@ -1,0 +1,1 @@
+#include "decode/naming_controls.h"

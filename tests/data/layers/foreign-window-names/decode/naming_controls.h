@@ -1,0 +1,2 @@
+#pragma once
+inline constexpr char kName[] = "Text1";
