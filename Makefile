@@ -1,12 +1,13 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test soak deps build asan-test bench fuzz format clean install deb package
+.PHONY: run test soak deps build asan-test tsan bench fuzz format clean install deb package
 
 deps:
 	@scripts/install-deps
@@ -29,6 +30,7 @@ test: build
 	cd $(BUILD) && MIMKELV_KERNEL=scalar ctest --output-on-failure --no-tests=error -j $(JOBS) \
 	  -R '$(KERNEL_TESTS)'
 	$(MAKE) --no-print-directory asan-test
+	$(MAKE) --no-print-directory tsan
 
 # The whole of `make test` ten times in a row (RUNS=N for another count); LOAD=1 keeps every
 # core busy meanwhile. A test that fails only now and then, or only on a busy machine, shows here.
@@ -37,14 +39,34 @@ LOAD ?= 0
 soak:
 	RUNS=$(RUNS) LOAD=$(LOAD) scripts/soak
 
-# The Qt-free libraries and their tests once more, under AddressSanitizer and UBSan.
+# The sanitizer builds are clang's. A build folder is configured when it is new or when it was
+# configured with other options than these (an older make's, say): the options it was made with
+# are kept in its .make-config.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=ON -DMIMKELV_SANITIZE=ON -DMIMKELV_TSAN=OFF \
+  -DMIMKELV_WERROR=ON
+TSAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=ON -DMIMKELV_SANITIZE=OFF -DMIMKELV_TSAN=ON \
+  -DMIMKELV_WERROR=ON
+configure_clang = @if [ ! -f $(1)/build.ninja ] || [ "$$(cat $(1)/.make-config 2>/dev/null)" != "$(2)" ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(1) -G Ninja $(2) && echo "$(2)" > $(1)/.make-config; fi
+
+# The whole program once more under AddressSanitizer and UBSan: every library, the windows
+# (offscreen), mimkelv-cli with its picture module, and all their tests.
 asan-test: deps
-	@[ -f $(ASAN_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DMIMKELV_WITH_QT=OFF -DMIMKELV_SANITIZE=ON -DMIMKELV_WERROR=ON
+	$(call configure_clang,$(ASAN_BUILD),$(ASAN_CONFIG))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The tests of the work that runs on more than one thread (ctest label "threads": the job runner
+# and the windows' jobs on it (decode, PICS writer, the book viewer's listing), the mailbox run,
+# the part collector, the thumbnail pool and read-ahead, ZIP extraction and packing, the atomic
+# writer, mimkelv-cli's thumbnails) under ThreadSanitizer. Only those programs are built.
+tsan: deps
+	$(call configure_clang,$(TSAN_BUILD),$(TSAN_CONFIG))
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threaded_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan-suppressions.txt \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
 
 # The programs, desktop entry, MIME types, icons and help into /usr/local (PREFIX=... elsewhere).
 PREFIX ?= /usr/local
@@ -71,4 +93,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

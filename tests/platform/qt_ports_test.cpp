@@ -78,11 +78,16 @@ TEST(QtFormViewTest, NamedControlsMenusAndExclusiveOptions) {
   EXPECT_EQ(view.Left("Label3"), 150);
   view.SetForeColor("Label3", Rgb{1, 2, 3});
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+#ifdef QT_NO_DEBUG
   testing::CriticalMessages reported;
   EXPECT_EQ(view.Text("no such control"), "");
   view.SetText("no such control", "ignored");
   EXPECT_EQ(reported.messages,
             std::vector<std::string>(2, "window swit has no control named no such control"));
+#else
+  // A debug build (the sanitizers') stops at the unknown name.
+  EXPECT_DEATH(view.Text("no such control"), "unknown control name");
+#endif
 }
 
 TEST(QtShellTest, ProgramArgumentsPassWholeWithoutAShell) {

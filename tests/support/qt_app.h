@@ -36,6 +36,8 @@ inline void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext&, co
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
     return;
   }
+  // Qt ends the process after a fatal message: its reason is written out first.
+  if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
   if (CriticalMessages* collect = CriticalMessages::Current()) {
     collect->messages.push_back(msg.toStdString());
     return;
@@ -43,16 +45,30 @@ inline void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext&, co
   ADD_FAILURE() << "critical Qt message: " << msg.toStdString();
 }
 
+inline QApplication*& QtAppSlot() {
+  static QApplication* app = nullptr;
+  return app;
+}
+
 inline QApplication& EnsureQtApp() {
   static int argc = 1;
   static char name[] = "mimkelv-tests";
   static char* argv[] = {name, nullptr};
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* app = [] {
+  QApplication*& app = QtAppSlot();
+  if (!app) {
     qInstallMessageHandler(FailOnCriticalMessages);
-    return new QApplication(argc, argv);
-  }();
+    app = new QApplication(argc, argv);
+  }
   return *app;
+}
+
+// The window test programs' main ends the application after the last test, so that Qt frees
+// what it holds for the application's lifetime (font engines, the fontconfig set-up) and the
+// leak checker sees only what was really lost.
+inline void EndQtApp() {
+  delete QtAppSlot();
+  QtAppSlot() = nullptr;
 }
 
 }  // namespace mimkelv::testing

@@ -50,7 +50,6 @@ DecodeToolsUi::DecodeToolsUi(AppState& state, Dialogs& dialogs, Shell& shell,
                              ProgramControl& program, QWidget* parent, std::string qp_tool)
     : state_(state),
       dialogs_(dialogs),
-      shell_(shell),
       program_(program),
       parent_(parent),
       qp_tool_(qp_tool.empty() ? (QCoreApplication::applicationDirPath() + "/qpkelv").toStdString()

@@ -38,12 +38,11 @@ class DecodeToolsUi : public DecodeHandovers {
  private:
   AppState& state_;
   Dialogs& dialogs_;
-  Shell& shell_;
   ProgramControl& program_;
   QWidget* parent_;
   std::string qp_tool_;
   // The assistant's shell: the quoted-printable tool runs without blocking and what it wrote is
-  // shown when it ends; everything else goes to shell_.
+  // shown when it ends; everything else goes to the shell it wraps.
   class QpToolShell;
   std::unique_ptr<QpToolShell> qp_shell_;
   QPointer<NamingWindow> naming_;

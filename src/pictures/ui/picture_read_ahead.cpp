@@ -3,6 +3,7 @@
 #include <QPromise>
 #include <memory>
 
+#include "base/thread_handover.h"
 #include "pictures/ui/picture_viewer_ui.h"
 
 namespace mimkelv {
@@ -24,10 +25,10 @@ void PictureReadAhead::Want(const std::vector<QString>& paths) {
     auto promise = std::make_shared<QPromise<QImage>>();
     kept.emplace(path, promise->future());
     promise->start();
-    pool_.start([promise, path] {
+    pool_.start(HandOver([promise, path] {
       promise->addResult(ReadPicture(path.toStdString()));
       promise->finish();
-    });
+    }));
   }
   held_ = std::move(kept);
 }

@@ -65,15 +65,21 @@ class PictureViewerUi::PicsProgress : public PicsWriteObserver {
 
 PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
                                  PictureLoader& loader)
-    : PictureViewerUi(state, dialogs, shell, jobs, savpic_progress_, loader) {}
+    : PictureViewerUi(state, dialogs, shell, jobs, nullptr, loader) {}
 
 PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
                                  ProgressPanel& progress, PictureLoader& loader)
+    : PictureViewerUi(state, dialogs, shell, jobs, &progress, loader) {}
+
+// The lists window's face is named only here, once the object's construction has begun: a
+// delegating constructor may not refer to a member.
+PictureViewerUi::PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
+                                 ProgressPanel* progress, PictureLoader& loader)
     : state_(state),
       dialogs_(dialogs),
       shell_(shell),
       jobs_(jobs),
-      progress_(progress),
+      progress_(progress ? *progress : savpic_progress_),
       loader_(loader),
       logic_(state, dialogs, *this, jobs),
       read_ahead_(std::make_unique<PictureReadAhead>()) {}

@@ -101,6 +101,9 @@ class PictureViewerUi : public QObject, private PreviewStrip {
   PictureReadAhead& read_ahead() { return *read_ahead_; }
 
  private:
+  // progress null: the lists window's progress face.
+  PictureViewerUi(AppState& state, Dialogs& dialogs, Shell& shell, JobRunner& jobs,
+                  ProgressPanel* progress, PictureLoader& loader);
   // PreviewStrip: made when missing, on the current directory or the PICS contents.
   void ShowPreviewStrip() override;
   void ClosePreviewStrip() override;

@@ -17,6 +17,7 @@
 #endif
 
 #include "base/byte_source.h"
+#include "base/thread_handover.h"
 #include "pictures/area_shrink.h"
 #include "pictures/exif_thumbnail.h"
 #include "pictures/jpeg_dc_preview.h"
@@ -263,16 +264,15 @@ void ThumbnailPool::Start(const QString& path, int priority, const ThumbnailOpti
   const QSize box = box_;
   // The key is taken now: the file's time as the page asked for it.
   const QString key = CacheKey(path, options);
-  pool_.start(
-      [this, started, path, key, box, options] {
-        started->store(true);
-        LowerThisThread();
-        const QImage image = ReadThumbnail(path, box, options);
-        // Delivered on the interface thread; dropped when the pool is gone.
-        QMetaObject::invokeMethod(
-            this, [this, key, path, image] { Arrived(key, path, image); }, Qt::QueuedConnection);
-      },
-      priority);
+  auto task = HandOver([this, started, path, key, box, options] {
+    started->store(true);
+    LowerThisThread();
+    const QImage image = ReadThumbnail(path, box, options);
+    // Delivered on the interface thread; dropped when the pool is gone.
+    auto arrived = HandOver([this, key, path, image] { Arrived(key, path, image); });
+    QMetaObject::invokeMethod(this, std::move(arrived), Qt::QueuedConnection);
+  });
+  pool_.start(std::move(task), priority);
 }
 
 void ThumbnailPool::Arrived(const QString& key, const QString& path, const QImage& image) {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/thread_handover.h"
+
 namespace mimkelv {
 namespace {
 
@@ -94,8 +96,8 @@ class QtJobRunner::Job : public JobContext, public std::enable_shared_from_this<
   void PostDrain() {
     drain_posted_ = true;
     // The receiver lives until every job is closed, and this job is not.
-    QMetaObject::invokeMethod(
-        receiver_, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
+    auto drain = HandOver([self = shared_from_this()] { self->Drain(); });
+    QMetaObject::invokeMethod(receiver_, std::move(drain), Qt::QueuedConnection);
   }
 
   void Drain() {
