@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cpu_features.h"
+#include "yenc/crc32.h"
 #include "yenc/yenc_decode_kernel.h"
 #include "yenc/yenc_encode_kernel.h"
 
@@ -54,6 +55,21 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_Memcpy);
+
+// The CRC as the decoder takes it (folded where the processor may), and by tables alone.
+void BM_Crc32(benchmark::State& state) {
+  const auto& in = RandomData();
+  for (auto _ : state) benchmark::DoNotOptimize(Crc32(0, in.data(), kSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Crc32);
+
+void BM_Crc32Tables(benchmark::State& state) {
+  const auto& in = RandomData();
+  for (auto _ : state) benchmark::DoNotOptimize(Crc32Tables(0, in.data(), kSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Crc32Tables);
 
 template <auto Kernel>
 void BM_Encode(benchmark::State& state) {
