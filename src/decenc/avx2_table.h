@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifndef __AVX2__
+#error "for the AVX2 kernel files only, which are built with -mavx2"
+#endif
 #include <immintrin.h>
 
 namespace mimkelv::decenc {
@@ -16,7 +18,7 @@ struct Avx2Rows {
   alignas(32) std::uint8_t row[8][32];
 };
 
-inline Avx2Rows MakeAvx2Rows(const std::array<std::uint8_t, 256>& table) {
+constexpr Avx2Rows MakeAvx2Rows(const std::array<std::uint8_t, 256>& table) {
   Avx2Rows r{};
   for (int h = 0; h < 8; ++h) {
     for (int l = 0; l < 16; ++l) {
@@ -28,9 +30,8 @@ inline Avx2Rows MakeAvx2Rows(const std::array<std::uint8_t, 256>& table) {
 }
 
 // The 32 values of 32 characters; false when one is outside the alphabet.
-__attribute__((target("avx2"), always_inline)) inline bool TableValues32(const char* in,
-                                                                         const Avx2Rows& rows,
-                                                                         __m256i* values) {
+[[gnu::always_inline]] inline bool TableValues32(const char* in, const Avx2Rows& rows,
+                                                 __m256i* values) {
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i lo = _mm256_and_si256(s, nibble);
@@ -48,7 +49,7 @@ __attribute__((target("avx2"), always_inline)) inline bool TableValues32(const c
 }
 
 // 32 six-bit values to 24 bytes at out (32 bytes are written).
-__attribute__((target("avx2"), always_inline)) inline __m256i PackValues32(__m256i values) {
+[[gnu::always_inline]] inline __m256i PackValues32(__m256i values) {
   const __m256i m1 = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
   const __m256i m2 = _mm256_madd_epi16(m1, _mm256_set1_epi32(0x00011000));
   const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
@@ -58,5 +59,3 @@ __attribute__((target("avx2"), always_inline)) inline __m256i PackValues32(__m25
 }
 
 }  // namespace mimkelv::decenc
-
-#endif

@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifndef __AVX2__
+#error "for the AVX2 kernel files only, which are built with -mavx2"
+#endif
 #include <immintrin.h>
 
 namespace mimkelv::decenc {
 
 // 24 bytes (reading 28) to 32 six-bit values, one per byte, in character order.
-__attribute__((target("avx2"), always_inline)) inline __m256i Unpack24Avx2(const std::uint8_t* in) {
+[[gnu::always_inline]] inline __m256i Unpack24Avx2(const std::uint8_t* in) {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
   const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
   __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
@@ -23,5 +25,3 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Unpack24Avx2(const
 }
 
 }  // namespace mimkelv::decenc
-
-#endif

@@ -4,29 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "base/cpu_features.h"
-#include "decenc/avx2_table.h"
+#include "decenc/binhex_alphabet.h"
+#include "decenc/kernels.h"
 
 namespace mimkelv::decenc {
 namespace {
 
-constexpr char kChars[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
-static_assert(sizeof(kChars) == 65);
-constexpr std::uint8_t kInvalid = 0xFF;
-constexpr std::uint8_t kSkip = 0xFE;
-constexpr std::uint8_t kColon = 0xFD;
 constexpr std::uint8_t kRunMarker = 0x90;
-
-constexpr std::array<std::uint8_t, 256> MakeTable() {
-  std::array<std::uint8_t, 256> t{};
-  for (auto& v : t) v = kInvalid;
-  for (int i = 0; i < 64; ++i)
-    t[static_cast<unsigned char>(kChars[i])] = static_cast<std::uint8_t>(i);
-  t[' '] = t['\t'] = t['\r'] = t['\n'] = kSkip;
-  t[':'] = kColon;
-  return t;
-}
-constexpr auto kTable = MakeTable();
 
 constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
   std::array<std::uint16_t, 256> t{};
@@ -60,22 +44,6 @@ std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          p[3];
 }
-
-#if defined(__x86_64__) || defined(__i386__)
-// 32 characters to the 192 bits they stand for, as 24 bytes at out (32 written); false when one
-// is outside the alphabet.
-const Avx2Rows kRows = MakeAvx2Rows(kTable);
-
-__attribute__((target("avx2"), noinline)) bool BinHexBits192(const char* in, std::uint8_t* out) {
-  const Avx2Rows& rows = kRows;
-  __m256i values;
-  if (!TableValues32(in, rows, &values)) return false;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), PackValues32(values));
-  return true;
-}
-#else
-bool BinHexBits192(const char*, std::uint8_t*) { return false; }
-#endif
 
 std::uint64_t LoadBe64(const std::uint8_t* p) {
   std::uint64_t v;
@@ -112,7 +80,7 @@ std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t
   return crc;
 }
 
-BinHexDecoder::BinHexDecoder() : out_(kOutSize) {}
+BinHexDecoder::BinHexDecoder() : kernels_(&DecencKernelTables().Active()), out_(kOutSize) {}
 
 void BinHexDecoder::SyncCrc() {
   // Data-fork bytes are all that out_ holds; their CRC is taken in bulk.
@@ -216,7 +184,8 @@ void BinHexDecoder::Expanded(std::uint8_t b) {
 
 std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::size_t* consumed,
                                    std::uint8_t* raw) {
-  const bool wide = KernelMayRun(KernelLevel::kAvx2);
+  const auto bits192 = kernels_->binhex_bits192;
+  const bool wide = bits192 != nullptr;
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < n) {
@@ -226,7 +195,7 @@ std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::
       continue;
     }
     std::uint8_t block[32];
-    if (wide && i + 32 <= n && BinHexBits192(reinterpret_cast<const char*>(in + i), block)) {
+    if (wide && i + 32 <= n && bits192(reinterpret_cast<const char*>(in + i), block)) {
       // 192 new bits after the 0, 2 or 4 left over; as many are left over after them.
       std::uint64_t a0 = LoadBe64(block), a1 = LoadBe64(block + 8), a2 = LoadBe64(block + 16);
       const int shift = bit_count_;
@@ -244,7 +213,7 @@ std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::
       i += 32;
       continue;
     }
-    const std::uint8_t v = kTable[c];
+    const std::uint8_t v = kBinHexTable[c];
     if (v >= 64) break;  // the closing ":", a blank or damage: the byte-wise way decides
     bits_ = (bits_ << 6) | v;
     bit_count_ += 6;
@@ -317,9 +286,9 @@ bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
       if (!Expand(raw, n, sink)) return false;
       if (consumed > 0) continue;
     }
-    const std::uint8_t v = kTable[in[i++]];
+    const std::uint8_t v = kBinHexTable[in[i++]];
     if (!in_data_) {
-      if (v == kColon) in_data_ = true;
+      if (v == kBinHexColon) in_data_ = true;
       continue;
     }
     if (v < 64) {
@@ -330,9 +299,9 @@ bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
         const std::uint8_t b = static_cast<std::uint8_t>(bits_ >> bit_count_);
         if (!Expand(&b, 1, sink)) return false;
       }
-    } else if (v == kColon) {
+    } else if (v == kBinHexColon) {
       closed_ = true;
-    } else if (v != kSkip) {
+    } else if (v != kBinHexSkip) {
       status_ = DecodeStatus::kDamaged;
       return false;
     }
@@ -369,7 +338,7 @@ void BinHexEncoder::Coded(std::uint8_t b) {
   bit_count_ += 8;
   while (bit_count_ >= 6) {
     bit_count_ -= 6;
-    Char(kChars[(bits_ >> bit_count_) & 63]);
+    Char(kBinHexChars[(bits_ >> bit_count_) & 63]);
   }
 }
 
@@ -452,7 +421,7 @@ bool BinHexEncoder::Finish(ByteSink& sink) {
   Crc(sink);  // data fork
   Crc(sink);  // empty resource fork
   EndRun();
-  if (bit_count_ > 0) Char(kChars[(bits_ << (6 - bit_count_)) & 63]);
+  if (bit_count_ > 0) Char(kBinHexChars[(bits_ << (6 - bit_count_)) & 63]);
   out_[used_++] = ':';
   for (char e : eol_) out_[used_++] = e;
   return Flush(sink);

@@ -1,0 +1,43 @@
+#include "decenc/kernels.h"
+
+#include "decenc/kernel_levels.h"
+
+namespace mimkelv::decenc {
+namespace {
+
+constexpr DecencKernels kScalar{
+    .base64_decode_quads = Base64DecodeQuadsScalar,
+    .base64_decode_line76 = nullptr,
+    .base64_encode_block = Base64EncodeBlockScalar,
+    .base64_encode_line57 = nullptr,
+    .qp_text_run = QpTextRunScalar,
+    .uue_full_line = UueFullLineScalar,
+    .xxe_full_line = XxeFullLineScalar,
+    .uue_encode_line45 = nullptr,
+    .binhex_bits192 = nullptr,
+};
+
+#ifdef MIMKELV_DECENC_AVX2
+constexpr DecencKernels kAvx2{
+    .base64_decode_quads = Base64DecodeQuadsAvx2,
+    .base64_decode_line76 = Base64DecodeLine76Avx2,
+    .base64_encode_block = Base64EncodeBlockAvx2,
+    .base64_encode_line57 = Base64EncodeLine57Avx2,
+    .qp_text_run = QpTextRunAvx2,
+    .uue_full_line = UueFullLineAvx2,
+    .xxe_full_line = XxeFullLineAvx2,
+    .uue_encode_line45 = UueEncodeLine45Avx2,
+    .binhex_bits192 = BinHexBits192Avx2,
+};
+constexpr const DecencKernels* kAvx2Table = &kAvx2;
+#else
+constexpr const DecencKernels* kAvx2Table = nullptr;
+#endif
+
+constexpr KernelTables<DecencKernels> kTables(kScalar, kAvx2Table, nullptr);
+
+}  // namespace
+
+const KernelTables<DecencKernels>& DecencKernelTables() { return kTables; }
+
+}  // namespace mimkelv::decenc

@@ -1,0 +1,49 @@
+// The decoding and encoding kernels of each level in one table. The codecs take the table of the
+// process's kernel level when they are made (see KernelTables in base/cpu_features.h); an entry
+// that is null at a level is a step that level does without (the codec takes its general path).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/cpu_features.h"
+
+namespace mimkelv::decenc {
+
+struct DecencKernels {
+  // Base64. Decodes the longest prefix of in that consists of whole quads of alphabet characters
+  // (no padding, no white space); returns the bytes written and sets *consumed to the characters
+  // used. out needs room for consumed / 4 * 3 bytes plus 32 bytes of slack.
+  std::size_t (*base64_decode_quads)(const char* in, std::size_t n, std::uint8_t* out,
+                                     std::size_t* consumed);
+  // 76 characters to 57 bytes (up to 65 written); false when one is outside the alphabet. May
+  // be null.
+  bool (*base64_decode_line76)(const char* in, std::uint8_t* out);
+  // As Base64EncodeBlock.
+  std::size_t (*base64_encode_block)(const std::uint8_t* in, std::size_t n, char* out);
+  // 57 bytes, reading 4 more, to one 76-character line. May be null.
+  void (*base64_encode_line57)(const std::uint8_t* in, char* out);
+
+  // Quoted-printable. From data[i], the common case up to stop: text, blanks inside a line,
+  // "=XX", CR LF, and where a level can, soft line breaks. Writes at most what it reads (out needs
+  // 40 bytes of room beyond) and returns where it stopped: at stop, or where the decoder's state
+  // machine must take over. size is the end of the data, which a step may look ahead to.
+  std::size_t (*qp_text_run)(const char* data, std::size_t i, std::size_t stop, std::size_t size,
+                             std::uint8_t*& out);
+
+  // UUE and XXE. The 60 characters after the length character of a full line to its 45 bytes
+  // (up to 64 written); false, and nothing to count, when one is outside the alphabet.
+  bool (*uue_full_line)(const char* chars, std::uint8_t* out);
+  bool (*xxe_full_line)(const char* chars, std::uint8_t* out);
+  // 45 bytes, reading 4 more, to the 60 characters of a full UUE line. May be null.
+  void (*uue_encode_line45)(const std::uint8_t* in, char* out);
+
+  // BinHex. 32 characters to the 192 bits they stand for, as 24 bytes (32 written); false when
+  // one is outside the alphabet. May be null.
+  bool (*binhex_bits192)(const char* in, std::uint8_t* out);
+};
+
+// Scalar always; AVX2 where this build has its files. An AVX-512 processor runs the AVX2 table.
+const KernelTables<DecencKernels>& DecencKernelTables();
+
+}  // namespace mimkelv::decenc
