@@ -245,8 +245,7 @@ bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, Byt
     for (std::size_t g = 0; g < now; ++g) {
       // The wide line reads 4 bytes past its group: not for the last group of the call.
       if (wide && (g + 1 < now || groups > now)) {
-        line57(data, o);
-        o += 76;
+        o = line57(data, o);
       } else {
         o += block(data, group_bytes_, o);
       }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "decenc/binhex_alphabet.h"
+#include "decenc/binhex_six_bits.h"
+#include "decenc/kernel_levels.h"
 #include "decenc/kernels.h"
 
 namespace mimkelv::decenc {
@@ -45,18 +47,17 @@ std::uint32_t Be32(const std::uint8_t* p) {
          p[3];
 }
 
-std::uint64_t LoadBe64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return __builtin_bswap64(v);
-}
-
-void StoreBe64(std::uint8_t* p, std::uint64_t v) {
-  v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
+// The scalar kernel takes one character at a time.
+struct OneByOne {
+  static constexpr bool kSteps32 = false;
+};
 
 }  // namespace
+
+std::size_t BinHexSixBitsScalar(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                                std::uint8_t* raw, std::uint32_t& bits, int& bit_count) {
+  return BinHexSixBits<OneByOne>(in, n, consumed, raw, bits, bit_count);
+}
 
 std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
@@ -184,47 +185,7 @@ void BinHexDecoder::Expanded(std::uint8_t b) {
 
 std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::size_t* consumed,
                                    std::uint8_t* raw) {
-  const auto bits192 = kernels_->binhex_bits192;
-  const bool wide = bits192 != nullptr;
-  std::size_t i = 0;
-  std::size_t o = 0;
-  while (i < n) {
-    const unsigned char c = in[i];
-    if (c == '\r' || c == '\n') {
-      ++i;
-      continue;
-    }
-    std::uint8_t block[32];
-    if (wide && i + 32 <= n && bits192(reinterpret_cast<const char*>(in + i), block)) {
-      // 192 new bits after the 0, 2 or 4 left over; as many are left over after them.
-      std::uint64_t a0 = LoadBe64(block), a1 = LoadBe64(block + 8), a2 = LoadBe64(block + 16);
-      const int shift = bit_count_;
-      if (shift != 0) {
-        const std::uint64_t pending = bits_ & ((1u << shift) - 1);
-        bits_ = static_cast<std::uint32_t>(a2 & ((1u << shift) - 1));
-        a2 = (a1 << (64 - shift)) | (a2 >> shift);
-        a1 = (a0 << (64 - shift)) | (a1 >> shift);
-        a0 = (pending << (64 - shift)) | (a0 >> shift);
-      }
-      StoreBe64(raw + o, a0);
-      StoreBe64(raw + o + 8, a1);
-      StoreBe64(raw + o + 16, a2);
-      o += 24;
-      i += 32;
-      continue;
-    }
-    const std::uint8_t v = kBinHexTable[c];
-    if (v >= 64) break;  // the closing ":", a blank or damage: the byte-wise way decides
-    bits_ = (bits_ << 6) | v;
-    bit_count_ += 6;
-    if (bit_count_ >= 8) {
-      bit_count_ -= 8;
-      raw[o++] = static_cast<std::uint8_t>(bits_ >> bit_count_);
-    }
-    ++i;
-  }
-  *consumed = i;
-  return o;
+  return kernels_->binhex_six_bits(in, n, consumed, raw, bits_, bit_count_);
 }
 
 bool BinHexDecoder::Failed(ByteSink& sink) {

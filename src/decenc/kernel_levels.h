@@ -12,6 +12,9 @@ namespace mimkelv::decenc {
 std::size_t Base64DecodeQuadsScalar(const char* in, std::size_t n, std::uint8_t* out,
                                     std::size_t* consumed);
 std::size_t Base64EncodeBlockScalar(const std::uint8_t* in, std::size_t n, char* out);
+// binhex.cpp
+std::size_t BinHexSixBitsScalar(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                                std::uint8_t* raw, std::uint32_t& bits, int& bit_count);
 // quoted_printable.cpp
 std::size_t QpTextRunScalar(const char* data, std::size_t i, std::size_t stop, std::size_t size,
                             std::uint8_t*& out);
@@ -20,21 +23,19 @@ bool UueFullLineScalar(const char* chars, std::uint8_t* out);
 bool XxeFullLineScalar(const char* chars, std::uint8_t* out);
 
 #ifdef MIMKELV_DECENC_AVX2
-// base64_avx2.cpp
+// kernels_avx2.cpp
 std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
                                   std::size_t* consumed);
 bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out);
 std::size_t Base64EncodeBlockAvx2(const std::uint8_t* in, std::size_t n, char* out);
-void Base64EncodeLine57Avx2(const std::uint8_t* in, char* out);
-// quoted_printable_avx2.cpp
+char* Base64EncodeLine57Avx2(const std::uint8_t* in, char* out);
 std::size_t QpTextRunAvx2(const char* data, std::size_t i, std::size_t stop, std::size_t size,
                           std::uint8_t*& out);
-// uu_avx2.cpp
 bool UueFullLineAvx2(const char* chars, std::uint8_t* out);
 bool XxeFullLineAvx2(const char* chars, std::uint8_t* out);
-void UueEncodeLine45Avx2(const std::uint8_t* in, char* out);
-// binhex_avx2.cpp
-bool BinHexBits192Avx2(const char* in, std::uint8_t* out);
+char* UueEncodeLine45Avx2(const std::uint8_t* in, char* out);
+std::size_t BinHexSixBitsAvx2(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                              std::uint8_t* raw, std::uint32_t& bits, int& bit_count);
 #endif
 
 }  // namespace mimkelv::decenc

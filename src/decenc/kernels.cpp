@@ -14,7 +14,7 @@ constexpr DecencKernels kScalar{
     .uue_full_line = UueFullLineScalar,
     .xxe_full_line = XxeFullLineScalar,
     .uue_encode_line45 = nullptr,
-    .binhex_bits192 = nullptr,
+    .binhex_six_bits = BinHexSixBitsScalar,
 };
 
 #ifdef MIMKELV_DECENC_AVX2
@@ -27,7 +27,7 @@ constexpr DecencKernels kAvx2{
     .uue_full_line = UueFullLineAvx2,
     .xxe_full_line = XxeFullLineAvx2,
     .uue_encode_line45 = UueEncodeLine45Avx2,
-    .binhex_bits192 = BinHexBits192Avx2,
+    .binhex_six_bits = BinHexSixBitsAvx2,
 };
 constexpr const DecencKernels* kAvx2Table = &kAvx2;
 #else

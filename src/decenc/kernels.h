@@ -21,8 +21,8 @@ struct DecencKernels {
   bool (*base64_decode_line76)(const char* in, std::uint8_t* out);
   // As Base64EncodeBlock.
   std::size_t (*base64_encode_block)(const std::uint8_t* in, std::size_t n, char* out);
-  // 57 bytes, reading 4 more, to one 76-character line. May be null.
-  void (*base64_encode_line57)(const std::uint8_t* in, char* out);
+  // 57 bytes, reading 4 more, to one 76-character line; returns its end. May be null.
+  char* (*base64_encode_line57)(const std::uint8_t* in, char* out);
 
   // Quoted-printable. From data[i], the common case up to stop: text, blanks inside a line,
   // "=XX", CR LF, and where a level can, soft line breaks. Writes at most what it reads (out needs
@@ -35,12 +35,16 @@ struct DecencKernels {
   // (up to 64 written); false, and nothing to count, when one is outside the alphabet.
   bool (*uue_full_line)(const char* chars, std::uint8_t* out);
   bool (*xxe_full_line)(const char* chars, std::uint8_t* out);
-  // 45 bytes, reading 4 more, to the 60 characters of a full UUE line. May be null.
-  void (*uue_encode_line45)(const std::uint8_t* in, char* out);
+  // 45 bytes, reading 4 more, to the 60 characters of a full UUE line; returns their end. May be
+  // null.
+  char* (*uue_encode_line45)(const std::uint8_t* in, char* out);
 
-  // BinHex. 32 characters to the 192 bits they stand for, as 24 bytes (32 written); false when
-  // one is outside the alphabet. May be null.
-  bool (*binhex_bits192)(const char* in, std::uint8_t* out);
+  // BinHex. As BinHexDecoder::SixBits: the characters of in[0, n) to bytes at raw (room for
+  // n * 3 / 4 + 8), line breaks passed over, until one that is neither of the alphabet nor a line
+  // break; bits and bit_count carry the bits left over from call to call. Sets *consumed to the
+  // characters taken and returns the bytes written.
+  std::size_t (*binhex_six_bits)(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                                 std::uint8_t* raw, std::uint32_t& bits, int& bit_count);
 };
 
 // Scalar always; AVX2 where this build has its files. An AVX-512 processor runs the AVX2 table.

@@ -278,8 +278,8 @@ bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink)
     if (wide_line != nullptr && size >= kLineBytes + 4) {
       char* o = out_.data() + used_;
       *o = chars_[kLineBytes];
-      wide_line(data, o + 1);
-      std::memcpy(o + 61, eol_.data(), eol_.size());
+      o = wide_line(data, o + 1);
+      std::memcpy(o, eol_.data(), eol_.size());
       used_ += 61 + eol_.size();
       data += kLineBytes;
       size -= kLineBytes;

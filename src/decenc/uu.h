@@ -61,7 +61,7 @@ class UuEncoder {
   void EncodeLine(const std::uint8_t* data, std::size_t n);
   bool Flush(ByteSink& sink);
   const char* chars_;
-  void (*wide_line_)(const std::uint8_t* in, char* out);  // the kernel level's; may be null
+  char* (*wide_line_)(const std::uint8_t* in, char* out);  // the kernel level's; may be null
   std::string eol_;
   std::vector<std::uint8_t> carry_;
   std::vector<char> out_;

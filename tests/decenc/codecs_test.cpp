@@ -67,13 +67,12 @@ TEST(DecencKernels, TheProcessRunsTheTableOfItsOwnLevelOrTheBestBelow) {
     const DecencKernels* own = tables.Own(level);
     if (own == nullptr) continue;
     EXPECT_TRUE(own->base64_decode_quads && own->base64_encode_block && own->qp_text_run &&
-                own->uue_full_line && own->xxe_full_line)
+                own->uue_full_line && own->xxe_full_line && own->binhex_six_bits)
         << KernelLevelName(level);
     const bool vector = level != KernelLevel::kScalar;
     EXPECT_EQ(own->base64_decode_line76 != nullptr, vector) << KernelLevelName(level);
     EXPECT_EQ(own->base64_encode_line57 != nullptr, vector) << KernelLevelName(level);
     EXPECT_EQ(own->uue_encode_line45 != nullptr, vector) << KernelLevelName(level);
-    EXPECT_EQ(own->binhex_bits192 != nullptr, vector) << KernelLevelName(level);
   }
 }
 
