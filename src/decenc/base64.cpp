@@ -107,20 +107,19 @@ Base64Decoder::Base64Decoder()
 // Whole 76-character lines ended by CR LF or LF decode in place; anything else (other line
 // lengths, blanks, padding, damage) goes through the stage and the character loop.
 bool Base64Decoder::FastLines(const char*& p, const char* end, ByteSink& sink) {
-  const auto line76 = kernels_->base64_decode_line76;
+  const auto lines76 = kernels_->base64_decode_lines76;
   std::size_t produced = 0;
-  while (end - p >= 78) {
-    const std::size_t eol = p[76] == '\n' ? 1 : (p[76] == '\r' && p[77] == '\n') ? 2 : 0;
-    if (eol == 0 || !line76(p, out_.data() + produced)) break;
-    produced += 57;
-    p += 76 + eol;
-    if (produced + 57 + 64 > out_.size()) {
-      if (!sink.Write(out_.data(), produced)) {
-        status_ = DecodeStatus::kWriteError;
-        return false;
-      }
-      produced = 0;
+  for (;;) {
+    // The lines that the output holds (57 bytes each, 64 of slack after them) before a write.
+    const std::size_t room = (out_.size() - 57 - 64 - produced) / 57 + 1;
+    const std::size_t lines = lines76(p, end, room, out_.data() + produced, &p);
+    produced += 57 * lines;
+    if (lines < room) break;
+    if (!sink.Write(out_.data(), produced)) {
+      status_ = DecodeStatus::kWriteError;
+      return false;
     }
+    produced = 0;
   }
   if (produced > 0 && !sink.Write(out_.data(), produced)) {
     status_ = DecodeStatus::kWriteError;
@@ -133,7 +132,7 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
   const char* p = data;
   const char* end = data + size;
-  const bool fast = kernels_->base64_decode_line76 != nullptr;
+  const bool fast = kernels_->base64_decode_lines76 != nullptr;
   while (p < end) {
     if (fast && line_start_ && end - p >= 78 &&
         (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
@@ -239,16 +238,17 @@ bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, Byt
   while (groups > 0) {
     const std::size_t now = groups < kBatch ? groups : kBatch;
     char* o = out_.data();
-    const auto line57 = kernels_->base64_encode_line57;
+    const auto lines57 = kernels_->base64_encode_lines57;
     const auto block = kernels_->base64_encode_block;
-    const bool wide = group_bytes_ == 57 && line57 != nullptr;
-    for (std::size_t g = 0; g < now; ++g) {
-      // The wide line reads 4 bytes past its group: not for the last group of the call.
-      if (wide && (g + 1 < now || groups > now)) {
-        o = line57(data, o);
-      } else {
-        o += block(data, group_bytes_, o);
-      }
+    // The wide lines read 4 bytes past their groups: not for the last group of the call.
+    const std::size_t wide =
+        group_bytes_ == 57 && lines57 != nullptr ? (groups > now ? now : now - 1) : 0;
+    if (wide > 0) {
+      o = lines57(data, wide, eol_.data(), eol_.size(), o);
+      data += wide * group_bytes_;
+    }
+    for (std::size_t g = wide; g < now; ++g) {
+      o += block(data, group_bytes_, o);
       std::memcpy(o, eol_.data(), eol_.size());
       o += eol_.size();
       data += group_bytes_;

@@ -26,14 +26,17 @@ bool XxeFullLineScalar(const char* chars, std::uint8_t* out);
 // kernels_avx2.cpp
 std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
                                   std::size_t* consumed);
-bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out);
+std::size_t Base64DecodeLines76Avx2(const char* in, const char* end, std::size_t max_lines,
+                                    std::uint8_t* out, const char** next);
 std::size_t Base64EncodeBlockAvx2(const std::uint8_t* in, std::size_t n, char* out);
-char* Base64EncodeLine57Avx2(const std::uint8_t* in, char* out);
+char* Base64EncodeLines57Avx2(const std::uint8_t* in, std::size_t lines, const char* eol,
+                              std::size_t eol_size, char* out);
 std::size_t QpTextRunAvx2(const char* data, std::size_t i, std::size_t stop, std::size_t size,
                           std::uint8_t*& out);
 bool UueFullLineAvx2(const char* chars, std::uint8_t* out);
 bool XxeFullLineAvx2(const char* chars, std::uint8_t* out);
-char* UueEncodeLine45Avx2(const std::uint8_t* in, char* out);
+char* UueEncodeLines45Avx2(const std::uint8_t* in, std::size_t lines, char length, const char* eol,
+                           std::size_t eol_size, char* out);
 std::size_t BinHexSixBitsAvx2(const unsigned char* in, std::size_t n, std::size_t* consumed,
                               std::uint8_t* raw, std::uint32_t& bits, int& bit_count);
 #endif

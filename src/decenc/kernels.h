@@ -16,13 +16,17 @@ struct DecencKernels {
   // used. out needs room for consumed / 4 * 3 bytes plus 32 bytes of slack.
   std::size_t (*base64_decode_quads)(const char* in, std::size_t n, std::uint8_t* out,
                                      std::size_t* consumed);
-  // 76 characters to 57 bytes (up to 65 written); false when one is outside the alphabet. May
-  // be null.
-  bool (*base64_decode_line76)(const char* in, std::uint8_t* out);
+  // Up to max_lines MIME lines from in, each 76 alphabet characters and LF or CR LF, while 78
+  // characters are left before end: 57 bytes a line to out (8 more after the last). Returns the
+  // lines decoded and sets *next where the first one not decoded begins. May be null.
+  std::size_t (*base64_decode_lines76)(const char* in, const char* end, std::size_t max_lines,
+                                       std::uint8_t* out, const char** next);
   // As Base64EncodeBlock.
   std::size_t (*base64_encode_block)(const std::uint8_t* in, std::size_t n, char* out);
-  // 57 bytes, reading 4 more, to one 76-character line; returns its end. May be null.
-  char* (*base64_encode_line57)(const std::uint8_t* in, char* out);
+  // lines times 57 bytes, reading 4 past the last, to 76-character lines, each ended by eol;
+  // returns the end. May be null.
+  char* (*base64_encode_lines57)(const std::uint8_t* in, std::size_t lines, const char* eol,
+                                 std::size_t eol_size, char* out);
 
   // Quoted-printable. From data[i], the common case up to stop: text, blanks inside a line,
   // "=XX", CR LF, and where a level can, soft line breaks. Writes at most what it reads (out needs
@@ -35,9 +39,10 @@ struct DecencKernels {
   // (up to 64 written); false, and nothing to count, when one is outside the alphabet.
   bool (*uue_full_line)(const char* chars, std::uint8_t* out);
   bool (*xxe_full_line)(const char* chars, std::uint8_t* out);
-  // 45 bytes, reading 4 more, to the 60 characters of a full UUE line; returns their end. May be
-  // null.
-  char* (*uue_encode_line45)(const std::uint8_t* in, char* out);
+  // lines times 45 bytes, reading 4 past the last, to full UUE lines: the length character, 60
+  // characters, eol. Returns the end. May be null.
+  char* (*uue_encode_lines45)(const std::uint8_t* in, std::size_t lines, char length,
+                              const char* eol, std::size_t eol_size, char* out);
 
   // BinHex. As BinHexDecoder::SixBits: the characters of in[0, n) to bytes at raw (room for
   // n * 3 / 4 + 8), line breaks passed over, until one that is neither of the alphabet nor a line

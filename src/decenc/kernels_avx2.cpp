@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/squeeze_patterns.h"
 #include "decenc/binhex_alphabet.h"
@@ -151,11 +152,22 @@ std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* o
   return static_cast<std::size_t>(o - out) + tail;
 }
 
-// One MIME line of 76 characters: three overlapping 32-character blocks (0, 32 and 44; 44 is a
-// whole number of groups) give its 57 bytes. False when a character is outside the alphabet.
-bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out) {
-  return DecodeBlock32(in, out) && DecodeBlock32(in + 32, out + 24) &&
-         DecodeBlock32(in + 44, out + 33);
+// Each MIME line of 76 characters: three overlapping 32-character blocks (0, 32 and 44; 44 is a
+// whole number of groups) give its 57 bytes.
+std::size_t Base64DecodeLines76Avx2(const char* in, const char* end, std::size_t max_lines,
+                                    std::uint8_t* out, const char** next) {
+  std::size_t lines = 0;
+  while (lines < max_lines && end - in >= 78) {
+    const std::size_t eol = in[76] == '\n' ? 1 : (in[76] == '\r' && in[77] == '\n') ? 2 : 0;
+    if (eol == 0 || !DecodeBlock32(in, out) || !DecodeBlock32(in + 32, out + 24) ||
+        !DecodeBlock32(in + 44, out + 33))
+      break;
+    out += 57;
+    in += 76 + eol;
+    ++lines;
+  }
+  *next = in;
+  return lines;
 }
 
 std::size_t Base64EncodeBlockAvx2(const std::uint8_t* in, std::size_t n, char* out) {
@@ -170,12 +182,17 @@ std::size_t Base64EncodeBlockAvx2(const std::uint8_t* in, std::size_t n, char* o
   return static_cast<std::size_t>(o - out) + Base64EncodeBlockScalar(in + i, n - i, o);
 }
 
-// The 57 bytes of one 76-character line: blocks at 0, 24 and 33 (overlapping), reading 4 more.
-char* Base64EncodeLine57Avx2(const std::uint8_t* in, char* out) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Base64Chars32(Unpack24(in)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), Base64Chars32(Unpack24(in + 24)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 44), Base64Chars32(Unpack24(in + 33)));
-  return out + 76;
+// The 57 bytes of each 76-character line: blocks at 0, 24 and 33 (overlapping), reading 4 more.
+char* Base64EncodeLines57Avx2(const std::uint8_t* in, std::size_t lines, const char* eol,
+                              std::size_t eol_size, char* out) {
+  for (; lines > 0; --lines, in += 57) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Base64Chars32(Unpack24(in)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), Base64Chars32(Unpack24(in + 24)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 44), Base64Chars32(Unpack24(in + 33)));
+    std::memcpy(out + 76, eol, eol_size);
+    out += 76 + eol_size;
+  }
+  return out;
 }
 
 // Quoted-printable: 32 bytes a step while they hold only text, "=XX", soft line breaks, line
@@ -334,16 +351,22 @@ bool XxeFullLineAvx2(const char* in, std::uint8_t* out) {
   return true;
 }
 
-// 45 bytes (reading 4 more) to the 60 characters of a full UUE line: blocks at 0 and 21.
-char* UueEncodeLine45Avx2(const std::uint8_t* in, char* out) {
-  for (int k = 0; k < 2; ++k) {
-    const __m256i v = Unpack24(in + 21 * k);
-    const __m256i zero = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
-    const __m256i chars = _mm256_add_epi8(_mm256_add_epi8(v, _mm256_set1_epi8(0x20)),
-                                          _mm256_and_si256(zero, _mm256_set1_epi8(0x40)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28 * k), chars);
+// Each line's 45 bytes (reading 4 more) to its 60 characters: blocks at 0 and 21.
+char* UueEncodeLines45Avx2(const std::uint8_t* in, std::size_t lines, char length, const char* eol,
+                           std::size_t eol_size, char* out) {
+  for (; lines > 0; --lines, in += 45) {
+    *out = length;
+    for (int k = 0; k < 2; ++k) {
+      const __m256i v = Unpack24(in + 21 * k);
+      const __m256i zero = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
+      const __m256i chars = _mm256_add_epi8(_mm256_add_epi8(v, _mm256_set1_epi8(0x20)),
+                                            _mm256_and_si256(zero, _mm256_set1_epi8(0x40)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1 + 28 * k), chars);
+    }
+    std::memcpy(out + 61, eol, eol_size);
+    out += 61 + eol_size;
   }
-  return out + 60;
+  return out;
 }
 
 // BinHex: 32 characters a step to the 192 bits they stand for.

@@ -227,8 +227,8 @@ DecodeStatus UuDecoder::Finish(ByteSink& sink, bool terminated) {
 
 UuEncoder::UuEncoder(UuAlphabet alphabet, std::string eol)
     : chars_(UuEncodeChars(alphabet)),
-      wide_line_(alphabet == UuAlphabet::kUue ? DecencKernelTables().Active().uue_encode_line45
-                                              : nullptr),
+      wide_lines_(alphabet == UuAlphabet::kUue ? DecencKernelTables().Active().uue_encode_lines45
+                                               : nullptr),
       eol_(std::move(eol)),
       out_(1 << 16) {}
 
@@ -263,7 +263,7 @@ bool UuEncoder::Flush(ByteSink& sink) {
 
 bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink) {
   const std::size_t line_room = 1 + 60 + eol_.size();
-  const auto wide_line = wide_line_;
+  const auto wide_lines = wide_lines_;
   if (!carry_.empty()) {
     const std::size_t take = std::min(size, kLineBytes - carry_.size());
     carry_.insert(carry_.end(), data, data + take);
@@ -275,14 +275,15 @@ bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink)
   }
   while (size >= kLineBytes) {
     if (used_ + line_room + 32 > out_.size() && !Flush(sink)) return false;
-    if (wide_line != nullptr && size >= kLineBytes + 4) {
-      char* o = out_.data() + used_;
-      *o = chars_[kLineBytes];
-      o = wide_line(data, o + 1);
-      std::memcpy(o, eol_.data(), eol_.size());
-      used_ += 61 + eol_.size();
-      data += kLineBytes;
-      size -= kLineBytes;
+    if (wide_lines != nullptr && size >= kLineBytes + 4) {
+      // The lines that the output holds before a flush; each reads 4 bytes past its own.
+      const std::size_t lines =
+          std::min((out_.size() - 32 - used_) / line_room, (size - 4) / kLineBytes);
+      char* const o = out_.data() + used_;
+      used_ += static_cast<std::size_t>(
+          wide_lines(data, lines, chars_[kLineBytes], eol_.data(), eol_.size(), o) - o);
+      data += lines * kLineBytes;
+      size -= lines * kLineBytes;
       continue;
     }
     EncodeLine(data, kLineBytes);

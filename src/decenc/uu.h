@@ -61,7 +61,9 @@ class UuEncoder {
   void EncodeLine(const std::uint8_t* data, std::size_t n);
   bool Flush(ByteSink& sink);
   const char* chars_;
-  char* (*wide_line_)(const std::uint8_t* in, char* out);  // the kernel level's; may be null
+  // The kernel level's whole lines; may be null.
+  char* (*wide_lines_)(const std::uint8_t* in, std::size_t lines, char length, const char* eol,
+                       std::size_t eol_size, char* out);
   std::string eol_;
   std::vector<std::uint8_t> carry_;
   std::vector<char> out_;

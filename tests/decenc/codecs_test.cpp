@@ -70,9 +70,9 @@ TEST(DecencKernels, TheProcessRunsTheTableOfItsOwnLevelOrTheBestBelow) {
                 own->uue_full_line && own->xxe_full_line && own->binhex_six_bits)
         << KernelLevelName(level);
     const bool vector = level != KernelLevel::kScalar;
-    EXPECT_EQ(own->base64_decode_line76 != nullptr, vector) << KernelLevelName(level);
-    EXPECT_EQ(own->base64_encode_line57 != nullptr, vector) << KernelLevelName(level);
-    EXPECT_EQ(own->uue_encode_line45 != nullptr, vector) << KernelLevelName(level);
+    EXPECT_EQ(own->base64_decode_lines76 != nullptr, vector) << KernelLevelName(level);
+    EXPECT_EQ(own->base64_encode_lines57 != nullptr, vector) << KernelLevelName(level);
+    EXPECT_EQ(own->uue_encode_lines45 != nullptr, vector) << KernelLevelName(level);
   }
 }
 
