@@ -10,6 +10,7 @@
 #include "decenc/base64.h"
 #include "decenc/binhex.h"
 #include "decenc/byte_sink.h"
+#include "decenc/kernels.h"
 #include "decenc/quoted_printable.h"
 #include "decenc/uu.h"
 
@@ -63,24 +64,27 @@ const std::string& Base64Bare() {
   return text;
 }
 
-template <std::size_t (*kKernel)(const char*, std::size_t, std::uint8_t*, std::size_t*)>
+template <KernelLevel kLevel>
 void BM_Base64Kernel(benchmark::State& state) {
-  if (kKernel == &Base64DecodeQuadsAvx2 && !KernelMayRun(KernelLevel::kAvx2)) {
-    state.SkipWithError(("avx2: " + KernelSkipReason(KernelLevel::kAvx2)).c_str());
+  const DecencKernels* own = DecencKernelTables().Own(kLevel);
+  if (!KernelMayRun(kLevel) || own == nullptr) {
+    const std::string why = KernelMayRun(kLevel) ? "not in this build" : KernelSkipReason(kLevel);
+    state.SkipWithError((std::string(KernelLevelName(kLevel)) + ": " + why).c_str());
     return;
   }
+  const auto kernel = own->base64_decode_quads;
   const std::string& text = Base64Bare();
   std::vector<std::uint8_t> out(text.size() / 4 * 3 + 64);
   std::size_t produced = 0;
   for (auto _ : state) {
     std::size_t used = 0;
-    produced = kKernel(text.data(), text.size(), out.data(), &used);
+    produced = kernel(text.data(), text.size(), out.data(), &used);
     benchmark::DoNotOptimize(out.data());
   }
   Done(state, produced);
 }
-BENCHMARK(BM_Base64Kernel<Base64DecodeQuadsScalar>)->Name("BM_Base64DecodeKernel/scalar");
-BENCHMARK(BM_Base64Kernel<Base64DecodeQuadsAvx2>)->Name("BM_Base64DecodeKernel/avx2");
+BENCHMARK(BM_Base64Kernel<KernelLevel::kScalar>)->Name("BM_Base64DecodeKernel/scalar");
+BENCHMARK(BM_Base64Kernel<KernelLevel::kAvx2>)->Name("BM_Base64DecodeKernel/avx2");
 
 // The streaming decoder over MIME text: 76-character lines with CR LF.
 void BM_Base64DecodeMimeLines(benchmark::State& state) {

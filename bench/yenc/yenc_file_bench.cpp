@@ -13,6 +13,7 @@
 #include "yenc/yenc_decoder.h"
 #include "yenc/yenc_encode_kernel.h"
 #include "yenc/yenc_encoder.h"
+#include "yenc/yenc_kernels.h"
 
 namespace {
 
@@ -64,7 +65,9 @@ int Memory(const char* path, int rounds) {
   // that end a line).
   std::vector<std::uint8_t> check(text_len);
   mimkelv::YencDecodeState st;
-  const auto plain = mimkelv::YencDecodeBlockScalar(text.data(), text_len, true, check.data(), st);
+  const auto plain = mimkelv::YencKernelTables()
+                         .Own(mimkelv::KernelLevel::kScalar)
+                         ->decode(text.data(), text_len, true, check.data(), st);
   if (plain.written != back_len ||
       !std::equal(back.begin(), back.begin() + back_len, check.begin()))
     return 1;

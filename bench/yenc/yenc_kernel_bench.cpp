@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/cpu_features.h"
+#include "yenc/crc32.h"
 #include "yenc/yenc_decode_kernel.h"
 #include "yenc/yenc_encode_kernel.h"
+#include "yenc/yenc_kernels.h"
 
 namespace mimkelv {
 namespace {
@@ -29,18 +31,27 @@ const std::vector<std::uint8_t>& EncodedData() {
   static const std::vector<std::uint8_t> text = [] {
     std::vector<std::uint8_t> t(YencEncodeBound(kSize));
     YencEncodeState state;
-    t.resize(YencEncodeBlockScalar(RandomData().data(), kSize, t.data(), state));
+    t.resize(YencKernelTables()
+                 .Own(KernelLevel::kScalar)
+                 ->encode(RandomData().data(), kSize, t.data(), state));
     return t;
   }();
   return text;
 }
 
-// A kernel above what this machine may run is reported, not run.
-bool MayRun(KernelLevel level, benchmark::State& state) {
-  if (KernelMayRun(level)) return true;
-  state.SkipWithError(
-      (std::string(KernelLevelName(level)) + ": " + KernelSkipReason(level)).c_str());
-  return false;
+// The level's own kernels; a level above what this machine may run, or one this build has no
+// kernels of, is reported, not run.
+const YencKernels* Own(KernelLevel level, benchmark::State& state) {
+  const YencKernels* own = YencKernelTables().Own(level);
+  if (!KernelMayRun(level)) {
+    state.SkipWithError(
+        (std::string(KernelLevelName(level)) + ": " + KernelSkipReason(level)).c_str());
+  } else if (own == nullptr) {
+    state.SkipWithError((std::string(KernelLevelName(level)) + ": not in this build").c_str());
+  } else {
+    return own;
+  }
+  return nullptr;
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -55,57 +66,68 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-template <auto Kernel>
+// The CRC as the decoder takes it (folded where the processor may), and by tables alone.
+void BM_Crc32(benchmark::State& state) {
+  const auto& in = RandomData();
+  for (auto _ : state) benchmark::DoNotOptimize(Crc32(0, in.data(), kSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Crc32);
+
+void BM_Crc32Tables(benchmark::State& state) {
+  const auto& in = RandomData();
+  for (auto _ : state) benchmark::DoNotOptimize(Crc32Tables(0, in.data(), kSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Crc32Tables);
+
+template <KernelLevel kLevel>
 void BM_Encode(benchmark::State& state) {
-  if (!MayRun(Kernel == &YencEncodeBlockAvx512 ? KernelLevel::kAvx512
-              : Kernel == &YencEncodeBlockAvx2 ? KernelLevel::kAvx2
-                                               : KernelLevel::kScalar,
-              state))
-    return;
+  const YencKernels* own = Own(kLevel, state);
+  if (own == nullptr) return;
+  const auto kernel = own->encode;
   const auto& in = RandomData();
   std::vector<std::uint8_t> out(YencEncodeBound(kSize));
   for (auto _ : state) {
     YencEncodeState st;
-    benchmark::DoNotOptimize(Kernel(in.data(), kSize, out.data(), st));
+    benchmark::DoNotOptimize(kernel(in.data(), kSize, out.data(), st));
     benchmark::ClobberMemory();
   }
   // Counted in input bytes, as a file's size is.
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
-BENCHMARK(BM_Encode<&YencEncodeBlockScalar>)->Name("BM_EncodeScalar");
-BENCHMARK(BM_Encode<&YencEncodeBlockAvx2>)->Name("BM_EncodeAvx2");
-BENCHMARK(BM_Encode<&YencEncodeBlockAvx512>)->Name("BM_EncodeAvx512");
+BENCHMARK(BM_Encode<KernelLevel::kScalar>)->Name("BM_EncodeScalar");
+BENCHMARK(BM_Encode<KernelLevel::kAvx2>)->Name("BM_EncodeAvx2");
+BENCHMARK(BM_Encode<KernelLevel::kAvx512>)->Name("BM_EncodeAvx512");
 
 // state.range(0): 1 for the newsreader variant, which also undoes doubled dots at line starts.
-template <auto Kernel>
+template <KernelLevel kLevel>
 void BM_Decode(benchmark::State& state) {
-  if (!MayRun(Kernel == &YencDecodeBlockAvx512 ? KernelLevel::kAvx512
-              : Kernel == &YencDecodeBlockAvx2 ? KernelLevel::kAvx2
-                                               : KernelLevel::kScalar,
-              state))
-    return;
+  const YencKernels* own = Own(kLevel, state);
+  if (own == nullptr) return;
+  const auto kernel = own->decode;
   const auto& in = EncodedData();
   std::vector<std::uint8_t> out(in.size());
   for (auto _ : state) {
     YencDecodeState st;
     st.newsreader = state.range(0) != 0;
-    benchmark::DoNotOptimize(Kernel(in.data(), in.size(), true, out.data(), st));
+    benchmark::DoNotOptimize(kernel(in.data(), in.size(), true, out.data(), st));
     benchmark::ClobberMemory();
   }
   // Counted in encoded bytes read, as a posting's size is.
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
-BENCHMARK(BM_Decode<&YencDecodeBlockScalar>)
+BENCHMARK(BM_Decode<KernelLevel::kScalar>)
     ->Name("BM_DecodeScalar")
     ->ArgName("newsreader")
     ->Arg(0)
     ->Arg(1);
-BENCHMARK(BM_Decode<&YencDecodeBlockAvx2>)
+BENCHMARK(BM_Decode<KernelLevel::kAvx2>)
     ->Name("BM_DecodeAvx2")
     ->ArgName("newsreader")
     ->Arg(0)
     ->Arg(1);
-BENCHMARK(BM_Decode<&YencDecodeBlockAvx512>)
+BENCHMARK(BM_Decode<KernelLevel::kAvx512>)
     ->Name("BM_DecodeAvx512")
     ->ArgName("newsreader")
     ->Arg(0)

@@ -6,6 +6,7 @@
 
 #include "support/fuzz_kernels.h"
 #include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_kernels.h"
 
 namespace {
 
@@ -41,12 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t block = 4 + data[1] % 97;
   data += 2;
   size -= 2;
-  const auto expected = Run(mimkelv::YencDecodeBlockScalar, data, size, block, start);
+  const auto& tables = mimkelv::YencKernelTables();
+  const auto expected =
+      Run(tables.Own(mimkelv::KernelLevel::kScalar)->decode, data, size, block, start);
   mimkelv::fuzz::AtEveryKernelLevel([&](mimkelv::KernelLevel level) {
-    const Kernel kernel = level == mimkelv::KernelLevel::kAvx512 ? mimkelv::YencDecodeBlockAvx512
-                          : level == mimkelv::KernelLevel::kAvx2 ? mimkelv::YencDecodeBlockAvx2
-                                                                 : nullptr;
-    if (kernel && Run(kernel, data, size, block, start) != expected) __builtin_trap();
+    const mimkelv::YencKernels* own = tables.Own(level);
+    if (level != mimkelv::KernelLevel::kScalar && own != nullptr &&
+        Run(own->decode, data, size, block, start) != expected)
+      __builtin_trap();
   });
   return 0;
 }

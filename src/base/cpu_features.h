@@ -1,8 +1,11 @@
 // Which vector kernels may run: what the processor offers, lowered when MIMKELV_KERNEL asks.
-// Every kernel dispatch asks here, so that one variable puts the whole program on one path.
+// Every kernel dispatch asks here (the kernel libraries through a KernelTables, below), so that
+// one variable puts the whole program on one path.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,35 @@ std::string KernelSkipReason(KernelLevel level);
 
 // "kernels run: scalar avx2; skipped: avx512 (not supported)" for RunnableKernelLevels().
 std::string KernelsRunLine();
+
+// One library's kernels, one table per level: Table is a struct of function pointers, the same
+// entries at every level, each level's compiled in files of their own on that level's flags.
+// A level this build has no files for has no table and runs the best one below it, so that a
+// dispatch never goes above a level the processor has (the active level never does).
+template <typename Table>
+class KernelTables {
+ public:
+  constexpr KernelTables(const Table& scalar, const Table* avx2, const Table* avx512)
+      : own_{&scalar, avx2, avx512} {
+    const Table* below = &scalar;
+    for (std::size_t k = 0; k < kLevels; ++k) {
+      if (own_[k] != nullptr) below = own_[k];
+      runs_[k] = below;
+    }
+  }
+
+  // The table to dispatch through now: ActiveKernelLevel()'s, or the best one below it.
+  const Table& Active() const { return *runs_[static_cast<std::size_t>(ActiveKernelLevel())]; }
+
+  // The level's own table, null where this build has none; for tests and benchmarks, which may
+  // call into it only where KernelMayRun(level).
+  const Table* Own(KernelLevel level) const { return own_[static_cast<std::size_t>(level)]; }
+
+ private:
+  static constexpr std::size_t kLevels = std::size(kAllKernelLevels);
+  const Table* own_[kLevels];
+  const Table* runs_[kLevels] = {};
+};
 
 // Dispatches to level (never above the ceiling) until the object goes; for tests that compare
 // the kernels of one process. Not for use from several threads at once.

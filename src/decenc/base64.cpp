@@ -4,13 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "base/cpu_features.h"
-#include "decenc/avx2_unpack.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define MIMKELV_X86 1
-#endif
+#include "decenc/kernel_levels.h"
+#include "decenc/kernels.h"
 
 namespace mimkelv::decenc {
 namespace {
@@ -75,118 +70,10 @@ std::size_t Base64DecodeQuadsScalar(const char* in, std::size_t n, std::uint8_t*
   return static_cast<std::size_t>(o - out);
 }
 
-#ifdef MIMKELV_X86
-__attribute__((target("avx2"), always_inline)) inline __m256i Base64Chars32(__m256i values) {
-  __m256i index = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
-  const __m256i less = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), values);
-  index = _mm256_or_si256(index, _mm256_and_si256(less, _mm256_set1_epi8(13)));
-  const __m256i shift =
-      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
-                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
-  return _mm256_add_epi8(_mm256_shuffle_epi8(shift, index), values);
-}
-
-// 32 characters to 24 bytes per step: nibble lookups validate and translate, two
-// multiply-adds pack the 6-bit values. Writes 32 bytes at out; false on a foreign character.
-__attribute__((target("avx2"), always_inline)) inline bool DecodeBlock32(const char* in,
-                                                                         std::uint8_t* out) {
-  const __m256i lut_lo =
-      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
-                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
-  const __m256i lut_hi =
-      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
-                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
-                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
-  const __m256i lut_roll =
-      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
-                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i slash = _mm256_set1_epi8(0x2F);
-  const __m256i merge1 = _mm256_set1_epi32(0x01400140);
-  const __m256i merge2 = _mm256_set1_epi32(0x00011000);
-  const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
-                                        1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
-  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i hi_n = _mm256_and_si256(_mm256_srli_epi32(s, 4), nibble);
-  const __m256i lo_n = _mm256_and_si256(s, nibble);
-  const __m256i hi = _mm256_shuffle_epi8(lut_hi, hi_n);
-  const __m256i lo = _mm256_shuffle_epi8(lut_lo, lo_n);
-  if (!_mm256_testz_si256(lo, hi)) return false;
-  const __m256i eq_slash = _mm256_cmpeq_epi8(s, slash);
-  const __m256i roll = _mm256_shuffle_epi8(lut_roll, _mm256_add_epi8(eq_slash, hi_n));
-  const __m256i values = _mm256_add_epi8(s, roll);
-  const __m256i m1 = _mm256_maddubs_epi16(values, merge1);
-  const __m256i m2 = _mm256_madd_epi16(m1, merge2);
-  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack), lanes);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
-  return true;
-}
-
-__attribute__((target("avx2"))) std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n,
-                                                                  std::uint8_t* out,
-                                                                  std::size_t* consumed) {
-  std::size_t i = 0;
-  std::uint8_t* o = out;
-  while (i + 32 <= n && DecodeBlock32(in + i, o)) {
-    o += 24;
-    i += 32;
-  }
-  std::size_t rest = 0;
-  const std::size_t tail = Base64DecodeQuadsScalar(in + i, n - i, o, &rest);
-  *consumed = i + rest;
-  return static_cast<std::size_t>(o - out) + tail;
-}
-
-// One MIME line of 76 characters: three overlapping 32-character blocks (0, 32 and 44; 44 is a
-// whole number of groups) give its 57 bytes. False when a character is outside the alphabet.
-__attribute__((target("avx2"))) bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out) {
-  return DecodeBlock32(in, out) && DecodeBlock32(in + 32, out + 24) &&
-         DecodeBlock32(in + 44, out + 33);
-}
-
-__attribute__((target("avx2"))) void Base64Encode24Avx2(const std::uint8_t* in, char* out) {
-  const __m256i chars = Base64Chars32(Unpack24Avx2(in));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars);
-}
-
-// The 57 bytes of one 76-character line: blocks at 0, 24 and 33 (overlapping), reading 4 more.
-__attribute__((target("avx2"))) void Base64EncodeLine57Avx2(const std::uint8_t* in, char* out) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Base64Chars32(Unpack24Avx2(in)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), Base64Chars32(Unpack24Avx2(in + 24)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 44), Base64Chars32(Unpack24Avx2(in + 33)));
-}
-#else
-void Base64Encode24Avx2(const std::uint8_t*, char*) {}
-void Base64EncodeLine57Avx2(const std::uint8_t*, char*) {}
-bool Base64DecodeLine76Avx2(const char*, std::uint8_t*) { return false; }
-std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
-                                  std::size_t* consumed) {
-  return Base64DecodeQuadsScalar(in, n, out, consumed);
-}
-#endif
-
-std::size_t Base64DecodeQuads(const char* in, std::size_t n, std::uint8_t* out,
-                              std::size_t* consumed) {
-  if (KernelMayRun(KernelLevel::kAvx2)) return Base64DecodeQuadsAvx2(in, n, out, consumed);
-  return Base64DecodeQuadsScalar(in, n, out, consumed);
-}
-
-std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) {
+std::size_t Base64EncodeBlockScalar(const std::uint8_t* in, std::size_t n, char* out) {
   const auto& pairs = Pairs().pairs;
   char* o = out;
   std::size_t i = 0;
-  if (KernelMayRun(KernelLevel::kAvx2)) {
-    // 24 bytes per step; the loads reach 4 bytes beyond the step, so the last ones stay scalar.
-    while (i + 28 <= n) {
-      Base64Encode24Avx2(in + i, o);
-      i += 24;
-      o += 32;
-    }
-  }
   for (; i + 3 <= n; i += 3) {
     const std::uint32_t v =
         (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
@@ -210,24 +97,29 @@ std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) 
   return static_cast<std::size_t>(o - out);
 }
 
-Base64Decoder::Base64Decoder() : stage_(kStageSize), out_(kOutSize) {}
+std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out) {
+  return DecencKernelTables().Active().base64_encode_block(in, n, out);
+}
+
+Base64Decoder::Base64Decoder()
+    : kernels_(&DecencKernelTables().Active()), stage_(kStageSize), out_(kOutSize) {}
 
 // Whole 76-character lines ended by CR LF or LF decode in place; anything else (other line
 // lengths, blanks, padding, damage) goes through the stage and the character loop.
 bool Base64Decoder::FastLines(const char*& p, const char* end, ByteSink& sink) {
+  const auto lines76 = kernels_->base64_decode_lines76;
   std::size_t produced = 0;
-  while (end - p >= 78) {
-    const std::size_t eol = p[76] == '\n' ? 1 : (p[76] == '\r' && p[77] == '\n') ? 2 : 0;
-    if (eol == 0 || !Base64DecodeLine76Avx2(p, out_.data() + produced)) break;
-    produced += 57;
-    p += 76 + eol;
-    if (produced + 57 + 64 > out_.size()) {
-      if (!sink.Write(out_.data(), produced)) {
-        status_ = DecodeStatus::kWriteError;
-        return false;
-      }
-      produced = 0;
+  for (;;) {
+    // The lines that the output holds (57 bytes each, 64 of slack after them) before a write.
+    const std::size_t room = (out_.size() - 57 - 64 - produced) / 57 + 1;
+    const std::size_t lines = lines76(p, end, room, out_.data() + produced, &p);
+    produced += 57 * lines;
+    if (lines < room) break;
+    if (!sink.Write(out_.data(), produced)) {
+      status_ = DecodeStatus::kWriteError;
+      return false;
     }
+    produced = 0;
   }
   if (produced > 0 && !sink.Write(out_.data(), produced)) {
     status_ = DecodeStatus::kWriteError;
@@ -240,7 +132,7 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return false;
   const char* p = data;
   const char* end = data + size;
-  const bool fast = KernelMayRun(KernelLevel::kAvx2);
+  const bool fast = kernels_->base64_decode_lines76 != nullptr;
   while (p < end) {
     if (fast && line_start_ && end - p >= 78 &&
         (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
@@ -278,7 +170,7 @@ bool Base64Decoder::Process(ByteSink& sink) {
   while (pos < staged_) {
     if (quad_size_ == 0 && !padded_) {
       std::size_t used = 0;
-      produced += Base64DecodeQuads(s + pos, staged_ - pos, out + produced, &used);
+      produced += kernels_->base64_decode_quads(s + pos, staged_ - pos, out + produced, &used);
       pos += used;
       if (pos == staged_) break;
     }
@@ -333,7 +225,9 @@ DecodeStatus Base64Decoder::Finish(ByteSink& sink) {
 }
 
 Base64Encoder::Base64Encoder(std::size_t line_length, std::string eol)
-    : group_bytes_((line_length < 4 ? 4 : line_length) / 4 * 3), eol_(std::move(eol)) {
+    : kernels_(&DecencKernelTables().Active()),
+      group_bytes_((line_length < 4 ? 4 : line_length) / 4 * 3),
+      eol_(std::move(eol)) {
   carry_.reserve(group_bytes_);
 }
 
@@ -344,15 +238,17 @@ bool Base64Encoder::EmitGroups(const std::uint8_t* data, std::size_t groups, Byt
   while (groups > 0) {
     const std::size_t now = groups < kBatch ? groups : kBatch;
     char* o = out_.data();
-    const bool wide = group_bytes_ == 57 && KernelMayRun(KernelLevel::kAvx2);
-    for (std::size_t g = 0; g < now; ++g) {
-      // The wide line reads 4 bytes past its group: not for the last group of the call.
-      if (wide && (g + 1 < now || groups > now)) {
-        Base64EncodeLine57Avx2(data, o);
-        o += 76;
-      } else {
-        o += Base64EncodeBlock(data, group_bytes_, o);
-      }
+    const auto lines57 = kernels_->base64_encode_lines57;
+    const auto block = kernels_->base64_encode_block;
+    // The wide lines read 4 bytes past their groups: not for the last group of the call.
+    const std::size_t wide =
+        group_bytes_ == 57 && lines57 != nullptr ? (groups > now ? now : now - 1) : 0;
+    if (wide > 0) {
+      o = lines57(data, wide, eol_.data(), eol_.size(), o);
+      data += wide * group_bytes_;
+    }
+    for (std::size_t g = wide; g < now; ++g) {
+      o += block(data, group_bytes_, o);
       std::memcpy(o, eol_.data(), eol_.size());
       o += eol_.size();
       data += group_bytes_;
@@ -384,7 +280,7 @@ bool Base64Encoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& s
 bool Base64Encoder::Finish(ByteSink& sink) {
   if (carry_.empty()) return true;
   std::string out(carry_.size() / 3 * 4 + 4, '\0');
-  out.resize(Base64EncodeBlock(carry_.data(), carry_.size(), out.data()));
+  out.resize(kernels_->base64_encode_block(carry_.data(), carry_.size(), out.data()));
   out += eol_;
   carry_.clear();
   return sink.Write(reinterpret_cast<const std::uint8_t*>(out.data()), out.size());

@@ -12,26 +12,10 @@
 
 namespace mimkelv::decenc {
 
-// Decodes the longest prefix of in that consists of whole quads of alphabet characters (no
-// padding, no white space). Returns the bytes written to out and sets *consumed to the
-// characters used. out needs room for consumed / 4 * 3 bytes plus 32 bytes of slack.
-std::size_t Base64DecodeQuadsScalar(const char* in, std::size_t n, std::uint8_t* out,
-                                    std::size_t* consumed);
-std::size_t Base64DecodeQuadsAvx2(const char* in, std::size_t n, std::uint8_t* out,
-                                  std::size_t* consumed);
-// The AVX2 kernel when KernelMayRun(KernelLevel::kAvx2), else the scalar one.
-std::size_t Base64DecodeQuads(const char* in, std::size_t n, std::uint8_t* out,
-                              std::size_t* consumed);
-// The AVX2 functions below may be called only when KernelMayRun(KernelLevel::kAvx2).
-// 76 characters to 57 bytes; false when any character is outside the alphabet.
-bool Base64DecodeLine76Avx2(const char* in, std::uint8_t* out);
-
-// 24 bytes to 32 characters; reads 4 bytes beyond the 24.
-void Base64Encode24Avx2(const std::uint8_t* in, char* out);
-// 57 bytes to one 76-character line; reads 4 bytes beyond the 57.
-void Base64EncodeLine57Avx2(const std::uint8_t* in, char* out);
+struct DecencKernels;
 
 // Encodes n bytes into 4 * ceil(n / 3) characters with padding; returns the characters written.
+// Runs the kernel of the active level (DecencKernelTables()).
 std::size_t Base64EncodeBlock(const std::uint8_t* in, std::size_t n, char* out);
 
 class Base64Decoder {
@@ -46,6 +30,7 @@ class Base64Decoder {
  private:
   bool Process(ByteSink& sink);
   bool FastLines(const char*& p, const char* end, ByteSink& sink);
+  const DecencKernels* kernels_;  // the kernel level's, when the decoder was made
   bool line_start_ = true;
   std::vector<char> stage_;
   std::size_t staged_ = 0;
@@ -65,6 +50,7 @@ class Base64Encoder {
 
  private:
   bool EmitGroups(const std::uint8_t* data, std::size_t groups, ByteSink& sink);
+  const DecencKernels* kernels_;  // the kernel level's, when the encoder was made
   std::size_t group_bytes_;
   std::string eol_;
   std::vector<std::uint8_t> carry_;

@@ -4,29 +4,15 @@
 #include <array>
 #include <cstring>
 
-#include "base/cpu_features.h"
-#include "decenc/avx2_table.h"
+#include "decenc/binhex_alphabet.h"
+#include "decenc/binhex_six_bits.h"
+#include "decenc/kernel_levels.h"
+#include "decenc/kernels.h"
 
 namespace mimkelv::decenc {
 namespace {
 
-constexpr char kChars[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
-static_assert(sizeof(kChars) == 65);
-constexpr std::uint8_t kInvalid = 0xFF;
-constexpr std::uint8_t kSkip = 0xFE;
-constexpr std::uint8_t kColon = 0xFD;
 constexpr std::uint8_t kRunMarker = 0x90;
-
-constexpr std::array<std::uint8_t, 256> MakeTable() {
-  std::array<std::uint8_t, 256> t{};
-  for (auto& v : t) v = kInvalid;
-  for (int i = 0; i < 64; ++i)
-    t[static_cast<unsigned char>(kChars[i])] = static_cast<std::uint8_t>(i);
-  t[' '] = t['\t'] = t['\r'] = t['\n'] = kSkip;
-  t[':'] = kColon;
-  return t;
-}
-constexpr auto kTable = MakeTable();
 
 constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
   std::array<std::uint16_t, 256> t{};
@@ -61,34 +47,17 @@ std::uint32_t Be32(const std::uint8_t* p) {
          p[3];
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// 32 characters to the 192 bits they stand for, as 24 bytes at out (32 written); false when one
-// is outside the alphabet.
-const Avx2Rows kRows = MakeAvx2Rows(kTable);
-
-__attribute__((target("avx2"), noinline)) bool BinHexBits192(const char* in, std::uint8_t* out) {
-  const Avx2Rows& rows = kRows;
-  __m256i values;
-  if (!TableValues32(in, rows, &values)) return false;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), PackValues32(values));
-  return true;
-}
-#else
-bool BinHexBits192(const char*, std::uint8_t*) { return false; }
-#endif
-
-std::uint64_t LoadBe64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return __builtin_bswap64(v);
-}
-
-void StoreBe64(std::uint8_t* p, std::uint64_t v) {
-  v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
+// The scalar kernel takes one character at a time.
+struct OneByOne {
+  static constexpr bool kSteps32 = false;
+};
 
 }  // namespace
+
+std::size_t BinHexSixBitsScalar(const unsigned char* in, std::size_t n, std::size_t* consumed,
+                                std::uint8_t* raw, std::uint32_t& bits, int& bit_count) {
+  return BinHexSixBits<OneByOne>(in, n, consumed, raw, bits, bit_count);
+}
 
 std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
@@ -112,7 +81,7 @@ std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t
   return crc;
 }
 
-BinHexDecoder::BinHexDecoder() : out_(kOutSize) {}
+BinHexDecoder::BinHexDecoder() : kernels_(&DecencKernelTables().Active()), out_(kOutSize) {}
 
 void BinHexDecoder::SyncCrc() {
   // Data-fork bytes are all that out_ holds; their CRC is taken in bulk.
@@ -216,46 +185,7 @@ void BinHexDecoder::Expanded(std::uint8_t b) {
 
 std::size_t BinHexDecoder::SixBits(const unsigned char* in, std::size_t n, std::size_t* consumed,
                                    std::uint8_t* raw) {
-  const bool wide = KernelMayRun(KernelLevel::kAvx2);
-  std::size_t i = 0;
-  std::size_t o = 0;
-  while (i < n) {
-    const unsigned char c = in[i];
-    if (c == '\r' || c == '\n') {
-      ++i;
-      continue;
-    }
-    std::uint8_t block[32];
-    if (wide && i + 32 <= n && BinHexBits192(reinterpret_cast<const char*>(in + i), block)) {
-      // 192 new bits after the 0, 2 or 4 left over; as many are left over after them.
-      std::uint64_t a0 = LoadBe64(block), a1 = LoadBe64(block + 8), a2 = LoadBe64(block + 16);
-      const int shift = bit_count_;
-      if (shift != 0) {
-        const std::uint64_t pending = bits_ & ((1u << shift) - 1);
-        bits_ = static_cast<std::uint32_t>(a2 & ((1u << shift) - 1));
-        a2 = (a1 << (64 - shift)) | (a2 >> shift);
-        a1 = (a0 << (64 - shift)) | (a1 >> shift);
-        a0 = (pending << (64 - shift)) | (a0 >> shift);
-      }
-      StoreBe64(raw + o, a0);
-      StoreBe64(raw + o + 8, a1);
-      StoreBe64(raw + o + 16, a2);
-      o += 24;
-      i += 32;
-      continue;
-    }
-    const std::uint8_t v = kTable[c];
-    if (v >= 64) break;  // the closing ":", a blank or damage: the byte-wise way decides
-    bits_ = (bits_ << 6) | v;
-    bit_count_ += 6;
-    if (bit_count_ >= 8) {
-      bit_count_ -= 8;
-      raw[o++] = static_cast<std::uint8_t>(bits_ >> bit_count_);
-    }
-    ++i;
-  }
-  *consumed = i;
-  return o;
+  return kernels_->binhex_six_bits(in, n, consumed, raw, bits_, bit_count_);
 }
 
 bool BinHexDecoder::Failed(ByteSink& sink) {
@@ -317,9 +247,9 @@ bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
       if (!Expand(raw, n, sink)) return false;
       if (consumed > 0) continue;
     }
-    const std::uint8_t v = kTable[in[i++]];
+    const std::uint8_t v = kBinHexTable[in[i++]];
     if (!in_data_) {
-      if (v == kColon) in_data_ = true;
+      if (v == kBinHexColon) in_data_ = true;
       continue;
     }
     if (v < 64) {
@@ -330,9 +260,9 @@ bool BinHexDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
         const std::uint8_t b = static_cast<std::uint8_t>(bits_ >> bit_count_);
         if (!Expand(&b, 1, sink)) return false;
       }
-    } else if (v == kColon) {
+    } else if (v == kBinHexColon) {
       closed_ = true;
-    } else if (v != kSkip) {
+    } else if (v != kBinHexSkip) {
       status_ = DecodeStatus::kDamaged;
       return false;
     }
@@ -369,7 +299,7 @@ void BinHexEncoder::Coded(std::uint8_t b) {
   bit_count_ += 8;
   while (bit_count_ >= 6) {
     bit_count_ -= 6;
-    Char(kChars[(bits_ >> bit_count_) & 63]);
+    Char(kBinHexChars[(bits_ >> bit_count_) & 63]);
   }
 }
 
@@ -452,7 +382,7 @@ bool BinHexEncoder::Finish(ByteSink& sink) {
   Crc(sink);  // data fork
   Crc(sink);  // empty resource fork
   EndRun();
-  if (bit_count_ > 0) Char(kChars[(bits_ << (6 - bit_count_)) & 63]);
+  if (bit_count_ > 0) Char(kBinHexChars[(bits_ << (6 - bit_count_)) & 63]);
   out_[used_++] = ':';
   for (char e : eol_) out_[used_++] = e;
   return Flush(sink);

@@ -13,6 +13,8 @@
 
 namespace mimkelv::decenc {
 
+struct DecencKernels;
+
 // CRC-16 with polynomial 0x1021 and zero start, as BinHex computes it.
 std::uint16_t BinHexCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size);
 
@@ -55,6 +57,7 @@ class BinHexDecoder {
   bool Flush(ByteSink& sink);
   bool Failed(ByteSink& sink);  // after a failure: hands on what it may keep; false
   void SyncCrc();
+  const DecencKernels* kernels_;  // the kernel level's, when the decoder was made
   Stage stage_ = Stage::kNameLength;
   bool in_data_ = false;
   bool closed_ = false;

@@ -12,6 +12,8 @@
 
 namespace mimkelv::decenc {
 
+struct DecencKernels;
+
 class QuotedPrintableDecoder {
  public:
   QuotedPrintableDecoder();
@@ -23,6 +25,7 @@ class QuotedPrintableDecoder {
   void Put(char c);
   void PutBlanks();
   bool Flush(ByteSink& sink);
+  const DecencKernels* kernels_;  // the kernel level's, when the decoder was made
   State state_ = State::kText;
   char hex_ = 0;
   std::string blanks_;     // blanks that may still turn out to be trailing

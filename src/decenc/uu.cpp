@@ -3,32 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/cpu_features.h"
-#include "decenc/avx2_table.h"
-#include "decenc/avx2_unpack.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define MIMKELV_X86 1
-#endif
+#include "decenc/kernel_levels.h"
+#include "decenc/kernels.h"
+#include "decenc/uu_alphabets.h"
 
 namespace mimkelv::decenc {
 namespace {
-
-constexpr char kUueChars[] = "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
-constexpr char kXxeChars[] = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-static_assert(sizeof(kUueChars) == 65 && sizeof(kXxeChars) == 65);
-
-constexpr std::array<std::uint8_t, 256> MakeTable(const char* chars, bool blank_is_zero) {
-  std::array<std::uint8_t, 256> t{};
-  for (auto& v : t) v = kUuInvalid;
-  for (int i = 0; i < 64; ++i)
-    t[static_cast<unsigned char>(chars[i])] = static_cast<std::uint8_t>(i);
-  if (blank_is_zero) t[' '] = 0;
-  return t;
-}
-constexpr auto kUueTable = MakeTable(kUueChars, true);
-constexpr auto kXxeTable = MakeTable(kXxeChars, false);
 
 // Decoded bytes are written in batches of this size: each write has costs of its own in the file
 // system, and batches of 64 KiB made a whole decode markedly slower.
@@ -36,58 +16,33 @@ constexpr std::size_t kOutSize = 1 << 18;
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kLineBytes = 45;
 
-#ifdef MIMKELV_X86
-// 32 UUE characters to 24 bytes: the value is (c - 32) & 63 for c in 0x20..0x60.
-__attribute__((target("avx2"), always_inline)) inline bool UueBlock32(const char* in,
-                                                                      std::uint8_t* out) {
-  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi8(s, _mm256_set1_epi8(0x1F)),
-                                      _mm256_cmpgt_epi8(_mm256_set1_epi8(0x61), s));
-  if (_mm256_movemask_epi8(ok) != -1) return false;
-  const __m256i values =
-      _mm256_and_si256(_mm256_sub_epi8(s, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x3F));
-  const __m256i m1 = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
-  const __m256i m2 = _mm256_madd_epi16(m1, _mm256_set1_epi32(0x00011000));
-  const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
-                                        1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(m2, pack),
-                                                     _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
-  return true;
-}
-
-// 60 characters of a full line: blocks at 0 and 28 (a whole number of groups), 53 bytes written.
-__attribute__((target("avx2"))) bool UueFullLineAvx2(const char* in, std::uint8_t* out) {
-  return UueBlock32(in, out) && UueBlock32(in + 28, out + 21);
-}
-
-// The same for XXE, whose alphabet needs a table.
-__attribute__((target("avx2"))) bool XxeFullLineAvx2(const char* in, std::uint8_t* out) {
-  static const Avx2Rows rows = MakeAvx2Rows(kXxeTable);
-  __m256i a, b;
-  if (!TableValues32(in, rows, &a) || !TableValues32(in + 28, rows, &b)) return false;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), PackValues32(a));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 21), PackValues32(b));
-  return true;
-}
-
-// 45 bytes (reading 4 more) to the 60 characters of a full UUE line: blocks at 0 and 21.
-__attribute__((target("avx2"))) void UueEncode45Avx2(const std::uint8_t* in, char* out) {
-  for (int k = 0; k < 2; ++k) {
-    const __m256i v = Unpack24Avx2(in + 21 * k);
-    const __m256i zero = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
-    const __m256i chars = _mm256_add_epi8(_mm256_add_epi8(v, _mm256_set1_epi8(0x20)),
-                                          _mm256_and_si256(zero, _mm256_set1_epi8(0x40)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28 * k), chars);
+// A full line's 60 characters to its 45 bytes, one group at a time.
+template <const std::array<std::uint8_t, 256>& kTable>
+bool FullLineScalar(const char* chars, std::uint8_t* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(chars);
+  std::uint8_t* o = out;
+  std::uint8_t bad = 0;
+  for (int i = 0; i < 60; i += 4) {
+    const std::uint8_t a = kTable[s[i]], b = kTable[s[i + 1]], c = kTable[s[i + 2]],
+                       d = kTable[s[i + 3]];
+    bad |= static_cast<std::uint8_t>(a | b | c | d);
+    o[0] = static_cast<std::uint8_t>((a << 2) | (b >> 4));
+    o[1] = static_cast<std::uint8_t>((b << 4) | (c >> 2));
+    o[2] = static_cast<std::uint8_t>((c << 6) | d);
+    o += 3;
   }
+  return (bad & 0x80) == 0;
 }
-#else
-bool UueFullLineAvx2(const char*, std::uint8_t*) { return false; }
-bool XxeFullLineAvx2(const char*, std::uint8_t*) { return false; }
-void UueEncode45Avx2(const std::uint8_t*, char*) {}
-#endif
 
 }  // namespace
+
+bool UueFullLineScalar(const char* chars, std::uint8_t* out) {
+  return FullLineScalar<kUueTable>(chars, out);
+}
+
+bool XxeFullLineScalar(const char* chars, std::uint8_t* out) {
+  return FullLineScalar<kXxeTable>(chars, out);
+}
 
 const std::array<std::uint8_t, 256>& UuDecodeTable(UuAlphabet alphabet) {
   return alphabet == UuAlphabet::kUue ? kUueTable : kXxeTable;
@@ -98,7 +53,11 @@ const char* UuEncodeChars(UuAlphabet alphabet) {
 }
 
 UuDecoder::UuDecoder(UuAlphabet alphabet)
-    : alphabet_(alphabet), table_(UuDecodeTable(alphabet)), out_(kOutSize) {}
+    : alphabet_(alphabet),
+      table_(UuDecodeTable(alphabet)),
+      full_line_(alphabet == UuAlphabet::kUue ? DecencKernelTables().Active().uue_full_line
+                                              : DecencKernelTables().Active().xxe_full_line),
+      out_(kOutSize) {}
 
 bool UuDecoder::Line(std::string_view line) {
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -184,28 +143,8 @@ bool UuDecoder::Skip() {
 // A full line of 45 bytes, decoded straight into the output; false (nothing written) when a
 // character is foreign, so that Line() reports it.
 bool UuDecoder::FullLine(const char* chars) {
-  if (KernelMayRun(KernelLevel::kAvx2)) {
-    // The output keeps 64 bytes of room (Feed flushes before), enough for the wide stores.
-    const bool ok = alphabet_ == UuAlphabet::kUue ? UueFullLineAvx2(chars, out_.data() + used_)
-                                                  : XxeFullLineAvx2(chars, out_.data() + used_);
-    if (!ok) return false;
-    used_ += 45;
-    decoded_ += 45;
-    return true;
-  }
-  const auto* s = reinterpret_cast<const unsigned char*>(chars);
-  std::uint8_t* o = out_.data() + used_;
-  std::uint8_t bad = 0;
-  for (int i = 0; i < 60; i += 4) {
-    const std::uint8_t a = table_[s[i]], b = table_[s[i + 1]], c = table_[s[i + 2]],
-                       d = table_[s[i + 3]];
-    bad |= static_cast<std::uint8_t>(a | b | c | d);
-    o[0] = static_cast<std::uint8_t>((a << 2) | (b >> 4));
-    o[1] = static_cast<std::uint8_t>((b << 4) | (c >> 2));
-    o[2] = static_cast<std::uint8_t>((c << 6) | d);
-    o += 3;
-  }
-  if (bad & 0x80) return false;
+  // The output keeps 64 bytes of room (Feed flushes before), enough for the wide stores.
+  if (!full_line_(chars, out_.data() + used_)) return false;
   used_ += 45;
   decoded_ += 45;
   return true;
@@ -287,7 +226,11 @@ DecodeStatus UuDecoder::Finish(ByteSink& sink, bool terminated) {
 }
 
 UuEncoder::UuEncoder(UuAlphabet alphabet, std::string eol)
-    : chars_(UuEncodeChars(alphabet)), eol_(std::move(eol)), out_(1 << 16) {}
+    : chars_(UuEncodeChars(alphabet)),
+      wide_lines_(alphabet == UuAlphabet::kUue ? DecencKernelTables().Active().uue_encode_lines45
+                                               : nullptr),
+      eol_(std::move(eol)),
+      out_(1 << 16) {}
 
 void UuEncoder::EncodeLine(const std::uint8_t* data, std::size_t n) {
   char* o = out_.data() + used_;
@@ -320,6 +263,7 @@ bool UuEncoder::Flush(ByteSink& sink) {
 
 bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink) {
   const std::size_t line_room = 1 + 60 + eol_.size();
+  const auto wide_lines = wide_lines_;
   if (!carry_.empty()) {
     const std::size_t take = std::min(size, kLineBytes - carry_.size());
     carry_.insert(carry_.end(), data, data + take);
@@ -329,17 +273,17 @@ bool UuEncoder::Feed(const std::uint8_t* data, std::size_t size, ByteSink& sink)
     EncodeLine(carry_.data(), kLineBytes);
     carry_.clear();
   }
-  const bool wide = chars_ == UuEncodeChars(UuAlphabet::kUue) && KernelMayRun(KernelLevel::kAvx2);
   while (size >= kLineBytes) {
     if (used_ + line_room + 32 > out_.size() && !Flush(sink)) return false;
-    if (wide && size >= kLineBytes + 4) {
-      char* o = out_.data() + used_;
-      *o = chars_[kLineBytes];
-      UueEncode45Avx2(data, o + 1);
-      std::memcpy(o + 61, eol_.data(), eol_.size());
-      used_ += 61 + eol_.size();
-      data += kLineBytes;
-      size -= kLineBytes;
+    if (wide_lines != nullptr && size >= kLineBytes + 4) {
+      // The lines that the output holds before a flush; each reads 4 bytes past its own.
+      const std::size_t lines =
+          std::min((out_.size() - 32 - used_) / line_room, (size - 4) / kLineBytes);
+      char* const o = out_.data() + used_;
+      used_ += static_cast<std::size_t>(
+          wide_lines(data, lines, chars_[kLineBytes], eol_.data(), eol_.size(), o) - o);
+      data += lines * kLineBytes;
+      size -= lines * kLineBytes;
       continue;
     }
     EncodeLine(data, kLineBytes);

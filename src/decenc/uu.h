@@ -38,6 +38,7 @@ class UuDecoder {
   bool Flush(ByteSink& sink);
   UuAlphabet alphabet_;
   const std::array<std::uint8_t, 256>& table_;
+  bool (*full_line_)(const char* chars, std::uint8_t* out);  // the kernel level's
   std::string carry_;
   std::vector<std::uint8_t> out_;
   std::size_t used_ = 0;
@@ -60,6 +61,9 @@ class UuEncoder {
   void EncodeLine(const std::uint8_t* data, std::size_t n);
   bool Flush(ByteSink& sink);
   const char* chars_;
+  // The kernel level's whole lines; may be null.
+  char* (*wide_lines_)(const std::uint8_t* in, std::size_t lines, char length, const char* eol,
+                       std::size_t eol_size, char* out);
   std::string eol_;
   std::vector<std::uint8_t> carry_;
   std::vector<char> out_;

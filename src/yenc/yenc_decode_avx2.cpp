@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/squeeze_patterns.h"
-#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_kernel_levels.h"
 
 namespace mimkelv {
 
@@ -95,7 +95,7 @@ inline std::uint8_t* Emit(const SqueezePattern* table, __m256i v, __m256i specia
 template <bool kNewsreader>
 YencDecodeStep DecodeAvx2(const std::uint8_t* in, std::size_t n, bool at_end, std::uint8_t* out,
                           YencDecodeState& state) {
-  YencDecodeStep step;
+  YencDecodeStep step{};
   if (state.ended) return step;
   const SqueezePattern* const table = SqueezePatterns();
   const char none = -1;

@@ -4,7 +4,7 @@
 // kernel for that stretch.
 #include <immintrin.h>
 
-#include "yenc/yenc_decode_kernel.h"
+#include "yenc/yenc_kernel_levels.h"
 
 namespace mimkelv {
 
@@ -17,7 +17,7 @@ inline bool IsBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
 
 YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
                                      std::uint8_t* out, YencDecodeState& state) {
-  YencDecodeStep step;
+  YencDecodeStep step{};
   if (state.ended) return step;
   const __m512i eq = _mm512_set1_epi8('=');
   const __m512i cr = _mm512_set1_epi8('\r');

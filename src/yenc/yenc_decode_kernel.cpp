@@ -1,6 +1,7 @@
 #include "yenc/yenc_decode_kernel.h"
 
-#include "base/cpu_features.h"
+#include "yenc/yenc_kernel_levels.h"
+#include "yenc/yenc_kernels.h"
 
 namespace mimkelv {
 
@@ -71,32 +72,9 @@ YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool
   return step;
 }
 
-// A build without a vector kernel runs the scalar one in its place.
-#ifndef MIMKELV_YENC_AVX2
-YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
-                                   std::uint8_t* out, YencDecodeState& state) {
-  return YencDecodeBlockScalar(in, n, at_end, out, state);
-}
-#endif
-
-#ifndef MIMKELV_YENC_AVX512
-YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
-                                     std::uint8_t* out, YencDecodeState& state) {
-  return YencDecodeBlockScalar(in, n, at_end, out, state);
-}
-#endif
-
 YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_end,
                                std::uint8_t* out, YencDecodeState& state) {
-  switch (ActiveKernelLevel()) {
-    case KernelLevel::kAvx512:
-      return YencDecodeBlockAvx512(in, n, at_end, out, state);
-    case KernelLevel::kAvx2:
-      return YencDecodeBlockAvx2(in, n, at_end, out, state);
-    case KernelLevel::kScalar:
-      break;
-  }
-  return YencDecodeBlockScalar(in, n, at_end, out, state);
+  return YencKernelTables().Active().decode(in, n, at_end, out, state);
 }
 
 }  // namespace mimkelv

@@ -37,16 +37,8 @@ struct YencDecodeStep {
 //   "=" e                        e - 106
 //   "." "." at a line start      4 once, in the newsreader variant
 //   any other byte c             c - 42
-// Runs the kernel of ActiveKernelLevel(); every kernel gives the same bytes.
+// Runs the kernel of the active level (YencKernelTables()); every kernel gives the same bytes.
 YencDecodeStep YencDecodeBlock(const std::uint8_t* in, std::size_t n, bool at_end,
                                std::uint8_t* out, YencDecodeState& state);
-
-// The kernels one by one, for tests and benchmarks; each only where KernelMayRun(its level).
-YencDecodeStep YencDecodeBlockScalar(const std::uint8_t* in, std::size_t n, bool at_end,
-                                     std::uint8_t* out, YencDecodeState& state);
-YencDecodeStep YencDecodeBlockAvx2(const std::uint8_t* in, std::size_t n, bool at_end,
-                                   std::uint8_t* out, YencDecodeState& state);
-YencDecodeStep YencDecodeBlockAvx512(const std::uint8_t* in, std::size_t n, bool at_end,
-                                     std::uint8_t* out, YencDecodeState& state);
 
 }  // namespace mimkelv

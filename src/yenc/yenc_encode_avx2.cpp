@@ -3,10 +3,9 @@
 // "=" in front of each critical byte), then cuts that text into lines.
 #include <immintrin.h>
 
-#include <array>
 #include <cstring>
 
-#include "yenc/yenc_encode_kernel.h"
+#include "yenc/yenc_kernel_levels.h"
 
 namespace mimkelv {
 
@@ -14,13 +13,14 @@ namespace {
 
 constexpr std::size_t kRound = 8192;
 
+// Plain arrays, so that no library template is instantiated on this file's flags.
 struct Spread {
-  std::array<std::array<std::uint8_t, 16>, 256> shuffle{};  // source byte, or 0x80 for "="
-  std::array<std::array<std::uint8_t, 16>, 256> add{};      // 61 makes the "=", 64 the escape
+  std::uint8_t shuffle[256][16];  // source byte, or 0x80 for "="
+  std::uint8_t add[256][16];      // 61 makes the "=", 64 the escape
 };
 
 constexpr Spread MakeSpread() {
-  Spread s;
+  Spread s{};
   for (unsigned m = 0; m < 256; ++m) {
     unsigned k = 0;
     for (unsigned bit = 0; bit < 8; ++bit) {
@@ -42,9 +42,8 @@ constexpr Spread kSpread = MakeSpread();
 
 // Spreads 8 encoded bytes (the low half of e) over t; returns the characters written.
 inline std::size_t Spread8(__m128i e, unsigned crit, std::uint8_t* t) {
-  const __m128i index =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[crit].data()));
-  const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread.add[crit].data()));
+  const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[crit]));
+  const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread.add[crit]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm_add_epi8(_mm_shuffle_epi8(e, index), add));
   return 8 + static_cast<std::size_t>(__builtin_popcount(crit));
 }

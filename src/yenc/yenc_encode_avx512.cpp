@@ -4,7 +4,7 @@
 // the escape loop free of hard-to-predict branches.
 #include <immintrin.h>
 
-#include "yenc/yenc_encode_kernel.h"
+#include "yenc/yenc_kernel_levels.h"
 
 namespace mimkelv {
 

@@ -1,6 +1,7 @@
 #include "yenc/yenc_encode_kernel.h"
 
-#include "base/cpu_features.h"
+#include "yenc/yenc_kernel_levels.h"
+#include "yenc/yenc_kernels.h"
 
 namespace mimkelv {
 
@@ -28,32 +29,9 @@ std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::ui
   return static_cast<std::size_t>(o - out);
 }
 
-// A build without a vector kernel runs the scalar one in its place.
-#ifndef MIMKELV_YENC_AVX2
-std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                YencEncodeState& state) {
-  return YencEncodeBlockScalar(in, n, out, state);
-}
-#endif
-
-#ifndef MIMKELV_YENC_AVX512
-std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                  YencEncodeState& state) {
-  return YencEncodeBlockScalar(in, n, out, state);
-}
-#endif
-
 std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                             YencEncodeState& state) {
-  switch (ActiveKernelLevel()) {
-    case KernelLevel::kAvx512:
-      return YencEncodeBlockAvx512(in, n, out, state);
-    case KernelLevel::kAvx2:
-      return YencEncodeBlockAvx2(in, n, out, state);
-    case KernelLevel::kScalar:
-      break;
-  }
-  return YencEncodeBlockScalar(in, n, out, state);
+  return YencKernelTables().Active().encode(in, n, out, state);
 }
 
 }  // namespace mimkelv

@@ -18,16 +18,8 @@ struct YencEncodeState {
 constexpr std::size_t YencEncodeBound(std::size_t n) { return 2 * n + n / 32 + 256; }
 
 // Encodes n bytes into out (at least YencEncodeBound(n) bytes) and returns the bytes written.
-// Runs the kernel of ActiveKernelLevel(); every kernel writes the same bytes.
+// Runs the kernel of the active level (YencKernelTables()); every kernel writes the same bytes.
 std::size_t YencEncodeBlock(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                             YencEncodeState& state);
-
-// The kernels one by one, for tests and benchmarks; each only where KernelMayRun(its level).
-std::size_t YencEncodeBlockScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                  YencEncodeState& state);
-std::size_t YencEncodeBlockAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                YencEncodeState& state);
-std::size_t YencEncodeBlockAvx512(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                  YencEncodeState& state);
 
 }  // namespace mimkelv

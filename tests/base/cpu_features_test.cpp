@@ -71,6 +71,40 @@ TEST(CpuFeatures, AScopedLevelLowersTheDispatchButNeverRaisesIt) {
   EXPECT_EQ(ClmulFoldMayRun(), ceiling != kScalar && CpuSupportsClmul());
 }
 
+// A library built without a level's files has no table for it: a dispatch at that level runs the
+// best table below, never one above the active level.
+TEST(CpuFeatures, KernelTablesRunTheActiveLevelsTableOrTheBestOneBelowIt) {
+  struct Table {
+    KernelLevel level;
+  };
+  static constexpr Table scalar{kScalar}, avx2{kAvx2}, avx512{kAvx512};
+  struct Case {
+    const Table* avx2;
+    const Table* avx512;
+    KernelLevel runs_at[3];  // at scalar, avx2, avx512
+  };
+  const Case cases[] = {
+      {&avx2, &avx512, {kScalar, kAvx2, kAvx512}},
+      {&avx2, nullptr, {kScalar, kAvx2, kAvx2}},
+      {nullptr, &avx512, {kScalar, kScalar, kAvx512}},
+      {nullptr, nullptr, {kScalar, kScalar, kScalar}},
+  };
+  for (const Case& c : cases) {
+    const KernelTables<Table> tables(scalar, c.avx2, c.avx512);
+    EXPECT_EQ(tables.Own(kScalar), &scalar);
+    EXPECT_EQ(tables.Own(kAvx2), c.avx2);
+    EXPECT_EQ(tables.Own(kAvx512), c.avx512);
+    for (KernelLevel level : RunnableKernelLevels()) {
+      ScopedKernelLevel use(level);
+      EXPECT_EQ(tables.Active().level, c.runs_at[static_cast<int>(level)])
+          << KernelLevelName(level);
+    }
+  }
+  // Without a scope the process's own level, chosen once, is the one that runs.
+  const KernelTables<Table> all(scalar, &avx2, &avx512);
+  EXPECT_EQ(all.Active().level, KernelCeiling());
+}
+
 TEST(CpuFeatures, TheRunLineNamesEveryLevelWithTheReasonForEachSkip) {
   const std::string line = KernelsRunLine();
   std::printf("%s\n", line.c_str());

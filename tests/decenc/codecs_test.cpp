@@ -1,12 +1,14 @@
 // The kernels and streaming decoders, fed in pieces of every size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "decenc/base64.h"
 #include "decenc/binhex.h"
+#include "decenc/kernels.h"
 #include "decenc/quoted_printable.h"
 #include "decenc/test_util.h"
 #include "decenc/uu.h"
@@ -48,9 +50,44 @@ std::string EncodeBase64(const std::string& bytes, std::size_t line = 76) {
   });
 }
 
+// The AVX2 kernels are compiled in every x86-64 build, and the process runs its own level's (an
+// AVX-512 processor the AVX2 table, for want of one of its own).
+TEST(DecencKernels, TheProcessRunsTheTableOfItsOwnLevelOrTheBestBelow) {
+  const auto& tables = DecencKernelTables();
+  EXPECT_EQ(tables.Own(KernelLevel::kAvx512), nullptr);
+#if defined(__x86_64__)
+  EXPECT_NE(tables.Own(KernelLevel::kAvx2), nullptr);
+  const KernelLevel runs = std::min(KernelCeiling(), KernelLevel::kAvx2);
+  EXPECT_EQ(&tables.Active(), tables.Own(runs)) << KernelLevelName(runs);
+#else
+  EXPECT_EQ(&tables.Active(), tables.Own(KernelLevel::kScalar));
+#endif
+  // Every level decodes and encodes; the whole-line steps are a vector level's own.
+  for (KernelLevel level : kAllKernelLevels) {
+    const DecencKernels* own = tables.Own(level);
+    if (own == nullptr) continue;
+    EXPECT_TRUE(own->base64_decode_quads && own->base64_encode_block && own->qp_text_run &&
+                own->uue_full_line && own->xxe_full_line && own->binhex_six_bits)
+        << KernelLevelName(level);
+    const bool vector = level != KernelLevel::kScalar;
+    EXPECT_EQ(own->base64_decode_lines76 != nullptr, vector) << KernelLevelName(level);
+    EXPECT_EQ(own->base64_encode_lines57 != nullptr, vector) << KernelLevelName(level);
+    EXPECT_EQ(own->uue_encode_lines45 != nullptr, vector) << KernelLevelName(level);
+  }
+}
+
+// The tables of the vector levels this machine may run, each tested against the scalar one.
+std::vector<mimkelv::testing::LevelTable<DecencKernels>> VectorTables() {
+  auto tables = mimkelv::testing::KernelTablesToRun(DecencKernelTables(), "decenc");
+  tables.erase(tables.begin());  // scalar
+  return tables;
+}
+
+const DecencKernels& Scalar() { return *DecencKernelTables().Own(KernelLevel::kScalar); }
+
 TEST(Base64Kernel, Avx2AndScalarGiveTheSameBytesAndStopAtTheSamePlace) {
-  if (!KernelMayRun(KernelLevel::kAvx2))
-    GTEST_SKIP() << "avx2: " << KernelSkipReason(KernelLevel::kAvx2);
+  const auto tables = VectorTables();
+  if (tables.empty()) GTEST_SKIP() << "avx2: " << KernelSkipReason(KernelLevel::kAvx2);
   std::string text;
   {
     const std::string bytes = RandomBytes(3 * 4000, 7);
@@ -58,33 +95,37 @@ TEST(Base64Kernel, Avx2AndScalarGiveTheSameBytesAndStopAtTheSamePlace) {
     Base64EncodeBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
                       text.data());
   }
-  for (std::size_t bad : {std::size_t{0}, std::size_t{5}, std::size_t{31}, std::size_t{32},
-                          std::size_t{999}, text.size() - 1, text.size()}) {
-    std::string t = text;
-    if (bad < t.size()) t[bad] = '<';
-    std::vector<std::uint8_t> a(t.size() + 64), b(t.size() + 64);
-    std::size_t used_a = 0, used_b = 0;
-    const std::size_t na = Base64DecodeQuadsScalar(t.data(), t.size(), a.data(), &used_a);
-    const std::size_t nb = Base64DecodeQuadsAvx2(t.data(), t.size(), b.data(), &used_b);
-    ASSERT_EQ(used_a, used_b) << bad;
-    ASSERT_EQ(na, nb);
-    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), na));
-    EXPECT_EQ(used_a, bad < t.size() ? bad / 4 * 4 : t.size());
+  for (const auto& [level, table] : tables) {
+    for (std::size_t bad : {std::size_t{0}, std::size_t{5}, std::size_t{31}, std::size_t{32},
+                            std::size_t{999}, text.size() - 1, text.size()}) {
+      std::string t = text;
+      if (bad < t.size()) t[bad] = '<';
+      std::vector<std::uint8_t> a(t.size() + 64), b(t.size() + 64);
+      std::size_t used_a = 0, used_b = 0;
+      const std::size_t na = Scalar().base64_decode_quads(t.data(), t.size(), a.data(), &used_a);
+      const std::size_t nb = table->base64_decode_quads(t.data(), t.size(), b.data(), &used_b);
+      ASSERT_EQ(used_a, used_b) << KernelLevelName(level) << " " << bad;
+      ASSERT_EQ(na, nb);
+      EXPECT_EQ(0, std::memcmp(a.data(), b.data(), na));
+      EXPECT_EQ(used_a, bad < t.size() ? bad / 4 * 4 : t.size());
+    }
   }
 }
 
 TEST(Base64Kernel, EveryCharacterIsJudgedLikeTheScalarPath) {
-  if (!KernelMayRun(KernelLevel::kAvx2))
-    GTEST_SKIP() << "avx2: " << KernelSkipReason(KernelLevel::kAvx2);
-  for (int c = 0; c < 256; ++c) {
-    std::string t(64, 'A');
-    t[37] = static_cast<char>(c);
-    std::vector<std::uint8_t> a(128), b(128);
-    std::size_t used_a = 0, used_b = 0;
-    Base64DecodeQuadsScalar(t.data(), t.size(), a.data(), &used_a);
-    Base64DecodeQuadsAvx2(t.data(), t.size(), b.data(), &used_b);
-    ASSERT_EQ(used_a, used_b) << c;
-    EXPECT_EQ(a, b) << c;
+  const auto tables = VectorTables();
+  if (tables.empty()) GTEST_SKIP() << "avx2: " << KernelSkipReason(KernelLevel::kAvx2);
+  for (const auto& [level, table] : tables) {
+    for (int c = 0; c < 256; ++c) {
+      std::string t(64, 'A');
+      t[37] = static_cast<char>(c);
+      std::vector<std::uint8_t> a(128), b(128);
+      std::size_t used_a = 0, used_b = 0;
+      Scalar().base64_decode_quads(t.data(), t.size(), a.data(), &used_a);
+      table->base64_decode_quads(t.data(), t.size(), b.data(), &used_b);
+      ASSERT_EQ(used_a, used_b) << KernelLevelName(level) << " " << c;
+      EXPECT_EQ(a, b) << c;
+    }
   }
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cpu_features.h"
@@ -25,16 +27,29 @@ inline std::vector<KernelLevel> KernelLevelsToRun() {
   return RunnableKernelLevels();
 }
 
-// The kernel of each level KernelLevelsToRun() names, scalar first.
-template <typename Kernel>
-std::vector<Kernel> KernelsToRun(Kernel scalar, Kernel avx2, Kernel avx512) {
-  std::vector<Kernel> kernels;
+// One level's own kernel table.
+template <typename Table>
+struct LevelTable {
+  KernelLevel level;
+  const Table* table;
+};
+
+// The own table of each level KernelLevelsToRun() names, scalar first. A level that the library
+// has no table for in this build is said once and left out: its calls run a lower level's table.
+template <typename Table>
+std::vector<LevelTable<Table>> KernelTablesToRun(const KernelTables<Table>& tables,
+                                                 const char* library) {
+  static bool said[std::size(kAllKernelLevels)] = {};
+  std::vector<LevelTable<Table>> run;
   for (KernelLevel level : KernelLevelsToRun()) {
-    kernels.push_back(level == KernelLevel::kAvx512 ? avx512
-                      : level == KernelLevel::kAvx2 ? avx2
-                                                    : scalar);
+    if (const Table* own = tables.Own(level)) {
+      run.push_back({level, own});
+    } else if (!std::exchange(said[static_cast<std::size_t>(level)], true)) {
+      std::printf("%s: %s has no kernels of this level in this build\n", KernelLevelName(level),
+                  library);
+    }
   }
-  return kernels;
+  return run;
 }
 
 // The result of run() under the scalar kernels; every other level must give the same.

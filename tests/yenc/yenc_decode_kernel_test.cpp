@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/kernel_levels.h"
+#include "yenc/yenc_kernels.h"
 #include "yenc/yenc_reference.h"
 
 namespace mimkelv {
@@ -44,8 +45,25 @@ std::string DecodeInBlocks(Kernel kernel, const std::string& text, bool newsread
 
 // Every kernel this machine may run, scalar first.
 std::vector<Kernel> Kernels() {
-  return testing::KernelsToRun<Kernel>(YencDecodeBlockScalar, YencDecodeBlockAvx2,
-                                       YencDecodeBlockAvx512);
+  std::vector<Kernel> kernels;
+  for (const auto& own : testing::KernelTablesToRun(YencKernelTables(), "yenc"))
+    kernels.push_back(own.table->decode);
+  return kernels;
+}
+
+// The vector kernels are compiled in every x86-64 build, and the process runs its own level's.
+TEST(YencKernelsTest, TheProcessRunsTheTableOfItsOwnLevel) {
+  const auto& tables = YencKernelTables();
+#if defined(__x86_64__)
+  EXPECT_NE(tables.Own(KernelLevel::kAvx2), nullptr);
+  EXPECT_NE(tables.Own(KernelLevel::kAvx512), nullptr);
+  EXPECT_EQ(&tables.Active(), tables.Own(KernelCeiling())) << KernelLevelName(KernelCeiling());
+#else
+  EXPECT_EQ(&tables.Active(), tables.Own(KernelLevel::kScalar));
+#endif
+  // The CRC fold goes with the vector levels where the processor has carry-less multiplication.
+  EXPECT_EQ(tables.Own(KernelLevel::kScalar)->crc32_fold, nullptr);
+  EXPECT_EQ(tables.Active().crc32_fold != nullptr, ClmulFoldMayRun());
 }
 
 struct TokenCase {

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "support/kernel_levels.h"
+#include "yenc/yenc_kernels.h"
 
 namespace mimkelv {
 namespace {
 
 using Kernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, YencEncodeState&);
+
+const Kernel kScalar = YencKernelTables().Own(KernelLevel::kScalar)->encode;
 
 // Bytes whose encodings need an escape, plus ordinary ones, in the given share.
 std::vector<std::uint8_t> Data(std::size_t n, unsigned critical_percent, unsigned seed) {
@@ -43,7 +46,7 @@ std::vector<std::uint8_t> EncodeInBlocks(Kernel kernel, const std::vector<std::u
 
 TEST(YencEncodeKernelTest, ScalarKeepsLinesOf128OrEscapedPairsOf129) {
   const auto in = Data(100000, 10, 1);
-  const auto out = EncodeInBlocks(YencEncodeBlockScalar, in, nullptr);
+  const auto out = EncodeInBlocks(kScalar, in, nullptr);
   std::size_t start = 0;
   std::size_t lines = 0;
   for (std::size_t i = 0; i + 1 < out.size(); ++i) {
@@ -59,8 +62,9 @@ TEST(YencEncodeKernelTest, ScalarKeepsLinesOf128OrEscapedPairsOf129) {
 
 // The kernels this machine may run, scalar first, and the dispatching entry.
 std::vector<Kernel> Kernels() {
-  std::vector<Kernel> k = testing::KernelsToRun<Kernel>(YencEncodeBlockScalar, YencEncodeBlockAvx2,
-                                                        YencEncodeBlockAvx512);
+  std::vector<Kernel> k;
+  for (const auto& own : testing::KernelTablesToRun(YencKernelTables(), "yenc"))
+    k.push_back(own.table->encode);
   k.push_back(YencEncodeBlock);
   return k;
 }
@@ -71,7 +75,7 @@ TEST(YencEncodeKernelTest, EveryKernelAndEveryBlockingGivesTheSameBytes) {
     for (std::size_t n :
          {0ul, 1ul, 31ul, 32ul, 33ul, 63ul, 64ul, 127ul, 128ul, 129ul, 4097ul, 100003ul}) {
       const auto in = Data(n, percent, static_cast<unsigned>(n + percent));
-      const auto expected = EncodeInBlocks(YencEncodeBlockScalar, in, nullptr);
+      const auto expected = EncodeInBlocks(kScalar, in, nullptr);
       for (std::size_t k = 0; k < kernels.size(); ++k) {
         std::mt19937 cuts(static_cast<unsigned>(n));
         EXPECT_EQ(EncodeInBlocks(kernels[k], in, nullptr), expected)

@@ -1,0 +1,28 @@
+// The BinHex alphabet, character to value, for the scalar and the vector kernels alike: besides
+// the 64 characters, the blanks and line breaks that are passed over and the ":" at either end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace mimkelv::decenc {
+
+inline constexpr char kBinHexChars[] =
+    "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
+static_assert(sizeof(kBinHexChars) == 65);
+inline constexpr std::uint8_t kBinHexInvalid = 0xFF;
+inline constexpr std::uint8_t kBinHexSkip = 0xFE;
+inline constexpr std::uint8_t kBinHexColon = 0xFD;
+
+constexpr std::array<std::uint8_t, 256> MakeBinHexTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (auto& v : t) v = kBinHexInvalid;
+  for (int i = 0; i < 64; ++i)
+    t[static_cast<unsigned char>(kBinHexChars[i])] = static_cast<std::uint8_t>(i);
+  t[' '] = t['\t'] = t['\r'] = t['\n'] = kBinHexSkip;
+  t[':'] = kBinHexColon;
+  return t;
+}
+inline constexpr auto kBinHexTable = MakeBinHexTable();
+
+}  // namespace mimkelv::decenc
