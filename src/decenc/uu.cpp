@@ -13,6 +13,9 @@ namespace {
 // Decoded bytes are written in batches of this size: each write has costs of its own in the file
 // system, and batches of 64 KiB made a whole decode markedly slower.
 constexpr std::size_t kOutSize = 1 << 18;
+// The batch grows to that size from this one as a block's data comes: a mail of many small
+// blocks does not clear a whole batch for each.
+constexpr std::size_t kFirstOutSize = 1 << 12;
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kLineBytes = 45;
 
@@ -57,7 +60,7 @@ UuDecoder::UuDecoder(UuAlphabet alphabet)
       table_(UuDecodeTable(alphabet)),
       full_line_(alphabet == UuAlphabet::kUue ? DecencKernelTables().Active().uue_full_line
                                               : DecencKernelTables().Active().xxe_full_line),
-      out_(kOutSize) {}
+      out_(kFirstOutSize) {}
 
 bool UuDecoder::Line(std::string_view line) {
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -150,6 +153,14 @@ bool UuDecoder::FullLine(const char* chars) {
   return true;
 }
 
+bool UuDecoder::MakeRoom(ByteSink& sink) {
+  if (out_.size() < kOutSize) {
+    out_.resize(std::min(kOutSize, out_.size() * 2));
+    return true;
+  }
+  return Flush(sink);
+}
+
 bool UuDecoder::Flush(ByteSink& sink) {
   if (used_ > 0 && !sink.Write(out_.data(), used_)) {
     status_ = DecodeStatus::kWriteError;
@@ -168,7 +179,7 @@ bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
     if (carry_.empty() && !ended_ && end - p >= 63 &&
         table_[static_cast<unsigned char>(p[0])] == 45 &&
         (p[61] == '\n' || (p[61] == '\r' && p[62] == '\n'))) {
-      if (used_ + 64 > out_.size() && !Flush(sink)) return false;
+      if (used_ + 64 > out_.size() && !MakeRoom(sink)) return false;
       if (FullLine(p + 1)) {
         p += p[61] == '\n' ? 62 : 63;
         continue;
@@ -184,7 +195,7 @@ bool UuDecoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
       }
       break;
     }
-    if (used_ + 64 > out_.size() && !Flush(sink)) return false;
+    if (used_ + 64 > out_.size() && !MakeRoom(sink)) return false;
     bool ok;
     if (carry_.empty() && !ended_ && nl - p >= 61 &&
         table_[static_cast<unsigned char>(p[0])] == 45 &&

@@ -35,6 +35,8 @@ class UuDecoder {
   // A line that is no data line of this alphabet and length: passed over.
   bool Skip();
   bool FullLine(const char* chars);
+  // Room for one more line: the batch grows, or once whole it is written.
+  bool MakeRoom(ByteSink& sink);
   bool Flush(ByteSink& sink);
   UuAlphabet alphabet_;
   const std::array<std::uint8_t, 256>& table_;
