@@ -25,4 +25,16 @@ constexpr std::array<std::uint8_t, 256> MakeBinHexTable() {
 }
 inline constexpr auto kBinHexTable = MakeBinHexTable();
 
+// The same values as a plain array, for code built on a vector file's flags: indexing it calls
+// no function that such a file could build and share with the others.
+struct BinHexValues {
+  std::uint8_t of[256];
+};
+constexpr BinHexValues MakeBinHexValues() {
+  BinHexValues r{};
+  for (int i = 0; i < 256; ++i) r.of[i] = kBinHexTable[static_cast<std::size_t>(i)];
+  return r;
+}
+inline constexpr BinHexValues kBinHexValues = MakeBinHexValues();
+
 }  // namespace mimkelv::decenc

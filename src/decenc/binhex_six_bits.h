@@ -61,7 +61,7 @@ template <typename Wide>
         continue;
       }
     }
-    const std::uint8_t v = kBinHexTable[c];
+    const std::uint8_t v = kBinHexValues.of[c];
     if (v >= 64) break;  // the closing ":", a blank or damage: the byte-wise way decides
     bits = (bits << 6) | v;
     bit_count += 6;

@@ -34,18 +34,19 @@ namespace {
 
 // XXE and BinHex decoding: 32 characters of any 64-character alphabet (7-bit ASCII) to 24 bytes,
 // by a table lookup of eight 16-entry rows. Row h holds characters 16h to 16h + 15; a value with
-// its high bit set marks a character outside the alphabet.
+// its high bit set marks a character outside the alphabet. Made from the alphabet while compiling:
+// no function of a library type is then built on this file's flags.
 struct Rows {
   alignas(32) std::uint8_t row[8][32];
 };
 
-constexpr Rows MakeRows(const std::array<std::uint8_t, 256>& table) {
+consteval Rows MakeRows(const char* alphabet) {
   Rows r{};
-  for (int h = 0; h < 8; ++h) {
-    for (int l = 0; l < 16; ++l) {
-      const std::uint8_t v = table[static_cast<std::size_t>(h * 16 + l)];
-      r.row[h][l] = r.row[h][l + 16] = v < 64 ? v : 0x80;
-    }
+  for (auto& row : r.row)
+    for (auto& v : row) v = 0x80;
+  for (int i = 0; i < 64; ++i) {
+    const auto c = static_cast<unsigned char>(alphabet[i]);
+    r.row[c >> 4][c & 15] = r.row[c >> 4][(c & 15) + 16] = static_cast<std::uint8_t>(i);
   }
   return r;
 }
@@ -333,7 +334,7 @@ namespace {
   return true;
 }
 
-constexpr Rows kXxeRows = MakeRows(kXxeTable);
+constexpr Rows kXxeRows = MakeRows(kXxeChars);
 
 }  // namespace
 
@@ -375,7 +376,7 @@ namespace {
 
 struct Avx2Steps {
   static constexpr bool kSteps32 = true;
-  static constexpr Rows kRows = MakeRows(kBinHexTable);
+  static constexpr Rows kRows = MakeRows(kBinHexChars);
 
   [[gnu::always_inline]] static bool Bits192(const char* in, std::uint8_t* out) {
     __m256i values;
