@@ -20,34 +20,11 @@
 #include <vector>
 
 #include "app/ui/application.h"
+#include "bench/support/event_loop_gap.h"
 #include "archive/ui/archive_ui.h"
 #include "archive/ui/archive_window.h"
 #include "archive/zip_library.h"
 
-namespace {
-
-// The longest gap between the ticks of a 1 ms timer while the event loop runs from start until
-// it is told to quit.
-qint64 LongestGap(const std::function<void(QEventLoop&)>& start, qint64* took) {
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
-  QEventLoop loop;
-  clock.start();
-  tick.start(1);
-  start(loop);
-  loop.exec();
-  *took = clock.elapsed();
-  return longest;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -90,7 +67,7 @@ int main(int argc, char** argv) {
     program.state().WorkDir = work;
     program.state().NoCommandFile = 1;
     qint64 took = 0;
-    const qint64 gap = LongestGap(
+    const qint64 gap = mimkelv::bench::LongestGap(
         [&](QEventLoop& loop) {
           program.archive().OpenArchiveStep();
           program.archive().WhenOpened([&loop] { loop.quit(); });
@@ -107,7 +84,7 @@ int main(int argc, char** argv) {
     program.archive().archive_window()->close();
     qint64 idle_took = 0;
     idle_gap = std::max(
-        idle_gap, LongestGap(
+        idle_gap, mimkelv::bench::LongestGap(
                       [&](QEventLoop& loop) {
                         QTimer::singleShot(static_cast<int>(took), &loop, &QEventLoop::quit);
                       },

@@ -16,32 +16,10 @@
 #include <string>
 
 #include "app/ui/application.h"
+#include "bench/support/event_loop_gap.h"
 #include "decode/ui/decode_ui.h"
 #include "yenc/yenc_encoder.h"
 
-namespace {
-
-// The longest gap between the ticks of a 1 ms timer while wait() runs the event loop.
-qint64 LongestGap(const std::function<void(QEventLoop&)>& start, qint64* took) {
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
-  QEventLoop loop;
-  clock.start();
-  tick.start(1);
-  start(loop);
-  loop.exec();
-  *took = clock.elapsed();
-  return longest;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -68,14 +46,14 @@ int main(int argc, char** argv) {
   program.Start(input);
 
   qint64 decode_took = 0;
-  const qint64 decode_gap = LongestGap(
+  const qint64 decode_gap = mimkelv::bench::LongestGap(
       [&](QEventLoop& loop) {
         program.decode().StartDecode(posting);
         program.decode().WhenDecodeOver([&loop] { loop.quit(); });
       },
       &decode_took);
   qint64 idle_took = 0;
-  const qint64 idle_gap = LongestGap(
+  const qint64 idle_gap = mimkelv::bench::LongestGap(
       [&](QEventLoop& loop) { QTimer::singleShot(static_cast<int>(decode_took), &loop, &QEventLoop::quit); },
       &idle_took);
   std::printf("decode of %zu MiB in the window: %lld ms; longest stall %lld ms, idle loop's %lld ms "

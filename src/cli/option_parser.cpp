@@ -60,15 +60,15 @@ std::string CheckGiven(const CommandTable& table, const ParsedArgs& p) {
   std::size_t at = 0;  // operands taken so far by the operands before
   const std::size_t n = p.operands().size();
   for (std::size_t k = 0; k < table.operands.size(); ++k) {
-    const Operand& spec = table.operands[k];
-    const std::size_t min = static_cast<std::size_t>(spec.min);
+    const Operand& operand = table.operands[k];
+    const std::size_t min = static_cast<std::size_t>(operand.min);
     // Each operand takes what it needs; a repeated one at the end takes the rest.
     const std::size_t left = n - std::min(n, at);
     if (left < min) {
-      return "missing " + spec.name +
+      return "missing " + operand.name +
              (min > 1 ? " (at least " + std::to_string(min) + " are needed)" : "");
     }
-    at += spec.max == kMany ? left : std::min(left, static_cast<std::size_t>(spec.max));
+    at += operand.max == kMany ? left : std::min(left, static_cast<std::size_t>(operand.max));
   }
   if (at < n) return "unexpected operand " + p.operands()[at];
   return {};
