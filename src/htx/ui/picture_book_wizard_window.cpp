@@ -338,6 +338,9 @@ void PictureBookWizardWindow::Build() {
   });
   connect(back_, &QPushButton::clicked, this, &PictureBookWizardWindow::Back);
   connect(next_, &QPushButton::clicked, this, &PictureBookWizardWindow::Forward);
+  // The output panel spans the whole width for its choices along the bottom; the folder lists
+  // it shares the step with must lie above it to take the clicks.
+  lists_->raise();
 }
 
 void PictureBookWizardWindow::AddFavoritePictures(const std::vector<std::string>& lines) {

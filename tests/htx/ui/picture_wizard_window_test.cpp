@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 
 #include "fakes/fake_dialogs.h"
@@ -20,6 +21,7 @@
 #include "platform/console_job_runner.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "widgets/directory_list.h"
 
 namespace mimkelv {
 namespace {
@@ -137,6 +139,36 @@ TEST(PictureWizardWindowTest, PicsModeHidesTheHtxPartsAndWritesInTheNewOrder) {
   f.Get<QLineEdit>(c::kNameBox)->setText("trip");
   f.Next();
   EXPECT_EQ(f.pics_written, std::vector<std::string>{f.pics.File("b.gif")});
+}
+
+// A click on the last step's folder list reaches the list (nothing lies over it) and moves the
+// folder box with it.
+TEST(PictureWizardWindowTest, TheLastStepsFolderListTakesAClick) {
+  WizardWindowFixture f(t::kWizardCaption);
+  f.Next();
+  f.Get<QPushButton>(c::kAddAll)->click();
+  f.Next();  // letters
+  f.Next();  // titles
+  f.Get<QLineEdit>(c::kTitleBox)->setText("Apple");
+  f.Get<QPushButton>(c::kNextPicture)->click();
+  f.Get<QLineEdit>(c::kTitleBox)->setText("Ball");
+  f.Next();  // order
+  f.Next();
+  ASSERT_EQ(f.Heading(), t::kStepFiveHtx);
+  auto* dirs = f.Get<DirectoryList>(c::kDirList);
+  auto* box = f.Get<QLineEdit>(c::kDirBox);
+  const QString before = box->text();
+  ASSERT_GE(dirs->count(), 2);
+  QListWidgetItem* parent_row = dirs->item(dirs->count() - 2);
+  const QPoint at = dirs->viewport()->mapTo(f.w, dirs->visualItemRect(parent_row).center());
+  // Hit-test as the window system does: the widget under the point gets the click.
+  QWidget* hit = f.w->childAt(at);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit, dirs->viewport()) << hit->objectName().toStdString();
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f.w, at));
+  testing::DeliverPostedEvents();  // the list enters the folder once the click is handled
+  EXPECT_NE(box->text().toStdString(), before.toStdString());
+  EXPECT_EQ(box->text().toStdString(), dirs->path().toStdString());
 }
 
 }  // namespace
