@@ -31,6 +31,8 @@ namespace t = htx_texts;
 
 constexpr int kTopRowHeight = 255;
 constexpr int kPageTop = 262;
+constexpr int kTopRowWidth = 7500;  // the buttons, then the page counter
+constexpr int kSmallestPageHeight = 1440;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -74,6 +76,8 @@ HtxViewerWindow::HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dia
 
   BuildTopRow(central);
   BuildContentsPanel(central);
+  // However small a book asks the window to be, its row of buttons and a strip of the page stay.
+  central->setMinimumSize(Px(kTopRowWidth), Px(kPageTop + kSmallestPageHeight));
 
   find_bar_ = new QWidget(central);
   find_bar_->setObjectName("FindBar");
@@ -122,7 +126,7 @@ void HtxViewerWindow::BuildTopRow(QWidget* central) {
   auto* counter = new QLabel(central);
   counter->setObjectName(c::kCounter);
   counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  counter->setGeometry(TwipsRect(5700, 0, 1800, kTopRowHeight));
+  counter->setGeometry(TwipsRect(5700, 0, kTopRowWidth - 5700, kTopRowHeight));
   // The sizing pass's two buttons lie over the row; each closes the window.
   auto* close = Button(central, c::kClose, t::kClose, TwipsRect(8400, 0, kCommand2Width, kTopRowHeight));
   auto* size = Button(central, c::kSizeButton, t::kSizeThisWindow,

@@ -181,6 +181,32 @@ TEST_F(HtxViewerWindowTest, ABookOpensFromTheMainWindow) {
   EXPECT_EQ(Names(tmp_.File("books")), (std::set<std::string>{"book.htx"}));
 }
 
+TEST_F(HtxViewerWindowTest, ABooksTinyOrOffScreenPlaceStillShowsEveryControl) {
+  const std::string pages = tmp_.File("pages");
+  WriteFile(pages + "/index.r29", "5\r\n5\r\n-20000\r\n-20000\r\n");
+  std::filesystem::remove(book_);
+  ASSERT_EQ(std::system(("cd '" + pages + "' && zip -q '" + book_ + "' *").c_str()), 0);
+  Application app;
+  StartupInput input;
+  input.command_tail = "/un " + book_;
+  input.launch_dir = tmp_.path();
+  app.Start(input);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return app.htx().viewer() && app.htx().viewer()->isVisible(); },
+      testing::kHangGuardMs));
+  HtxViewerWindow* viewer = app.htx().viewer();
+  const QRect inside = viewer->centralWidget()->rect();
+  for (const char* name : {c::kCounter, c::kContents})
+    EXPECT_TRUE(inside.contains(viewer->findChild<QWidget*>(name)->geometry())) << name;
+  for (int i = 0; i < 5; ++i) {
+    const QWidget* b = viewer->findChild<QWidget*>(QString::fromStdString(c::ButtonName(i)));
+    EXPECT_TRUE(inside.contains(b->geometry())) << i;
+  }
+  EXPECT_GT(viewer->findChild<QWidget*>(c::kBrowser)->height(), 0);
+  EXPECT_GE(viewer->frameGeometry().x(), 0);
+  EXPECT_GE(viewer->frameGeometry().y(), 0);
+}
+
 TEST_F(HtxViewerWindowTest, SizingPassRecordsTheGeometryAndPacksItFromAWorkFolder) {
   Application app;
   StartupInput input;
