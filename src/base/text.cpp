@@ -111,4 +111,11 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string Printable(std::string s) {
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return s;
+}
+
 }  // namespace mimkelv

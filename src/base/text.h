@@ -27,6 +27,10 @@ std::size_t CharCount(std::string_view s);
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 bool IsValidUtf8(std::string_view s);
 
+// A name or title from a file, made safe for a terminal: control characters (C0 and DEL) are
+// shown as "?", so that no escape sequence in a file reaches the screen.
+std::string Printable(std::string s);
+
 // Appends code point cp (below U+10000) to out in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
 

@@ -8,6 +8,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/text.h"
 #include "cli/command_run.h"
 #include "cli/password_input.h"
 #include "htx/book_pages.h"
@@ -162,8 +163,11 @@ int Pages(const ParsedArgs& args, CommandIo& io, std::istream& in, bool terminal
     io.err << book << ": " << r.reason << "\n";
     return kExitNothing;
   }
-  for (const BookPageEntry& p : r.pages) io.out << p.file_name << "\t" << p.title << "\n";
-  return kExitOk;
+  for (const BookPageEntry& p : r.pages)
+    io.out << Printable(p.file_name) << "\t" << Printable(p.title) << "\n";
+  for (const SkippedPage& p : r.skipped)
+    io.err << book << ": " << Printable(p.name) << ": left out (" << p.reason << ")\n";
+  return r.skipped.empty() ? kExitOk : kExitNothing;
 }
 
 int Run(const std::vector<std::string>& args, CommandIo& io) {

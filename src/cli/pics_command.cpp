@@ -5,6 +5,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/text.h"
 #include "cli/command_run.h"
 #include "cli/pics_progress.h"
 #include "pictures/pics_extract.h"
@@ -47,14 +48,6 @@ CommandTable PicsTable() {
                          .complete = Complete::kDirectory}},
             .operands = {{.name = "FILE", .help = "the PICS file"}}}},
   };
-}
-
-// Names from a file go to a terminal: control characters are shown as "?".
-std::string Printable(std::string s) {
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return s;
 }
 
 struct PicsArgs {

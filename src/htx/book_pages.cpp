@@ -63,7 +63,11 @@ BookPagesResult ReadBookPages(const std::string& book_path, const std::string& p
       result.reason = ZipErrorText(code);
       return result;
     }
-    if (code == ZipCode::kOk && !written.empty()) files.push_back(written);
+    if (code == ZipCode::kOk && !written.empty()) {
+      files.push_back(written);
+    } else {
+      result.skipped.push_back({info.name, ZipErrorText(code)});
+    }
   }
   const Book book = MakeBook(files);
   for (const std::string& page : book.BookPages) {

@@ -11,10 +11,17 @@ struct BookPageEntry {
   std::string title;  // as the contents listing reads it, without its two leading blanks
 };
 
+// A page that is in the book but could not be read, and why.
+struct SkippedPage {
+  std::string name;
+  std::string reason;
+};
+
 struct BookPagesResult {
   bool ok = false;
   std::string reason;  // why the book could not be read
   std::vector<BookPageEntry> pages;
+  std::vector<SkippedPage> skipped;  // in the archive's order
 };
 
 // Extracts the book's pages into a private work folder below temp_root (removed afterwards)

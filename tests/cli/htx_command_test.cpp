@@ -78,6 +78,31 @@ TEST_F(HtxCommandTest, PasswordFromStandardInputAndFailures) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
 }
 
+// A page that cannot be read is named on standard error (exit 1) and the others are still listed;
+// titles reach the terminal without their control characters.
+TEST_F(HtxCommandTest, DamagedPagesAreNamedAndTitlesAreMadeSafe) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  const std::string book = dir.File("mixed.htx");
+  const std::string script =
+      "import sys, zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+      "    z.writestr('a.htm', '<title>\\x1b[2JClear\\x1b]0;owned\\x07</title>')\n"
+      "    z.writestr('b.htm', '<title>Broken page</title>')\n"
+      "    z.writestr('c.htm', '<title>Fine</title>')\n"
+      "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+      "at = data.find(b'Broken page')\n"
+      "data[at] ^= 0x20\n"
+      "open(sys.argv[1], 'wb').write(data)\n";
+  WriteFile(dir.File("make.py"), script);
+  ASSERT_EQ(std::system(("python3 '" + dir.File("make.py") + "' '" + book + "'").c_str()), 0);
+  const Result r = Htx({"pages", book});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "a.htm\t?[2JClear?]0;owned?\nc.htm\tFine\n");
+  EXPECT_NE(r.err.find(book + ": b.htm: left out ("), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
 }  // namespace
 }  // namespace mimkelv::cli
 
