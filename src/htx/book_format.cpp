@@ -49,6 +49,13 @@ Book MakeBook(std::vector<std::string> files) {
   return book;
 }
 
+std::string BookFileFor(const std::vector<std::string>& book_files, const std::string& path) {
+  if (std::find(book_files.begin(), book_files.end(), path) != book_files.end()) return path;
+  const auto it = std::find_if(book_files.begin(), book_files.end(),
+                               [&path](const std::string& f) { return EqualsNoCase(f, path); });
+  return it == book_files.end() ? path : *it;
+}
+
 std::string GeneralNumber(float value) {
   if (!std::isfinite(value)) return "0";
   std::array<char, 64> buf{};

@@ -25,6 +25,10 @@ struct Book {
 // The book from its extracted files' full paths (empty entries are items without a file).
 Book MakeBook(std::vector<std::string> files);
 
+// The book's own file for path: path itself when the book has it, else the one file whose path
+// differs from it in letter case only (books made on Windows link "b.htm" to "B.HTM"), else path.
+std::string BookFileFor(const std::vector<std::string>& book_files, const std::string& path);
+
 // A window rectangle in twips.
 struct WindowPlace {
   double left = 0, top = 0, width = 0, height = 0;

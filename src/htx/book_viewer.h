@@ -114,6 +114,8 @@ class HtxViewerLogic {
   void Closed();
 
   const std::vector<std::string>& BookFiles() const { return book_.BookFiles; }
+  // A link's or a picture's file as the book holds it (see BookFileFor).
+  std::string BookFile(const std::string& path) const { return BookFileFor(book_.BookFiles, path); }
   const std::vector<std::string>& BookPages() const { return book_.BookPages; }
   int CurrentPageIndex() const { return current_; }
   bool SizingMode() const { return book_.BookFiles.empty(); }

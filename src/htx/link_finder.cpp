@@ -134,6 +134,21 @@ bool OpensForReading(const std::string& path) {
   return static_cast<bool>(in);
 }
 
+// The name of dir's file that name links to: name itself, else the first (by name) of the
+// files that differ from it in letter case only; empty when there is none.
+std::string LinkedFileName(const std::string& dir, const std::string& name) {
+  if (OpensForReading(JoinPath(dir, name))) return name;
+  std::error_code ec;
+  std::string found;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (EqualsNoCase(entry, name) && (found.empty() || entry < found) &&
+        OpensForReading(JoinPath(dir, entry)))
+      found = entry;
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<std::string> LinkValuesInHtml(std::string_view s) {
@@ -218,8 +233,9 @@ LinkCheck CheckLink(const std::string& dir, const std::string& raw) {
     return check;
   check.kind = KindOfLink(name);
   if (check.kind == LinkKind::kOther) return check;
-  check.name = name;
-  check.verdict = OpensForReading(JoinPath(dir, name)) ? LinkVerdict::kValid : LinkVerdict::kMissing;
+  const std::string file = LinkedFileName(dir, name);
+  check.name = file.empty() ? name : file;
+  check.verdict = file.empty() ? LinkVerdict::kMissing : LinkVerdict::kValid;
   return check;
 }
 
@@ -289,18 +305,19 @@ void LinkFinder::Record(const FoundLink& found) {
 }
 
 void LinkFinder::Offer(const LinkCheck& check) {
-  const bool image = check.kind == LinkKind::kImage;
-  const char* list = image ? c::kFoundImages : c::kFoundPages;
-  if ((image ? found_images_ : found_pages_).insert(check.name).second)
+  // A style sheet is no page: it is offered with the pictures, which it dresses the pages with
+  // as they do, and its own pictures were collected with the page that named it.
+  const bool page = check.kind == LinkKind::kPage;
+  if (check.kind == LinkKind::kStyleSheet) scanned_.insert(JoinPath(dir_, check.name));
+  const char* list = page ? c::kFoundPages : c::kFoundImages;
+  if ((page ? found_pages_ : found_images_).insert(check.name).second)
     view_.AddItem(list, check.name);
-  if (image) {
+  if (!page) {
     view_.SetEnabled(c::kAddImages, true);
     return;
   }
   view_.SetEnabled(c::kAddPages, true);
   view_.SetEnabled(c::kSpyderHunt, true);
-  // Its pictures were collected with the page that named it.
-  if (check.kind == LinkKind::kStyleSheet) scanned_.insert(JoinPath(dir_, check.name));
 }
 
 void LinkFinder::AddFound(const char* list) {

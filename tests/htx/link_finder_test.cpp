@@ -99,7 +99,10 @@ TEST_F(LinkFinderTest, OnlyPlainNamesInTheDirectoryAreValid) {
       {"http://example.org/photo.jpg", LinkVerdict::kInternet, ""},
       {"//cdn.example.org/photo.jpg", LinkVerdict::kInternet, ""},
       {"gone.htm", LinkVerdict::kMissing, "gone.htm"},
-      {"photo.jpg", LinkVerdict::kMissing, "photo.jpg"},  // the file system tells case apart
+      // Books made where names ignore case link to the file as the directory spells it.
+      {"photo.jpg", LinkVerdict::kValid, "photo.JPG"},
+      {"NEXT.HTM", LinkVerdict::kValid, "next.htm"},
+      {"gone.JPG", LinkVerdict::kMissing, "gone.JPG"},
       {"notes.txt", LinkVerdict::kIgnored, ""},
       {"#top", LinkVerdict::kIgnored, ""},
       {"mailto:me@example.org", LinkVerdict::kIgnored, ""},
@@ -118,8 +121,10 @@ TEST_F(LinkFinderTest, StyleSheetsAreOfferedAndScannedForTheirPictures) {
   WriteFile(dir.File("site.css"), "body { background: url(\"from-css.png\") }");
   Page("one.htm", "<link rel=\"stylesheet\" href=\"site.css\"><img src=photo.JPG>");
   finder.FindPageLinks(dir.File("one.htm"));
-  EXPECT_EQ(view.Items(c::kFoundPages), (Names{"site.css"}));
-  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"from-css.png", "photo.JPG"}));
+  // The sheet is offered with the pictures, never as a page to hunt.
+  EXPECT_EQ(view.Items(c::kFoundPages), Names{});
+  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"site.css", "from-css.png", "photo.JPG"}));
+  EXPECT_FALSE(view.At(c::kSpyderHunt).enabled);
 }
 
 TEST_F(LinkFinderTest, AddButtonsAppendWhatIsNotChosenYet) {

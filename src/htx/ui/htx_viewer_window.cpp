@@ -50,6 +50,8 @@ QVariant BookPageView::loadResource(int type, const QUrl& name) {
   // Pictures and style sheets come from the book's own folder, never from the network.
   const QString scheme = name.scheme();
   if (!scheme.isEmpty() && scheme != "file" && scheme != "qrc") return {};
+  if (book_file && name.isLocalFile())
+    return QTextBrowser::loadResource(type, QUrl::fromLocalFile(book_file(name.toLocalFile())));
   return QTextBrowser::loadResource(type, name);
 }
 
@@ -67,6 +69,9 @@ HtxViewerWindow::HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dia
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
   browser_->move(0, Px(kPageTop));
+  browser_->book_file = [this](const QString& path) {
+    return Q(logic_->BookFile(path.toStdString()));
+  };
   connect(browser_, &QTextBrowser::anchorClicked, this, &HtxViewerWindow::LinkClicked);
   connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
     const QString title = browser_->documentTitle();
@@ -230,7 +235,12 @@ void HtxViewerWindow::LinkClicked(const QUrl& url) {
     logic_->OpenOutsideLink(url.toString().toStdString());
     return;
   }
-  const QUrl target = browser_->source().resolved(url);
+  QUrl target = browser_->source().resolved(url);
+  if (target.isLocalFile()) {
+    QUrl file = QUrl::fromLocalFile(Q(logic_->BookFile(target.toLocalFile().toStdString())));
+    file.setFragment(target.fragment());
+    target = file;
+  }
   if (target.adjusted(QUrl::RemoveFragment) == browser_->source().adjusted(QUrl::RemoveFragment)) {
     if (target.hasFragment()) browser_->scrollToAnchor(target.fragment());
     return;

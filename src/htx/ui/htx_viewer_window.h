@@ -28,6 +28,8 @@ class BookPageView : public QTextBrowser {
  public:
   explicit BookPageView(QWidget* parent) : QTextBrowser(parent) {}
   QVariant loadResource(int type, const QUrl& name) override;
+  // Maps a local file the page asks for onto the book's own file of that name.
+  std::function<QString(const QString&)> book_file;
 };
 
 class HtxViewerWindow : public QMainWindow, public HtxViewerView, public QtFormView {

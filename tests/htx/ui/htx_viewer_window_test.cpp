@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -205,6 +207,41 @@ TEST_F(HtxViewerWindowTest, ABooksTinyOrOffScreenPlaceStillShowsEveryControl) {
   EXPECT_GT(viewer->findChild<QWidget*>(c::kBrowser)->height(), 0);
   EXPECT_GE(viewer->frameGeometry().x(), 0);
   EXPECT_GE(viewer->frameGeometry().y(), 0);
+}
+
+// Books made where names ignore case: a link and a picture spelled otherwise than the files.
+TEST_F(HtxViewerWindowTest, LinksAndPicturesFindTheirFilesWhateverTheLetterCase) {
+  const std::string pages = tmp_.File("mixed");
+  std::filesystem::create_directories(pages);
+  WriteFile(pages + "/A.HTM", "<html><head><title>First</title></head><body>"
+                              "<a href=\"Second.htm\">on</a><img src=\"dot.GIF\"></body></html>");
+  WriteFile(pages + "/second.HTM", "<html><head><title>Second</title></head><body>two</body>");
+  // A 1 x 1 GIF.
+  const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0, 0x80, 0, 0, 0, 0,
+                               0, 0xff, 0xff, 0xff, 0x21, 0xf9, 4, 0, 0, 0, 0, 0, 0x2c, 0, 0, 0,
+                               0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+  WriteFile(pages + "/DOT.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+  const std::string book = tmp_.File("books/mixed.htx");
+  ASSERT_EQ(std::system(("cd '" + pages + "' && zip -q '" + book + "' *").c_str()), 0);
+  Application app;
+  StartupInput input;
+  input.command_tail = "/un " + book;
+  input.launch_dir = tmp_.path();
+  app.Start(input);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return app.htx().viewer() && app.htx().viewer()->isVisible(); },
+      testing::kHangGuardMs));
+  HtxViewerWindow* viewer = app.htx().viewer();
+  auto* browser = viewer->findChild<QTextBrowser*>(c::kBrowser);
+  auto* counter = viewer->findChild<QLabel*>(c::kCounter);
+  EXPECT_EQ(counter->text(), "Page 1 of 2");
+  // The picture was found: the page's image resource is a real picture.
+  const QVariant picture =
+      browser->loadResource(QTextDocument::ImageResource, browser->source().resolved(QUrl("dot.GIF")));
+  EXPECT_FALSE(picture.isNull());
+  emit browser->anchorClicked(QUrl("Second.htm"));
+  EXPECT_EQ(counter->text(), "Page 2 of 2");
+  EXPECT_EQ(viewer->windowTitle(), "Second");
 }
 
 TEST_F(HtxViewerWindowTest, SizingPassRecordsTheGeometryAndPacksItFromAWorkFolder) {
