@@ -79,6 +79,16 @@ bool CheckPics(const PicsIndex& index, const std::string& file, CommandIo& io) {
   return false;
 }
 
+// What the reading left out of the file as a whole; true when anything was.
+bool ReportLeftOut(const PicsIndex& index, const std::string& file, CommandIo& io) {
+  if (index.records_left_out > 0)
+    io.err << file << ": " << index.records_left_out << " more pictures left out: a PICS file holds at most "
+           << kMaxPicsPictures << "\n";
+  if (index.records_cut_short)
+    io.err << file << ": cut short in its last record; the pictures are read from the records before it\n";
+  return index.records_left_out > 0 || index.records_cut_short;
+}
+
 int Pack(const PicsArgs& p, CommandIo& io, ConsoleProgress& shown, PictureLoaderSource load) {
   PicsProgress progress(shown, *p.out);
   if (FileExists(*p.out) || IsDirectory(*p.out)) {
@@ -121,7 +131,7 @@ int List(const std::string& file, CommandIo& io) {
   const PicsIndex index = ReadPicsIndex(file);
   if (!CheckPics(index, file, io)) return kExitNothing;
   const bool abc = index.kind == PicsKind::kWithThumbnails;
-  int code = kExitOk;
+  int code = ReportLeftOut(index, file, io) ? kExitNothing : kExitOk;
   for (const PicsEntry& e : index.entries) {
     const std::string name = abc ? PictureNameOfThumbnail(e.recorded_name) : e.recorded_name;
     io.out << e.declared_size << "\t" << Printable(name) << "\n";
@@ -146,7 +156,7 @@ int Unpack(const PicsArgs& p, CommandIo& io, ConsoleProgress& progress) {
   }
   const PicsExtraction x =
       ExtractPics(file, dir, false, ExistingFiles::kFreeName, UnpackProgress(progress, file));
-  int code = kExitOk;
+  int code = ReportLeftOut(index, file, io) ? kExitNothing : kExitOk;
   for (const std::string& name : x.pictures) {
     const bool failed = std::find(x.failed.begin(), x.failed.end(), name) != x.failed.end();
     if (!failed) io.out << JoinPath(dir, name) << "\n";

@@ -92,6 +92,8 @@ PicsExtraction ExtractPics(const std::string& pics_path, const std::string& dir,
   const PicsIndex index = ReadPicsIndex(pics_path);
   result.status = index.status;
   result.kind = index.kind;
+  result.records_left_out = index.records_left_out;
+  result.records_cut_short = index.records_cut_short;
   if (index.status != PicsReadStatus::kOk) return result;
   UniqueFd in(::open(pics_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {

@@ -21,6 +21,8 @@ struct PicsExtraction {
   std::vector<std::string> pictures;   // the pictures' names alone, in picture order
   std::vector<std::string> cut_short;  // pictures shorter than their records say
   std::vector<std::string> failed;     // names that could not be written
+  std::uint64_t records_left_out = 0;  // records past the file's limit, see PicsIndex
+  bool records_cut_short = false;      // the file ends inside its last record, see PicsIndex
 };
 
 enum class ExistingFiles {

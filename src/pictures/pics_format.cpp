@@ -131,6 +131,99 @@ std::string PictureNameOfThumbnail(std::string_view thumbnail_name) {
   return std::string(thumbnail_name.substr(5, thumbnail_name.size() - 9));
 }
 
+namespace {
+
+std::optional<ParsedRecord> RecordAt(int fd, std::uint64_t at) {
+  std::string record;
+  if (!ReadAt(fd, at, kPicsRecordSize, record)) return std::nullopt;
+  return ParsePicsRecord(record);
+}
+
+// Kind "abc": a record and its thumbnail after another from the header on. Returns where the
+// pictures start.
+std::uint64_t ReadLeadingRecords(int fd, std::uint64_t length, PicsIndex& index) {
+  std::uint64_t at = kPicsHeaderSize;
+  for (; at + kPicsRecordSize <= length; at += kPicsStrideWithThumbnails) {
+    const auto parsed = RecordAt(fd, at);
+    if (!parsed) break;
+    if (index.entries.size() == kMaxPicsPictures) {
+      ++index.records_left_out;
+      continue;
+    }
+    PicsEntry e;
+    e.recorded_name = parsed->name;
+    e.declared_size = parsed->size;
+    e.thumbnail_offset = at + kPicsRecordSize;
+    e.thumbnail_length = std::min<std::uint64_t>(kThumbnailFieldSize, length - e.thumbnail_offset);
+    if (e.thumbnail_length < kThumbnailFieldSize) index.thumbnails_cut_short = true;
+    index.entries.push_back(std::move(e));
+  }
+  return std::min(length, at);
+}
+
+// A kind "xyz" file that ends inside its final record: how much of that record is there, found
+// where the part begins like a record and a whole record lies right before it (or, for a file of
+// one picture, where the part begins with a record's mark). 0 when the records line up nowhere.
+std::uint64_t CutRecordLength(int fd, std::uint64_t length) {
+  const std::string_view mark = kHappy;
+  for (std::uint64_t part = kPicsRecordSize - 1; part >= 1; --part) {
+    if (length < kPicsHeaderSize + part) continue;
+    const std::uint64_t at = length - part;
+    std::string head;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(part, mark.size()));
+    if (!ReadAt(fd, at, n, head) || head != mark.substr(0, n)) continue;
+    if (at >= kPicsHeaderSize + kPicsRecordSize) {
+      if (RecordAt(fd, at - kPicsRecordSize)) return part;
+    } else if (part >= mark.size()) {
+      return part;
+    }
+  }
+  return 0;
+}
+
+// Kind "xyz": the records backwards from the end, picture 0's last in the file. Returns where
+// the pictures end.
+std::uint64_t ReadTrailingRecords(int fd, std::uint64_t length, PicsIndex& index) {
+  std::uint64_t at = length;
+  if (length >= kPicsHeaderSize + kPicsRecordSize && !RecordAt(fd, length - kPicsRecordSize)) {
+    if (const std::uint64_t part = CutRecordLength(fd, length)) {
+      std::string record;
+      ReadAt(fd, length - part, static_cast<std::size_t>(part), record);
+      // The name is whole when the cut fell in the padding after the size.
+      const bool whole_name = record.find('^') != std::string::npos && record.back() == '@';
+      record.resize(kPicsRecordSize, '@');
+      const auto parsed = ParsePicsRecord(record);
+      PicsEntry e;
+      if (parsed && whole_name) e.recorded_name = parsed->name;
+      index.entries.push_back(std::move(e));
+      index.records_cut_short = true;
+      at = length - part;
+    }
+  }
+  for (; at >= kPicsHeaderSize + kPicsRecordSize; at -= kPicsRecordSize) {
+    const auto parsed = RecordAt(fd, at - kPicsRecordSize);
+    if (!parsed) break;
+    if (index.entries.size() == kMaxPicsPictures) {
+      ++index.records_left_out;
+      continue;
+    }
+    PicsEntry e;
+    e.recorded_name = parsed->name;
+    e.declared_size = parsed->size;
+    index.entries.push_back(std::move(e));
+  }
+  if (index.records_cut_short) {
+    // The cut record's size may be cut too: the first picture is what the others leave.
+    std::uint64_t others = 0;
+    for (std::size_t j = 1; j < index.entries.size(); ++j) others += index.entries[j].declared_size;
+    const std::uint64_t area = at - kPicsHeaderSize;
+    index.entries[0].declared_size = others <= area ? area - others : 0;
+  }
+  return at;
+}
+
+}  // namespace
+
 PicsIndex ReadPicsIndex(const std::string& path) {
   PicsIndex index;
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -154,42 +247,12 @@ PicsIndex ReadPicsIndex(const std::string& path) {
     return index;
   }
   index.status = PicsReadStatus::kOk;
-  std::string record;
   std::uint64_t data_start = kPicsHeaderSize;
   std::uint64_t data_end = length;
   if (index.kind == PicsKind::kWithThumbnails) {
-    std::uint64_t at = kPicsHeaderSize;
-    while (index.entries.size() < kMaxPicsPictures && at + kPicsRecordSize <= length) {
-      if (!ReadAt(fd.get(), at, kPicsRecordSize, record)) break;
-      const auto parsed = ParsePicsRecord(record);
-      if (!parsed) break;
-      PicsEntry e;
-      e.recorded_name = parsed->name;
-      e.declared_size = parsed->size;
-      e.thumbnail_offset = at + kPicsRecordSize;
-      e.thumbnail_length = std::min<std::uint64_t>(kThumbnailFieldSize, length - e.thumbnail_offset);
-      if (e.thumbnail_length < kThumbnailFieldSize) index.thumbnails_cut_short = true;
-      index.entries.push_back(std::move(e));
-      at += kPicsStrideWithThumbnails;
-    }
-    data_start = std::min(length, kPicsHeaderSize + index.entries.size() * kPicsStrideWithThumbnails);
+    data_start = ReadLeadingRecords(fd.get(), length, index);
   } else {
-    // Backwards from the end; the first record read is picture 0.
-    std::uint64_t at = length;
-    while (index.entries.size() < kMaxPicsPictures && at >= kPicsHeaderSize + kPicsRecordSize) {
-      at -= kPicsRecordSize;
-      if (!ReadAt(fd.get(), at, kPicsRecordSize, record)) break;
-      const auto parsed = ParsePicsRecord(record);
-      if (!parsed) {
-        at += kPicsRecordSize;
-        break;
-      }
-      PicsEntry e;
-      e.recorded_name = parsed->name;
-      e.declared_size = parsed->size;
-      index.entries.push_back(std::move(e));
-    }
-    data_end = at;
+    data_end = ReadTrailingRecords(fd.get(), length, index);
   }
   std::uint64_t offset = data_start;
   for (PicsEntry& e : index.entries) {

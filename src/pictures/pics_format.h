@@ -53,6 +53,11 @@ struct PicsIndex {
   PicsKind kind = PicsKind::kWithoutThumbnails;
   std::vector<PicsEntry> entries;  // in picture order
   bool thumbnails_cut_short = false;
+  // Records past the limit of kMaxPicsPictures: counted, their pictures not read.
+  std::uint64_t records_left_out = 0;
+  // Kind "xyz": the file ends inside its final record (picture 0's); the records were lined up
+  // from the part that is there, and the first picture's size taken from the rest.
+  bool records_cut_short = false;
 };
 
 // Reads the header and the records. Never reads or allocates beyond the file.

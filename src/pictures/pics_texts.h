@@ -16,6 +16,14 @@ inline constexpr char kWritingFiles[] = "Please wait, wrting files to the disk";
 inline constexpr char kCreatingThumbview[] = "Please wait - Creating Thumbview ";
 inline constexpr char kOf[] = " of ";
 inline constexpr char kDone[] = "Done.";
+// A PICS file of more records than a file may hold: the first 9999 are shown, the rest counted.
+inline constexpr char kPicturesLeftOut[] =
+    "This PICS file records more pictures than the 9999 a PICS file may hold. Only the first 9999 "
+    "are shown; pictures left out:";
+// A kind "xyz" file that ends inside its last record.
+inline constexpr char kRecordsCutShort[] =
+    "This PICS file is damaged: it ends inside the record of its first picture. Its pictures are "
+    "shown as far as the records before it tell them.";
 // A damaged PICS file: said once, naming the pictures that are cut short.
 inline constexpr char kDamagedFile[] =
     "This PICS file is damaged: it ends before all of its pictures. These pictures are cut short:";

@@ -63,9 +63,19 @@ void PictureViewerLogic::Extracted(const PicsExtraction& x) {
   extracted_.insert(extracted_.end(), x.names.begin(), x.names.end());
   std::error_code ec;
   std::filesystem::current_path(state_.TempDir, ec);
+  // Whatever was left out, in one message.
+  std::vector<std::string> parts;
+  if (x.records_left_out > 0)
+    parts.push_back(std::string(t::kPicturesLeftOut) + " " + std::to_string(x.records_left_out));
+  if (x.records_cut_short) parts.push_back(t::kRecordsCutShort);
   if (!x.cut_short.empty()) {
     std::string text = t::kDamagedFile;
     for (const auto& name : x.cut_short) text += "\n" + name;
+    parts.push_back(std::move(text));
+  }
+  if (!parts.empty()) {
+    std::string text = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) text += "\n\n" + parts[i];
     dialogs_.Message(text);
   }
   strip_.ShowPreviewStrip();

@@ -122,6 +122,31 @@ TEST_F(PicsCli, UnpackDefaultsToTheFilesDirectoryAndReportsDamage) {
   EXPECT_EQ(r.out, "9\tc.jpg\n1 pictures\n");
 }
 
+// What a file holds beyond what can be read is said, exit 1, and every whole picture is given.
+TEST_F(PicsCli, PicturesLeftOutAreSaid) {
+  const std::string two = mimkelv::testing::XyzFile({{"a.jpg", "AAAA"}, {"b.jpg", "BBBB"}});
+  WriteFile(dir.File("cut.pics"), two.substr(0, two.size() - 100));
+  auto r = Pics({"list", dir.File("cut.pics")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "4\ta.jpg\n4\tb.jpg\n2 pictures\n");
+  EXPECT_NE(r.err.find(dir.File("cut.pics") + ": cut short in its last record"), std::string::npos);
+  std::filesystem::create_directory(dir.File("cut"));
+  r = Pics({"unpack", "-d", dir.File("cut"), dir.File("cut.pics")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(ReadFile(dir.File("cut/a.jpg")), "AAAA");
+  EXPECT_EQ(ReadFile(dir.File("cut/b.jpg")), "BBBB");
+
+  std::string many = "PICS_1.1.03.xyz:HALVORN-PICS-TAG:";
+  for (int i = 0; i < 10050; ++i) many += mimkelv::testing::Record("p.jpg", 0);
+  WriteFile(dir.File("many.pics"), many);
+  r = Pics({"list", dir.File("many.pics")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("\n9999 pictures\n"), std::string::npos);
+  EXPECT_NE(r.err.find(": 51 more pictures left out: a PICS file holds at most 9999\n"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(PicsCli, FilesThatAreNotPicsAndBadUsage) {
   WriteFile(dir.File("not.pics"), "GIF89a");
   WriteFile(dir.File("abd.pics"),

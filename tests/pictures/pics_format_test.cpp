@@ -278,6 +278,7 @@ TEST(PicsFormatTest, AnExistingFileStaysOrIsReplacedAsTheCallerSays) {
 TEST(PicsFormatTest, TruncatedAndLyingFilesGiveTheCompletePicturesAndNameTheRest) {
   TempDir tmp;
   const std::string abc = AbcFile({{"a.jpg", "AAAA"}, {"b.jpg", "BBBBBBBB"}});
+  const std::string xyz = XyzFile({{"a.jpg", "AAAA"}, {"b.jpg", "BBBBBBBB"}});
   const struct {
     const char* what;
     std::string content;
@@ -291,6 +292,11 @@ TEST(PicsFormatTest, TruncatedAndLyingFilesGiveTheCompletePicturesAndNameTheRest
        {"a.jpg", "b.jpg"}, {"AA", ""}},
       {"abc cut in the second thumbnail", abc.substr(0, 33 + 15238 + 400), {"a.jpg", "b.jpg"},
        {"a.jpg", "b.jpg"}, {"", ""}},
+      // The file ends inside its final record (the first picture's): every picture is whole.
+      {"xyz cut in its final record's padding", xyz.substr(0, xyz.size() - 100), {"a.jpg", "b.jpg"},
+       {}, {"AAAA", "BBBBBBBB"}},
+      {"xyz cut into its final record's name", xyz.substr(0, xyz.size() - 296), {"picture1", "b.jpg"},
+       {}, {"AAAA", "BBBBBBBB"}},
       {"xyz record claims a terabyte",
        "PICS_1.1.03.xyz:HALVORN-PICS-TAG:xyz" + Record("big.jpg", 1099511627776ull),
        {"big.jpg"}, {"big.jpg"}, {"xyz"}},
@@ -315,7 +321,10 @@ TEST(PicsFormatTest, AReaderStopsAfter9999Pictures) {
   std::string f = "PICS_1.1.03.xyz:HALVORN-PICS-TAG:";
   for (int i = 0; i < 10001; ++i) f += Record("p.jpg", 0);
   WriteFile(tmp.File("many.pics"), f);
-  EXPECT_EQ(ReadPicsIndex(tmp.File("many.pics")).entries.size(), 9999u);
+  const PicsIndex index = ReadPicsIndex(tmp.File("many.pics"));
+  EXPECT_EQ(index.entries.size(), 9999u);
+  EXPECT_EQ(index.records_left_out, 2u);  // counted, so that a reader can say so
+  EXPECT_FALSE(index.records_cut_short);
 }
 
 }  // namespace

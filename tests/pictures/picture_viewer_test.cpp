@@ -208,6 +208,17 @@ TEST_F(ViewerTest, ADamagedFileIsSaidOnceWithThePicturesCutShort) {
   EXPECT_EQ(strip.shown, 1);
 }
 
+TEST_F(ViewerTest, EverythingLeftOutOfAFileIsSaidInOneMessage) {
+  std::string many = "PICS_1.1.03.xyz:HALVORN-PICS-TAG:";
+  for (int i = 0; i < 10001; ++i) many += testing::Record("p.jpg", 0);
+  WriteFile(tmp.File("many.pics"), many.substr(0, many.size() - 50));
+  viewer.ReadPicsFile(tmp.File("many.pics"));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, std::string(pics_texts::kPicturesLeftOut) + " 2\n\n" +
+                                          pics_texts::kRecordsCutShort);
+  EXPECT_EQ(strip.shown, 1);
+}
+
 TEST_F(ViewerTest, OpenPicsFileClearsTheOpenWindowsKindOfFilesFirst) {
   for (const char* name : {"old.jpg", "old.BMP", "old.pics", "keep.txt", "old.gif"})
     WriteFile(state.TempDir + "/" + name, "x");
