@@ -536,7 +536,9 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   sub->setAttribute(Qt::WA_DeleteOnClose);
   connect(window, &PictureWindow::closeRequested, sub, &QMdiSubWindow::close);
 
-  const QSize screen = frame.Area()->size();
+  // Sizes are bounded by the screen, not by the frame the window lies in.
+  const QScreen* shown_on = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
+  const QSize screen = shown_on ? shown_on->geometry().size() : frame.Area()->size();
   const int natural_w = window->view().reference_width();
   const int natural_h = window->view().reference_height();
   const PictureWindowPlace place =

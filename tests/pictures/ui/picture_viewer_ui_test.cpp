@@ -10,7 +10,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +35,8 @@
 #include "pictures/ui/favorite_lists_window.h"
 #include "pictures/ui/picture_window.h"
 #include "pictures/ui/preview_strip_window.h"
+#include "pictures/picture_view.h"
+#include "widgets/twips.h"
 #include "pictures/ui/thumbnail_pool.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/qt/qt_job_runner.h"
@@ -148,6 +152,23 @@ TEST_F(ViewerUiTest, TheFrameAndTheOpenWindow) {
   testing::DeliverPostedEvents();
   EXPECT_EQ(ui_.OpenWindow(), nullptr);
   EXPECT_EQ(ReadLinesFirst(), tmp_.File("pics"));
+}
+
+// A picture taller than the screen, opened from the strip, is as high as the screen allows
+// (less 1300 twips), whatever the size of the frame around the windows.
+TEST_F(ViewerUiTest, ATallPictureFromTheStripIsSizedByTheScreen) {
+  WriteFile(tmp_.File("pics/tall.bmp"), Bmp(60, 4000));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(ui_.OpenPictureWindow(tmp_.File("pics/small.bmp"), "small.bmp", tmp_.File("pics"),
+                                    PictureOrigin::kPreviewStrip));
+  // The user makes the frame smaller than the screen.
+  ui_.Frame()->resize(screen->geometry().width() / 2, screen->geometry().height() / 2);
+  testing::DeliverPostedEvents();
+  ASSERT_TRUE(ui_.OpenPictureWindow(tmp_.File("pics/tall.bmp"), "tall.bmp", tmp_.File("pics"),
+                                    PictureOrigin::kPreviewStrip));
+  PictureWindow* w = ui_.PictureWindows().back();
+  EXPECT_EQ(w->height(), Px(Twips(screen->geometry().height()) - 1300 - kFrameHeightTwips));
 }
 
 TEST_F(ViewerUiTest, PictureWindowMenusAndTheirStates) {
