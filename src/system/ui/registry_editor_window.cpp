@@ -139,7 +139,8 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
     drive1_->setPath(path);
     RefreshFiles();
   });
-  connect(extension, &QLineEdit::editingFinished, this, [this] { logic_->ShowWinningDefault(); });
+  // The default line follows the box as it is typed in or filled.
+  connect(extension, &QLineEdit::textChanged, this, [this] { logic_->ShowWinningDefault(); });
 
   dir1_->setPath(QDir::currentPath());
   drive1_->setPath(dir1_->path());

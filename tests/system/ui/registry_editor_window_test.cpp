@@ -151,5 +151,17 @@ TEST_F(RegistryEditorWindowTest, PickAProgramTypeAnExtensionAndSetIt) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// The default line follows the extension box as the user types, before anything is set.
+TEST_F(RegistryEditorWindowTest, TheDefaultLineFollowsTheTypedExtension) {
+  window.OpenForZip(desk.program, desk.tmp.path());
+  auto* line = Child<QLabel>("Label8");
+  EXPECT_NE(line->text().indexOf(".zip files (application/zip)"), -1) << line->text().toStdString();
+  auto* extension = Child<QLineEdit>("Text3");
+  extension->selectAll();
+  QTest::keyClicks(extension, ".KVX");
+  EXPECT_EQ(line->text().indexOf(".zip"), -1) << line->text().toStdString();
+  EXPECT_NE(line->text().indexOf("KVX", 0, Qt::CaseInsensitive), -1) << line->text().toStdString();
+}
+
 }  // namespace
 }  // namespace mimkelv
