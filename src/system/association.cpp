@@ -22,6 +22,8 @@ namespace {
 
 constexpr char kEntryGroup[] = "Desktop Entry";
 constexpr std::size_t kIconLimit = 8 << 20;
+// The installed program's file name, which is also the name of its icon in the theme.
+constexpr char kOwnProgramName[] = "mimkelv";
 constexpr std::size_t kMaxDesktopFiles = 20000;
 
 bool HasControl(std::string_view s) {
@@ -73,6 +75,13 @@ std::string ThemeIconPath(const XdgDirs& dirs, const std::string& icon_path,
   return base + "/" + size + "x" + size + "/mimetypes/" + name + ".png";
 }
 
+// "The program's own icon" as a desktop's icon theme can find it: ours is installed under the
+// program's name; any other program gets the theme's generic one, as a bare file name names no
+// icon at all.
+std::string OwnIconOf(const std::string& program_path) {
+  return FileName(program_path) == kOwnProgramName ? kOwnProgramName : "application-x-executable";
+}
+
 std::string EntryText(const std::string& program_path, const std::string& icon,
                       const std::vector<std::string>& types) {
   std::string mime;
@@ -118,7 +127,7 @@ std::optional<std::string> ProgramEntry(const XdgDirs& dirs, const std::string& 
     types = old->mime_types;
   }
   if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
-  const std::string icon = icon_path.empty() ? FileName(program_path) : icon_path;
+  const std::string icon = icon_path.empty() ? OwnIconOf(program_path) : icon_path;
   if (!MakeDirs(apps) || !WriteFileAtomic(path, EntryText(program_path, icon, types))) {
     return std::nullopt;
   }

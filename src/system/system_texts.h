@@ -43,8 +43,8 @@ inline constexpr char kFailedTitle[] = "Nea";
 
 inline constexpr char kExplanation[] =
     "    This program comes with a little editor to set up programs as the default programs for "
-    "certain types of files. When it is installed, this program registers itself for .htx, "
-    ".pics, .mim, .mme, .uue, .xxe, .hqx, .hqz, .yenc and .ync files. With the editor you can "
+    "certain types of files. When it is installed, this program registers itself for .zip, "
+    ".htx, .mim, .mme, .uue, .xxe, .hqz, .yenc and .ync files. With the editor you can "
     "make other types of files open with this program, make other programs the default for a "
     "type of file, and change the icon shown for files of a type. For example, you can make "
     "Wordpad rather than Notepad the program that opens .txt files.";

@@ -33,11 +33,12 @@ TEST(AssociationTest, ViewExeBecomesAnEntryThatStartsItWithTheFile) {
   ASSERT_TRUE(SetAssociation(desk.program, "txt", "view.exe", "", desk.dirs, NoUpdate));
   EXPECT_EQ(desk.Read("data/applications/mimkelv-view.exe.desktop"),
             "[Desktop Entry]\nType=Application\nName=view.exe\nExec=" + desk.program +
-                " %f\nIcon=view.exe\nMimeType=text/plain;\nNoDisplay=true\n");
+                " %f\nIcon=application-x-executable\nMimeType=text/plain;\nNoDisplay=true\n");
   const auto entry = FindDesktopEntry(desk.dirs, "mimkelv-view.exe.desktop");
   ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->exec, (std::vector<std::string>{desk.program, "%f"}));
-  EXPECT_EQ(entry->icon, "view.exe");
+  // No icon file: the theme's generic one, as a bare file name names no icon.
+  EXPECT_EQ(entry->icon, "application-x-executable");
   const auto winner = ResolveDefault(desk.dirs, "text/plain");
   ASSERT_TRUE(winner.has_value());
   EXPECT_EQ(winner->entry.id, "mimkelv-view.exe.desktop");
@@ -52,7 +53,7 @@ TEST(AssociationTest, AFullPathAsClassNameGivesOneSafeEntryName) {
   EXPECT_TRUE(id.starts_with("mimkelv-_2F")) << id;
   const auto entry = FindDesktopEntry(desk.dirs, id);
   ASSERT_TRUE(entry.has_value());
-  EXPECT_EQ(entry->icon, "view.exe");  // no icon file: the program's own
+  EXPECT_EQ(entry->icon, "application-x-executable");  // no icon file: a generic one
   EXPECT_EQ(DefaultApplications(desk.Read("config/mimeapps.list"), "application/zip"),
             std::vector<std::string>{id});
   // Class names that differ only where the escape writes "_" stay apart.
@@ -229,6 +230,17 @@ TEST(AssociationTest, TheInstalledProgramsOwnEntryIsFoundThroughPath) {
   EXPECT_FALSE(desk.Exists("data/applications"));
   EXPECT_EQ(DefaultApplications(desk.Read("config/mimeapps.list"), "application/zip"),
             std::vector<std::string>{"mimkelv.desktop"});
+}
+
+// This program without an entry of its own found (run from its build folder, say): its entry
+// carries the icon it installs.
+TEST(AssociationTest, ThisProgramsEntryCarriesItsInstalledIcon) {
+  XdgDesk desk;
+  const std::string own = desk.Program("build/bin/mimkelv");
+  ASSERT_TRUE(SetAssociation(own, "ZIP", own, "", desk.dirs, NoUpdate));
+  const auto entry = FindDesktopEntry(desk.dirs, DesktopFileId(own));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->icon, "mimkelv");
 }
 
 TEST(AssociationTest, TheMimeappsListFilesComeInTheDesktopsOrder) {

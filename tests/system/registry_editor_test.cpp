@@ -222,7 +222,7 @@ TEST_F(RegistryEditorTest, TheZipShortcutWithoutAnIconGivesTheProgramsOwnIcon) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"This has succeeded|Yea"});
   const auto entry = FindDesktopEntry(desk.dirs, DesktopFileId(desk.program));
   ASSERT_TRUE(entry.has_value());
-  EXPECT_EQ(entry->icon, "view.exe");
+  EXPECT_EQ(entry->icon, "application-x-executable");  // a generic icon the theme has
   EXPECT_EQ(entry->exec, (std::vector<std::string>{desk.program, "%f"}));
 }
 
