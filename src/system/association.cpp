@@ -203,7 +203,10 @@ bool SetAssociation(const std::string& program_path, const std::string& extensio
                     const std::string& class_name, const std::string& icon_path,
                     const XdgDirs& dirs, const MimeDatabaseUpdate& update_mime_database) {
   const auto ext = AssociationExtension(extension);
-  if (!ext || !ValidAbsolutePath(program_path) || !ValidClassName(class_name) ||
+  // GLib finds an entry's program by the Exec line's first word before it expands "%%", so
+  // it can never start a program whose path holds "%".
+  if (!ext || !ValidAbsolutePath(program_path) || program_path.find('%') != std::string::npos ||
+      !ValidClassName(class_name) ||
       (!icon_path.empty() && !ValidAbsolutePath(icon_path)) ||
       !ValidAbsolutePath(dirs.data_home) || !ValidAbsolutePath(dirs.config_home)) {
     return false;

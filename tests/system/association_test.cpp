@@ -161,9 +161,19 @@ TEST(AssociationTest, HostileValuesAreRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(desk.Exists("config"));
 }
 
+// GLib looks an entry's program up by the Exec line's first word before "%%" becomes "%", so it
+// never starts a program whose path holds "%" (gio: "Unable to load application information").
+// Such a binding is refused, with nothing written, rather than reported as done.
+TEST(AssociationTest, AProgramPathWithAPercentSignIsRefused) {
+  XdgDesk desk;
+  const std::string program = desk.Program("pc 100%/%f");
+  EXPECT_FALSE(SetAssociation(program, "txt", "odd", "", desk.dirs, NoUpdate));
+  EXPECT_FALSE(desk.Exists("data"));
+  EXPECT_FALSE(desk.Exists("config"));
+}
+
 TEST(AssociationTest, OddProgramPathsStayOneArgument) {
-  for (const char* rel : {"my tools/view me", "q\"uote/v", "dollar $HOME/`id`", "pc 100%/%f",
-                          "back\\slash/v"}) {
+  for (const char* rel : {"my tools/view me", "q\"uote/v", "dollar $HOME/`id`", "back\\slash/v"}) {
     XdgDesk desk;
     const std::string program = desk.Program(rel);
     ASSERT_TRUE(SetAssociation(program, "txt", "odd", "", desk.dirs, NoUpdate)) << rel;
