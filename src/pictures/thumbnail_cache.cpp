@@ -1,6 +1,7 @@
 #include "pictures/thumbnail_cache.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,16 @@ bool Unescaped(unsigned char c) {
 
 bool MakeDirFor(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// One of the cache's own folders, made when missing: a real folder of this user, closed to
+// others. A symbolic link or a folder of someone else's is refused.
+bool MakeCacheDir(const std::string& dir) {
+  if (!MakeDirFor(dir)) return false;
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return false;
+  return (st.st_mode & 077) == 0 || ::chmod(dir.c_str(), 0700) == 0;
 }
 
 const std::string* Find(const ThumbnailKeys& keys, std::string_view key) {
@@ -54,7 +65,8 @@ std::string ThumbnailCacheRoot() { return JoinPath(XdgDirsFromEnvironment().cach
 
 CachedThumbnailPaths ThumbnailPathsFor(const std::string& root, const std::string& uri) {
   const std::string name = Md5Hex(uri) + ".png";
-  return {JoinPath(JoinPath(root, "normal"), name), JoinPath(JoinPath(root, "large"), name)};
+  return {JoinPath(JoinPath(root, "normal"), name), JoinPath(JoinPath(root, "large"), name),
+          JoinPath(JoinPath(JoinPath(root, "fail"), "mimkelv-" MIMKELV_VERSION), name)};
 }
 
 std::optional<ThumbnailSource> DescribeThumbnailSource(const std::string& path,
@@ -84,10 +96,16 @@ ThumbnailKeys ThumbnailKeysFor(const ThumbnailSource& source) {
 }
 
 bool WriteCachedThumbnail(const std::string& target, const std::string& png) {
-  // The cache home, its thumbnails folder and the size folder, each made when missing.
+  // The cache home, its thumbnails folder and the size folder (below "fail" the program's
+  // folder), each made when missing.
   const std::string dir = SplitPath(target).dir;
-  const std::string root = SplitPath(dir).dir;
-  if (!MakeDirFor(SplitPath(root).dir) || !MakeDirFor(root) || !MakeDirFor(dir)) return false;
+  std::string root = SplitPath(dir).dir;
+  const bool failed = SplitPath(root).name == "fail";
+  const std::string fail_dir = failed ? root : std::string();
+  if (failed) root = SplitPath(root).dir;
+  if (!MakeDirFor(SplitPath(root).dir) || !MakeCacheDir(root)) return false;
+  if (failed && !MakeCacheDir(fail_dir)) return false;
+  if (!MakeCacheDir(dir)) return false;
   AtomicFileWriter out(target, 0600);
   if (!out.ok() || !out.Write(png) || !out.KeepTemporary()) return false;
   // Complete before it takes its name, but not synced: an entry lost to a crash is made again,
@@ -97,6 +115,24 @@ bool WriteCachedThumbnail(const std::string& target, const std::string& png) {
     std::remove(out.temp_path().c_str());
     return false;
   }
+  return true;
+}
+
+bool IsCutShortJpeg(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char head[2] = {};
+  const bool jpeg = std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8;
+  // The marker ends the data; a little padding or a trailer after it is common.
+  constexpr long kTail = 4096;
+  unsigned char tail[kTail];
+  std::size_t got = 0;
+  if (jpeg && std::fseek(f, -kTail, SEEK_END) != 0) std::fseek(f, 2, SEEK_SET);
+  if (jpeg) got = std::fread(tail, 1, sizeof tail, f);
+  std::fclose(f);
+  if (!jpeg) return false;
+  for (std::size_t i = 0; i + 1 < got; ++i)
+    if (tail[i] == 0xFF && tail[i + 1] == 0xD9) return false;
   return true;
 }
 

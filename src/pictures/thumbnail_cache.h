@@ -29,6 +29,9 @@ std::string ThumbnailCacheRoot();
 struct CachedThumbnailPaths {
   std::string normal;  // root/normal/<md5>.png
   std::string large;   // root/large/<md5>.png
+  // root/fail/mimkelv-<version>/<md5>.png: this program could not make a thumbnail of the
+  // picture as it is now, so it does not try again until the picture changes.
+  std::string failed;
 };
 CachedThumbnailPaths ThumbnailPathsFor(const std::string& root, const std::string& uri);
 
@@ -51,7 +54,13 @@ bool IsFreshThumbnail(const ThumbnailKeys& keys, const ThumbnailSource& source);
 ThumbnailKeys ThumbnailKeysFor(const ThumbnailSource& source);
 
 // Writes png as target: the folders made for the owner only (0700), the file 0600, complete
-// before it takes its name. False when anything failed (nothing is left behind).
+// before it takes its name. The cache's own folders must be real folders of this user: one that
+// is a symbolic link, or another user's, is never written through (false); one of ours that
+// others may enter is closed to them. False when anything failed (nothing is left behind).
 bool WriteCachedThumbnail(const std::string& target, const std::string& png);
+
+// A JPEG picture whose data stops before its end-of-image marker: a reader still gives a
+// picture (grey where the data is missing), which is no thumbnail of it.
+bool IsCutShortJpeg(const std::string& path);
 
 }  // namespace mimkelv

@@ -185,10 +185,18 @@ QImage ReadThumbnail(const QString& path, QSize box, const ThumbnailOptions& opt
     const QImage cached = ReadCached(entry, *source);
     if (!cached.isNull()) return Fit(cached, box);
   }
+  // A picture that failed before, unchanged since, is not decoded again.
+  const QString failed = QString::fromStdString(entries.failed);
+  if (!ReadCached(failed, *source).isNull()) return {};
   // Made at the cache's size, so that the entry serves other programs too.
   const int side = large ? kLargeThumbnailSize : kNormalThumbnailSize;
-  const QImage made = Decode(path, QSize(side, side), &natural);
-  if (made.isNull()) return made;
+  const QImage made = IsCutShortJpeg(source->path) ? QImage() : Decode(path, QSize(side, side), &natural);
+  if (made.isNull()) {
+    QImage mark(1, 1, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    WriteCached(failed, mark, *source, {});
+    return made;
+  }
   WriteCached(large ? big : normal, made, *source, natural);
   return Fit(made, box);
 }

@@ -111,6 +111,64 @@ TEST_F(StripThumbnailTest, TheSharedCacheIsUsedWhenFreshAndMadeAgainWhenStale) {
   EXPECT_EQ(Hue(QImage(QString::fromStdString(entry), "PNG")), 'r');
 }
 
+// A picture no thumbnail can be made of gets the program's "fail" entry, and is not decoded
+// again while it stays as it is; a JPEG cut short is such a picture, not a grey thumbnail.
+TEST_F(StripThumbnailTest, AFailedPictureGetsAFailEntryAndIsNotDecodedAgain) {
+  const std::string jpeg = Encode({400, 300}, Qt::blue, "JPEG");
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"broken.jpg", "not a picture at all"},
+      {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
+  };
+  const std::string root = cached_.cache_root.toStdString();
+  for (const auto& c : cases) {
+    const std::string path = tmp_.File(c.name);
+    WriteFile(path, c.content);
+    EXPECT_TRUE(ReadThumbnail(QString::fromStdString(path), box, cached_).isNull()) << c.name;
+    const auto source = DescribeThumbnailSource(path, root);
+    ASSERT_TRUE(source);
+    const CachedThumbnailPaths entries = ThumbnailPathsFor(root, source->uri);
+    EXPECT_FALSE(std::filesystem::exists(entries.normal)) << c.name;
+    EXPECT_EQ(std::filesystem::path(entries.failed).parent_path().parent_path().filename(), "fail");
+    const QImage mark(QString::fromStdString(entries.failed), "PNG");
+    ASSERT_FALSE(mark.isNull()) << c.name;
+    EXPECT_EQ(mark.text("Thumb::URI").toStdString(), source->uri);
+    EXPECT_EQ(mark.text("Thumb::MTime").toStdString(), std::to_string(source->mtime));
+  }
+  // Once the picture changes, it is read again.
+  const std::string path = tmp_.File("broken.jpg");
+  const auto when = std::filesystem::last_write_time(path);
+  WriteFile(path, Encode({400, 300}, Qt::red, "PNG"));
+  std::filesystem::last_write_time(path, when + std::chrono::seconds(5));
+  EXPECT_EQ(Hue(ReadThumbnail(QString::fromStdString(path), box, cached_)), 'r');
+}
+
+// The cache's folders are written only when they are this user's own real folders.
+TEST_F(StripThumbnailTest, ACacheFolderThatIsALinkIsNeverWrittenThrough) {
+  const std::string photo = tmp_.File("photo.png");
+  WriteFile(photo, Encode({40, 30}, Qt::blue, "PNG"));
+  const std::string root = cached_.cache_root.toStdString();
+  std::filesystem::create_directories(tmp_.File("elsewhere"));
+  std::filesystem::create_directories(tmp_.File("cache"));
+  std::filesystem::create_directory_symlink(tmp_.File("elsewhere"), root);
+  EXPECT_EQ(Hue(ReadThumbnail(QString::fromStdString(photo), box, cached_)), 'b');
+  EXPECT_TRUE(std::filesystem::is_empty(tmp_.File("elsewhere")));
+  // A folder of ours that others may enter is closed to them when an entry is written.
+  std::filesystem::remove(root);
+  std::filesystem::create_directories(root + "/normal");
+  ::chmod(root.c_str(), 0777);
+  ::chmod((root + "/normal").c_str(), 0777);
+  EXPECT_EQ(Hue(ReadThumbnail(QString::fromStdString(photo), box, cached_)), 'b');
+  struct stat st {};
+  ASSERT_EQ(::stat(root.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((root + "/normal").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(std::filesystem::is_empty(root + "/normal"));
+}
+
 TEST_F(StripThumbnailTest, NoCacheForPicsContentsAndStoredThumbnailsAsTheyAre) {
   const std::string path = tmp_.File("!R29!a.jpg.bmp");
   WriteFile(path, Encode({81, 61}, Qt::blue, "BMP"));
