@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "pictures/pics_texts.h"
 #include "pictures/pictures_controls.h"
@@ -102,13 +103,19 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
       {c::kListsCopyFiles, t::kCopyFilesHere, &on_copy_files, TwipsRect(2520, 3450, 2520, 420), true},
       {c::kListsCopyCancel, t::kCancelButton, nullptr, TwipsRect(5160, 3450, 1440, 420), true},
   };
+  // The long captions show whole, in a smaller font where they must; the buttons of one face
+  // share the size that the longest needs, so that no caption stands out smaller.
+  std::vector<QPushButton*> made;
+  double points[2] = {font().pointSizeF(), font().pointSizeF()};
   for (const Button& b : buttons) {
     QWidget* owner = b.copy_role ? static_cast<QWidget*>(this) : panel;
     auto* button = new QPushButton(QString::fromUtf8(b.text), owner);
     button->setObjectName(b.name);
     button->setGeometry(b.place);
-    // The long captions show whole, in a smaller font where they must.
     FitFont(button, button->font().pointSizeF(), 6, b.place.width() - 12);
+    double& face = points[b.copy_role ? 1 : 0];
+    face = std::min(face, button->font().pointSizeF());
+    made.push_back(button);
     if (b.copy_role) copy_face_.push_back(button);
     std::function<void()>* f = b.f;
     connect(button, &QPushButton::clicked, this, [this, f] {
@@ -118,6 +125,12 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
         (*f)();
       }
     });
+  }
+  for (QPushButton* button : made) {
+    const bool copy = std::find(copy_face_.begin(), copy_face_.end(), button) != copy_face_.end();
+    QFont f = button->font();
+    f.setPointSizeF(points[copy ? 1 : 0]);
+    button->setFont(f);
   }
 
   // The progress face: two bars of 3750 twips, each with its percentage.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "base/text.h"
 #include "widgets/directory_list.h"
 #include "widgets/drive_list.h"
 #include "widgets/twips.h"
@@ -162,7 +163,7 @@ void RegistryEditorWindow::OpenForZip(const std::string& program_path, const std
 std::optional<std::string> RegistryEditorWindow::HighlightedFile() const {
   const QListWidgetItem* item = file1_->currentItem();
   if (!item || !item->isSelected()) return std::nullopt;
-  return item->text().toStdString();
+  return item->data(Qt::UserRole).toString().toStdString();
 }
 
 void RegistryEditorWindow::SetPickerMode(PickerMode mode) {
@@ -175,7 +176,9 @@ void RegistryEditorWindow::RefreshFiles() {
   const QDir d(dir1_->path());
   for (const QFileInfo& f : d.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
     if (PickerShows(mode_, f.fileName().toStdString(), f.isExecutable())) {
-      file1_->addItem(f.fileName());
+      // A name is one line: control characters in it are shown as "?".
+      auto* item = new QListWidgetItem(QString::fromStdString(Printable(f.fileName().toStdString())), file1_);
+      item->setData(Qt::UserRole, f.fileName());
     }
   }
 }

@@ -479,6 +479,21 @@ TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
   EXPECT_EQ(ui_.ListsWindow(), nullptr);
 }
 
+// The lists window's buttons of one face share one font size, the size its longest caption needs.
+TEST_F(ViewerUiTest, TheListsWindowsButtonsShareOneFontSize) {
+  ui_.ShowFavoriteListsWindow();
+  ASSERT_NE(ui_.ListsWindow(), nullptr);
+  const char* const face[] = {c::kListsCreate, c::kListsDelete, c::kListsEdit, c::kListsHelp,
+                              c::kListsCancel};
+  const double size = ui_.ListsWindow()->findChild<QPushButton*>(face[0])->font().pointSizeF();
+  for (const char* name : face) {
+    auto* button = ui_.ListsWindow()->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->font().pointSizeF(), size) << name;
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 12) << name;
+  }
+}
+
 TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
   PictureViewerUi own(state_, dialogs_, shell_, jobs_, loader_);
   ProgressPanel& progress = own.SavPicProgress();

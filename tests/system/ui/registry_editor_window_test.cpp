@@ -163,5 +163,19 @@ TEST_F(RegistryEditorWindowTest, TheDefaultLineFollowsTheTypedExtension) {
   EXPECT_NE(line->text().indexOf("KVX", 0, Qt::CaseInsensitive), -1) << line->text().toStdString();
 }
 
+// A file name with a line break shows as one line in the picker and is still the file chosen.
+TEST_F(RegistryEditorWindowTest, APickedNameWithALineBreakShowsAsOneLine) {
+  const std::string program = desk.Program("odd/two\nlines");
+  window.OpenEmpty();
+  Child<QPushButton>("Command1")->click();
+  Child<DirectoryList>("Dir1")->setPath(QString::fromStdString(desk.tmp.File("odd")));
+  auto* files = Child<QListWidget>("File1");
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "two?lines");
+  files->setCurrentRow(0);
+  emit files->itemActivated(files->item(0));
+  EXPECT_EQ(Child<QLineEdit>("Text1")->text().toStdString(), program);
+}
+
 }  // namespace
 }  // namespace mimkelv
