@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -28,6 +29,7 @@
 #include "htx/htx_texts.h"
 #include "widgets/directory_list.h"
 #include "widgets/drive_list.h"
+#include "widgets/fit_font.h"
 #include "widgets/twips.h"
 
 namespace mimkelv {
@@ -177,6 +179,17 @@ void FileChooserWindow::BuildChooserPage() {
   QFont small_font = definitions->font();
   small_font.setPointSizeF(small_font.pointSizeF() * 0.85);
   definitions->setFont(small_font);
+  // Its caption wraps inside the button's frame (4 and 1 pixels each side).
+  FitFontWrapped(definitions, small_font.pointSizeF(), 6, definitions->width() - 8,
+                 definitions->height() - 2);
+  // The panel's one-line captions show whole, in a smaller font where they must.
+  const int indicator = html_only->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
+  for (QRadioButton* r : {html_only, all_files})
+    FitFont(r, r->font().pointSizeF(), 6, r->width() - indicator);
+  for (const char* name : {"Label3", "Label4"}) {
+    auto* l = link_panel_->findChild<QLabel*>(name);
+    FitFont(l, l->font().pointSizeF(), 6, l->width());
+  }
   // What the two lists leave out, so that a missing picture is known before packing.
   auto* left_out = Label(link_panel_, "Label12", "", TwipsRect(0, 3570, 2175, 285));
   left_out->setFont(small_font);

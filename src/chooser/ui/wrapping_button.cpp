@@ -14,7 +14,7 @@ void WrappingButton::paintEvent(QPaintEvent*) {
   p.drawControl(QStyle::CE_PushButton, option);
   p.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-  p.drawText(rect().adjusted(4, 2, -4, -2),
+  p.drawText(rect().adjusted(4, 1, -4, -1),
              Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
 }
 

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <filesystem>
 
@@ -129,6 +130,23 @@ TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
   EXPECT_TRUE(Child("Picture2")->isHidden());
   QTest::mouseClick(Child<QRadioButton>("Option2"), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(Files().size(), 4);
+}
+
+// The link-finder panel's captions show whole (in a smaller font where they must).
+TEST_F(FileChooserWindowTest, TheLinkPanelsCaptionsShowWhole) {
+  for (const char* name : {"Option1", "Option2"}) {
+    auto* r = Child<QRadioButton>(name);
+    const int indicator = r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
+    EXPECT_LE(r->fontMetrics().horizontalAdvance(r->text()), r->width() - indicator) << name;
+  }
+  for (const char* name : {"Label3", "Label4"}) {
+    auto* l = Child<QLabel>(name);
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << name;
+  }
+  auto* definitions = Child<QPushButton>("Command6");
+  const QRect need = definitions->fontMetrics().boundingRect(
+      QRect(0, 0, definitions->width() - 8, 100000), Qt::TextWordWrap, definitions->text());
+  EXPECT_LE(need.height(), definitions->height() - 2);
 }
 
 TEST_F(FileChooserWindowTest, SelectingAFileHandsItToTheMainWindow) {
