@@ -87,6 +87,34 @@ void PictureView::ZoomOut() {
   Relayout();
 }
 
+void PictureView::ZoomStep(int steps) {
+  if (steps == 0) return;
+  // The factor shown now, by the exact width, with room for the rounding of earlier steps.
+  const double now = disp_w_ / ref_w_;
+  constexpr double kSame = 1e-3;
+  const int n = static_cast<int>(ZoomFactors.size());
+  int k = 0;
+  if (steps > 0) {
+    for (int i = 0; i < n && !k; ++i)
+      if (ZoomFactors[static_cast<std::size_t>(i)].factor > now * (1 + kSame)) k = i + 1;
+  } else {
+    for (int i = n - 1; i >= 0 && !k; --i)
+      if (ZoomFactors[static_cast<std::size_t>(i)].factor < now * (1 - kSame)) k = i + 1;
+  }
+  if (k) ZoomToLevel(k);
+}
+
+void PictureView::FitToWindow() {
+  if (!metrics_) return;
+  const double w = static_cast<double>(metrics_->area_width) / std::max(1, metrics_->twips_per_pixel_x);
+  const double h = static_cast<double>(metrics_->area_height) / std::max(1, metrics_->twips_per_pixel_y);
+  const double f = std::min(w / ref_w_, h / ref_h_);
+  if (!(f > 0)) return;
+  disp_w_ = AtLeastOne(f * ref_w_);
+  disp_h_ = AtLeastOne(f * ref_h_);
+  Relayout();
+}
+
 std::optional<PictureView::OuterSize> PictureView::ToggleStretchMode() {
   if (stretch_) {
     stretch_ = false;

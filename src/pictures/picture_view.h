@@ -59,6 +59,10 @@ class PictureView {
   void ZoomToLevel(int k);  // 1 to 19; others are ignored
   void ZoomIn();
   void ZoomOut();
+  // The next zoom level above (steps > 0) or below the size shown now; at either end it stays.
+  void ZoomStep(int steps);
+  // The largest size of the picture's own shape that the window's area holds whole.
+  void FitToWindow();
   // Returns the outer size (twips) the window takes when it leaves stretch mode.
   struct OuterSize {
     int width, height;

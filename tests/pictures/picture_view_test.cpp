@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace mimkelv {
@@ -42,6 +43,54 @@ TEST(PictureViewTest, ZoomStepsCompoundFromTheShownSize) {
   PictureView tiny(1, 1);
   for (int i = 0; i < 5; ++i) tiny.ZoomOut();
   EXPECT_EQ(tiny.display_width(), 1);  // never below a pixel
+}
+
+// The wheel with Ctrl goes through the menu's zoom levels from the size shown now.
+TEST(PictureViewTest, ZoomStepsGoToTheNextMenuLevel) {
+  const struct {
+    const char* what;
+    int start_level;  // 0: the natural size after ten "Zoom in"s
+    int steps;
+    int width;  // of a 1000 x 500 picture
+  } cases[] = {
+      {"up from 100%", 7, 1, 1200},       {"down from 100%", 7, -1, 750},
+      {"two up from 100%", 7, 2, 1250},   {"down at the bottom stays", 1, -1, 200},
+      {"up at the top stays", 19, 1, 5000}, {"up from between levels", 0, 1, 3000},
+      {"down from between levels", 0, -1, 2500},
+  };
+  for (const auto& c : cases) {
+    PictureView v(1000, 500);
+    if (c.start_level) {
+      v.ZoomToLevel(c.start_level);
+    } else {
+      for (int i = 0; i < 10; ++i) v.ZoomIn();  // about 2.59 times
+    }
+    for (int i = 0; i < std::abs(c.steps); ++i) v.ZoomStep(c.steps > 0 ? 1 : -1);
+    EXPECT_EQ(v.display_width(), c.width) << c.what;
+    EXPECT_EQ(v.display_height(), c.width / 2) << c.what;
+  }
+}
+
+// Fit keeps the picture's shape: the longer side, as the area sees it, fills the area.
+TEST(PictureViewTest, FitToTheWindowKeepsTheShape) {
+  const struct {
+    int w, h, area_w, area_h;
+    int fit_w, fit_h;
+  } cases[] = {
+      {4000, 3000, 800, 800, 800, 600},  // wide in a square: the width fills
+      {3000, 4000, 800, 800, 600, 800},  // tall in a square: the height fills
+      {40, 30, 800, 600, 800, 600},      // small pictures grow to fill
+      {1000, 10, 500, 500, 500, 5},
+  };
+  for (const auto& c : cases) {
+    PictureView v(c.w, c.h);
+    v.LayoutPictureWindow(Area(c.area_w, c.area_h));
+    v.FitToWindow();
+    EXPECT_EQ(v.display_width(), c.fit_w) << c.w << "x" << c.h;
+    EXPECT_EQ(v.display_height(), c.fit_h) << c.w << "x" << c.h;
+    EXPECT_FALSE(v.horizontal_bar().visible);
+    EXPECT_FALSE(v.vertical_bar().visible);
+  }
 }
 
 TEST(PictureViewTest, ScrollBarsStartAtZeroAndReachTheLastColumnsAndRows) {

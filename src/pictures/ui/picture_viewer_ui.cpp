@@ -551,6 +551,10 @@ bool PictureViewerUi::OpenPictureWindow(const std::string& file, const std::stri
   sub->move(Px(place.left), Px(place.top));
   resize_area(QSize(Px(place.width - kFrameWidthTwips), Px(place.height - kFrameHeightTwips)));
   connect(window, &PictureWindow::areaSizeRequested, sub, resize_area);
+  // A picture larger than the screen lets the user see it whole at first.
+  if (Twips(natural_w) > place.width - kFrameWidthTwips ||
+      Twips(natural_h) > place.height - kFrameHeightTwips)
+    window->FitToWindow();
   frame.Area()->setActiveSubWindow(sub);
   // The neighbours are read once the picture shows, so that they never slow its opening.
   connect(window, &PictureWindow::firstPainted, this, [this, window] {

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <utility>
 
 #include "pictures/picture_viewer.h"
@@ -293,6 +295,9 @@ void PictureWindow::keyPressEvent(QKeyEvent* e) {
     return;
   }
   switch (e->key()) {
+    case Qt::Key_F:
+      FitToWindow();
+      return;
     case Qt::Key_Right:
     case Qt::Key_PageDown:
       page(PageStep::kNext);
@@ -331,6 +336,25 @@ void PictureWindow::ZoomIn() {
 void PictureWindow::ZoomOut() {
   view_.ZoomOut();
   LayoutPictureWindow();
+}
+
+void PictureWindow::FitToWindow() {
+  view_.FitToWindow();
+  LayoutPictureWindow();
+}
+
+void PictureWindow::wheelEvent(QWheelEvent* e) {
+  if (e->modifiers() != Qt::ControlModifier) {
+    QWidget::wheelEvent(e);
+    return;
+  }
+  // One level per notch (120 eighths of a degree); a fine wheel's small steps add up.
+  wheel_eighths_ += e->angleDelta().y();
+  const int steps = wheel_eighths_ / 120;
+  wheel_eighths_ -= steps * 120;
+  for (int i = 0; i < std::abs(steps); ++i) view_.ZoomStep(steps > 0 ? 1 : -1);
+  if (steps) LayoutPictureWindow();
+  e->accept();
 }
 
 void PictureWindow::ToggleStretchMode() {

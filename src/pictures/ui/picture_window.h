@@ -56,6 +56,8 @@ class PictureWindow : public QWidget {
   void ZoomToLevel(int k);
   void ZoomIn();
   void ZoomOut();
+  // Key F, and a picture that opens larger than its window: fit it whole, keeping its shape.
+  void FitToWindow();
   void ToggleStretchMode();
   void ToggleScrollBars();
   void FlipPicture(PictureView::Flip direction);
@@ -73,6 +75,8 @@ class PictureWindow : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // Ctrl + wheel goes through the zoom levels.
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void BuildMenus();
@@ -80,6 +84,7 @@ class PictureWindow : public QWidget {
   void ShowTicks();
 
   int number_;
+  int wheel_eighths_ = 0;  // of a wheel turn not yet a zoom step
   std::string directory_;
   std::string app_dir_;
   Hooks hooks_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QLabel>
 #include <QTimer>
+#include <QWheelEvent>
 #include <filesystem>
 #include <optional>
 #include <functional>
@@ -169,6 +171,36 @@ TEST_F(ViewerUiTest, ATallPictureFromTheStripIsSizedByTheScreen) {
                                     PictureOrigin::kPreviewStrip));
   PictureWindow* w = ui_.PictureWindows().back();
   EXPECT_EQ(w->height(), Px(Twips(screen->geometry().height()) - 1300 - kFrameHeightTwips));
+  // Larger than the screen, it is first shown whole, in its own shape.
+  EXPECT_LE(w->view().display_height() * 15, w->view().area_height());
+  EXPECT_NEAR(w->view().display_width(), 60.0 * w->view().display_height() / 4000, 1);
+}
+
+// Key F fits the picture to the window; Ctrl + wheel goes through the zoom levels.
+TEST_F(ViewerUiTest, FitAndTheWheelsZoomLevels) {
+  PictureWindow* w = Open("small.bmp");  // 40 x 30
+  ASSERT_NE(w, nullptr);
+  const auto wheel = [w](int eighths) {
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  };
+  wheel(120);
+  EXPECT_EQ(w->view().display_width(), 48);  // 120%
+  wheel(60);
+  EXPECT_EQ(w->view().display_width(), 48);  // half a notch waits for the other half
+  wheel(60);
+  EXPECT_EQ(w->view().display_width(), 50);  // 125%
+  wheel(-240);
+  EXPECT_EQ(w->view().display_width(), 40);  // 100%
+  wheel(-120);
+  EXPECT_EQ(w->view().display_width(), 30);  // 75%
+  QTest::keyClick(w, Qt::Key_F);
+  const int area_w = w->view().area_width() / 15, area_h = w->view().area_height() / 15;
+  EXPECT_TRUE(w->view().display_width() == area_w || w->view().display_height() == area_h)
+      << w->view().display_width() << "x" << w->view().display_height() << " in " << area_w
+      << "x" << area_h;
+  EXPECT_NEAR(w->view().display_width(), 40.0 * w->view().display_height() / 30, 1);
 }
 
 TEST_F(ViewerUiTest, PictureWindowMenusAndTheirStates) {
@@ -214,6 +246,8 @@ TEST_F(ViewerUiTest, PictureWindowMenusAndTheirStates) {
 TEST_F(ViewerUiTest, ViewZoomScrollStretchAndFlip) {
   PictureWindow* w = Open("wide.bmp");
   ASSERT_NE(w, nullptr);
+  // On a screen narrower than the picture it opened fitted to its window: the natural size.
+  Entry(ui_.Frame()->menuBar()->actions(), "100% (1 to 1)")->trigger();
   QWidget* sub = w->parentWidget();
   sub->resize(sub->size() - w->size() + QSize(600, 400));
   testing::DeliverPostedEvents();
