@@ -31,6 +31,10 @@ bool IsValidUtf8(std::string_view s);
 // shown as "?", so that no escape sequence in a file reaches the screen.
 std::string Printable(std::string s);
 
+// A path as a URI carries it (RFC 2396): every byte but the unreserved ones and
+// "!$&'()*+,-./:=@_~" as %XX, upper-case, as the desktop's libraries escape it.
+std::string EscapeUriPath(std::string_view path);
+
 // Appends code point cp (below U+10000) to out in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
 

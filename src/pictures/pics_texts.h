@@ -126,6 +126,8 @@ inline constexpr char kRemoveFromList[] =
 inline constexpr char kDeleteFromDirectory[] = "Delete this picture from the current directory";
 inline constexpr char kDeleteQuestion1[] = "Are you sure you wish to delete the file called ";
 inline constexpr char kDeleteQuestion2[] = "? If you do you will not be able to bring it back.";
+// The question's title: the file goes to the desktop's trash, from where a wrong Yes is undone.
+inline constexpr char kDeleteToTrashTitle[] = "The file goes to the trash, where it can be restored";
 
 // Favorite picture lists and the lists window SavPic.
 inline constexpr char kAlreadyOnList[] = " is already on the Favorite Pictures list.";

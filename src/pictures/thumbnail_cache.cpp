@@ -17,12 +17,6 @@ namespace mimkelv {
 
 namespace {
 
-bool Unescaped(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!$&'()*+,-./:=@_~").find(static_cast<char>(c)) !=
-         std::string_view::npos;
-}
-
 bool MakeDirFor(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
@@ -47,18 +41,7 @@ const std::string* Find(const ThumbnailKeys& keys, std::string_view key) {
 }  // namespace
 
 std::string FileUri(const std::string& absolute_path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (unsigned char c : absolute_path) {
-    if (Unescaped(c)) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    }
-  }
-  return uri;
+  return "file://" + EscapeUriPath(absolute_path);
 }
 
 std::string ThumbnailCacheRoot() { return JoinPath(XdgDirsFromEnvironment().cache_home, "thumbnails"); }

@@ -27,6 +27,8 @@
 #include "pictures/ui/preview_strip_window.h"
 #include "pictures/ui/viewer_windows.h"
 #include "platform/job_dialogs.h"
+#include "system/trash.h"
+#include "system/xdg_dirs.h"
 #include "widgets/twips.h"
 
 namespace mimkelv {
@@ -273,10 +275,11 @@ void PictureViewerUi::RemoveCurrentFromFavorites() {
 
 void PictureViewerUi::DeleteCurrentFile() {
   if (current_item_.empty()) return;
-  if (dialogs_.Ask(DeletePictureQuestion(current_item_), {}, Buttons::kYesNo, Icon::kCritical,
-                   Answer::kNo) != Answer::kYes)
+  if (dialogs_.Ask(DeletePictureQuestion(current_item_), t::kDeleteToTrashTitle, Buttons::kYesNo,
+                   Icon::kCritical, Answer::kNo) != Answer::kYes)
     return;
-  RemoveFile(current_item_);
+  // Into the desktop's trash; where there is none (a file system without one), deleted.
+  if (!MoveToTrash(current_item_, XdgDirsFromEnvironment())) RemoveFile(current_item_);
   RefreshPreviewStrip();
 }
 

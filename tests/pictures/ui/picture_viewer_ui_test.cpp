@@ -402,8 +402,20 @@ TEST_F(ViewerUiTest, TheStripPagesADirectoryAndDeletesOnlyOnYes) {
   dialogs_.answers = {Answer::kNo, Answer::kYes};
   ui_.DeleteCurrentFile();
   EXPECT_TRUE(std::filesystem::exists(tmp_.File("many/p29.bmp")));
+  // Yes moves it to the desktop's trash (here the test's own), where it can be restored.
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const std::string saved = data_home ? data_home : "";
+  ::setenv("XDG_DATA_HOME", tmp_.File("share").c_str(), 1);
   ui_.DeleteCurrentFile();
+  if (data_home) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
   EXPECT_FALSE(std::filesystem::exists(tmp_.File("many/p29.bmp")));
+  EXPECT_TRUE(std::filesystem::exists(tmp_.File("share/Trash/files/p29.bmp")));
+  EXPECT_TRUE(std::filesystem::exists(tmp_.File("share/Trash/info/p29.bmp.trashinfo")));
+  EXPECT_EQ(dialogs_.questions.back().title, t::kDeleteToTrashTitle);
   ASSERT_EQ(dialogs_.questions.size(), 2u);
   EXPECT_EQ(dialogs_.questions[0].text,
             "Are you sure you wish to delete the file called " + tmp_.File("many/p29.bmp") +
