@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -255,6 +256,8 @@ void PictureWindow::FillRecentDirectoriesMenu() {
 void PictureWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   LayoutPictureWindow();
+  // On the whole screen the picture is fitted to the size the window now has.
+  if (full_screen_) FitToWindow();
 }
 
 void PictureWindow::LayoutPictureWindow() {
@@ -297,6 +300,16 @@ void PictureWindow::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_F:
       FitToWindow();
+      return;
+    case Qt::Key_F11:
+      ToggleFullScreen();
+      return;
+    case Qt::Key_Escape:
+      if (full_screen_) {
+        ToggleFullScreen();
+      } else {
+        QWidget::keyPressEvent(e);
+      }
       return;
     case Qt::Key_Right:
     case Qt::Key_PageDown:
@@ -341,6 +354,25 @@ void PictureWindow::ZoomOut() {
 void PictureWindow::FitToWindow() {
   view_.FitToWindow();
   LayoutPictureWindow();
+}
+
+void PictureWindow::ToggleFullScreen() {
+  // The frame takes the screen and this window the frame, without its title bar; coming back
+  // puts both as they were.
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QWidget* frame = window();
+  if (!sub || !frame) return;
+  full_screen_ = !full_screen_;
+  if (full_screen_) {
+    windowed_place_ = sub->geometry();
+    frame->showFullScreen();
+    sub->showMaximized();
+  } else {
+    frame->showNormal();
+    sub->showNormal();
+    sub->setGeometry(windowed_place_);
+  }
+  setFocus();
 }
 
 void PictureWindow::wheelEvent(QWheelEvent* e) {

@@ -58,6 +58,9 @@ class PictureWindow : public QWidget {
   void ZoomOut();
   // Key F, and a picture that opens larger than its window: fit it whole, keeping its shape.
   void FitToWindow();
+  // F11: the picture alone on the whole screen, fitted; F11 again or Esc comes back.
+  void ToggleFullScreen();
+  bool full_screen() const { return full_screen_; }
   void ToggleStretchMode();
   void ToggleScrollBars();
   void FlipPicture(PictureView::Flip direction);
@@ -85,6 +88,8 @@ class PictureWindow : public QWidget {
 
   int number_;
   int wheel_eighths_ = 0;  // of a wheel turn not yet a zoom step
+  bool full_screen_ = false;
+  QRect windowed_place_;  // in the frame, to come back to
   std::string directory_;
   std::string app_dir_;
   Hooks hooks_;

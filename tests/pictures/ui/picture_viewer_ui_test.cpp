@@ -203,6 +203,28 @@ TEST_F(ViewerUiTest, FitAndTheWheelsZoomLevels) {
   EXPECT_NEAR(w->view().display_width(), 40.0 * w->view().display_height() / 30, 1);
 }
 
+// F11 shows the picture alone on the whole screen, fitted; Esc comes back as it was.
+TEST_F(ViewerUiTest, FullScreenAndBack) {
+  PictureWindow* w = Open("small.bmp");
+  ASSERT_NE(w, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  const QRect before = sub->geometry();
+  QTest::keyClick(w, Qt::Key_F11);
+  testing::DeliverPostedEvents();
+  EXPECT_TRUE(w->full_screen());
+  EXPECT_TRUE(ui_.Frame()->isFullScreen());
+  EXPECT_TRUE(sub->isMaximized());
+  const int area_w = w->view().area_width() / 15, area_h = w->view().area_height() / 15;
+  EXPECT_TRUE(w->view().display_width() == area_w || w->view().display_height() == area_h);
+  QTest::keyClick(w, Qt::Key_Escape);
+  testing::DeliverPostedEvents();
+  EXPECT_FALSE(w->full_screen());
+  EXPECT_FALSE(ui_.Frame()->isFullScreen());
+  EXPECT_FALSE(sub->isMaximized());
+  EXPECT_EQ(sub->geometry(), before);
+}
+
 TEST_F(ViewerUiTest, PictureWindowMenusAndTheirStates) {
   PictureWindow* w = Open("small.bmp");
   ASSERT_NE(w, nullptr);

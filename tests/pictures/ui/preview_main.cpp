@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
   ui.OpenPictureWindow(picture, name, dir, PictureOrigin::kOpenWindow);
   grab("2-picture-window");
   PictureWindow* w = ui.PictureWindows().back();
+  w->FitToWindow();
+  grab("2b-fit");
+  w->ToggleFullScreen();
+  grab("2c-full-screen");
+  w->ToggleFullScreen();
   w->ZoomToLevel(13);
   grab("3-zoom-200");
   w->FlipPicture(PictureView::Flip::kHorizontal);
