@@ -118,7 +118,7 @@ void MainDispatcher::SelectFileToDecode() {
 
 void MainDispatcher::OpenCreatePanel() {
   view_.SetVisible(c::kOptionFrame, true);
-  view_.SetText(c::kStepText, texts::kStepOneText);
+  view_.CreatePanel().SetStep(CreateStep::kChooseDirectory, texts::kStepOneText);
   view_.SetText(c::kNext, texts::kNextCaption);
   const std::string dir = NewFilesDir(state_.AppDir);
   MakeDirectory(dir);

@@ -9,6 +9,7 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "platform/job_dialogs.h"
 
 namespace mimkelv {
 namespace {
@@ -19,6 +20,8 @@ namespace c = create_panel_controls;
 using Control = CreatePanelControl;
 
 }  // namespace
+
+CreateWizard::~CreateWizard() = default;
 
 void CreateWizard::MoveAway(CreatePanelControl control) {
   create_.PlaceControl(control, kOutOfViewLeft, create_.ControlTop(control));
@@ -55,6 +58,7 @@ void CreateWizard::ChooseOption(int i) {
       create_.SetEncodingChoiceCaption(1, "Make a PICS file from pictures only");
       create_.SetEncodingChoiceCaption(2, "Make an HTX file from pictures only");
       create_.SetEncodingChoiceCaption(4, "Explain to me these 3 options");
+      create_.SetEncodingSet(EncodingChoiceSet::kHtx);
       create_.ShowEncodingFrame(true);
       return;
     case 3:
@@ -83,21 +87,29 @@ void CreateWizard::StartHtxOfMiscFiles() {
 }
 
 void CreateWizard::Next() {
-  const std::string step = FirstChars(create_.StepText(), 8);
-  if (step == "Step One") {
-    StepOne();
-  } else if (step == "Step Two") {
-    StepTwo();
-  } else if (step == "Step Thr") {
-    if (names_.empty()) {
-      dialogs_.Message(t::kNeedFiles);
+  switch (create_.Step()) {
+    case CreateStep::kChooseDirectory:
+      StepOne();
       return;
-    }
-    create_.SetStepText(t::kStepFourUnknown);
-  } else if (step == "Step Fou") {
-    StepFour();
-  } else if (step == "Done.   ") {
-    Finish();
+    case CreateStep::kName:
+      StepTwo();
+      return;
+    case CreateStep::kPickFiles:
+      if (names_.empty()) {
+        dialogs_.Message(t::kNeedFiles);
+        return;
+      }
+      create_.SetStep(CreateStep::kNoFilesYet, t::kStepFourUnknown);
+      return;
+    case CreateStep::kNoFilesYet:
+    case CreateStep::kPack:
+      StepFour();
+      return;
+    case CreateStep::kPacking:
+      return;
+    case CreateStep::kDone:
+      Finish();
+      return;
   }
 }
 
@@ -114,7 +126,7 @@ void CreateWizard::StepOne() {
   MoveAway(Control::kDriveList);
   create_.PlaceControl(Control::kNext, 2760, 1680);
   create_.PlaceControl(Control::kCancel, 1920, 1680);
-  create_.SetStepText(HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
+  create_.SetStep(CreateStep::kName, HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
   panel_.Move(c::kNameLabel, 120, 760);
   panel_.Move(c::kNameBox, 1320, 720);
   panel_.Move(c::kPasswordLabel, 240, 1100);
@@ -154,7 +166,7 @@ void CreateWizard::StepTwo() {
   for (const char* n :
        {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2})
     MoveAway(n);
-  create_.SetStepText(htx ? t::kStepThreeHtx : t::kStepThreeZip);
+  create_.SetStep(CreateStep::kPickFiles, htx ? t::kStepThreeHtx : t::kStepThreeZip);
   panel_.Move(c::kFileNames, 210, 720);
   panel_.Move(c::kFileCount, 210, 1410);
   panel_.Move(c::kAddToList, 240, 1680);
@@ -184,7 +196,7 @@ void CreateWizard::AddPickedFiles(const std::string& dir, const std::vector<std:
     paths_.push_back(JoinPath(dir, n));
   }
   panel_.SetWizardFileNames(names_);
-  create_.SetStepText(t::kStepFour);
+  create_.SetStep(CreateStep::kPack, t::kStepFour);
 }
 
 void CreateWizard::FileNameDoubleClicked(int index) {
@@ -208,9 +220,23 @@ void CreateWizard::StepFour() {
   MoveAway(c::kFileNames);
   MoveAway(c::kFileCount);
   MoveAway(c::kAddToList);
-  create_.SetStepText(t::kStepFive);
-  AddWizardFiles(state_, names_, paths_, false, dialogs_);
-  create_.SetStepText(t::kDone);
+  create_.SetStep(CreateStep::kPacking, t::kStepFive);
+  // Packed on a worker: the window stays live while a large set of files is compressed.
+  struct Packing {
+    AppState state;
+    std::vector<std::string> names, paths;
+  };
+  auto packing = std::make_shared<Packing>(Packing{state_, names_, paths_});
+  job_ = jobs_.Start(
+      [this, packing](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        AddWizardFiles(packing->state, packing->names, packing->paths, false, dialogs);
+      },
+      [this] { Packed(); });
+}
+
+void CreateWizard::Packed() {
+  create_.SetStep(CreateStep::kDone, t::kDone);
   MoveAway(Control::kCancel);
   create_.SetNextCaption(t::kFinish);
 }
@@ -222,6 +248,8 @@ void CreateWizard::Finish() {
 }
 
 void CreateWizard::Cancel() {
+  // The archive is being written: it is finished first, so that no half-made file stays.
+  if (Packing()) return;
   create_.ShowCreatePanel(false);
   main_.SetStatusLine("");
   main_.SetStarFieldRunning(true);

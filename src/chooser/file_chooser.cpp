@@ -155,7 +155,7 @@ void FileChooserLogic::CopyRoute() {
     const std::string count = std::to_string(host_.PickedFileCount());
     host_.ShowPickedFileCount(count + t::kFilesSuffix);
     view_.SetText(c::kCancel, t::kDone);
-    host_.MainParts().CreatePanel().SetStepText(t::kStepFour);
+    host_.MainParts().CreatePanel().SetStep(CreateStep::kPack, t::kStepFour);
     if (names.size() == 1) {
       dialogs_.Message(std::string(t::kFileJustAdded) + "\n" + t::kTotalSoFarPrefix + count +
                        t::kTotalSoFarSuffix + "\n" + t::kClickDone);

@@ -23,19 +23,11 @@ void HideCreatePanel(MainWindowParts& main) {
 
 void RouteCreationChoice(int i, MainWindowParts& main, Dialogs& dialogs, CreationRoutes& routes) {
   CreatePanelParts& panel = main.CreatePanel();
+  if (i != 0 && i != 1 && i != 2 && i != 4) return;
+  // The caption only titles the chooser: the set shown decides.
   const std::string caption = panel.EncodingChoiceCaption(i);
   panel.ClearEncodingChoice(i);
-  bool encoding = false;
-  if (i == 0) {
-    encoding = caption == "Create a UUE encoded file";
-  } else if (i == 1 || i == 2) {
-    encoding = !EndsWith(panel.EncodingChoiceCaption(2), " only");
-  } else if (i == 4) {
-    encoding = EndsWith(caption, "file");
-  } else {
-    return;
-  }
-  if (encoding) {
+  if (panel.EncodingSet() == EncodingChoiceSet::kEncoders) {
     ChooserSetup setup;
     setup.caption = caption;
     setup.dir_height_extra = 100;

@@ -31,6 +31,7 @@ void ShowSet(testing::FakeMainWindowParts& main, bool encoding) {
                        "Make an HTX file from pictures only", "Explain to me these 3 options"};
   const int index[] = {0, 1, 2, 4};
   for (int k = 0; k < 4; ++k) main.create.encoding_captions[index[k]] = encoding ? enc[k] : htx[k];
+  main.create.encoding_set = encoding ? EncodingChoiceSet::kEncoders : EncodingChoiceSet::kHtx;
   main.create.shown = main.create.option_frame_shown = main.create.encoding_frame_shown = true;
 }
 
@@ -55,6 +56,24 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
     EXPECT_FALSE(main.create.shown);
     EXPECT_FALSE(main.create.encoding_frame_shown);
     EXPECT_TRUE(d.messages.empty());
+  }
+}
+
+// A press acts on the set that the frame shows, not on the captions read back: each set is given
+// the other set's captions.
+TEST(RouteCreationChoiceTest, ThePressFollowsTheSetNotTheCaptions) {
+  for (const bool encoding : {true, false}) {
+    for (const int i : {0, 1, 2, 4}) {
+      testing::FakeMainWindowParts main;
+      testing::FakeDialogs d;
+      Routes r;
+      ShowSet(main, !encoding);
+      main.create.encoding_set = encoding ? EncodingChoiceSet::kEncoders : EncodingChoiceSet::kHtx;
+      RouteCreationChoice(i, main, d, r);
+      EXPECT_EQ(r.chooser.size(), encoding ? 1u : 0u) << i;
+      EXPECT_EQ(r.wizard.size(), !encoding && (i == 1 || i == 2) ? 1u : 0u) << i;
+      EXPECT_EQ(d.messages.size(), !encoding && i == 4 ? 3u : 0u) << i;
+    }
   }
 }
 

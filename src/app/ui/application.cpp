@@ -186,6 +186,7 @@ void Application::ShowEncodingChoices() {
                                                   {2, texts::kOption2_2Caption},
                                                   {4, texts::kOption2_4Caption}};
   for (const auto& [i, caption] : captions) window_->SetEncodingChoiceCaption(i, caption);
+  window_->SetEncodingSet(EncodingChoiceSet::kEncoders);
   window_->ShowEncodingFrame(true);
 }
 

@@ -312,7 +312,10 @@ void MainWindow::SetEncodingChoiceCaption(int i, const std::string& caption) {
 void MainWindow::ClearEncodingChoice(int i) { SetChecked(c::EncodingChoiceName(i), false); }
 void MainWindow::SetHeading(const std::string& text) { SetText(c::kHeading, text); }
 std::string MainWindow::StepText() const { return Text(c::kStepText); }
-void MainWindow::SetStepText(const std::string& text) { SetText(c::kStepText, text); }
+void MainWindow::SetStep(CreateStep step, const std::string& text) {
+  step_ = step;
+  SetText(c::kStepText, text);
+}
 void MainWindow::SetNextCaption(const std::string& caption) { SetText(c::kNext, caption); }
 void MainWindow::FocusNext() { SetFocus(c::kNext); }
 

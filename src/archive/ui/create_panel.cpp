@@ -26,10 +26,10 @@ QLabel* AwayLabel(QWidget* parent, const char* name, const char* text, int top, 
 
 CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainWindowParts& main,
                          Dialogs& dialogs, ArchiveChooser& chooser, HtxBooks& books,
-                         EncodingChoices& encoding, ArchiveHost& host)
+                         EncodingChoices& encoding, ArchiveHost& host, JobRunner& jobs)
     : QObject(picture4), QtFormView(picture4), picture4_(picture4), main_(main) {
-  wizard_ =
-      std::make_unique<CreateWizard>(state, main, *this, dialogs, chooser, books, encoding, host);
+  wizard_ = std::make_unique<CreateWizard>(state, main, *this, dialogs, chooser, books, encoding,
+                                           host, jobs);
   QLabel* name_label = AwayLabel(picture4, c::kNameLabel, t::kNameLabel, 760, 1150);
   auto* name = new QLineEdit(picture4);
   name->setObjectName(c::kNameBox);

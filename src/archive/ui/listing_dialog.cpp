@@ -33,8 +33,9 @@ constexpr int kColumnWidths[] = {1380, 840, 840, 660};
 
 }  // namespace
 
-ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* parent)
-    : QDialog(parent), state_(state), program_(program) {
+ListingDialog::ListingDialog(AppState& state, ProgramControl& program, JobRunner& jobs,
+                             QWidget* parent)
+    : QDialog(parent), state_(state), program_(program), listing_(state, *this, jobs) {
   setObjectName("Form1");
   QFont face("Nimbus Sans");
   face.setStyleHint(QFont::SansSerif);
@@ -94,10 +95,10 @@ ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* 
     move(s->availableGeometry().center() - rect().center());
 }
 
-bool ListingDialog::ListSelectedFile() {
+void ListingDialog::ListSelectedFile(std::function<void(bool ok)> listed) {
   setWindowTitle(QString::fromStdString(state_.SelectedName));
   invalid_.clear();
-  return ListArchiveSummary(state_, *this);
+  listing_.Start(std::move(listed));
 }
 
 void ListingDialog::SetRows(std::vector<ArchiveRow> rows) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "archive/archive_listing.h"
+#include "archive/summary_listing.h"
 #include "core/app_state.h"
+#include "platform/job_runner.h"
 #include "platform/program_control.h"
 
 class QLabel;
@@ -17,10 +20,13 @@ class ListingDialog : public QDialog, public SummaryView {
   Q_OBJECT
 
  public:
-  ListingDialog(AppState& state, ProgramControl& program, QWidget* parent = nullptr);
+  ListingDialog(AppState& state, ProgramControl& program, JobRunner& jobs,
+                QWidget* parent = nullptr);
 
-  // Lists the selected file (ListArchiveSummary), captions the dialog SelectedName.
-  bool ListSelectedFile();
+  // Captions the dialog SelectedName and lists the selected file as a job (ListArchiveSummary);
+  // listed(ok) runs when the rows are shown.
+  void ListSelectedFile(std::function<void(bool ok)> listed = {});
+  bool Listing() const { return listing_.Listing(); }
 
   // SummaryView
   void SetRows(std::vector<ArchiveRow> rows) override;
@@ -44,6 +50,7 @@ class ListingDialog : public QDialog, public SummaryView {
   QLabel* uncompressed_ = nullptr;
   bool ending_checked_ = false;
   std::string invalid_;
+  SummaryListing listing_;
 };
 
 }  // namespace mimkelv

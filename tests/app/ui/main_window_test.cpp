@@ -177,7 +177,9 @@ TEST_F(MainWindowTest, ThePartsOtherSubsystemsUseActOnTheRealControls) {
 
   panel.SetHeading("Creating an HTX multi-page file");
   EXPECT_EQ(Child<QLabel>("Label2")->text(), "Creating an HTX multi-page file");
-  panel.SetStepText("Step Two - Type in a name for the new ZIP file you wish to create");
+  panel.SetStep(CreateStep::kName,
+                "Step Two - Type in a name for the new ZIP file you wish to create");
+  EXPECT_EQ(panel.Step(), CreateStep::kName);
   EXPECT_EQ(Child<QLabel>("Label4")->text(),
             "Step Two - Type in a name for the new ZIP file you wish to create");
   EXPECT_EQ(panel.StepText(), "Step Two - Type in a name for the new ZIP file you wish to create");
