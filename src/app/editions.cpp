@@ -84,12 +84,14 @@ std::string NewFilesDir(const std::string& app_dir) {
 
 ChooserSetup ChooserSetupFor(int edition, const std::string& app_dir) {
   ChooserSetup s;
+  s.mode = ChooserMode::kOpen;
   s.dir = NewFilesDir(app_dir);
   s.dir_height_extra = 100;
   switch (edition) {
     case 0:
       s.pattern = "*.zip;*.htx";
       s.caption = "Select a ZIP or HTX file to open or view";
+      s.rereads_on_press = true;
       break;
     case 1:
       s.pattern = "*.*";
@@ -97,6 +99,7 @@ ChooserSetup ChooserSetupFor(int edition, const std::string& app_dir) {
       s.panel_background = Rgb{255, 192, 128};
       s.lines_shown = {"Line1", "Line2", "Line6"};
       s.caption = "Select a file to open, view or decode";
+      s.rereads_on_press = true;
       break;
     case 2:
       s.create_dir_first = true;

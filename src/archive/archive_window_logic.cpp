@@ -271,6 +271,7 @@ void ArchiveWindowLogic::RemoveSelected() {
 
 void ArchiveWindowLogic::AddFiles() {
   ArchiveChooser::Mode mode;
+  mode.mode = ChooserMode::kAddToZip;
   mode.caption = t::kAddFilesChooserCaption;
   mode.pattern = "*.*";
   chooser_.Open(mode, [this](const std::string& dir, const std::vector<std::string>& names) {

@@ -176,6 +176,7 @@ void CreateWizard::StepTwo() {
 
 void CreateWizard::AddToList() {
   ArchiveChooser::Mode mode;
+  mode.mode = ChooserMode::kCopy;
   if (HtxMode()) {
     mode.caption = t::kChooserHtxCaption;
     mode.pattern = "*.htm;*.html";

@@ -62,7 +62,7 @@ std::string FileChooserLogic::Prefix() const { return DirPrefix(view_.DirectoryP
 void FileChooserLogic::ChooserSelect() {
   view_.ClearLinkFinderResults();
   RecordRecentDirectory(state_.AppDir, view_.DirectoryPath());
-  switch (ModeFromCaption(view_.Caption())) {
+  switch (mode_) {
     case ChooserMode::kOpen:
       OpenRoute();
       break;
@@ -173,14 +173,14 @@ void FileChooserLogic::EncodeRoute(bool yenc) {
   if (yenc) {
     routes_.YencEncodeFile(Prefix() + *name);
   } else {
-    routes_.EncodeWithLibrary(Prefix() + *name, EncodeKindFromCaption(view_.Caption()));
+    routes_.EncodeWithLibrary(Prefix() + *name, encode_kind_);
   }
 }
 
 void FileChooserLogic::Cancel() {
   host_.MainParts().ClearMainOptions();
   host_.ShowMainWindow();
-  if (ModeFromCaption(view_.Caption()) == ChooserMode::kCopy) {
+  if (mode_ == ChooserMode::kCopy) {
     host_.MainParts().CreatePanel().FocusNext();
   }
   view_.CloseWindow();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/chooser_setup.h"
 #include "core/main_window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
@@ -67,6 +68,12 @@ class FileChooserLogic {
         dialogs_(dialogs),
         shell_(shell) {}
 
+  // The chooser opens in setup's mode; "Select" acts on it, whatever the caption says.
+  void Opened(const ChooserSetup& setup) {
+    mode_ = setup.mode;
+    encode_kind_ = setup.encode_kind;
+  }
+  ChooserMode Mode() const { return mode_; }
   // "Select" (and a double-click on the file list).
   void ChooserSelect();
   void Cancel();
@@ -85,6 +92,8 @@ class FileChooserLogic {
   ChooserRoutes& routes_;
   Dialogs& dialogs_;
   Shell& shell_;
+  ChooserMode mode_ = ChooserMode::kUnknown;
+  int encode_kind_ = 0;
 };
 
 // Whether a file name matches a list pattern such as "*.htm;*.html" (without regard to case).

@@ -29,6 +29,10 @@ void RouteCreationChoice(int i, MainWindowParts& main, Dialogs& dialogs, Creatio
   panel.ClearEncodingChoice(i);
   if (panel.EncodingSet() == EncodingChoiceSet::kEncoders) {
     ChooserSetup setup;
+    // Option2(0), (1) and (2) are the library's UUE, MIME and XXE; Option2(4) is yEnc.
+    constexpr int kKinds[] = {1, 2, 4, 0, 0};
+    setup.mode = i == 4 ? ChooserMode::kYenc : ChooserMode::kEncode;
+    setup.encode_kind = kKinds[i];
     setup.caption = caption;
     setup.dir_height_extra = 100;
     HideCreatePanel(main);

@@ -162,6 +162,7 @@ TEST_F(Wizard, ZipRunPacksEveryPickedFileAndShowsTheListing) {
   wizard.AddToList();
   ASSERT_EQ(chooser.modes.size(), 1u);
   EXPECT_EQ(chooser.modes[0].caption, "Select files to copy into a new ZIP file");
+  EXPECT_EQ(chooser.modes[0].mode, ChooserMode::kCopy);
   chooser.picked(src, {"a.txt", "b.txt"});
   wizard.AddToList();
   chooser.picked(src, {"c.txt"});

@@ -36,11 +36,16 @@ void ShowSet(testing::FakeMainWindowParts& main, bool encoding) {
 }
 
 TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
-  const std::pair<int, const char*> cases[] = {{0, "Create a UUE encoded file"},
-                                               {1, "Create a MIME encoded file"},
-                                               {2, "Create an XXEncoded file"},
-                                               {4, "Create a yEncoded file"}};
-  for (const auto& [i, caption] : cases) {
+  const struct {
+    int i;
+    const char* caption;
+    ChooserMode mode;
+    int kind;
+  } cases[] = {{0, "Create a UUE encoded file", ChooserMode::kEncode, 1},
+               {1, "Create a MIME encoded file", ChooserMode::kEncode, 2},
+               {2, "Create an XXEncoded file", ChooserMode::kEncode, 4},
+               {4, "Create a yEncoded file", ChooserMode::kYenc, 0}};
+  for (const auto& [i, caption, mode, kind] : cases) {
     testing::FakeMainWindowParts main;
     testing::FakeDialogs d;
     Routes r;
@@ -51,6 +56,8 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
     EXPECT_EQ(main.status_line, "") << "the panel's directory goes with the panel";
     ASSERT_EQ(r.chooser.size(), 1u) << i;
     EXPECT_EQ(r.chooser[0].caption, caption);
+    EXPECT_EQ(r.chooser[0].mode, mode) << i;
+    EXPECT_EQ(r.chooser[0].encode_kind, kind) << i;
     EXPECT_EQ(r.chooser[0].dir_height_extra, 100);
     EXPECT_FALSE(main.create.encoding_checked[i]);
     EXPECT_FALSE(main.create.shown);

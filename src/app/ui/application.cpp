@@ -160,6 +160,7 @@ void Application::ScanPageLinks(const std::string& path) {
 void Application::Open(const Mode& mode, Picked picked) {
   picked_ = std::move(picked);
   ChooserSetup setup;
+  setup.mode = mode.mode;
   setup.caption = mode.caption;
   setup.pattern = mode.pattern;
   setup.show_chosen_list = mode.show_picked_list;

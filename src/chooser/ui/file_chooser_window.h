@@ -91,6 +91,7 @@ class FileChooserWindow : public QDialog,
   AppState& state_;
   Dialogs& dialogs_;
   std::unique_ptr<FileChooserLogic> logic_;
+  bool rereads_on_press_ = false;
   std::unique_ptr<MergePageLogic> merge_;
   std::unique_ptr<LinkFinder> link_finder_;
   std::string pattern_ = "*.*";
