@@ -12,8 +12,8 @@ namespace mimkelv {
 
 namespace t = htx_texts;
 
-WizardMode WizardModeFromCaption(const std::string& caption) {
-  return StartsWith(caption, "PICS") ? WizardMode::kPics : WizardMode::kHtx;
+const char* WizardCaption(WizardMode mode) {
+  return mode == WizardMode::kPics ? t::kPicsWizardCaption : t::kWizardCaption;
 }
 
 PictureWizard::PictureWizard(WizardMode mode, AppState& state, Dialogs& dialogs,

@@ -96,15 +96,14 @@ QString Css(Rgb c) { return QColor(c.r, c.g, c.b).name(); }
 
 }  // namespace
 
-PictureBookWizardWindow::PictureBookWizardWindow(const std::string& caption, AppState& state,
+PictureBookWizardWindow::PictureBookWizardWindow(WizardMode mode, AppState& state,
                                                  Dialogs& dialogs, PicsWriter write_pics,
                                                  JobRunner& jobs, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), dialogs_(dialogs) {
   setObjectName(c::kWindow);
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Q(caption));
-  logic_ = std::make_unique<PictureWizard>(WizardModeFromCaption(caption), state, dialogs,
-                                           std::move(write_pics), jobs);
+  setWindowTitle(Q(WizardCaption(mode)));
+  logic_ = std::make_unique<PictureWizard>(mode, state, dialogs, std::move(write_pics), jobs);
   logic_->SetScreenChanged([this] {
     Render();
     if (logic_->screen().page == WizardPage::kClosed) close();

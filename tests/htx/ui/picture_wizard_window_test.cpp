@@ -36,14 +36,14 @@ struct WizardWindowFixture {
   ConsoleJobRunner jobs;
   QPointer<PictureBookWizardWindow> w;
 
-  explicit WizardWindowFixture(const char* caption) {
+  explicit WizardWindowFixture(WizardMode mode) {
     state.AppDir = app.path();
     state.TempDir = app.File("temp");
     std::filesystem::create_directory(state.TempDir);
     for (const char* n : {"a.jpg", "b.gif", "notes.txt"}) testing::WriteFile(pics.File(n), n);
     state.SelectedDir = pics.path();
     w = new PictureBookWizardWindow(
-        caption, state, dialogs,
+        mode, state, dialogs,
         [this](const std::vector<std::string>& paths, const std::vector<std::string>&,
                const std::string&, bool, const std::function<void(bool)>& done) {
           pics_written = paths;
@@ -64,7 +64,7 @@ struct WizardWindowFixture {
 };
 
 TEST(PictureWizardWindowTest, HtxModeMakesTheBookWithTheTypedTitles) {
-  WizardWindowFixture f(t::kWizardCaption);
+  WizardWindowFixture f(WizardMode::kHtx);
   EXPECT_EQ(f.w->windowTitle(), t::kWizardCaption);
   EXPECT_EQ(f.w->size(), QSize(558, 408));
   EXPECT_FALSE(f.Get(c::kHtxText)->isHidden());
@@ -118,7 +118,7 @@ TEST(PictureWizardWindowTest, HtxModeMakesTheBookWithTheTypedTitles) {
 }
 
 TEST(PictureWizardWindowTest, PicsModeHidesTheHtxPartsAndWritesInTheNewOrder) {
-  WizardWindowFixture f(t::kPicsWizardCaption);
+  WizardWindowFixture f(WizardMode::kPics);
   EXPECT_TRUE(f.Get(c::kHtxText)->isHidden());
   EXPECT_EQ(f.Get<QLabel>(c::kWelcome)->text(), t::kWelcomePics);
   f.Next();

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   testing::FakeDialogs dialogs;
   QtJobRunner jobs;
   auto* window =
-      new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
-                                  state, dialogs, [](auto&&...) {}, jobs);
+      new PictureBookWizardWindow(pics ? WizardMode::kPics : WizardMode::kHtx, state, dialogs,
+                                  [](auto&&...) {}, jobs);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   PictureBookWizardWindow& w = *window;
   w.show();
