@@ -14,11 +14,12 @@ void SummaryListing::Start(std::function<void(bool ok)> listed) {
   };
   auto reading = std::make_shared<Reading>();
   reading->state = state_;
-  job_ = jobs_.Start([reading](JobContext&) { reading->outcome = ReadArchiveListing(reading->state); },
-                     [this, reading, listed = std::move(listed)] {
-                       const bool ok = ShowArchiveSummary(reading->outcome, state_, view_);
-                       if (listed) listed(ok);
-                     });
+  job_ =
+      jobs_.Start([reading](JobContext&) { reading->outcome = ReadArchiveListing(reading->state); },
+                  [this, reading, listed = std::move(listed)] {
+                    const bool ok = ShowArchiveSummary(reading->outcome, state_, view_);
+                    if (listed) listed(ok);
+                  });
 }
 
 }  // namespace mimkelv

@@ -7,11 +7,11 @@
 #include "base/path_rules.h"
 #include "cli/command_run.h"
 #include "cli/pics_progress.h"
-#include "platform/console_job_runner.h"
 #include "pictures/pics_extract.h"
 #include "pictures/pics_format.h"
 #include "pictures/pics_job.h"
 #include "pictures/thumbnail.h"
+#include "platform/console_job_runner.h"
 
 namespace mimkelv::cli {
 namespace {

@@ -97,7 +97,8 @@ TEST_F(PicsCli, APictureWithoutAThumbnailIsNamed) {
   if (!TestPictureLoader()) GTEST_SKIP() << "this build has no picture decoder";
   WriteFile(dir.File("notes.bmp"), "not a picture at all");
   const std::string out = dir.File("n.pics");
-  const auto r = Pics({"pack", "--thumbnails", "-o", out, dir.File("port.bmp"), dir.File("notes.bmp")});
+  const auto r =
+      Pics({"pack", "--thumbnails", "-o", out, dir.File("port.bmp"), dir.File("notes.bmp")});
   EXPECT_EQ(r.err, dir.File("notes.bmp") + ": not a picture that can be read; no thumbnail\n");
   EXPECT_EQ(r.out, out + "\n");
 }

@@ -572,8 +572,7 @@ bool FileChooserWindow::eventFilter(QObject* watched, QEvent* e) {
     }
     return true;
   }
-  if (watched == file1_->viewport() && e->type() == QEvent::MouseButtonPress &&
-      rereads_on_press_) {
+  if (watched == file1_->viewport() && e->type() == QEvent::MouseButtonPress && rereads_on_press_) {
     // These modes read the directory again on a press and keep the entry chosen before.
     const int row = file1_->currentRow();
     RefreshFiles();

@@ -96,9 +96,9 @@ QString Css(Rgb c) { return QColor(c.r, c.g, c.b).name(); }
 
 }  // namespace
 
-PictureBookWizardWindow::PictureBookWizardWindow(WizardMode mode, AppState& state,
-                                                 Dialogs& dialogs, PicsWriter write_pics,
-                                                 JobRunner& jobs, QWidget* parent)
+PictureBookWizardWindow::PictureBookWizardWindow(WizardMode mode, AppState& state, Dialogs& dialogs,
+                                                 PicsWriter write_pics, JobRunner& jobs,
+                                                 QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), dialogs_(dialogs) {
   setObjectName(c::kWindow);
   setAttribute(Qt::WA_DeleteOnClose);

@@ -28,8 +28,8 @@ class PictureBookWizardWindow : public QWidget {
 
  public:
   // mode: an HTX picture book, or a PICS file for a PICS starter.
-  PictureBookWizardWindow(WizardMode mode, AppState& state, Dialogs& dialogs,
-                          PicsWriter write_pics, JobRunner& jobs, QWidget* parent = nullptr);
+  PictureBookWizardWindow(WizardMode mode, AppState& state, Dialogs& dialogs, PicsWriter write_pics,
+                          JobRunner& jobs, QWidget* parent = nullptr);
   ~PictureBookWizardWindow() override;
 
   // The favorite-list starters: the list's pictures (its lines) are chosen at once.

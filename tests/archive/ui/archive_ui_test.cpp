@@ -281,9 +281,9 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   EXPECT_EQ(main.findChild<QLabel*>("Label4")->text(),
             "Step Five - Compressing files, please wait.");
   next->click();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return main.findChild<QLabel*>("Label4")->text() == "Done.   "; },
-      testing::kHangGuardMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return main.findChild<QLabel*>("Label4")->text() == "Done.   "; },
+                      testing::kHangGuardMs));
   EXPECT_EQ(host.listings, 0);
   EXPECT_EQ(testing::ZipNames(target + "/packed.zip"),
             (std::vector<std::string>{"one.txt", "two.txt"}));

@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
   testing::FakeEncodingChoices encoding;
   CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host, jobs);
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(root.path()));
-  main.SetStep(CreateStep::kChooseDirectory, "Step One - Select a directory to create the new ZIP file in");
+  main.SetStep(CreateStep::kChooseDirectory,
+               "Step One - Select a directory to create the new ZIP file in");
   QTimer::singleShot(500, [&] {
     Save(&window, out + "/tovak.png");
     if (auto* move = window.findChild<QWidget*>("MovePanel")) {

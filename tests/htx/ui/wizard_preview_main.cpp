@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
   state.SelectedDir = pictures;
   testing::FakeDialogs dialogs;
   QtJobRunner jobs;
-  auto* window =
-      new PictureBookWizardWindow(pics ? WizardMode::kPics : WizardMode::kHtx, state, dialogs,
-                                  [](auto&&...) {}, jobs);
+  auto* window = new PictureBookWizardWindow(
+      pics ? WizardMode::kPics : WizardMode::kHtx, state, dialogs, [](auto&&...) {}, jobs);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   PictureBookWizardWindow& w = *window;
   w.show();
