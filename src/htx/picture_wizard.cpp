@@ -6,7 +6,7 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "htx/htx_texts.h"
-#include "platform/job_dialogs.h"
+#include "htx/picture_book_job.h"
 
 namespace mimkelv {
 
@@ -288,8 +288,7 @@ bool PictureWizard::Finish(const WizardInputs& in) {
   screen_.working = true;
   job_ = jobs_.Start(
       [this, making](JobContext& context) {
-        JobDialogs dialogs(context, dialogs_);
-        making->made = MakePictureBook(making->state, making->book, dialogs);
+        making->made = RunPictureBookJob(context, making->state, making->book, dialogs_);
       },
       [this, making] {
         const AppState& s = making->state;
