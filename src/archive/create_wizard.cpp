@@ -15,7 +15,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = create_panel_controls;
 
 using Control = CreatePanelControl;
 
@@ -118,7 +117,7 @@ void CreateWizard::StepOne() {
   names_.clear();
   paths_.clear();
   panel_.SetWizardFileNames(names_);
-  panel_.SetText(c::kFileCount, "");
+  panel_.SetText(create_panel_controls::kFileCount, "");
   // A root directory keeps its separator here: its archive path is "/name.zip".
   state_.WorkDir = dir_path_;
   state_.SelectedDir = state_.WorkDir;
@@ -127,23 +126,23 @@ void CreateWizard::StepOne() {
   create_.PlaceControl(Control::kNext, 2760, 1680);
   create_.PlaceControl(Control::kCancel, 1920, 1680);
   create_.SetStep(CreateStep::kName, HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
-  panel_.Move(c::kNameLabel, 120, 760);
-  panel_.Move(c::kNameBox, 1320, 720);
-  panel_.Move(c::kPasswordLabel, 240, 1100);
-  panel_.Move(c::kPasswordBox, 1320, 1050);
-  panel_.Move(c::kHint1, 240, 1320);
-  panel_.Move(c::kHint2, 120, 1480);
-  panel_.SetText(c::kNameBox, "");
-  panel_.SetText(c::kPasswordBox, "");
-  panel_.SetFocus(c::kNameBox);
+  panel_.Move(create_panel_controls::kNameLabel, 120, 760);
+  panel_.Move(create_panel_controls::kNameBox, 1320, 720);
+  panel_.Move(create_panel_controls::kPasswordLabel, 240, 1100);
+  panel_.Move(create_panel_controls::kPasswordBox, 1320, 1050);
+  panel_.Move(create_panel_controls::kHint1, 240, 1320);
+  panel_.Move(create_panel_controls::kHint2, 120, 1480);
+  panel_.SetText(create_panel_controls::kNameBox, "");
+  panel_.SetText(create_panel_controls::kPasswordBox, "");
+  panel_.SetFocus(create_panel_controls::kNameBox);
 }
 
 void CreateWizard::StepTwo() {
   const bool htx = HtxMode();
-  std::string name = panel_.Text(c::kNameBox);
+  std::string name = panel_.Text(create_panel_controls::kNameBox);
   if (name.empty()) {
     dialogs_.Message(htx ? t::kNeedNameHtx : t::kNeedNameZip);
-    panel_.SetFocus(c::kNameBox);
+    panel_.SetFocus(create_panel_controls::kNameBox);
     return;
   }
   if (!htx) {
@@ -157,21 +156,22 @@ void CreateWizard::StepTwo() {
   }
   if (FileExists(JoinPath(state_.SelectedDir, name))) {
     dialogs_.Message(t::kNameExists1 + name + t::kNameExists2);
-    panel_.SetText(c::kNameBox, "");
-    panel_.SetFocus(c::kNameBox);
+    panel_.SetText(create_panel_controls::kNameBox, "");
+    panel_.SetFocus(create_panel_controls::kNameBox);
     return;
   }
   state_.SelectedName = name;
-  state_.ArchivePassword = panel_.Text(c::kPasswordBox);
-  for (const char* n :
-       {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2})
+  state_.ArchivePassword = panel_.Text(create_panel_controls::kPasswordBox);
+  for (const char* n : {create_panel_controls::kNameLabel, create_panel_controls::kNameBox,
+                        create_panel_controls::kPasswordLabel, create_panel_controls::kPasswordBox,
+                        create_panel_controls::kHint1, create_panel_controls::kHint2})
     MoveAway(n);
   create_.SetStep(CreateStep::kPickFiles, htx ? t::kStepThreeHtx : t::kStepThreeZip);
-  panel_.Move(c::kFileNames, 210, 720);
-  panel_.Move(c::kFileCount, 210, 1410);
-  panel_.Move(c::kAddToList, 240, 1680);
+  panel_.Move(create_panel_controls::kFileNames, 210, 720);
+  panel_.Move(create_panel_controls::kFileCount, 210, 1410);
+  panel_.Move(create_panel_controls::kAddToList, 240, 1680);
   panel_.SetDefaultButton(WizardButton::kAddToList);
-  panel_.SetFocus(c::kAddToList);
+  panel_.SetFocus(create_panel_controls::kAddToList);
 }
 
 void CreateWizard::AddToList() {
@@ -204,7 +204,9 @@ void CreateWizard::FileNameDoubleClicked(int index) {
   if (index >= 0 && index < static_cast<int>(names_.size())) dialogs_.Message(names_[index]);
 }
 
-void CreateWizard::ShowFileCount(const std::string& text) { panel_.SetText(c::kFileCount, text); }
+void CreateWizard::ShowFileCount(const std::string& text) {
+  panel_.SetText(create_panel_controls::kFileCount, text);
+}
 
 void CreateWizard::NameTyped() { panel_.SetDefaultButton(WizardButton::kNext); }
 
@@ -218,9 +220,9 @@ void CreateWizard::StepFour() {
     const std::string geometry = books_.WriteBookGeometry();
     if (!geometry.empty()) paths_.push_back(geometry);
   }
-  MoveAway(c::kFileNames);
-  MoveAway(c::kFileCount);
-  MoveAway(c::kAddToList);
+  MoveAway(create_panel_controls::kFileNames);
+  MoveAway(create_panel_controls::kFileCount);
+  MoveAway(create_panel_controls::kAddToList);
   create_.SetStep(CreateStep::kPacking, t::kStepFive);
   // Packed on a worker: the window stays live while a large set of files is compressed.
   struct Packing {
@@ -256,12 +258,15 @@ void CreateWizard::Cancel() {
   main_.SetStarFieldRunning(true);
   names_.clear();
   panel_.SetWizardFileNames(names_);
-  panel_.SetText(c::kFileCount, "");
+  panel_.SetText(create_panel_controls::kFileCount, "");
   for (Control control : {Control::kDirList, Control::kDriveList, Control::kNext, Control::kCancel,
                           Control::kHeading})
     MoveAway(control);
-  for (const char* n : {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
-                        c::kHint2, c::kFileNames, c::kFileCount, c::kAddToList})
+  for (const char* n : {create_panel_controls::kNameLabel, create_panel_controls::kNameBox,
+                        create_panel_controls::kPasswordLabel, create_panel_controls::kPasswordBox,
+                        create_panel_controls::kHint1, create_panel_controls::kHint2,
+                        create_panel_controls::kFileNames, create_panel_controls::kFileCount,
+                        create_panel_controls::kAddToList})
     MoveAway(n);
 }
 

@@ -17,7 +17,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = chooser_texts;
-namespace c = chooser_controls;
 
 constexpr char kAntiVirusFile[] = "antivir.dat";
 
@@ -143,18 +142,18 @@ void FileChooserLogic::CopyRoute() {
   if (names.empty()) return;
   bool last_was_chosen = false;
   for (const auto& name : names) {
-    const auto chosen = view_.Items(c::kChosenSoFar);
+    const auto chosen = view_.Items(chooser_controls::kChosenSoFar);
     last_was_chosen = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     if (last_was_chosen) continue;
     // The create panel keeps the names (List1) and their full paths.
     routes_.AddPickedFiles(view_.DirectoryPath(), {name});
-    view_.AddItem(c::kChosenSoFar, name);
+    view_.AddItem(chooser_controls::kChosenSoFar, name);
     routes_.ScanPageLinks(Prefix() + name);
   }
   if (!last_was_chosen) {
     const std::string count = std::to_string(host_.PickedFileCount());
     host_.ShowPickedFileCount(count + t::kFilesSuffix);
-    view_.SetText(c::kCancel, t::kDone);
+    view_.SetText(chooser_controls::kCancel, t::kDone);
     host_.MainParts().CreatePanel().SetStep(CreateStep::kPack, t::kStepFour);
     if (names.size() == 1) {
       dialogs_.Message(std::string(t::kFileJustAdded) + "\n" + t::kTotalSoFarPrefix + count +
