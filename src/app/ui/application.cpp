@@ -192,18 +192,21 @@ void Application::ShowEncodingChoices() {
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string message = mimkelv::EncodeWithLibrary(path, kind);
-  QApplication::restoreOverrideCursor();
-  window_->SetFileLabel("");
-  FinishEncoding(message);
+  StartEncoding(path, kind);
 }
 
 void Application::YencEncodeFile(const std::string& path) {
+  StartEncoding(path, FileEncoding::kYenc);
+}
+
+void Application::StartEncoding(const std::string& path, int kind) {
+  if (encoding_.Running()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string message = mimkelv::YencEncodeFile(path);
-  QApplication::restoreOverrideCursor();
-  FinishEncoding(message);
+  encoding_.Start(path, kind, [this, kind](const std::string& message) {
+    QApplication::restoreOverrideCursor();
+    if (kind != FileEncoding::kYenc) window_->SetFileLabel("");
+    FinishEncoding(message);
+  });
 }
 
 void Application::FinishEncoding(const std::string& message) {
