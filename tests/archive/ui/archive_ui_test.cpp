@@ -207,6 +207,25 @@ TEST_F(ArchiveUiTest, ListingDialogAnswersWhileItsListingRuns) {
   EXPECT_EQ(state.ArchiveEncrypted, 1);
 }
 
+// Many rows go into the list a batch per turn of the event loop: the dialog answers between
+// the batches, and is listing until the last one is in.
+TEST_F(ArchiveUiTest, ListingDialogFillsItsListABatchAtATime) {
+  MakeArchive(static_cast<int>(ListingDialog::kRowsPerTurn) + 2);
+  ListingDialog d(state, program, jobs);
+  d.ListSelectedFile();
+  auto* list = d.findChild<QTreeWidget*>("List1");
+  EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(ListingDialog::kRowsPerTurn));
+  EXPECT_TRUE(d.Listing());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Listing(); }, testing::kHangGuardMs));
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(ListingDialog::kRowsPerTurn) + 2);
+  EXPECT_EQ(list->topLevelItem(list->topLevelItemCount() - 1)->text(4), "item1002.txt");
+  // A new listing while one fills starts the list afresh.
+  d.ListSelectedFile();
+  d.ListSelectedFile();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Listing(); }, testing::kHangGuardMs));
+  EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(ListingDialog::kRowsPerTurn) + 2);
+}
+
 TEST_F(ArchiveUiTest, ListingDialogFitsItsCaptionsAndColumns) {
   ListingDialog d(state, program, jobs);  // no archive yet: an empty list
   d.show();
