@@ -17,7 +17,6 @@ namespace mimkelv {
 // The chooser window as its logic sees it.
 class ChooserView : public virtual FormView {
  public:
-  virtual std::string Caption() const = 0;
   virtual std::string DirectoryPath() const = 0;  // the directory list's path as shown
   virtual std::string Pattern() const = 0;
   // The file list: the names selected, in list order, and the name at the selection cursor.

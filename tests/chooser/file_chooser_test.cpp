@@ -26,7 +26,6 @@ using testing::WriteFile;
 class FakeChooser : public ChooserView, public testing::FakeFormView {
  public:
   FakeChooser() : FakeFormView(chooser_controls::kAll) {}
-  std::string Caption() const override { return caption; }
   std::string DirectoryPath() const override { return dir; }
   std::string Pattern() const override { return pattern; }
   std::vector<std::string> SelectedNames() const override { return selected; }
@@ -36,7 +35,7 @@ class FakeChooser : public ChooserView, public testing::FakeFormView {
   void HideWindow() override { hidden = true; }
   void CloseWindow() override { closed = true; }
 
-  std::string caption, dir, pattern = "*.*";
+  std::string dir, pattern = "*.*";
   std::vector<std::string> selected;
   std::optional<std::string> cursor;
   int link_finder_cleared = 0;
@@ -100,7 +99,6 @@ class FileChooserTest : public ::testing::Test {
     setup.mode = mode;
     setup.encode_kind = kind;
     setup.caption = caption;
-    view_.caption = caption;
     logic_.Opened(setup);
   }
   std::string Make(const std::string& name, const std::string& content = "data") {

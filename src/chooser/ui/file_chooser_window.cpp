@@ -359,8 +359,6 @@ void FileChooserWindow::Open(const ChooserSetup& setup) {
   activateWindow();
 }
 
-std::string FileChooserWindow::Caption() const { return windowTitle().toStdString(); }
-
 std::string FileChooserWindow::DirectoryPath() const { return dir1_->path().toStdString(); }
 
 std::vector<std::string> FileChooserWindow::SelectedNames() const {

@@ -45,7 +45,6 @@ class FileChooserWindow : public QDialog,
   LinkFinder& link_finder() { return *link_finder_; }
 
   // ChooserView
-  std::string Caption() const override;
   std::string DirectoryPath() const override;
   std::string Pattern() const override { return pattern_; }
   std::vector<std::string> SelectedNames() const override;
