@@ -29,7 +29,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[0].menu_crzip = "&Create a new ZIP or HTX file";
   t[0].menu_abzip = "About ZIP Kelvora 2003...";
   t[0].menu_rdhlp = "Help for ZIP Kelvora 2003";
-  t[0].help_file = "zipkelv.hlp";
+  t[0].help_file = EditionHelpFile(0);
   t[0].about_caption = "About ZIP Kelvora 2003";
   t[0].about_title = kZipEditionName;
 
@@ -42,7 +42,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[1].menu_rdhlp = "Help for Kelvora Pro 2003";
   t[1].opti3_caption = "Explain to me these 3 options";
   t[1].opti5_visible = true;
-  t[1].help_file = "kelvpro.hlp";
+  t[1].help_file = EditionHelpFile(1);
   t[1].about_caption = "About Kelvora Pro 2003";
   t[1].about_title = kProEditionName;
 
@@ -52,7 +52,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[2].subtitle = texts::kSubtitle;
   t[2].menu_abzip = "About MIM Kelvora 2003...";
   t[2].menu_rdhlp = "Help for MIM Kelvora 2003";
-  t[2].help_file = "mimkelv.hlp";
+  t[2].help_file = EditionHelpFile(2);
   t[2].about_caption = "About MIM Kelvora 2003";
   t[2].about_title = kMimEditionName;
 
@@ -62,7 +62,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[3].subtitle = "";
   t[3].menu_abzip = "About yEnc Kelvora 2003";
   t[3].menu_rdhlp = "Help for yEnc Kelvora 2003...";
-  t[3].help_file = "yenckelv.hlp";
+  t[3].help_file = EditionHelpFile(3);
   t[3].shows_introduction = false;
   t[3].about_caption = "About yEnc Kelvora 2003";
   t[3].about_title = kYencEditionName;

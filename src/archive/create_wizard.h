@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/create_panel_actions.h"
 #include "archive/archive_hooks.h"
 #include "core/app_state.h"
+#include "core/create_panel_actions.h"
 #include "core/main_window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <system_error>
 
-#include "app/help_actions.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "core/edition.h"
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
 
@@ -240,7 +240,7 @@ void HtxViewerLogic::OpenMenu() { dialogs_.Message(t::kOpenMessage); }
 
 void HtxViewerLogic::OpenOutsideLink(const std::string& address) { shell_.OpenAddress(address); }
 
-void HtxViewerLogic::OpenHelp() { OpenHelpFile(shell_, state_.Edition); }
+void HtxViewerLogic::OpenHelp() { shell_.OpenHelp(EditionHelpFile(state_.Edition)); }
 
 void HtxViewerLogic::Closed() {
   if (SizingMode()) return;

@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include "app/app_texts.h"
-#include "app/create_panel_actions.h"
 #include "app/help_actions.h"
 #include "app/main_controls.h"
 #include "app/startup.h"
@@ -24,6 +23,7 @@
 #include "app/ui/artwork.h"
 #include "app/ui/other_programs_window.h"
 #include "app/ui/star_panel.h"
+#include "core/create_panel_actions.h"
 #include "widgets/directory_list.h"
 #include "widgets/drive_list.h"
 #include "widgets/eliding_label.h"
