@@ -34,13 +34,6 @@ std::string ProgramName(const DesktopEntryInfo& entry) {
 
 }  // namespace
 
-PickerMode PickerModeFromHeading(std::string_view heading) {
-  if (heading == t::kChooseProgram) return PickerMode::kProgram;
-  if (heading == t::kChooseIcon) return PickerMode::kIcon;
-  if (heading == t::kSelectFileType) return PickerMode::kFileType;
-  return PickerMode::kNone;
-}
-
 bool PickerShows(PickerMode mode, std::string_view name, bool executable) {
   switch (mode) {
     case PickerMode::kProgram:
@@ -90,6 +83,7 @@ void RegistryEditor::Load() {
     view_.SetText(box, "");
   }
   view_.SetText(regd_controls::kPickerHeading, t::kChoose);
+  picker_ = PickerMode::kNone;
   view_.SetVisible(regd_controls::kPicker, false);
   view_.SetText(regd_controls::kDefaultLine, "");
 }
@@ -109,7 +103,8 @@ void RegistryEditor::Browse(PickerMode mode) {
                         : mode == PickerMode::kIcon  ? t::kChooseIcon
                                                      : t::kSelectFileType;
   view_.SetText(regd_controls::kPickerHeading, heading);
-  view_.SetPickerMode(PickerModeFromHeading(heading));
+  picker_ = mode == PickerMode::kNone ? PickerMode::kFileType : mode;
+  view_.SetPickerMode(picker_);
   view_.SetVisible(regd_controls::kPicker, true);
 }
 
@@ -120,7 +115,7 @@ void RegistryEditor::Select() {
     return;
   }
   const std::string path = JoinPath(view_.Path(regd_controls::kDirList), *name);
-  switch (PickerModeFromHeading(view_.Text(regd_controls::kPickerHeading))) {
+  switch (picker_) {
     case PickerMode::kProgram:
       view_.SetText(regd_controls::kProgramPath, path);
       view_.SetText(regd_controls::kClassName, *name);

@@ -123,6 +123,17 @@ TEST_F(RegistryEditorTest, SelectFillsTheBoxOfThePickersMode) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Select puts the file where Browse asked for it, whatever the heading shows meanwhile.
+TEST_F(RegistryEditorTest, SelectFollowsTheBrowseNotTheHeading) {
+  editor.Browse(PickerMode::kIcon);
+  view.SetText(regd_controls::kPickerHeading, t::kChooseProgram);
+  view.SetPath(regd_controls::kDirList, "/tools");
+  view.highlighted = "v.ico";
+  editor.Select();
+  EXPECT_EQ(view.Text(regd_controls::kIconPath), "/tools/v.ico");
+  EXPECT_EQ(view.Text(regd_controls::kProgramPath), "");
+}
+
 TEST_F(RegistryEditorTest, SelectWithoutAFileOrWithoutAnExtensionSaysSoAndStays) {
   editor.Browse(PickerMode::kProgram);
   editor.Select();
