@@ -2,12 +2,14 @@
 // the listing, the extraction of every item, the first page) while a timer ticks every
 // millisecond on the interface thread: the longest gap between ticks is the longest time the
 // window did not answer. The same timer then runs as long with nothing to do, so that the figure
-// stands against the event loop's own jitter on this machine. Usage:
+// stands against the event loop's own jitter on this machine. The listing dialog then lists the
+// same archive, measured alike. Usage:
 //   archive-window-stall [ITEMS [ROUNDS]]   (default 10000 items, 3 rounds; in a temporary folder)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -20,11 +22,11 @@
 #include <vector>
 
 #include "app/ui/application.h"
-#include "bench/support/event_loop_gap.h"
 #include "archive/ui/archive_ui.h"
 #include "archive/ui/archive_window.h"
+#include "archive/ui/listing_dialog.h"
 #include "archive/zip_library.h"
-
+#include "bench/support/event_loop_gap.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -95,5 +97,39 @@ int main(int argc, char** argv) {
               items, rounds, static_cast<long long>(worst_gap), static_cast<long long>(idle_gap),
               idle_gap > 0 ? static_cast<double>(worst_gap) / static_cast<double>(idle_gap) : 0.0,
               static_cast<long long>(worst_took));
+
+  qint64 listing_gap = 0, listing_took = 0;
+  for (int round = 0; round < rounds; ++round) {
+    qint64 took = 0;
+    const qint64 gap = mimkelv::bench::LongestGap(
+        [&](QEventLoop& loop) {
+          program.archive().ShowArchiveListing();
+          // The dialog says when its listing is over; looked at with every tick of the loop.
+          auto* over = new QTimer(&loop);
+          QObject::connect(over, &QTimer::timeout, &loop, [&program, &loop] {
+            const auto* d = program.archive().listing_dialog();
+            if (!d || !d->Listing()) loop.quit();
+          });
+          over->start(1);
+        },
+        &took);
+    auto* dialog = program.archive().listing_dialog();
+    const auto* count = dialog ? dialog->findChild<QLabel*>("lblCount") : nullptr;
+    if (!count || count->text() != QString::number(items) + " items") {
+      std::fprintf(stderr, "archive-window-stall: the listing dialog did not list the archive\n");
+      return 1;
+    }
+    std::printf("round %d: listed %d items in %lld ms; longest stall %lld ms\n", round + 1, items,
+                static_cast<long long>(took), static_cast<long long>(gap));
+    listing_gap = std::max(listing_gap, gap);
+    listing_took = std::max(listing_took, took);
+    dialog->close();
+  }
+  std::printf(
+      "listing dialog, %d items, %d rounds: longest stall %lld ms, idle loop's %lld ms "
+      "(%.2fx); slowest listing %lld ms\n",
+      items, rounds, static_cast<long long>(listing_gap), static_cast<long long>(idle_gap),
+      idle_gap > 0 ? static_cast<double>(listing_gap) / static_cast<double>(idle_gap) : 0.0,
+      static_cast<long long>(listing_took));
   return 0;
 }

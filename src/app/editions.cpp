@@ -29,7 +29,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[0].menu_crzip = "&Create a new ZIP or HTX file";
   t[0].menu_abzip = "About ZIP Kelvora 2003...";
   t[0].menu_rdhlp = "Help for ZIP Kelvora 2003";
-  t[0].help_file = "zipkelv.hlp";
+  t[0].help_file = EditionHelpFile(0);
   t[0].about_caption = "About ZIP Kelvora 2003";
   t[0].about_title = kZipEditionName;
 
@@ -42,7 +42,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[1].menu_rdhlp = "Help for Kelvora Pro 2003";
   t[1].opti3_caption = "Explain to me these 3 options";
   t[1].opti5_visible = true;
-  t[1].help_file = "kelvpro.hlp";
+  t[1].help_file = EditionHelpFile(1);
   t[1].about_caption = "About Kelvora Pro 2003";
   t[1].about_title = kProEditionName;
 
@@ -52,7 +52,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[2].subtitle = texts::kSubtitle;
   t[2].menu_abzip = "About MIM Kelvora 2003...";
   t[2].menu_rdhlp = "Help for MIM Kelvora 2003";
-  t[2].help_file = "mimkelv.hlp";
+  t[2].help_file = EditionHelpFile(2);
   t[2].about_caption = "About MIM Kelvora 2003";
   t[2].about_title = kMimEditionName;
 
@@ -62,7 +62,7 @@ std::array<EditionTexts, 4> MakeTable() {
   t[3].subtitle = "";
   t[3].menu_abzip = "About yEnc Kelvora 2003";
   t[3].menu_rdhlp = "Help for yEnc Kelvora 2003...";
-  t[3].help_file = "yenckelv.hlp";
+  t[3].help_file = EditionHelpFile(3);
   t[3].shows_introduction = false;
   t[3].about_caption = "About yEnc Kelvora 2003";
   t[3].about_title = kYencEditionName;
@@ -84,12 +84,14 @@ std::string NewFilesDir(const std::string& app_dir) {
 
 ChooserSetup ChooserSetupFor(int edition, const std::string& app_dir) {
   ChooserSetup s;
+  s.mode = ChooserMode::kOpen;
   s.dir = NewFilesDir(app_dir);
   s.dir_height_extra = 100;
   switch (edition) {
     case 0:
       s.pattern = "*.zip;*.htx";
       s.caption = "Select a ZIP or HTX file to open or view";
+      s.rereads_on_press = true;
       break;
     case 1:
       s.pattern = "*.*";
@@ -97,6 +99,7 @@ ChooserSetup ChooserSetupFor(int edition, const std::string& app_dir) {
       s.panel_background = Rgb{255, 192, 128};
       s.lines_shown = {"Line1", "Line2", "Line6"};
       s.caption = "Select a file to open, view or decode";
+      s.rereads_on_press = true;
       break;
     case 2:
       s.create_dir_first = true;

@@ -14,10 +14,8 @@
 namespace mimkelv {
 namespace {
 
-namespace c = main_controls;
-
-using c::AptName;
-using c::OptName;
+using main_controls::AptName;
+using main_controls::OptName;
 
 void ChangeDirectory(const std::string& dir) {
   std::error_code ec;
@@ -44,9 +42,9 @@ std::string MainDispatcher::SelectedPath() const {
 }
 
 void MainDispatcher::ClearOptionSelection() {
-  view_.SetChecked(c::kNoOption, true);
-  view_.SetVisible(c::kEncodingFrame, false);
-  view_.SetWidth(c::OptiName(5), 3200);
+  view_.SetChecked(main_controls::kNoOption, true);
+  view_.SetVisible(main_controls::kEncodingFrame, false);
+  view_.SetWidth(main_controls::OptiName(5), 3200);
 }
 
 void MainDispatcher::RunMainOption(int i) {
@@ -75,10 +73,10 @@ void MainDispatcher::RunMainOption(int i) {
     }
     case 2:
       if (state_.Edition == 2) {
-        view_.SetVisible(c::kEncodingFrame, true);
-        for (int k : {0, 1, 2, 4}) view_.SetVisible(c::EncodingChoiceName(k), true);
+        view_.SetVisible(main_controls::kEncodingFrame, true);
+        for (int k : {0, 1, 2, 4}) view_.SetVisible(main_controls::EncodingChoiceName(k), true);
       }
-      for (int k = 1; k <= 4; ++k) view_.SetChecked(c::OptiName(k), false);
+      for (int k = 1; k <= 4; ++k) view_.SetChecked(main_controls::OptiName(k), false);
       if (shown_file_) {
         routes_.VirusCheckSelectedFile();
         return;
@@ -117,19 +115,19 @@ void MainDispatcher::SelectFileToDecode() {
 }
 
 void MainDispatcher::OpenCreatePanel() {
-  view_.SetVisible(c::kOptionFrame, true);
-  view_.SetText(c::kStepText, texts::kStepOneText);
-  view_.SetText(c::kNext, texts::kNextCaption);
+  view_.SetVisible(main_controls::kOptionFrame, true);
+  view_.CreatePanel().SetStep(CreateStep::kChooseDirectory, texts::kStepOneText);
+  view_.SetText(main_controls::kNext, texts::kNextCaption);
   const std::string dir = NewFilesDir(state_.AppDir);
   MakeDirectory(dir);
-  view_.SetPath(c::kDriveList, state_.AppParentDir);
-  view_.SetPath(c::kDirList, dir);
+  view_.SetPath(main_controls::kDriveList, state_.AppParentDir);
+  view_.SetPath(main_controls::kDirList, dir);
   ChangeDirectory(dir);
-  view_.Move(c::kDirList, 120, 700);
-  view_.Move(c::kDriveList, 120, 1720);
-  view_.Move(c::kNext, 2760, 960);
-  view_.Move(c::kCancel, 2760, 1680);
-  view_.SetVisible(c::kCreatePanel, true);
+  view_.Move(main_controls::kDirList, 120, 700);
+  view_.Move(main_controls::kDriveList, 120, 1720);
+  view_.Move(main_controls::kNext, 2760, 960);
+  view_.Move(main_controls::kCancel, 2760, 1680);
+  view_.SetVisible(main_controls::kCreatePanel, true);
   view_.SetStarFieldRunning(false);
 }
 
@@ -138,7 +136,7 @@ void MainDispatcher::ResetMainOptions() {
   view_.SetText(AptName(2), EditionTable(state_.Edition).option2_caption);
   view_.SetVisible(OptName(3), false);
   view_.SetVisible(AptName(3), false);
-  view_.SetText(c::kFileLabel, "");
+  view_.SetText(main_controls::kFileLabel, "");
   shown_file_.reset();
 }
 
@@ -165,21 +163,21 @@ void MainDispatcher::HoverHighlight(int i) {
 }
 
 void MainDispatcher::CancelEncodingFrame() {
-  view_.SetChecked(c::kEncodingCancel, false);
-  view_.SetVisible(c::kEncodingFrame, false);
-  view_.SetVisible(c::kOptionFrame, false);
-  view_.SetVisible(c::kCreatePanel, false);
-  view_.SetText(c::kStatusLine, "");  // the panel's directory goes with the panel
+  view_.SetChecked(main_controls::kEncodingCancel, false);
+  view_.SetVisible(main_controls::kEncodingFrame, false);
+  view_.SetVisible(main_controls::kOptionFrame, false);
+  view_.SetVisible(main_controls::kCreatePanel, false);
+  view_.SetText(main_controls::kStatusLine, "");  // the panel's directory goes with the panel
 }
 
 void MainDispatcher::BackToOptionFrame() {
-  view_.SetChecked(c::kEncodingBack, false);
-  view_.SetVisible(c::kEncodingFrame, false);
-  view_.SetVisible(c::kOptionFrame, true);
+  view_.SetChecked(main_controls::kEncodingBack, false);
+  view_.SetVisible(main_controls::kEncodingFrame, false);
+  view_.SetVisible(main_controls::kOptionFrame, true);
 }
 
 void MainDispatcher::ToggleXpSizing() {
-  view_.SetChecked(c::kXpSizing, !view_.Checked(c::kXpSizing));
+  view_.SetChecked(main_controls::kXpSizing, !view_.Checked(main_controls::kXpSizing));
   view_.ApplyWindowSize();
 }
 

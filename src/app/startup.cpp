@@ -15,38 +15,37 @@
 namespace mimkelv {
 namespace {
 
-namespace c = main_controls;
-
 constexpr std::size_t kLongestShownPath = 55;
 
 }  // namespace
 
 void ApplyEditionTexts(const EditionTexts& e, MainView& view) {
-  view.SetText(c::kWindow, e.window_caption);
+  view.SetText(main_controls::kWindow, e.window_caption);
   if (e.pro_title) {
-    view.SetVisible(c::kProTitle0, true);
-    view.SetVisible(c::kProTitle1, true);
-    view.SetVisible(c::kTitle0, false);
-    view.SetVisible(c::kTitle1, false);
+    view.SetVisible(main_controls::kProTitle0, true);
+    view.SetVisible(main_controls::kProTitle1, true);
+    view.SetVisible(main_controls::kTitle0, false);
+    view.SetVisible(main_controls::kTitle1, false);
   } else {
-    view.SetText(c::kTitle0, e.title);
-    view.SetText(c::kTitle1, e.title);
+    view.SetText(main_controls::kTitle0, e.title);
+    view.SetText(main_controls::kTitle1, e.title);
   }
-  if (e.label7_0_left) view.Move(c::kTitle0, *e.label7_0_left, view.Top(c::kTitle0));
+  if (e.label7_0_left)
+    view.Move(main_controls::kTitle0, *e.label7_0_left, view.Top(main_controls::kTitle0));
   if (e.title_shift_left != 0) {
-    for (const char* name : {c::kTitle0, c::kTitle1}) {
+    for (const char* name : {main_controls::kTitle0, main_controls::kTitle1}) {
       view.Move(name, view.Left(name) - e.title_shift_left, view.Top(name));
     }
   }
-  if (e.subtitle) view.SetText(c::kSubtitle, *e.subtitle);
-  view.SetText(c::AptName(1), e.option1_caption);
-  view.SetText(c::AptName(2), e.option2_caption);
-  view.SetText(c::kMenuOpen, e.menu_ope);
-  view.SetText(c::kMenuCreate, e.menu_crzip);
-  view.SetText(c::kMenuAbout, e.menu_abzip);
-  view.SetText(c::kMenuHelp, e.menu_rdhlp);
-  view.SetText(c::OptiName(3), e.opti3_caption);
-  view.SetVisible(c::OptiName(5), e.opti5_visible);
+  if (e.subtitle) view.SetText(main_controls::kSubtitle, *e.subtitle);
+  view.SetText(main_controls::AptName(1), e.option1_caption);
+  view.SetText(main_controls::AptName(2), e.option2_caption);
+  view.SetText(main_controls::kMenuOpen, e.menu_ope);
+  view.SetText(main_controls::kMenuCreate, e.menu_crzip);
+  view.SetText(main_controls::kMenuAbout, e.menu_abzip);
+  view.SetText(main_controls::kMenuHelp, e.menu_rdhlp);
+  view.SetText(main_controls::OptiName(3), e.opti3_caption);
+  view.SetVisible(main_controls::OptiName(5), e.opti5_visible);
 }
 
 void RunStartup(const StartupInput& input, AppState& state, MainView& view,
@@ -62,12 +61,12 @@ void RunStartup(const StartupInput& input, AppState& state, MainView& view,
   CheckWindowsVersion(view, input.os_version);
   // 4.
   state.Edition = kEdition;
-  view.SetText(c::OptiName(2), texts::kOpti2Caption);
+  view.SetText(main_controls::OptiName(2), texts::kOpti2Caption);
   ApplyEditionTexts(EditionTable(state.Edition), view);
   // 5.
   view.CenterOnScreen();
   // 6.
-  view.SetText(c::kFileLabel, "");
+  view.SetText(main_controls::kFileLabel, "");
   state.WinDir = HomeDir();
   // 7.
   if (ReadXpSwitch(state.AppDir)) dispatcher.ToggleXpSizing();
@@ -102,7 +101,7 @@ void ParseCommandLine(const std::string& tail, const std::string& launch_dir, Ap
   const SplitResult split = SplitPath(s);
   state.SelectedDir = split.dir;
   state.SelectedName = split.name;
-  view.SetText(c::kFileLabel,
+  view.SetText(main_controls::kFileLabel,
                CharCount(cl.path) <= kLongestShownPath ? cl.path : state.SelectedName);
   dispatcher.ShowSelectedFile();
   state.WorkDir = state.SelectedDir;

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/chooser_setup.h"
+
 namespace mimkelv {
 
 // The file chooser cmdg opened in one of its picking modes.
 class ArchiveChooser {
  public:
   struct Mode {
-    std::string caption;  // tells the chooser's modes apart ("Add files to zip", ...)
+    ChooserMode mode = ChooserMode::kUnknown;
+    std::string caption;  // "Add files to zip", ...
     std::string pattern;  // "*.*", "*.htm;*.html"
     bool show_picked_list = true;
     bool start_at_drive_root = false;

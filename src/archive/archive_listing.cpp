@@ -143,6 +143,10 @@ bool ListArchive(const AppState& state, ListingView& view) {
 
 bool ListArchiveSummary(AppState& state, SummaryView& view) {
   ListingOutcome out = ReadArchiveListing(state);
+  return ShowArchiveSummary(out, state, view);
+}
+
+bool ShowArchiveSummary(ListingOutcome& out, AppState& state, SummaryView& view) {
   if (out.encrypted) state.ArchiveEncrypted = 1;
   if (out.ok) view.SetCountText(std::to_string(out.count) + archive_texts::kItemsSuffix);
   ApplyListing(out, view);

@@ -93,5 +93,7 @@ class RecordedListing : public ListingView {
 bool ListArchive(const AppState& state, ListingView& view);
 // Fills the listing dialog and sets ArchiveEncrypted when an item is encrypted.
 bool ListArchiveSummary(AppState& state, SummaryView& view);
+// The same with a listing read before; returns whether every item was listed.
+bool ShowArchiveSummary(ListingOutcome& outcome, AppState& state, SummaryView& view);
 
 }  // namespace mimkelv

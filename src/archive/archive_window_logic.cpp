@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/help_actions.h"
 #include "archive/archive_texts.h"
 #include "archive/job_progress_strip.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "core/edition.h"
 #include "core/shared_texts.h"
 #include "platform/job_dialogs.h"
 
@@ -271,6 +271,7 @@ void ArchiveWindowLogic::RemoveSelected() {
 
 void ArchiveWindowLogic::AddFiles() {
   ArchiveChooser::Mode mode;
+  mode.mode = ChooserMode::kAddToZip;
   mode.caption = t::kAddFilesChooserCaption;
   mode.pattern = "*.*";
   chooser_.Open(mode, [this](const std::string& dir, const std::vector<std::string>& names) {
@@ -375,7 +376,7 @@ std::optional<std::string> ArchiveWindowLogic::CreateFolderIn(const std::string&
 
 void ArchiveWindowLogic::Hint(ArchiveAction action) { view_.SetHint(HintFor(action)); }
 
-void ArchiveWindowLogic::OpenHelp() { OpenHelpFile(shell_, state_.Edition); }
+void ArchiveWindowLogic::OpenHelp() { shell_.OpenHelp(EditionHelpFile(state_.Edition)); }
 
 void ArchiveWindowLogic::Close() {
   view_.HideWindow();

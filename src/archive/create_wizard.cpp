@@ -9,16 +9,18 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "platform/job_dialogs.h"
 
 namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = create_panel_controls;
 
 using Control = CreatePanelControl;
 
 }  // namespace
+
+CreateWizard::~CreateWizard() = default;
 
 void CreateWizard::MoveAway(CreatePanelControl control) {
   create_.PlaceControl(control, kOutOfViewLeft, create_.ControlTop(control));
@@ -55,6 +57,7 @@ void CreateWizard::ChooseOption(int i) {
       create_.SetEncodingChoiceCaption(1, "Make a PICS file from pictures only");
       create_.SetEncodingChoiceCaption(2, "Make an HTX file from pictures only");
       create_.SetEncodingChoiceCaption(4, "Explain to me these 3 options");
+      create_.SetEncodingSet(EncodingChoiceSet::kHtx);
       create_.ShowEncodingFrame(true);
       return;
     case 3:
@@ -83,21 +86,29 @@ void CreateWizard::StartHtxOfMiscFiles() {
 }
 
 void CreateWizard::Next() {
-  const std::string step = FirstChars(create_.StepText(), 8);
-  if (step == "Step One") {
-    StepOne();
-  } else if (step == "Step Two") {
-    StepTwo();
-  } else if (step == "Step Thr") {
-    if (names_.empty()) {
-      dialogs_.Message(t::kNeedFiles);
+  switch (create_.Step()) {
+    case CreateStep::kChooseDirectory:
+      StepOne();
       return;
-    }
-    create_.SetStepText(t::kStepFourUnknown);
-  } else if (step == "Step Fou") {
-    StepFour();
-  } else if (step == "Done.   ") {
-    Finish();
+    case CreateStep::kName:
+      StepTwo();
+      return;
+    case CreateStep::kPickFiles:
+      if (names_.empty()) {
+        dialogs_.Message(t::kNeedFiles);
+        return;
+      }
+      create_.SetStep(CreateStep::kNoFilesYet, t::kStepFourUnknown);
+      return;
+    case CreateStep::kNoFilesYet:
+    case CreateStep::kPack:
+      StepFour();
+      return;
+    case CreateStep::kPacking:
+      return;
+    case CreateStep::kDone:
+      Finish();
+      return;
   }
 }
 
@@ -106,7 +117,7 @@ void CreateWizard::StepOne() {
   names_.clear();
   paths_.clear();
   panel_.SetWizardFileNames(names_);
-  panel_.SetText(c::kFileCount, "");
+  panel_.SetText(create_panel_controls::kFileCount, "");
   // A root directory keeps its separator here: its archive path is "/name.zip".
   state_.WorkDir = dir_path_;
   state_.SelectedDir = state_.WorkDir;
@@ -114,24 +125,24 @@ void CreateWizard::StepOne() {
   MoveAway(Control::kDriveList);
   create_.PlaceControl(Control::kNext, 2760, 1680);
   create_.PlaceControl(Control::kCancel, 1920, 1680);
-  create_.SetStepText(HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
-  panel_.Move(c::kNameLabel, 120, 760);
-  panel_.Move(c::kNameBox, 1320, 720);
-  panel_.Move(c::kPasswordLabel, 240, 1100);
-  panel_.Move(c::kPasswordBox, 1320, 1050);
-  panel_.Move(c::kHint1, 240, 1320);
-  panel_.Move(c::kHint2, 120, 1480);
-  panel_.SetText(c::kNameBox, "");
-  panel_.SetText(c::kPasswordBox, "");
-  panel_.SetFocus(c::kNameBox);
+  create_.SetStep(CreateStep::kName, HtxMode() ? t::kStepTwoHtx : t::kStepTwoZip);
+  panel_.Move(create_panel_controls::kNameLabel, 120, 760);
+  panel_.Move(create_panel_controls::kNameBox, 1320, 720);
+  panel_.Move(create_panel_controls::kPasswordLabel, 240, 1100);
+  panel_.Move(create_panel_controls::kPasswordBox, 1320, 1050);
+  panel_.Move(create_panel_controls::kHint1, 240, 1320);
+  panel_.Move(create_panel_controls::kHint2, 120, 1480);
+  panel_.SetText(create_panel_controls::kNameBox, "");
+  panel_.SetText(create_panel_controls::kPasswordBox, "");
+  panel_.SetFocus(create_panel_controls::kNameBox);
 }
 
 void CreateWizard::StepTwo() {
   const bool htx = HtxMode();
-  std::string name = panel_.Text(c::kNameBox);
+  std::string name = panel_.Text(create_panel_controls::kNameBox);
   if (name.empty()) {
     dialogs_.Message(htx ? t::kNeedNameHtx : t::kNeedNameZip);
-    panel_.SetFocus(c::kNameBox);
+    panel_.SetFocus(create_panel_controls::kNameBox);
     return;
   }
   if (!htx) {
@@ -145,25 +156,27 @@ void CreateWizard::StepTwo() {
   }
   if (FileExists(JoinPath(state_.SelectedDir, name))) {
     dialogs_.Message(t::kNameExists1 + name + t::kNameExists2);
-    panel_.SetText(c::kNameBox, "");
-    panel_.SetFocus(c::kNameBox);
+    panel_.SetText(create_panel_controls::kNameBox, "");
+    panel_.SetFocus(create_panel_controls::kNameBox);
     return;
   }
   state_.SelectedName = name;
-  state_.ArchivePassword = panel_.Text(c::kPasswordBox);
-  for (const char* n :
-       {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1, c::kHint2})
+  state_.ArchivePassword = panel_.Text(create_panel_controls::kPasswordBox);
+  for (const char* n : {create_panel_controls::kNameLabel, create_panel_controls::kNameBox,
+                        create_panel_controls::kPasswordLabel, create_panel_controls::kPasswordBox,
+                        create_panel_controls::kHint1, create_panel_controls::kHint2})
     MoveAway(n);
-  create_.SetStepText(htx ? t::kStepThreeHtx : t::kStepThreeZip);
-  panel_.Move(c::kFileNames, 210, 720);
-  panel_.Move(c::kFileCount, 210, 1410);
-  panel_.Move(c::kAddToList, 240, 1680);
+  create_.SetStep(CreateStep::kPickFiles, htx ? t::kStepThreeHtx : t::kStepThreeZip);
+  panel_.Move(create_panel_controls::kFileNames, 210, 720);
+  panel_.Move(create_panel_controls::kFileCount, 210, 1410);
+  panel_.Move(create_panel_controls::kAddToList, 240, 1680);
   panel_.SetDefaultButton(WizardButton::kAddToList);
-  panel_.SetFocus(c::kAddToList);
+  panel_.SetFocus(create_panel_controls::kAddToList);
 }
 
 void CreateWizard::AddToList() {
   ArchiveChooser::Mode mode;
+  mode.mode = ChooserMode::kCopy;
   if (HtxMode()) {
     mode.caption = t::kChooserHtxCaption;
     mode.pattern = "*.htm;*.html";
@@ -184,14 +197,16 @@ void CreateWizard::AddPickedFiles(const std::string& dir, const std::vector<std:
     paths_.push_back(JoinPath(dir, n));
   }
   panel_.SetWizardFileNames(names_);
-  create_.SetStepText(t::kStepFour);
+  create_.SetStep(CreateStep::kPack, t::kStepFour);
 }
 
 void CreateWizard::FileNameDoubleClicked(int index) {
   if (index >= 0 && index < static_cast<int>(names_.size())) dialogs_.Message(names_[index]);
 }
 
-void CreateWizard::ShowFileCount(const std::string& text) { panel_.SetText(c::kFileCount, text); }
+void CreateWizard::ShowFileCount(const std::string& text) {
+  panel_.SetText(create_panel_controls::kFileCount, text);
+}
 
 void CreateWizard::NameTyped() { panel_.SetDefaultButton(WizardButton::kNext); }
 
@@ -205,12 +220,26 @@ void CreateWizard::StepFour() {
     const std::string geometry = books_.WriteBookGeometry();
     if (!geometry.empty()) paths_.push_back(geometry);
   }
-  MoveAway(c::kFileNames);
-  MoveAway(c::kFileCount);
-  MoveAway(c::kAddToList);
-  create_.SetStepText(t::kStepFive);
-  AddWizardFiles(state_, names_, paths_, false, dialogs_);
-  create_.SetStepText(t::kDone);
+  MoveAway(create_panel_controls::kFileNames);
+  MoveAway(create_panel_controls::kFileCount);
+  MoveAway(create_panel_controls::kAddToList);
+  create_.SetStep(CreateStep::kPacking, t::kStepFive);
+  // Packed on a worker: the window stays live while a large set of files is compressed.
+  struct Packing {
+    AppState state;
+    std::vector<std::string> names, paths;
+  };
+  auto packing = std::make_shared<Packing>(Packing{state_, names_, paths_});
+  job_ = jobs_.Start(
+      [this, packing](JobContext& context) {
+        JobDialogs dialogs(context, dialogs_);
+        AddWizardFiles(packing->state, packing->names, packing->paths, false, dialogs);
+      },
+      [this] { Packed(); });
+}
+
+void CreateWizard::Packed() {
+  create_.SetStep(CreateStep::kDone, t::kDone);
   MoveAway(Control::kCancel);
   create_.SetNextCaption(t::kFinish);
 }
@@ -222,17 +251,22 @@ void CreateWizard::Finish() {
 }
 
 void CreateWizard::Cancel() {
+  // The archive is being written: it is finished first, so that no half-made file stays.
+  if (Packing()) return;
   create_.ShowCreatePanel(false);
   main_.SetStatusLine("");
   main_.SetStarFieldRunning(true);
   names_.clear();
   panel_.SetWizardFileNames(names_);
-  panel_.SetText(c::kFileCount, "");
+  panel_.SetText(create_panel_controls::kFileCount, "");
   for (Control control : {Control::kDirList, Control::kDriveList, Control::kNext, Control::kCancel,
                           Control::kHeading})
     MoveAway(control);
-  for (const char* n : {c::kNameLabel, c::kNameBox, c::kPasswordLabel, c::kPasswordBox, c::kHint1,
-                        c::kHint2, c::kFileNames, c::kFileCount, c::kAddToList})
+  for (const char* n : {create_panel_controls::kNameLabel, create_panel_controls::kNameBox,
+                        create_panel_controls::kPasswordLabel, create_panel_controls::kPasswordBox,
+                        create_panel_controls::kHint1, create_panel_controls::kHint2,
+                        create_panel_controls::kFileNames, create_panel_controls::kFileCount,
+                        create_panel_controls::kAddToList})
     MoveAway(n);
 }
 

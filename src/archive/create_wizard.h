@@ -2,16 +2,18 @@
 // choices and the steps from choosing a directory to packing the new ZIP or HTX file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/create_panel_actions.h"
 #include "archive/archive_hooks.h"
 #include "core/app_state.h"
+#include "core/create_panel_actions.h"
 #include "core/main_window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
+#include "platform/job_runner.h"
 
 namespace mimkelv {
 
@@ -31,7 +33,7 @@ class CreateWizard : public CreatePanelActions {
  public:
   CreateWizard(AppState& state, MainWindowParts& main, WizardPanel& panel, Dialogs& dialogs,
                ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
-               ArchiveHost& host)
+               ArchiveHost& host, JobRunner& jobs)
       : state_(state),
         main_(main),
         create_(main.CreatePanel()),
@@ -40,13 +42,16 @@ class CreateWizard : public CreatePanelActions {
         chooser_(chooser),
         books_(books),
         encoding_(encoding),
-        host_(host) {}
+        host_(host),
+        jobs_(jobs) {}
+  ~CreateWizard() override;
 
   // The option frame's choice i (Opti(i)).
   void ChooseOption(int i) override;
   // The encoding frame's "Make an HTX of misc. files": Step One in HTX mode.
   void StartHtxOfMiscFiles();
-  // "Next >" / "&Finish".
+  // "Next >" / "&Finish", by the step the panel stands at. While the files are being packed
+  // (Step Five) it does nothing, and neither does Cancel.
   void Next() override;
   void Cancel() override;
   void AddToList();
@@ -63,11 +68,14 @@ class CreateWizard : public CreatePanelActions {
   const std::vector<std::string>& WizardFilePaths() const { return paths_; }
   // The count of picked files below their list, as the chooser tells it.
   void ShowFileCount(const std::string& text);
+  // The picked files are being packed into the new archive.
+  bool Packing() const { return job_ && job_->Running(); }
 
  private:
   void StepOne();
   void StepTwo();
   void StepFour();
+  void Packed();
   void Finish();
   void MoveAway(CreatePanelControl control);
   void MoveAway(std::string_view name);
@@ -81,6 +89,8 @@ class CreateWizard : public CreatePanelActions {
   HtxBooks& books_;
   EncodingChoices& encoding_;
   ArchiveHost& host_;
+  JobRunner& jobs_;
+  std::unique_ptr<RunningJob> job_;  // the packing
   std::string dir_path_;
   bool htx_mode_ = false;           // the panel opens on the regular ZIP heading
   std::vector<std::string> names_;  // WizardFileNames

@@ -1,19 +1,9 @@
-// The modes of the file chooser, told apart by its caption.
+// The captions of the file chooser's modes; the mode itself comes with its set-up.
 #pragma once
 
-#include <string>
+#include "core/chooser_setup.h"
 
 namespace mimkelv {
-
-enum class ChooserMode {
-  kUnknown,
-  kOpen,  // the three open/decode captions
-  kAddToZip,
-  kAntiVirus,
-  kCopy,    // new ZIP file or new HTX file
-  kEncode,  // the library encodings, kinds 1 to 4
-  kYenc,
-};
 
 inline constexpr char kCaptionOpenZipHtx[] = "Select a ZIP or HTX file to open or view";
 inline constexpr char kCaptionOpenViewDecode[] = "Select a file to open, view or decode";
@@ -27,13 +17,5 @@ inline constexpr char kCaptionMime[] = "Create a MIME encoded file";
 inline constexpr char kCaptionBinHex[] = "Create a BIN-HEX 4 file";
 inline constexpr char kCaptionXxe[] = "Create an XXEncoded file";
 inline constexpr char kCaptionYenc[] = "Create a yEncoded file";
-
-ChooserMode ModeFromCaption(const std::string& caption);
-
-// The library encoding kind of an encode caption (1 UUE, 2 MIME, 3 BinHex, 4 XXE), else 0.
-int EncodeKindFromCaption(const std::string& caption);
-
-// The two open modes whose file list re-reads its directory when pressed.
-bool RereadsOnPress(const std::string& caption);
 
 }  // namespace mimkelv

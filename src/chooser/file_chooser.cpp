@@ -17,7 +17,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = chooser_texts;
-namespace c = chooser_controls;
 
 constexpr char kAntiVirusFile[] = "antivir.dat";
 
@@ -62,7 +61,7 @@ std::string FileChooserLogic::Prefix() const { return DirPrefix(view_.DirectoryP
 void FileChooserLogic::ChooserSelect() {
   view_.ClearLinkFinderResults();
   RecordRecentDirectory(state_.AppDir, view_.DirectoryPath());
-  switch (ModeFromCaption(view_.Caption())) {
+  switch (mode_) {
     case ChooserMode::kOpen:
       OpenRoute();
       break;
@@ -143,19 +142,19 @@ void FileChooserLogic::CopyRoute() {
   if (names.empty()) return;
   bool last_was_chosen = false;
   for (const auto& name : names) {
-    const auto chosen = view_.Items(c::kChosenSoFar);
+    const auto chosen = view_.Items(chooser_controls::kChosenSoFar);
     last_was_chosen = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     if (last_was_chosen) continue;
     // The create panel keeps the names (List1) and their full paths.
     routes_.AddPickedFiles(view_.DirectoryPath(), {name});
-    view_.AddItem(c::kChosenSoFar, name);
+    view_.AddItem(chooser_controls::kChosenSoFar, name);
     routes_.ScanPageLinks(Prefix() + name);
   }
   if (!last_was_chosen) {
     const std::string count = std::to_string(host_.PickedFileCount());
     host_.ShowPickedFileCount(count + t::kFilesSuffix);
-    view_.SetText(c::kCancel, t::kDone);
-    host_.MainParts().CreatePanel().SetStepText(t::kStepFour);
+    view_.SetText(chooser_controls::kCancel, t::kDone);
+    host_.MainParts().CreatePanel().SetStep(CreateStep::kPack, t::kStepFour);
     if (names.size() == 1) {
       dialogs_.Message(std::string(t::kFileJustAdded) + "\n" + t::kTotalSoFarPrefix + count +
                        t::kTotalSoFarSuffix + "\n" + t::kClickDone);
@@ -173,14 +172,14 @@ void FileChooserLogic::EncodeRoute(bool yenc) {
   if (yenc) {
     routes_.YencEncodeFile(Prefix() + *name);
   } else {
-    routes_.EncodeWithLibrary(Prefix() + *name, EncodeKindFromCaption(view_.Caption()));
+    routes_.EncodeWithLibrary(Prefix() + *name, encode_kind_);
   }
 }
 
 void FileChooserLogic::Cancel() {
   host_.MainParts().ClearMainOptions();
   host_.ShowMainWindow();
-  if (ModeFromCaption(view_.Caption()) == ChooserMode::kCopy) {
+  if (mode_ == ChooserMode::kCopy) {
     host_.MainParts().CreatePanel().FocusNext();
   }
   view_.CloseWindow();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/chooser_setup.h"
 #include "core/main_window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/form_view.h"
@@ -16,7 +17,6 @@ namespace mimkelv {
 // The chooser window as its logic sees it.
 class ChooserView : public virtual FormView {
  public:
-  virtual std::string Caption() const = 0;
   virtual std::string DirectoryPath() const = 0;  // the directory list's path as shown
   virtual std::string Pattern() const = 0;
   // The file list: the names selected, in list order, and the name at the selection cursor.
@@ -67,6 +67,12 @@ class FileChooserLogic {
         dialogs_(dialogs),
         shell_(shell) {}
 
+  // The chooser opens in setup's mode; "Select" acts on it, whatever the caption says.
+  void Opened(const ChooserSetup& setup) {
+    mode_ = setup.mode;
+    encode_kind_ = setup.encode_kind;
+  }
+  ChooserMode Mode() const { return mode_; }
   // "Select" (and a double-click on the file list).
   void ChooserSelect();
   void Cancel();
@@ -85,6 +91,8 @@ class FileChooserLogic {
   ChooserRoutes& routes_;
   Dialogs& dialogs_;
   Shell& shell_;
+  ChooserMode mode_ = ChooserMode::kUnknown;
+  int encode_kind_ = 0;
 };
 
 // Whether a file name matches a list pattern such as "*.htm;*.html" (without regard to case).

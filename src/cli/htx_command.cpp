@@ -13,6 +13,8 @@
 #include "cli/password_input.h"
 #include "htx/book_pages.h"
 #include "htx/picture_book.h"
+#include "htx/picture_book_job.h"
+#include "platform/console_job_runner.h"
 #include "platform/dialogs.h"
 
 namespace mimkelv::cli {
@@ -141,7 +143,11 @@ int Album(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress, std:
   AppState state;
   state.TempDir = TempRoot();
   ErrorDialogs dialogs(io.err);
-  if (!MakePictureBook(state, book, dialogs)) {
+  // The wizard's job, run here on this thread.
+  bool made = false;
+  ConsoleJobRunner().Start(
+      [&](JobContext& context) { made = RunPictureBookJob(context, state, book, dialogs); });
+  if (!made) {
     RemoveFile(hidden);
     io.err << out << ": the book could not be made\n";
     return kExitError;

@@ -10,7 +10,9 @@
 #include "cli/pics_progress.h"
 #include "pictures/pics_extract.h"
 #include "pictures/pics_format.h"
+#include "pictures/pics_job.h"
 #include "pictures/thumbnail.h"
+#include "platform/console_job_runner.h"
 
 namespace mimkelv::cli {
 namespace {
@@ -108,17 +110,15 @@ int Pack(const PicsArgs& p, CommandIo& io, ConsoleProgress& shown, PictureLoader
     }
     inputs.push_back({path, SplitPath(path).name});
   }
-  ThumbnailFields fields;
-  if (p.thumbnails) {
-    fields = [&](const std::vector<std::string>& paths) {
-      auto made = MakeThumbnailFields(*loader, paths, progress.observer());
-      for (std::size_t j = 0; j < made.size(); ++j) {
-        if (!made[j]) io.err << paths[j] << ": not a picture that can be read; no thumbnail\n";
-      }
-      return made;
-    };
-  }
-  const PicsWriteResult r = WritePicsFile(inputs, *p.out, fields, progress.observer());
+  // The viewer's job, run here on this thread.
+  NoPicsProgress quiet;
+  PicsWriteObserver& observer = progress.observer() ? *progress.observer() : quiet;
+  PicsWriteResult r;
+  ConsoleJobRunner().Start([&](JobContext& context) {
+    r = RunPicsWriteJob(context, observer, inputs, *p.out, loader, [&io](const std::string& path) {
+      io.err << path << ": not a picture that can be read; no thumbnail\n";
+    });
+  });
   if (!r.ok) {
     io.err << r.error << "\n";
     return FileExists(*p.out) ? kExitNothing : kExitError;

@@ -33,6 +33,15 @@ class PicsProgress : public PicsWriteObserver {
   std::string head_;
 };
 
+// The writer's progress when the line is not shown.
+class NoPicsProgress : public PicsWriteObserver {
+ public:
+  void ThumbnailStarted(std::size_t, std::size_t) override {}
+  void ThumbnailsDone() override {}
+  void OverallProgress(int) override {}
+  void FileProgress(int) override {}
+};
+
 // The pictures of a PICS file unpacked so far, for ExtractPics; none when the line is not shown.
 inline std::function<void(std::size_t, std::size_t)> UnpackProgress(ConsoleProgress& progress,
                                                                     const std::string& file) {

@@ -12,6 +12,21 @@ namespace mimkelv {
 // "Cancel" Command2.
 enum class CreatePanelControl { kHeading, kDirList, kDriveList, kNext, kCancel };
 
+// Where the create-archive wizard stands; "Next >" acts on this, whatever the step text says.
+enum class CreateStep {
+  kChooseDirectory,  // Step One
+  kName,             // Step Two
+  kPickFiles,        // Step Three
+  kNoFilesYet,       // Step Four without files picked
+  kPack,             // Step Four
+  kPacking,          // Step Five
+  kDone,
+};
+
+// The two sets of choices that the encoding frame shows: the encoders (UUE, MIME, XXE, yEnc), or
+// the kinds of HTX file that the wizard's HTX mode makes.
+enum class EncodingChoiceSet { kEncoders, kHtx };
+
 // The create panel Picture4, its option frame Frame1 and the encoding frame Frame2 over that.
 class CreatePanelParts {
  public:
@@ -24,11 +39,15 @@ class CreatePanelParts {
   // The encoding frame's choice Option2(i), i = 0, 1, 2 or 4.
   virtual std::string EncodingChoiceCaption(int i) const = 0;
   virtual void SetEncodingChoiceCaption(int i, const std::string& caption) = 0;
+  // The set the encoding frame's captions show; a press acts on this, whatever the captions say.
+  virtual EncodingChoiceSet EncodingSet() const = 0;
+  virtual void SetEncodingSet(EncodingChoiceSet set) = 0;
   virtual void ClearEncodingChoice(int i) = 0;
   virtual void SetHeading(const std::string& text) = 0;
-  // The step text Label4.
+  // The wizard's step, and the step text Label4 that shows it.
+  virtual CreateStep Step() const = 0;
   virtual std::string StepText() const = 0;
-  virtual void SetStepText(const std::string& text) = 0;
+  virtual void SetStep(CreateStep step, const std::string& text) = 0;
   virtual void SetNextCaption(const std::string& caption) = 0;
   virtual void FocusNext() = 0;
   // "Next >" becomes the button that Enter presses on the panel.

@@ -10,13 +10,12 @@
 namespace mimkelv {
 
 namespace t = naming_texts;
-namespace c = naming_controls;
 
 std::string ChosenExtension(const FormView& form) {
-  const std::string typed = form.Text(c::kTypedExtension);
+  const std::string typed = form.Text(naming_controls::kTypedExtension);
   if (!typed.empty()) return typed[0] == '.' ? typed : "." + typed;
-  for (int i = 1; i <= c::kKindCount; ++i) {
-    const std::string option = c::KindName(i);
+  for (int i = 1; i <= naming_controls::kKindCount; ++i) {
+    const std::string option = naming_controls::KindName(i);
     if (form.Checked(option)) return form.Text(option);
   }
   return {};

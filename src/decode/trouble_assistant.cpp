@@ -15,9 +15,7 @@ namespace t = trouble_texts;
 constexpr char kPracticeStart[] = "Content-Type: image";
 constexpr int kFramePlace = 120;
 
-namespace c = trouble_controls;
-
-std::string Option(int i) { return c::ChoiceName(i); }
+std::string Option(int i) { return trouble_controls::ChoiceName(i); }
 
 }  // namespace
 
@@ -44,16 +42,17 @@ TroubleAssistant::TroubleAssistant(AppState& state, FormView& form, Dialogs& dia
       qp_tool_(std::move(qp_tool)) {}
 
 void TroubleAssistant::Load() {
-  form_.SetVisible(c::kFileMenu, false);
+  form_.SetVisible(trouble_controls::kFileMenu, false);
   const bool pro = state_.Edition == 1;
-  form_.SetText(c::kWindow, pro ? t::kCaptionPro : t::kCaption);
-  form_.SetText(c::kExplanation, pro ? t::kExplanationPro : t::kExplanation);
-  for (const char* frame : {c::kTutorialFrame, c::kOtherOptionsFrame}) {
+  form_.SetText(trouble_controls::kWindow, pro ? t::kCaptionPro : t::kCaption);
+  form_.SetText(trouble_controls::kExplanation, pro ? t::kExplanationPro : t::kExplanation);
+  for (const char* frame :
+       {trouble_controls::kTutorialFrame, trouble_controls::kOtherOptionsFrame}) {
     form_.Move(frame, kFramePlace, kFramePlace);
     form_.SetVisible(frame, false);
   }
   form_.SetEnabled(Option(4), false);
-  form_.SetText(c::kPracticeText, t::kPracticeText);
+  form_.SetText(trouble_controls::kPracticeText, t::kPracticeText);
 }
 
 void TroubleAssistant::ResetMainOptions() {
@@ -67,8 +66,8 @@ void TroubleAssistant::CheckQuotedPrintable() {
 
 void TroubleAssistant::ShowTutorial() {
   ResetMainOptions();
-  form_.SetVisible(c::kFileMenu, true);
-  form_.SetVisible(c::kTutorialFrame, true);
+  form_.SetVisible(trouble_controls::kFileMenu, true);
+  form_.SetVisible(trouble_controls::kTutorialFrame, true);
 }
 
 void TroubleAssistant::LoadIntoTextEditor() {
@@ -79,7 +78,7 @@ void TroubleAssistant::LoadIntoTextEditor() {
 
 void TroubleAssistant::ShowOtherOptions() {
   ResetMainOptions();
-  form_.SetVisible(c::kOtherOptionsFrame, true);
+  form_.SetVisible(trouble_controls::kOtherOptionsFrame, true);
 }
 
 void TroubleAssistant::Cancel() { program_.EndProgramNow(); }
@@ -91,11 +90,11 @@ void TroubleAssistant::FileMenu(TutorialMenuItem item) {
       return;
     case TutorialMenuItem::kSave:
       dialogs_.Message(t::kSaveAnswer, {});
-      if (!PracticeTextCorrected(form_.Text(c::kPracticeText))) {
+      if (!PracticeTextCorrected(form_.Text(trouble_controls::kPracticeText))) {
         dialogs_.Message(t::kNotAllDeleted, {});
       } else {
-        form_.SetVisible(c::kTutorialFrame, false);
-        form_.SetVisible(c::kFileMenu, false);
+        form_.SetVisible(trouble_controls::kTutorialFrame, false);
+        form_.SetVisible(trouble_controls::kFileMenu, false);
       }
       return;
     case TutorialMenuItem::kSaveAs:
@@ -141,7 +140,7 @@ void TroubleAssistant::SawNoneOfThese() {
 void TroubleAssistant::CancelOtherOptions() {
   form_.SetChecked(Option(10), false);
   form_.SetChecked(Option(4), false);
-  form_.SetVisible(c::kOtherOptionsFrame, false);
+  form_.SetVisible(trouble_controls::kOtherOptionsFrame, false);
 }
 
 }  // namespace mimkelv

@@ -25,6 +25,7 @@ std::optional<std::string> ConfiguredScanner(const std::string& app_dir) {
 
 ChooserSetup AntiVirusChooserSetup() {
   ChooserSetup setup;
+  setup.mode = ChooserMode::kAntiVirus;
   setup.caption = kCaptionAntiVirus;
   // Programs here carry no ".exe": every file of the directory is offered.
   setup.pattern = "*";

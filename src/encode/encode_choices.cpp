@@ -23,20 +23,16 @@ void HideCreatePanel(MainWindowParts& main) {
 
 void RouteCreationChoice(int i, MainWindowParts& main, Dialogs& dialogs, CreationRoutes& routes) {
   CreatePanelParts& panel = main.CreatePanel();
+  if (i != 0 && i != 1 && i != 2 && i != 4) return;
+  // The caption only titles the chooser: the set shown decides.
   const std::string caption = panel.EncodingChoiceCaption(i);
   panel.ClearEncodingChoice(i);
-  bool encoding = false;
-  if (i == 0) {
-    encoding = caption == "Create a UUE encoded file";
-  } else if (i == 1 || i == 2) {
-    encoding = !EndsWith(panel.EncodingChoiceCaption(2), " only");
-  } else if (i == 4) {
-    encoding = EndsWith(caption, "file");
-  } else {
-    return;
-  }
-  if (encoding) {
+  if (panel.EncodingSet() == EncodingChoiceSet::kEncoders) {
     ChooserSetup setup;
+    // Option2(0), (1) and (2) are the library's UUE, MIME and XXE; Option2(4) is yEnc.
+    constexpr int kKinds[] = {1, 2, 4, 0, 0};
+    setup.mode = i == 4 ? ChooserMode::kYenc : ChooserMode::kEncode;
+    setup.encode_kind = kKinds[i];
     setup.caption = caption;
     setup.dir_height_extra = 100;
     HideCreatePanel(main);

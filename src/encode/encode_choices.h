@@ -19,8 +19,8 @@ class CreationRoutes {
   virtual void StartPictureBookWizard(bool pics) = 0;
 };
 
-// A press of Option2(i) (i = 0, 1, 2 or 4) of the encoding frame; the set of captions showing
-// is told by the captions themselves.
+// A press of Option2(i) (i = 0, 1, 2 or 4) of the encoding frame, acting by the set of choices
+// that the frame shows.
 void RouteCreationChoice(int i, MainWindowParts& main, Dialogs& dialogs, CreationRoutes& routes);
 
 // The library encoder's output: the input path up to and including the first "." of its file

@@ -4,16 +4,14 @@
 #include <memory>
 #include <system_error>
 
-#include "app/help_actions.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "core/edition.h"
 #include "htx/htx_controls.h"
 #include "htx/htx_texts.h"
 
 namespace mimkelv {
 namespace {
-
-namespace c = htx_controls;
 namespace t = htx_texts;
 
 // The same file whatever the spelling of its path (links, "./", symbolic links).
@@ -108,14 +106,15 @@ void HtxViewerLogic::Load() {
   current_ = 0;
   ++contents_run_;
   const ViewerCaptions captions = ViewerCaptionsForEdition(state_.Edition);
-  view_.SetText(c::kWindow, captions.caption);
-  view_.SetText(c::kHelpItem, captions.help_item);
-  view_.SetText(c::kAboutItem, captions.about_item);
-  view_.SetVisible(c::kFindInBook, false);
-  view_.SetVisible(c::kContentsPanel, false);
-  for (const char* n : {c::kSizeButton, c::kClose, c::kLastPage, c::kContents})
+  view_.SetText(htx_controls::kWindow, captions.caption);
+  view_.SetText(htx_controls::kHelpItem, captions.help_item);
+  view_.SetText(htx_controls::kAboutItem, captions.about_item);
+  view_.SetVisible(htx_controls::kFindInBook, false);
+  view_.SetVisible(htx_controls::kContentsPanel, false);
+  for (const char* n : {htx_controls::kSizeButton, htx_controls::kClose, htx_controls::kLastPage,
+                        htx_controls::kContents})
     view_.SetVisible(n, true);
-  view_.SetText(c::kCounter, "");
+  view_.SetText(htx_controls::kCounter, "");
   view_.SetWindowRect(DefaultViewerRect(view_.ScreenWidth(), view_.ScreenHeight()));
 }
 
@@ -135,7 +134,7 @@ void HtxViewerLogic::OpenBook(const ExtractedBook& extracted) {
                                          view_.ScreenHeight()));
   }
   const int pages = static_cast<int>(book_.BookPages.size());
-  view_.SetText(c::kCounter, CounterText(0, pages));
+  view_.SetText(htx_controls::kCounter, CounterText(0, pages));
   current_ = 0;
   if (pages > 0) view_.Navigate(book_.BookPages.front());
   view_.ShowWindow();
@@ -145,27 +144,28 @@ void HtxViewerLogic::OpenBook(const ExtractedBook& extracted) {
 
 void HtxViewerLogic::OpenSizing(const std::string& page_path) {
   Load();
-  view_.SetText(c::kWindow, page_path);
+  view_.SetText(htx_controls::kWindow, page_path);
   view_.Navigate(page_path);
-  view_.SetText(c::kWindow, t::kSizingCaption);
-  view_.SetVisible(c::kLastPage, false);
-  view_.SetVisible(c::kContents, false);
+  view_.SetText(htx_controls::kWindow, t::kSizingCaption);
+  view_.SetVisible(htx_controls::kLastPage, false);
+  view_.SetVisible(htx_controls::kContents, false);
   view_.ShowWindow();
   Resized();
 }
 
 void HtxViewerLogic::Resized() {
   if (!book_.BookFiles.empty()) {
-    view_.SetVisible(c::kSizeButton, false);
-    view_.SetVisible(c::kClose, false);
+    view_.SetVisible(htx_controls::kSizeButton, false);
+    view_.SetVisible(htx_controls::kClose, false);
   }
   const WindowPlace r = view_.WindowRect();
   const ViewerLayout l = LayoutFor(static_cast<int>(r.width), static_cast<int>(r.height));
   // A step that would give a negative size (a minimised window) is skipped.
   if (l.browser_width >= 0 && l.browser_height >= 0)
     view_.SetBrowserSize(l.browser_width, l.browser_height);
-  if (l.size_button_width >= 0) view_.SetWidth(c::kSizeButton, l.size_button_width);
-  if (l.close_left >= 0) view_.Move(c::kClose, l.close_left, view_.Top(c::kClose));
+  if (l.size_button_width >= 0) view_.SetWidth(htx_controls::kSizeButton, l.size_button_width);
+  if (l.close_left >= 0)
+    view_.Move(htx_controls::kClose, l.close_left, view_.Top(htx_controls::kClose));
   state_.ViewerGeometry.Top = static_cast<float>(r.top);
   state_.ViewerGeometry.Left = static_cast<float>(r.left);
   state_.ViewerGeometry.Width = static_cast<float>(r.width);
@@ -176,13 +176,14 @@ void HtxViewerLogic::TitleChanged(const std::string& title) {
   // The sizing pass keeps its instruction in the caption.
   if (SizingMode()) return;
   const std::string caption = CaptionOfTitle(title);
-  if (!caption.empty()) view_.SetText(c::kWindow, caption);
+  if (!caption.empty()) view_.SetText(htx_controls::kWindow, caption);
 }
 
 void HtxViewerLogic::NavigationCompleted(const std::string& address) {
   if (SizingMode()) return;
   if (const auto i = PageIndexOf(book_.BookPages, address)) current_ = *i;
-  view_.SetText(c::kCounter, CounterText(current_, static_cast<int>(book_.BookPages.size())));
+  view_.SetText(htx_controls::kCounter,
+                CounterText(current_, static_cast<int>(book_.BookPages.size())));
 }
 
 void HtxViewerLogic::GoToPage(int index) {
@@ -209,10 +210,10 @@ void HtxViewerLogic::BuildContents() {
     Resized();
   }
   view_.PlaceContentsPanel();
-  view_.ClearItems(c::kFileNames);
-  view_.ClearItems(c::kTitles);
-  view_.SetVisible(c::kTitles, false);
-  view_.SetVisible(c::kContentsPanel, true);
+  view_.ClearItems(htx_controls::kFileNames);
+  view_.ClearItems(htx_controls::kTitles);
+  view_.SetVisible(htx_controls::kTitles, false);
+  view_.SetVisible(htx_controls::kContentsPanel, true);
   // The pages are read off the interface thread, so the waiting text is painted meanwhile.
   const int run = ++contents_run_;
   view_.RunInBackground([this, run, pages = book_.BookPages] {
@@ -220,26 +221,26 @@ void HtxViewerLogic::BuildContents() {
     return std::function<void()>([this, run, rows] {
       if (run != contents_run_) return;
       for (const ContentsRow& row : *rows) {
-        view_.AddItem(c::kFileNames, row.file_name);
-        view_.AddItem(c::kTitles, row.title_text);
+        view_.AddItem(htx_controls::kFileNames, row.file_name);
+        view_.AddItem(htx_controls::kTitles, row.title_text);
       }
-      view_.SetVisible(c::kTitles, true);
+      view_.SetVisible(htx_controls::kTitles, true);
     });
   });
 }
 
 void HtxViewerLogic::ContentsRowClicked(int row) {
   GoToPage(row);
-  view_.SetVisible(c::kContentsPanel, false);
+  view_.SetVisible(htx_controls::kContentsPanel, false);
 }
 
-void HtxViewerLogic::CloseContents() { view_.SetVisible(c::kContentsPanel, false); }
+void HtxViewerLogic::CloseContents() { view_.SetVisible(htx_controls::kContentsPanel, false); }
 
 void HtxViewerLogic::OpenMenu() { dialogs_.Message(t::kOpenMessage); }
 
 void HtxViewerLogic::OpenOutsideLink(const std::string& address) { shell_.OpenAddress(address); }
 
-void HtxViewerLogic::OpenHelp() { OpenHelpFile(shell_, state_.Edition); }
+void HtxViewerLogic::OpenHelp() { shell_.OpenHelp(EditionHelpFile(state_.Edition)); }
 
 void HtxViewerLogic::Closed() {
   if (SizingMode()) return;

@@ -15,8 +15,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = link_finder_controls;
 namespace t = htx_texts;
 
 // Bounds: a page or style sheet is read up to this size, a value up to this length.
@@ -241,16 +239,18 @@ LinkCheck CheckLink(const std::string& dir, const std::string& raw) {
 
 void LinkFinder::Clear() {
   StopHunt();
-  view_.ClearItems(c::kFoundImages);
-  view_.ClearItems(c::kFoundPages);
-  for (const char* b : {c::kAddImages, c::kAddPages, c::kSpyderHunt}) view_.SetEnabled(b, false);
+  view_.ClearItems(link_finder_controls::kFoundImages);
+  view_.ClearItems(link_finder_controls::kFoundPages);
+  for (const char* b : {link_finder_controls::kAddImages, link_finder_controls::kAddPages,
+                        link_finder_controls::kSpyderHunt})
+    view_.SetEnabled(b, false);
   found_images_.clear();
   found_pages_.clear();
   elsewhere_.clear();
   missing_.clear();
   internet_.clear();
   scanned_.clear();
-  view_.SetText(c::kLeftOut, "");
+  view_.SetText(link_finder_controls::kLeftOut, "");
 }
 
 void LinkFinder::FindPageLinks(const std::string& path) {
@@ -309,41 +309,41 @@ void LinkFinder::Offer(const LinkCheck& check) {
   // as they do, and its own pictures were collected with the page that named it.
   const bool page = check.kind == LinkKind::kPage;
   if (check.kind == LinkKind::kStyleSheet) scanned_.insert(JoinPath(dir_, check.name));
-  const char* list = page ? c::kFoundPages : c::kFoundImages;
+  const char* list = page ? link_finder_controls::kFoundPages : link_finder_controls::kFoundImages;
   if ((page ? found_pages_ : found_images_).insert(check.name).second)
     view_.AddItem(list, check.name);
   if (!page) {
-    view_.SetEnabled(c::kAddImages, true);
+    view_.SetEnabled(link_finder_controls::kAddImages, true);
     return;
   }
-  view_.SetEnabled(c::kAddPages, true);
-  view_.SetEnabled(c::kSpyderHunt, true);
+  view_.SetEnabled(link_finder_controls::kAddPages, true);
+  view_.SetEnabled(link_finder_controls::kSpyderHunt, true);
 }
 
 void LinkFinder::AddFound(const char* list) {
   StopHunt();
-  const auto chosen = view_.Items(c::kChosenSoFar);
+  const auto chosen = view_.Items(link_finder_controls::kChosenSoFar);
   std::vector<std::string> added;
   for (const std::string& entry : view_.Items(list)) {
     if (std::find(chosen.begin(), chosen.end(), entry) != chosen.end()) continue;
     if (std::find(added.begin(), added.end(), entry) != added.end()) continue;
-    view_.AddItem(c::kChosenSoFar, entry);
+    view_.AddItem(link_finder_controls::kChosenSoFar, entry);
     added.push_back(entry);
   }
   if (!added.empty() && add_picked_) add_picked_(dir_, added);
   view_.ClearItems(list);
-  (list == c::kFoundImages ? found_images_ : found_pages_).clear();
+  (list == link_finder_controls::kFoundImages ? found_images_ : found_pages_).clear();
 }
 
 void LinkFinder::AddValidImages() {
-  AddFound(c::kFoundImages);
-  view_.SetEnabled(c::kAddImages, false);
+  AddFound(link_finder_controls::kFoundImages);
+  view_.SetEnabled(link_finder_controls::kAddImages, false);
 }
 
 void LinkFinder::AddValidPages() {
-  AddFound(c::kFoundPages);
-  view_.SetEnabled(c::kAddPages, false);
-  view_.SetEnabled(c::kSpyderHunt, false);
+  AddFound(link_finder_controls::kFoundPages);
+  view_.SetEnabled(link_finder_controls::kAddPages, false);
+  view_.SetEnabled(link_finder_controls::kSpyderHunt, false);
 }
 
 void LinkFinder::SpyderHunt(Progress progress, std::function<void()> over) {
@@ -364,7 +364,7 @@ void LinkFinder::SpyderHunt(Progress progress, std::function<void()> over) {
   auto hunt = std::make_shared<Hunt>();
   hunt->dir = dir_;
   hunt->scanned = scanned_;
-  hunt->pages = view_.Items(c::kFoundPages);
+  hunt->pages = view_.Items(link_finder_controls::kFoundPages);
   hunt->found_pages = found_pages_;
   hunt_ = jobs_.Start(
       [this, hunt, progress = std::move(progress)](JobContext& context) {
@@ -430,6 +430,6 @@ std::string LinkFinder::LeftOutText() const {
   return text.empty() ? text : t::kLeftOutPrefix + text;
 }
 
-void LinkFinder::ShowLeftOut() { view_.SetText(c::kLeftOut, LeftOutText()); }
+void LinkFinder::ShowLeftOut() { view_.SetText(link_finder_controls::kLeftOut, LeftOutText()); }
 
 }  // namespace mimkelv

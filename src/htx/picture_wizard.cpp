@@ -6,14 +6,14 @@
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "htx/htx_texts.h"
-#include "platform/job_dialogs.h"
+#include "htx/picture_book_job.h"
 
 namespace mimkelv {
 
 namespace t = htx_texts;
 
-WizardMode WizardModeFromCaption(const std::string& caption) {
-  return StartsWith(caption, "PICS") ? WizardMode::kPics : WizardMode::kHtx;
+const char* WizardCaption(WizardMode mode) {
+  return mode == WizardMode::kPics ? t::kPicsWizardCaption : t::kWizardCaption;
 }
 
 PictureWizard::PictureWizard(WizardMode mode, AppState& state, Dialogs& dialogs,
@@ -288,8 +288,7 @@ bool PictureWizard::Finish(const WizardInputs& in) {
   screen_.working = true;
   job_ = jobs_.Start(
       [this, making](JobContext& context) {
-        JobDialogs dialogs(context, dialogs_);
-        making->made = MakePictureBook(making->state, making->book, dialogs);
+        making->made = RunPictureBookJob(context, making->state, making->book, dialogs_);
       },
       [this, making] {
         const AppState& s = making->state;

@@ -17,8 +17,8 @@
 namespace mimkelv {
 
 enum class WizardMode { kHtx, kPics };
-// PICS exactly when the caption begins with "PICS".
-WizardMode WizardModeFromCaption(const std::string& caption);
+// The wizard window's caption in mode.
+const char* WizardCaption(WizardMode mode);
 
 enum class WizardPage { kWelcome, kPictures, kLetters, kTitles, kOrder, kOutput, kClosed };
 

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "pictures/pics_format.h"
 #include "platform/job_runner.h"
+#include "platform/picture_loader.h"
 
 namespace mimkelv {
 
@@ -33,5 +37,13 @@ class JobPicsObserver : public PicsWriteObserver {
   JobContext& context_;
   PicsWriteObserver& ui_;
 };
+
+// Writing a PICS file as a job's work, the same for the viewer and the command line: with a
+// loader, the thumbnails are made from the pictures first (no_thumbnail hears, on the interface
+// side, each picture that gave none); interface_side hears the progress.
+PicsWriteResult RunPicsWriteJob(JobContext& context, PicsWriteObserver& interface_side,
+                                const std::vector<PicsWriteInput>& pictures,
+                                const std::string& output, PictureLoader* loader,
+                                std::function<void(const std::string& path)> no_thumbnail = {});
 
 }  // namespace mimkelv

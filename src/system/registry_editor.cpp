@@ -10,8 +10,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = regd_controls;
 namespace t = system_texts;
 
 // Replaces %1, %2, ... in order; the arguments are not searched again.
@@ -35,13 +33,6 @@ std::string ProgramName(const DesktopEntryInfo& entry) {
 }
 
 }  // namespace
-
-PickerMode PickerModeFromHeading(std::string_view heading) {
-  if (heading == t::kChooseProgram) return PickerMode::kProgram;
-  if (heading == t::kChooseIcon) return PickerMode::kIcon;
-  if (heading == t::kSelectFileType) return PickerMode::kFileType;
-  return PickerMode::kNone;
-}
 
 bool PickerShows(PickerMode mode, std::string_view name, bool executable) {
   switch (mode) {
@@ -87,21 +78,23 @@ RegistryEditor::RegistryEditor(RegistryEditorView& view, Dialogs& dialogs, XdgDi
     : view_(view), dialogs_(dialogs), dirs_(std::move(dirs)), update_(std::move(update)) {}
 
 void RegistryEditor::Load() {
-  for (const char* box : {c::kProgramPath, c::kIconPath, c::kExtension, c::kClassName}) {
+  for (const char* box : {regd_controls::kProgramPath, regd_controls::kIconPath,
+                          regd_controls::kExtension, regd_controls::kClassName}) {
     view_.SetText(box, "");
   }
-  view_.SetText(c::kPickerHeading, t::kChoose);
-  view_.SetVisible(c::kPicker, false);
-  view_.SetText(c::kDefaultLine, "");
+  view_.SetText(regd_controls::kPickerHeading, t::kChoose);
+  picker_ = PickerMode::kNone;
+  view_.SetVisible(regd_controls::kPicker, false);
+  view_.SetText(regd_controls::kDefaultLine, "");
 }
 
 void RegistryEditor::OpenForZip(const std::string& program_path, const std::string& app_dir) {
   Load();
-  view_.SetText(c::kProgramPath, program_path);
-  view_.SetText(c::kClassName, program_path);
+  view_.SetText(regd_controls::kProgramPath, program_path);
+  view_.SetText(regd_controls::kClassName, program_path);
   const std::string icon = JoinPath(app_dir, t::kZipIconFile);
-  view_.SetText(c::kIconPath, FileSize(icon) > 0 ? icon : "");
-  view_.SetText(c::kExtension, t::kZipExtension);
+  view_.SetText(regd_controls::kIconPath, FileSize(icon) > 0 ? icon : "");
+  view_.SetText(regd_controls::kExtension, t::kZipExtension);
   ShowWinningDefault();
 }
 
@@ -109,9 +102,10 @@ void RegistryEditor::Browse(PickerMode mode) {
   const char* heading = mode == PickerMode::kProgram ? t::kChooseProgram
                         : mode == PickerMode::kIcon  ? t::kChooseIcon
                                                      : t::kSelectFileType;
-  view_.SetText(c::kPickerHeading, heading);
-  view_.SetPickerMode(PickerModeFromHeading(heading));
-  view_.SetVisible(c::kPicker, true);
+  view_.SetText(regd_controls::kPickerHeading, heading);
+  picker_ = mode == PickerMode::kNone ? PickerMode::kFileType : mode;
+  view_.SetPickerMode(picker_);
+  view_.SetVisible(regd_controls::kPicker, true);
 }
 
 void RegistryEditor::Select() {
@@ -120,14 +114,14 @@ void RegistryEditor::Select() {
     dialogs_.Message(t::kNoFileSelected, {});
     return;
   }
-  const std::string path = JoinPath(view_.Path(c::kDirList), *name);
-  switch (PickerModeFromHeading(view_.Text(c::kPickerHeading))) {
+  const std::string path = JoinPath(view_.Path(regd_controls::kDirList), *name);
+  switch (picker_) {
     case PickerMode::kProgram:
-      view_.SetText(c::kProgramPath, path);
-      view_.SetText(c::kClassName, *name);
+      view_.SetText(regd_controls::kProgramPath, path);
+      view_.SetText(regd_controls::kClassName, *name);
       break;
     case PickerMode::kIcon:
-      view_.SetText(c::kIconPath, path);
+      view_.SetText(regd_controls::kIconPath, path);
       break;
     case PickerMode::kFileType: {
       const std::size_t dot = name->rfind('.');
@@ -135,28 +129,28 @@ void RegistryEditor::Select() {
         dialogs_.Message(t::kNoExtension, {});
         return;
       }
-      view_.SetText(c::kExtension, name->substr(dot + 1));
+      view_.SetText(regd_controls::kExtension, name->substr(dot + 1));
       ShowWinningDefault();
       break;
     }
     case PickerMode::kNone:
       break;
   }
-  view_.SetVisible(c::kPicker, false);
+  view_.SetVisible(regd_controls::kPicker, false);
 }
 
-void RegistryEditor::CancelPicker() { view_.SetVisible(c::kPicker, false); }
+void RegistryEditor::CancelPicker() { view_.SetVisible(regd_controls::kPicker, false); }
 
 void RegistryEditor::SetIntoRegistry() {
-  const std::string program = view_.Text(c::kProgramPath);
-  std::string ext = view_.Text(c::kExtension);
+  const std::string program = view_.Text(regd_controls::kProgramPath);
+  std::string ext = view_.Text(regd_controls::kExtension);
   if (program.empty() || ext.empty()) {
     dialogs_.Message(t::kFillInFirst, {});
     return;
   }
   if (ext.front() == '.') {
     ext.erase(0, 1);
-    view_.SetText(c::kExtension, ext);
+    view_.SetText(regd_controls::kExtension, ext);
   }
   const std::string question =
       std::string(t::kConfirmStart) + ext + t::kConfirmMiddle + program + t::kConfirmEnd;
@@ -164,8 +158,8 @@ void RegistryEditor::SetIntoRegistry() {
       Answer::kYes) {
     return;
   }
-  if (SetAssociation(program, ext, view_.Text(c::kClassName), view_.Text(c::kIconPath), dirs_,
-                     update_)) {
+  if (SetAssociation(program, ext, view_.Text(regd_controls::kClassName),
+                     view_.Text(regd_controls::kIconPath), dirs_, update_)) {
     dialogs_.Message(t::kSucceeded, t::kSucceededTitle);
   } else {
     dialogs_.Message(t::kFailed, t::kFailedTitle);
@@ -174,7 +168,8 @@ void RegistryEditor::SetIntoRegistry() {
 }
 
 void RegistryEditor::ShowWinningDefault() {
-  view_.SetText(c::kDefaultLine, WinningDefaultLine(dirs_, view_.Text(c::kExtension)));
+  view_.SetText(regd_controls::kDefaultLine,
+                WinningDefaultLine(dirs_, view_.Text(regd_controls::kExtension)));
 }
 
 }  // namespace mimkelv

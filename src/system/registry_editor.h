@@ -15,8 +15,6 @@ namespace mimkelv {
 
 enum class PickerMode { kNone, kProgram, kIcon, kFileType };
 
-// The mode a picker heading names; kNone for "Choose".
-PickerMode PickerModeFromHeading(std::string_view heading);
 // Whether the picker's file list shows a file: programs are executable files, icons end in
 // .ico, .png or .svg, a file type may be any file.
 bool PickerShows(PickerMode mode, std::string_view name, bool executable);
@@ -48,7 +46,7 @@ class RegistryEditor {
   void OpenForZip(const std::string& program_path, const std::string& app_dir);
   // A "Browse" button: the heading and the pattern set, the picker shown.
   void Browse(PickerMode mode);
-  // "Select", also a file entry activated.
+  // "Select", also a file entry activated: the file goes where the last Browse asked for it.
   void Select();
   void CancelPicker();
   // "Set into registry".
@@ -61,6 +59,7 @@ class RegistryEditor {
   Dialogs& dialogs_;
   XdgDirs dirs_;
   MimeDatabaseUpdate update_;
+  PickerMode picker_ = PickerMode::kNone;  // what the picker was opened for
 };
 
 }  // namespace mimkelv

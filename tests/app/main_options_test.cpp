@@ -49,6 +49,7 @@ TEST_F(MainOptionsTest, OptionOneWithoutFileOpensTheChooser) {
   dispatcher_.RunMainOption(1);
   ASSERT_EQ(routes_.calls, (std::vector<std::string>{"OpenChooser"}));
   EXPECT_EQ(routes_.chooser.caption, "Select a file to decode");
+  EXPECT_EQ(routes_.chooser.mode, ChooserMode::kOpen);
   EXPECT_EQ(routes_.chooser.dir, state_.AppDir + "/New ZIP or HTX files");
   EXPECT_EQ(routes_.chooser.pattern, "*.*");
   EXPECT_TRUE(routes_.chooser.show_images);

@@ -15,6 +15,8 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_main_window_parts.h"
+#include "fakes/held_job_runner.h"
+#include "platform/console_job_runner.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -54,7 +56,8 @@ class SizingBooks : public testing::FakeHtxBooks {
 class Wizard : public ::testing::Test {
  protected:
   void SetUp() override {
-    create.SetStepText("Step One - Select a directory to create the new ZIP file in");
+    create.SetStep(CreateStep::kChooseDirectory,
+                   "Step One - Select a directory to create the new ZIP file in");
     create.ShowCreatePanel(true);
     main.star_running = false;
     wizard.DirectoryChanged(dir.path());
@@ -83,7 +86,8 @@ class Wizard : public ::testing::Test {
   SizingBooks books;
   testing::FakeEncodingChoices encoding;
   testing::FakeArchiveHost host;
-  CreateWizard wizard{state, main, panel, dialogs, chooser, books, encoding, host};
+  ConsoleJobRunner jobs;
+  CreateWizard wizard{state, main, panel, dialogs, chooser, books, encoding, host, jobs};
 };
 
 TEST_F(Wizard, NameRulesInZipAndHtxMode) {
@@ -103,7 +107,8 @@ TEST_F(Wizard, NameRulesInZipAndHtxMode) {
       {true, "", nullptr, "You must create a name for the HTX file you wish to make."},
   };
   for (const Case& c : cases) {
-    create.SetStepText("Step One - Select a directory to create the new ZIP file in");
+    create.SetStep(CreateStep::kChooseDirectory,
+                   "Step One - Select a directory to create the new ZIP file in");
     state.SelectedName.clear();
     dialogs.messages.clear();
     c.htx ? PickHtxMode() : PickZipMode();
@@ -157,6 +162,7 @@ TEST_F(Wizard, ZipRunPacksEveryPickedFileAndShowsTheListing) {
   wizard.AddToList();
   ASSERT_EQ(chooser.modes.size(), 1u);
   EXPECT_EQ(chooser.modes[0].caption, "Select files to copy into a new ZIP file");
+  EXPECT_EQ(chooser.modes[0].mode, ChooserMode::kCopy);
   chooser.picked(src, {"a.txt", "b.txt"});
   wizard.AddToList();
   chooser.picked(src, {"c.txt"});
@@ -249,7 +255,8 @@ TEST_F(Wizard, TheModeIsTheOptionChosenNotTheHeadingShown) {
   wizard.AddToList();
   EXPECT_EQ(chooser.modes.back().pattern, "*.htm;*.html");
 
-  create.SetStepText("Step One - Select a directory to create the new ZIP file in");
+  create.SetStep(CreateStep::kChooseDirectory,
+                 "Step One - Select a directory to create the new ZIP file in");
   PickZipMode();
   EXPECT_FALSE(wizard.HtxMode());
   EXPECT_EQ(create.heading, "Creating a new regular ZIP file");
@@ -275,6 +282,78 @@ TEST_F(Wizard, CancelMovesEveryStepControlAway) {
   }
   EXPECT_EQ(panel.Top("Text2"), 720);
   EXPECT_EQ(panel.Text("Label12"), "");
+}
+
+// "Next >" acts on the step the panel stands at, not on the step text read back: each step is
+// given with another step's text, and the step's own action must follow.
+TEST_F(Wizard, NextFollowsTheStepNotItsText) {
+  struct Case {
+    CreateStep step;
+    const char* shown;
+    const char* step_after;  // the start of the step text after Next
+  };
+  const Case cases[] = {
+      {CreateStep::kChooseDirectory, "Done.   ", "Step Two"},
+      {CreateStep::kName, "Step One - Select a directory to create the new ZIP file in",
+       "Step Thr"},
+      {CreateStep::kPickFiles, "Step Two - a caption", "Step Fou"},
+  };
+  for (const Case& c : cases) {
+    PickZipMode();
+    wizard.AddPickedFiles(dir.path(), {"x.txt"});
+    panel.SetText("Text2", "fresh" + std::to_string(static_cast<int>(c.step)));
+    create.SetStep(c.step, c.shown);
+    wizard.Next();
+    EXPECT_EQ(Step().substr(0, 8), c.step_after) << static_cast<int>(c.step);
+  }
+  // Done: Finish shows the listing, whatever the text.
+  create.SetStep(CreateStep::kDone, "Step One - Select a directory to create the new ZIP file in");
+  wizard.Next();
+  EXPECT_EQ(host.listings, 1);
+  EXPECT_FALSE(create.shown);
+}
+
+// The packing runs as a job: while it is held the panel stands at Step Five, "Next >" and
+// "Cancel" wait, and nothing is written; the step moves to Done only when the job is over.
+TEST(WizardPacking, TheWindowWaitsForThePackingJob) {
+  TempDir dir;
+  const std::string src = dir.File("src");
+  std::filesystem::create_directory(src);
+  WriteFile(src + "/a.txt", "a");
+  AppState state;
+  testing::FakeMainWindowParts main;
+  RecordingPanel panel;
+  FakeDialogs dialogs;
+  testing::FakeArchiveChooser chooser;
+  testing::FakeHtxBooks books;
+  testing::FakeEncodingChoices encoding;
+  testing::FakeArchiveHost host;
+  testing::HeldJobRunner held;
+  CreateWizard wizard{state, main, panel, dialogs, chooser, books, encoding, host, held};
+  main.create.SetStep(CreateStep::kChooseDirectory, "Step One");
+  wizard.DirectoryChanged(dir.path());
+  wizard.ChooseOption(1);
+  wizard.Next();
+  panel.SetText("Text2", "held");
+  wizard.Next();
+  wizard.AddPickedFiles(src, {"a.txt"});
+  wizard.Next();
+  EXPECT_TRUE(wizard.Packing());
+  EXPECT_EQ(main.create.Step(), CreateStep::kPacking);
+  EXPECT_EQ(main.create.StepText(), "Step Five - Compressing files, please wait.");
+  wizard.Next();
+  wizard.Cancel();
+  EXPECT_TRUE(main.create.shown);
+  EXPECT_EQ(held.HeldCount(), 1u);
+  EXPECT_EQ(host.listings, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("held.zip")));
+  ASSERT_TRUE(held.RunNext());
+  EXPECT_FALSE(wizard.Packing());
+  EXPECT_EQ(main.create.StepText(), "Done.   ");
+  EXPECT_EQ(main.create.next_caption, "&Finish");
+  EXPECT_EQ(testing::ZipNames(dir.File("held.zip")), (std::vector<std::string>{"a.txt"}));
+  wizard.Next();
+  EXPECT_EQ(host.listings, 1);
 }
 
 }  // namespace

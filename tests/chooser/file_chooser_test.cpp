@@ -26,7 +26,6 @@ using testing::WriteFile;
 class FakeChooser : public ChooserView, public testing::FakeFormView {
  public:
   FakeChooser() : FakeFormView(chooser_controls::kAll) {}
-  std::string Caption() const override { return caption; }
   std::string DirectoryPath() const override { return dir; }
   std::string Pattern() const override { return pattern; }
   std::vector<std::string> SelectedNames() const override { return selected; }
@@ -36,7 +35,7 @@ class FakeChooser : public ChooserView, public testing::FakeFormView {
   void HideWindow() override { hidden = true; }
   void CloseWindow() override { closed = true; }
 
-  std::string caption, dir, pattern = "*.*";
+  std::string dir, pattern = "*.*";
   std::vector<std::string> selected;
   std::optional<std::string> cursor;
   int link_finder_cleared = 0;
@@ -94,6 +93,14 @@ class FileChooserTest : public ::testing::Test {
     view_.dir = files_.path();
     routes_.host = &host_;
   }
+  // The chooser as a caller opens it.
+  void Open(ChooserMode mode, const std::string& caption, int kind = 0) {
+    ChooserSetup setup;
+    setup.mode = mode;
+    setup.encode_kind = kind;
+    setup.caption = caption;
+    logic_.Opened(setup);
+  }
   std::string Make(const std::string& name, const std::string& content = "data") {
     WriteFile(files_.File(name), content);
     return files_.File(name);
@@ -109,19 +116,31 @@ class FileChooserTest : public ::testing::Test {
   FileChooserLogic logic_{state_, view_, host_, routes_, dialogs_, shell_};
 };
 
-TEST_F(FileChooserTest, RoutesByCaption) {
+// "Select" acts on the mode the chooser was opened in; the caption only titles the window. The
+// last cases carry another mode's caption.
+TEST_F(FileChooserTest, RoutesByMode) {
   struct Case {
+    ChooserMode mode;
+    int kind;
     std::string caption, call;
   } cases[] = {
-      {kCaptionAddToZip, "add 2 "},    {kCaptionUue, "encode 1 "}, {kCaptionMime, "encode 2 "},
-      {kCaptionBinHex, "encode 3 "},   {kCaptionXxe, "encode 4 "}, {kCaptionYenc, "yenc "},
-      {"Select a file to Decode", ""},  // unknown: only the directory is recorded
+      {ChooserMode::kAddToZip, 0, kCaptionAddToZip, "add 2 "},
+      {ChooserMode::kEncode, 1, kCaptionUue, "encode 1 "},
+      {ChooserMode::kEncode, 2, kCaptionMime, "encode 2 "},
+      {ChooserMode::kEncode, 3, kCaptionBinHex, "encode 3 "},
+      {ChooserMode::kEncode, 4, kCaptionXxe, "encode 4 "},
+      {ChooserMode::kYenc, 0, kCaptionYenc, "yenc "},
+      // unknown: only the directory is recorded
+      {ChooserMode::kUnknown, 0, "Select a file to Decode", ""},
+      {ChooserMode::kUnknown, 0, kCaptionAddToZip, ""},
+      {ChooserMode::kAddToZip, 0, kCaptionYenc, "add 2 "},
+      {ChooserMode::kEncode, 2, kCaptionXxe, "encode 2 "},
   };
   Make("a.bin");
   Make("b.bin");
   for (const auto& c : cases) {
     routes_.calls.clear();
-    view_.caption = c.caption;
+    Open(c.mode, c.caption, c.kind);
     view_.selected = {"a.bin", "b.bin"};
     view_.cursor = "a.bin";
     logic_.ChooserSelect();
@@ -135,11 +154,11 @@ TEST_F(FileChooserTest, RoutesByCaption) {
     }
     EXPECT_EQ(ReadRecentDirectories(app_.path()).front(), files_.path()) << c.caption;
   }
-  EXPECT_EQ(view_.link_finder_cleared, 7);
+  EXPECT_EQ(view_.link_finder_cleared, 10);
 }
 
 TEST_F(FileChooserTest, OpenRouteSelectsTheFile) {
-  view_.caption = kCaptionDecode;
+  Open(ChooserMode::kOpen, kCaptionDecode);
   Make("m.mim");
   view_.cursor = "m.mim";
   state_.ArchivePassword = "secret";
@@ -154,7 +173,7 @@ TEST_F(FileChooserTest, OpenRouteSelectsTheFile) {
 }
 
 TEST_F(FileChooserTest, OpenRouteMessages) {
-  view_.caption = kCaptionOpenViewDecode;
+  Open(ChooserMode::kOpen, kCaptionOpenViewDecode);
   logic_.ChooserSelect();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text,
@@ -172,7 +191,7 @@ TEST_F(FileChooserTest, OpenRouteMessages) {
 }
 
 TEST_F(FileChooserTest, PicsFilesGoToTheViewerWithoutTouchingTheMainWindow) {
-  view_.caption = kCaptionDecode;
+  Open(ChooserMode::kOpen, kCaptionDecode);
   WriteFile(state_.TempDir + "/old.jpg", "x");
   std::filesystem::create_directories(state_.TempDir + "/keep-dir");
   for (const std::string name : {"ALBUM.PICS", "x.pics"}) {
@@ -195,7 +214,7 @@ TEST_F(FileChooserTest, PicsFilesGoToTheViewerWithoutTouchingTheMainWindow) {
 }
 
 TEST_F(FileChooserTest, AntiVirusRouteStoresTheProgramAndScansTheSelectedFile) {
-  view_.caption = kCaptionAntiVirus;
+  Open(ChooserMode::kAntiVirus, kCaptionAntiVirus);
   logic_.ChooserSelect();
   EXPECT_EQ(dialogs_.messages.back().text, "You did not select a program name.");
   state_.SelectedDir = files_.path();
@@ -215,7 +234,7 @@ TEST_F(FileChooserTest, AntiVirusRouteStoresTheProgramAndScansTheSelectedFile) {
 }
 
 TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
-  view_.caption = kCaptionCopyZip;
+  Open(ChooserMode::kCopy, kCaptionCopyZip);
   view_.selected = {"a.txt"};
   logic_.ChooserSelect();
   EXPECT_EQ(host_.picked, (std::vector<std::string>{"a.txt"}));
@@ -246,7 +265,7 @@ TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
 }
 
 TEST_F(FileChooserTest, CancelShowsTheMainWindow) {
-  view_.caption = kCaptionCopyHtx;
+  Open(ChooserMode::kCopy, kCaptionCopyHtx);
   logic_.Cancel();
   EXPECT_EQ(host_.main.options_cleared, 1);
   EXPECT_EQ(host_.main_shown, 1);

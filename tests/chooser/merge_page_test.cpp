@@ -36,7 +36,6 @@ class Page : public MergePageView {
 class Chooser : public ChooserView, public testing::FakeFormView {
  public:
   Chooser() : FakeFormView(chooser_controls::kAll) {}
-  std::string Caption() const override { return {}; }
   std::string DirectoryPath() const override { return {}; }
   std::string Pattern() const override { return "*.*"; }
   std::vector<std::string> SelectedNames() const override { return {}; }

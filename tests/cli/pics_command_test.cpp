@@ -92,6 +92,17 @@ TEST_F(PicsCli, ThumbnailsAreTheDecodedPicturesReduced) {
   EXPECT_EQ(top.substr(60 * 3, 3), "\xFF\xFF\xFF");
 }
 
+// A file that gives no thumbnail is named once on standard error; the PICS file is still made.
+TEST_F(PicsCli, APictureWithoutAThumbnailIsNamed) {
+  if (!TestPictureLoader()) GTEST_SKIP() << "this build has no picture decoder";
+  WriteFile(dir.File("notes.bmp"), "not a picture at all");
+  const std::string out = dir.File("n.pics");
+  const auto r =
+      Pics({"pack", "--thumbnails", "-o", out, dir.File("port.bmp"), dir.File("notes.bmp")});
+  EXPECT_EQ(r.err, dir.File("notes.bmp") + ": not a picture that can be read; no thumbnail\n");
+  EXPECT_EQ(r.out, out + "\n");
+}
+
 TEST_F(PicsCli, PackNeverReplacesOut) {
   WriteFile(dir.File("old.pics"), "old");
   for (const std::string& existing : {std::string("old"), std::string()}) {

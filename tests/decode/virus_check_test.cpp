@@ -65,6 +65,7 @@ TEST(VirusCheckTest, NotConfiguredAsksAndYesOpensTheChooser) {
   VirusCheckFile(t.File("x"), t.path(), d, shell, open);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].caption, "Select the anti-virus program you wish to use");
+  EXPECT_EQ(opened[0].mode, ChooserMode::kAntiVirus);
   EXPECT_EQ(d.questions[0].title, "No Anti-virus has been setup");
   EXPECT_EQ(d.questions[0].text.rfind(" You have not configured this program", 0), 0u);
   EXPECT_EQ(d.last_default, Answer::kNo);

@@ -31,15 +31,21 @@ void ShowSet(testing::FakeMainWindowParts& main, bool encoding) {
                        "Make an HTX file from pictures only", "Explain to me these 3 options"};
   const int index[] = {0, 1, 2, 4};
   for (int k = 0; k < 4; ++k) main.create.encoding_captions[index[k]] = encoding ? enc[k] : htx[k];
+  main.create.encoding_set = encoding ? EncodingChoiceSet::kEncoders : EncodingChoiceSet::kHtx;
   main.create.shown = main.create.option_frame_shown = main.create.encoding_frame_shown = true;
 }
 
 TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
-  const std::pair<int, const char*> cases[] = {{0, "Create a UUE encoded file"},
-                                               {1, "Create a MIME encoded file"},
-                                               {2, "Create an XXEncoded file"},
-                                               {4, "Create a yEncoded file"}};
-  for (const auto& [i, caption] : cases) {
+  const struct {
+    int i;
+    const char* caption;
+    ChooserMode mode;
+    int kind;
+  } cases[] = {{0, "Create a UUE encoded file", ChooserMode::kEncode, 1},
+               {1, "Create a MIME encoded file", ChooserMode::kEncode, 2},
+               {2, "Create an XXEncoded file", ChooserMode::kEncode, 4},
+               {4, "Create a yEncoded file", ChooserMode::kYenc, 0}};
+  for (const auto& [i, caption, mode, kind] : cases) {
     testing::FakeMainWindowParts main;
     testing::FakeDialogs d;
     Routes r;
@@ -50,11 +56,31 @@ TEST(RouteCreationChoiceTest, EncodingSetOpensTheChooserWithTheCaption) {
     EXPECT_EQ(main.status_line, "") << "the panel's directory goes with the panel";
     ASSERT_EQ(r.chooser.size(), 1u) << i;
     EXPECT_EQ(r.chooser[0].caption, caption);
+    EXPECT_EQ(r.chooser[0].mode, mode) << i;
+    EXPECT_EQ(r.chooser[0].encode_kind, kind) << i;
     EXPECT_EQ(r.chooser[0].dir_height_extra, 100);
     EXPECT_FALSE(main.create.encoding_checked[i]);
     EXPECT_FALSE(main.create.shown);
     EXPECT_FALSE(main.create.encoding_frame_shown);
     EXPECT_TRUE(d.messages.empty());
+  }
+}
+
+// A press acts on the set that the frame shows, not on the captions read back: each set is given
+// the other set's captions.
+TEST(RouteCreationChoiceTest, ThePressFollowsTheSetNotTheCaptions) {
+  for (const bool encoding : {true, false}) {
+    for (const int i : {0, 1, 2, 4}) {
+      testing::FakeMainWindowParts main;
+      testing::FakeDialogs d;
+      Routes r;
+      ShowSet(main, !encoding);
+      main.create.encoding_set = encoding ? EncodingChoiceSet::kEncoders : EncodingChoiceSet::kHtx;
+      RouteCreationChoice(i, main, d, r);
+      EXPECT_EQ(r.chooser.size(), encoding ? 1u : 0u) << i;
+      EXPECT_EQ(r.wizard.size(), !encoding && (i == 1 || i == 2) ? 1u : 0u) << i;
+      EXPECT_EQ(d.messages.size(), !encoding && i == 4 ? 3u : 0u) << i;
+    }
   }
 }
 

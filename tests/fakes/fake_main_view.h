@@ -42,12 +42,18 @@ class FakeMainView : public MainView, public CreatePanelParts, public FakeFormVi
   void SetEncodingChoiceCaption(int i, const std::string& t) override {
     SetText(main_controls::EncodingChoiceName(i), t);
   }
+  EncodingChoiceSet EncodingSet() const override { return encoding_set; }
+  void SetEncodingSet(EncodingChoiceSet set) override { encoding_set = set; }
   void ClearEncodingChoice(int i) override {
     SetChecked(main_controls::EncodingChoiceName(i), false);
   }
   void SetHeading(const std::string& t) override { SetText(main_controls::kHeading, t); }
+  CreateStep Step() const override { return step; }
   std::string StepText() const override { return Text(main_controls::kStepText); }
-  void SetStepText(const std::string& t) override { SetText(main_controls::kStepText, t); }
+  void SetStep(CreateStep s, const std::string& t) override {
+    step = s;
+    SetText(main_controls::kStepText, t);
+  }
   void SetNextCaption(const std::string& t) override { SetText(main_controls::kNext, t); }
   void FocusNext() override { SetFocus(main_controls::kNext); }
   void MakeNextDefault() override { default_button = main_controls::kNext; }
@@ -65,6 +71,8 @@ class FakeMainView : public MainView, public CreatePanelParts, public FakeFormVi
   bool strip_shown = false;
   std::vector<int> progress_lefts;
   std::string default_button;
+  CreateStep step = CreateStep::kChooseDirectory;
+  EncodingChoiceSet encoding_set = EncodingChoiceSet::kEncoders;
 
  private:
   static const char* Name(CreatePanelControl control) {

@@ -32,13 +32,19 @@ class FakeCreatePanelParts : public CreatePanelParts {
     Encoding(i);
     encoding_captions[i] = c;
   }
+  EncodingChoiceSet EncodingSet() const override { return encoding_set; }
+  void SetEncodingSet(EncodingChoiceSet set) override { encoding_set = set; }
   void ClearEncodingChoice(int i) override {
     Encoding(i);
     encoding_checked[i] = false;
   }
   void SetHeading(const std::string& t) override { heading = t; }
+  CreateStep Step() const override { return step; }
   std::string StepText() const override { return step_text; }
-  void SetStepText(const std::string& t) override { step_text = t; }
+  void SetStep(CreateStep s, const std::string& t) override {
+    step = s;
+    step_text = t;
+  }
   void SetNextCaption(const std::string& c) override { next_caption = c; }
   void FocusNext() override { ++next_focused; }
   void MakeNextDefault() override { ++next_made_default; }
@@ -59,6 +65,8 @@ class FakeCreatePanelParts : public CreatePanelParts {
   std::map<int, bool> option_checked;    // Opti(i)
   std::map<int, bool> encoding_checked;  // Option2(i)
   std::map<int, std::string> encoding_captions;
+  CreateStep step = CreateStep::kChooseDirectory;
+  EncodingChoiceSet encoding_set = EncodingChoiceSet::kEncoders;
   std::string heading, step_text, next_caption, dir;
   int next_focused = 0;
   int next_made_default = 0;

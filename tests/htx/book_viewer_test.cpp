@@ -13,15 +13,13 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = htx_controls;
 using testing::TempDir;
 using testing::WriteFile;
 
 // The viewer window: a page loads at once, as the real page view does.
 class FakeViewer : public testing::FakeFormView, public HtxViewerView {
  public:
-  FakeViewer() : FakeFormView(c::kAll) {}
+  FakeViewer() : FakeFormView(htx_controls::kAll) {}
   void Navigate(const std::string& path) override {
     navigated.push_back(path);
     if (logic) logic->NavigationCompleted(path);
@@ -97,16 +95,16 @@ TEST_F(ViewerTest, OpensOnTheFirstPageInBookOrderCentredAtTheDefaultSize) {
   EXPECT_EQ(logic.BookPages(),
             (std::vector<std::string>{dir.File("a.htm"), dir.File("B.HTM"), dir.File("index.html")}));
   EXPECT_EQ(view.navigated, (std::vector<std::string>{dir.File("a.htm")}));
-  EXPECT_EQ(view.Text(c::kCounter), "Page 1 of 3");
+  EXPECT_EQ(view.Text(htx_controls::kCounter), "Page 1 of 3");
   EXPECT_EQ(view.rect, (WindowPlace{2932, 2280, 9495, 6960}));
   EXPECT_TRUE(view.shown);
   EXPECT_EQ(state.NoCommandFile, 3);
-  EXPECT_FALSE(view.Visible(c::kSizeButton));
-  EXPECT_FALSE(view.Visible(c::kClose));
-  EXPECT_FALSE(view.Visible(c::kFindInBook));
-  EXPECT_EQ(view.Text(c::kWindow), "MIM Kelvora 2003");
-  EXPECT_EQ(view.Text(c::kHelpItem), "&Help for MIM Kelvora 2003");
-  EXPECT_EQ(view.Text(c::kAboutItem), "&About MIM Kelvora 2003...");
+  EXPECT_FALSE(view.Visible(htx_controls::kSizeButton));
+  EXPECT_FALSE(view.Visible(htx_controls::kClose));
+  EXPECT_FALSE(view.Visible(htx_controls::kFindInBook));
+  EXPECT_EQ(view.Text(htx_controls::kWindow), "MIM Kelvora 2003");
+  EXPECT_EQ(view.Text(htx_controls::kHelpItem), "&Help for MIM Kelvora 2003");
+  EXPECT_EQ(view.Text(htx_controls::kAboutItem), "&About MIM Kelvora 2003...");
   // The resize rules on the default size.
   EXPECT_EQ(view.browser, (std::pair<int, int>{9435, 6020}));
   EXPECT_EQ(state.ViewerGeometry.Width, 9495);
@@ -137,7 +135,7 @@ TEST_F(ViewerTest, ButtonsActFromThePageLastLoaded) {
       ASSERT_EQ(view.navigated.size(), before + 1);
       EXPECT_EQ(view.navigated.back(), dir.File(s.page));
     }
-    EXPECT_EQ(view.Text(c::kCounter), s.counter);
+    EXPECT_EQ(view.Text(htx_controls::kCounter), s.counter);
   }
   logic.Press(ViewerButton::kBack);
   EXPECT_EQ(view.backs, 1);
@@ -147,14 +145,14 @@ TEST_F(ViewerTest, CounterKeepsTheLastBookPageAfterALinkOutOfTheBook) {
   OpenThreePages();
   logic.Press(ViewerButton::kNext);
   logic.NavigationCompleted(dir.File("outside.htm"));
-  EXPECT_EQ(view.Text(c::kCounter), "Page 2 of 3");
+  EXPECT_EQ(view.Text(htx_controls::kCounter), "Page 2 of 3");
   EXPECT_EQ(logic.CurrentPageIndex(), 1);
   // Next goes on from the page last loaded.
   logic.Press(ViewerButton::kNext);
   EXPECT_EQ(view.navigated.back(), dir.File("index.html"));
   // The same page by another spelling of its path is still that page.
   logic.NavigationCompleted(dir.path() + "/./a.htm");
-  EXPECT_EQ(view.Text(c::kCounter), "Page 1 of 3");
+  EXPECT_EQ(view.Text(htx_controls::kCounter), "Page 1 of 3");
 }
 
 // A title on lines of its own, as the picture book writes it, is one line in the caption.
@@ -170,7 +168,7 @@ TEST_F(ViewerTest, TheCaptionIsThePagesTitleAsABrowserShowsIt) {
   };
   for (const auto& k : cases) {
     logic.TitleChanged(k.title);
-    EXPECT_EQ(view.Text(c::kWindow), k.caption) << k.title;
+    EXPECT_EQ(view.Text(htx_controls::kWindow), k.caption) << k.title;
   }
 }
 
@@ -179,20 +177,21 @@ TEST_F(ViewerTest, ContentsListsEveryPageWithItsTitleAndJumps) {
   view.rect = {100, 100, 5000, 4000};
   logic.BuildContents();
   view.FinishBackgroundWork();
-  EXPECT_EQ(view.Items(c::kFileNames), (std::vector<std::string>{"a.htm", "B.HTM", "index.html"}));
-  EXPECT_EQ(view.Items(c::kTitles),
+  EXPECT_EQ(view.Items(htx_controls::kFileNames),
+            (std::vector<std::string>{"a.htm", "B.HTM", "index.html"}));
+  EXPECT_EQ(view.Items(htx_controls::kTitles),
             (std::vector<std::string>{"  a.htm", "  B.HTM", "  index.html"}));
-  EXPECT_TRUE(view.Visible(c::kContentsPanel));
-  EXPECT_TRUE(view.Visible(c::kTitles));
+  EXPECT_TRUE(view.Visible(htx_controls::kContentsPanel));
+  EXPECT_TRUE(view.Visible(htx_controls::kTitles));
   // The frame is larger than the window: the window grows to hold it.
   EXPECT_EQ(view.rect.width, kContentsFrameWidth + 100);
   EXPECT_EQ(view.rect.height, kContentsFrameHeight + 500);
   logic.ContentsRowClicked(2);
   EXPECT_EQ(view.navigated.back(), dir.File("index.html"));
-  EXPECT_FALSE(view.Visible(c::kContentsPanel));
+  EXPECT_FALSE(view.Visible(htx_controls::kContentsPanel));
   logic.BuildContents();
   logic.CloseContents();
-  EXPECT_FALSE(view.Visible(c::kContentsPanel));
+  EXPECT_FALSE(view.Visible(htx_controls::kContentsPanel));
 }
 
 TEST_F(ViewerTest, ContentsShowTheWaitingTextUntilThePagesAreRead) {
@@ -200,13 +199,13 @@ TEST_F(ViewerTest, ContentsShowTheWaitingTextUntilThePagesAreRead) {
   view.rect = {0, 0, 9495, 6960};
   logic.BuildContents();
   // The panel is up with the title column hidden (the waiting text shows) and nothing read yet.
-  EXPECT_TRUE(view.Visible(c::kContentsPanel));
-  EXPECT_FALSE(view.Visible(c::kTitles));
-  EXPECT_TRUE(view.Items(c::kFileNames).empty());
+  EXPECT_TRUE(view.Visible(htx_controls::kContentsPanel));
+  EXPECT_FALSE(view.Visible(htx_controls::kTitles));
+  EXPECT_TRUE(view.Items(htx_controls::kFileNames).empty());
   ASSERT_EQ(view.pending.size(), 1u);
   view.FinishBackgroundWork();
-  EXPECT_TRUE(view.Visible(c::kTitles));
-  EXPECT_EQ(view.Items(c::kTitles).size(), 3u);
+  EXPECT_TRUE(view.Visible(htx_controls::kTitles));
+  EXPECT_EQ(view.Items(htx_controls::kTitles).size(), 3u);
 }
 
 TEST_F(ViewerTest, AListingThatFinishesLateIsDropped) {
@@ -227,8 +226,8 @@ TEST_F(ViewerTest, AListingThatFinishesLateIsDropped) {
     logic.BuildContents();
     k.meanwhile(logic);
     view.FinishBackgroundWork();
-    EXPECT_EQ(view.Items(c::kFileNames).size(), k.rows);
-    EXPECT_EQ(view.Items(c::kTitles).size(), k.rows);
+    EXPECT_EQ(view.Items(htx_controls::kFileNames).size(), k.rows);
+    EXPECT_EQ(view.Items(htx_controls::kTitles).size(), k.rows);
   }
 }
 
@@ -252,7 +251,7 @@ TEST_F(ViewerTest, ClosingRemovesOnlyTheBooksWorkingCopiesAndHandsBackTheMainWin
 TEST_F(ViewerTest, ABookWithoutPagesOpensEmpty) {
   logic.OpenBook(Extracted({"notes.txt"}));
   EXPECT_TRUE(view.navigated.empty());
-  EXPECT_EQ(view.Text(c::kCounter), "Page 1 of 0");
+  EXPECT_EQ(view.Text(htx_controls::kCounter), "Page 1 of 0");
   for (auto b : {ViewerButton::kFirst, ViewerButton::kPrevious, ViewerButton::kNext,
                  ViewerButton::kLast})
     logic.Press(b);
@@ -262,14 +261,14 @@ TEST_F(ViewerTest, ABookWithoutPagesOpensEmpty) {
 TEST_F(ViewerTest, SizingModeRecordsEveryMoveAndKeepsItsButtons) {
   logic.OpenSizing(dir.File("a.htm"));
   EXPECT_EQ(view.navigated, (std::vector<std::string>{dir.File("a.htm")}));
-  EXPECT_EQ(view.Text(c::kWindow),
+  EXPECT_EQ(view.Text(htx_controls::kWindow),
             "Move & resize this window as you wish it to appear when opening it.");
-  EXPECT_FALSE(view.Visible(c::kLastPage));
-  EXPECT_FALSE(view.Visible(c::kContents));
-  EXPECT_TRUE(view.Visible(c::kSizeButton));
-  EXPECT_TRUE(view.Visible(c::kClose));
+  EXPECT_FALSE(view.Visible(htx_controls::kLastPage));
+  EXPECT_FALSE(view.Visible(htx_controls::kContents));
+  EXPECT_TRUE(view.Visible(htx_controls::kSizeButton));
+  EXPECT_TRUE(view.Visible(htx_controls::kClose));
   logic.TitleChanged("a page's own title");
-  EXPECT_EQ(view.Text(c::kWindow),
+  EXPECT_EQ(view.Text(htx_controls::kWindow),
             "Move & resize this window as you wish it to appear when opening it.");
   view.rect = {300, 450, 8000, 6000};
   logic.Resized();
@@ -277,8 +276,8 @@ TEST_F(ViewerTest, SizingModeRecordsEveryMoveAndKeepsItsButtons) {
   EXPECT_EQ(state.ViewerGeometry.Height, 6000);
   EXPECT_EQ(state.ViewerGeometry.Top, 450);
   EXPECT_EQ(state.ViewerGeometry.Left, 300);
-  EXPECT_EQ(view.At(c::kSizeButton).width, 8000 - 120 - kCommand2Width);
-  EXPECT_EQ(view.Left(c::kClose), 8000 - kCommand2Width - 120);
+  EXPECT_EQ(view.At(htx_controls::kSizeButton).width, 8000 - 120 - kCommand2Width);
+  EXPECT_EQ(view.Left(htx_controls::kClose), 8000 - kCommand2Width - 120);
   // Closing the sizing window deletes nothing and leaves the main window alone.
   logic.Closed();
   EXPECT_TRUE(std::filesystem::exists(dir.File("a.htm")));

@@ -12,8 +12,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = link_finder_controls;
 using testing::TempDir;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
@@ -24,12 +22,14 @@ class LinkFinderTest : public ::testing::Test {
     for (const char* n : {"photo.JPG", "tile.gif", "next.htm", "third.html", "site.css",
                           "from-css.png", "my photo.jpg", "wide.jpg", "narrow.jpg", "notes.txt"})
       WriteFile(dir.File(n), "x");
-    for (const char* b : {c::kAddImages, c::kAddPages, c::kSpyderHunt}) view.SetEnabled(b, false);
+    for (const char* b : {link_finder_controls::kAddImages, link_finder_controls::kAddPages,
+                          link_finder_controls::kSpyderHunt})
+      view.SetEnabled(b, false);
   }
   void Page(const std::string& name, const std::string& html) { WriteFile(dir.File(name), html); }
 
   TempDir dir;
-  testing::FakeFormView view{c::kAll};
+  testing::FakeFormView view{link_finder_controls::kAll};
   testing::FakeDialogs dialogs;
   std::vector<std::pair<std::string, Names>> picked;
   ConsoleJobRunner jobs;
@@ -47,15 +47,15 @@ TEST_F(LinkFinderTest, ThePartsCases) {
   Page("two.htm", "<p><img src=\"photo.JPG\"></p>");
   finder.FindPageLinks(dir.File("one.htm"));
   finder.FindPageLinks(dir.File("two.htm"));
-  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"tile.gif", "photo.JPG"}));
-  EXPECT_TRUE(view.Items(c::kFoundPages).empty());
-  EXPECT_TRUE(view.At(c::kAddImages).enabled);
-  EXPECT_FALSE(view.At(c::kAddPages).enabled);
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundImages), (Names{"tile.gif", "photo.JPG"}));
+  EXPECT_TRUE(view.Items(link_finder_controls::kFoundPages).empty());
+  EXPECT_TRUE(view.At(link_finder_controls::kAddImages).enabled);
+  EXPECT_FALSE(view.At(link_finder_controls::kAddPages).enabled);
   EXPECT_EQ(finder.LeftOutText(), "Left out: 1 missing, 1 on the internet");
   // A picked file that is not a page is not read at all.
   WriteFile(dir.File("notes.txt"), "<img src=\"wide.jpg\">");
   finder.FindPageLinks(dir.File("notes.txt"));
-  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"tile.gif", "photo.JPG"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundImages), (Names{"tile.gif", "photo.JPG"}));
 }
 
 TEST(LinkValuesTest, ValuesAreReadAsHtmlWritesThem) {
@@ -122,27 +122,27 @@ TEST_F(LinkFinderTest, StyleSheetsAreOfferedAndScannedForTheirPictures) {
   Page("one.htm", "<link rel=\"stylesheet\" href=\"site.css\"><img src=photo.JPG>");
   finder.FindPageLinks(dir.File("one.htm"));
   // The sheet is offered with the pictures, never as a page to hunt.
-  EXPECT_EQ(view.Items(c::kFoundPages), Names{});
-  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"site.css", "from-css.png", "photo.JPG"}));
-  EXPECT_FALSE(view.At(c::kSpyderHunt).enabled);
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundPages), Names{});
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundImages), (Names{"site.css", "from-css.png", "photo.JPG"}));
+  EXPECT_FALSE(view.At(link_finder_controls::kSpyderHunt).enabled);
 }
 
 TEST_F(LinkFinderTest, AddButtonsAppendWhatIsNotChosenYet) {
   Page("index.htm", "<a href=\"next.htm\">n</a><a href=\"index.htm\">self</a><img src=tile.gif>");
-  view.AddItem(c::kChosenSoFar, "index.htm");
+  view.AddItem(link_finder_controls::kChosenSoFar, "index.htm");
   finder.FindPageLinks(dir.File("index.htm"));
-  EXPECT_TRUE(view.At(c::kSpyderHunt).enabled);
+  EXPECT_TRUE(view.At(link_finder_controls::kSpyderHunt).enabled);
   finder.AddValidPages();
-  EXPECT_EQ(view.Items(c::kChosenSoFar), (Names{"index.htm", "next.htm"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kChosenSoFar), (Names{"index.htm", "next.htm"}));
   ASSERT_EQ(picked.size(), 1u);
   EXPECT_EQ(picked[0].first, dir.path());
   EXPECT_EQ(picked[0].second, (Names{"next.htm"}));
-  EXPECT_TRUE(view.Items(c::kFoundPages).empty());
-  EXPECT_FALSE(view.At(c::kAddPages).enabled);
-  EXPECT_FALSE(view.At(c::kSpyderHunt).enabled);
+  EXPECT_TRUE(view.Items(link_finder_controls::kFoundPages).empty());
+  EXPECT_FALSE(view.At(link_finder_controls::kAddPages).enabled);
+  EXPECT_FALSE(view.At(link_finder_controls::kSpyderHunt).enabled);
   finder.AddValidImages();
   EXPECT_EQ(picked.back().second, (Names{"tile.gif"}));
-  EXPECT_FALSE(view.At(c::kAddImages).enabled);
+  EXPECT_FALSE(view.At(link_finder_controls::kAddImages).enabled);
 }
 
 TEST_F(LinkFinderTest, SpyderHuntFollowsPagesInTheDirectoryUntilNothingNewTurnsUp) {
@@ -150,20 +150,21 @@ TEST_F(LinkFinderTest, SpyderHuntFollowsPagesInTheDirectoryUntilNothingNewTurnsU
   Page("next.htm", "<a href=\"third.html\">3</a><a href=\"index.htm\">back</a><img src=tile.gif>");
   Page("third.html", "<a href='next.htm'>again</a><img src=\"photo.JPG\"><a href=../up.htm>");
   finder.FindPageLinks(dir.File("index.htm"));
-  EXPECT_EQ(view.Items(c::kFoundPages), (Names{"next.htm"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundPages), (Names{"next.htm"}));
   std::vector<int> progress;
   finder.SpyderHunt([&](int done, int) {
     progress.push_back(done);
     return true;
   });
-  EXPECT_EQ(view.Items(c::kFoundPages), (Names{"next.htm", "third.html", "index.htm"}));
-  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"tile.gif", "photo.JPG"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundPages),
+            (Names{"next.htm", "third.html", "index.htm"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundImages), (Names{"tile.gif", "photo.JPG"}));
   // Each page once: next.htm and third.html (index.htm was scanned when picked).
   EXPECT_EQ(progress, (std::vector<int>{0, 1}));
   EXPECT_EQ(finder.LeftOutText(), "Left out: 1 not in this directory");
   finder.Clear();
-  EXPECT_TRUE(view.Items(c::kFoundPages).empty());
-  EXPECT_EQ(view.Text(c::kLeftOut), "");
+  EXPECT_TRUE(view.Items(link_finder_controls::kFoundPages).empty());
+  EXPECT_EQ(view.Text(link_finder_controls::kLeftOut), "");
 }
 
 TEST_F(LinkFinderTest, AHuntStoppedByItsProgressKeepsWhatItFoundAndEnds) {
@@ -182,8 +183,9 @@ TEST_F(LinkFinderTest, AHuntStoppedByItsProgressKeepsWhatItFoundAndEnds) {
   EXPECT_TRUE(over);
   EXPECT_FALSE(finder.Hunting());
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 3}}));
-  EXPECT_EQ(view.Items(c::kFoundPages), (Names{"next.htm", "third.html", "index.htm"}));
-  EXPECT_EQ(view.Items(c::kFoundImages), (Names{"tile.gif"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundPages),
+            (Names{"next.htm", "third.html", "index.htm"}));
+  EXPECT_EQ(view.Items(link_finder_controls::kFoundImages), (Names{"tile.gif"}));
   EXPECT_EQ(finder.LeftOutText(), "");
 }
 

@@ -50,10 +50,9 @@ struct WizardFixture {
   }
 };
 
-TEST(PictureWizardTest, ModeFromTheCaption) {
-  EXPECT_EQ(WizardModeFromCaption(t::kPicsWizardCaption), WizardMode::kPics);
-  EXPECT_EQ(WizardModeFromCaption(t::kWizardCaption), WizardMode::kHtx);
-  EXPECT_EQ(WizardModeFromCaption("pics"), WizardMode::kHtx);
+TEST(PictureWizardTest, CaptionOfTheMode) {
+  EXPECT_STREQ(WizardCaption(WizardMode::kPics), "PICS Multiple Picture File Maker");
+  EXPECT_STREQ(WizardCaption(WizardMode::kHtx), "HTX  Picture Book / Photo Album Maker");
 }
 
 TEST(PictureWizardTest, StepsForwardAndBackWithTheirHeadings) {

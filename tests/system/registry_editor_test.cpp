@@ -11,13 +11,11 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = regd_controls;
 namespace t = system_texts;
 
 class FakeEditorView : public testing::FakeFormView, public RegistryEditorView {
  public:
-  FakeEditorView() : FakeFormView(c::kAll) {}
+  FakeEditorView() : FakeFormView(regd_controls::kAll) {}
   std::optional<std::string> HighlightedFile() const override { return highlighted; }
   void SetPickerMode(PickerMode m) override { mode = m; }
 
@@ -44,16 +42,18 @@ class RegistryEditorTest : public ::testing::Test {
 };
 
 TEST_F(RegistryEditorTest, LoadingEmptiesTheBoxesAndHidesThePicker) {
-  for (const char* box : {c::kProgramPath, c::kIconPath, c::kExtension, c::kClassName}) {
+  for (const char* box : {regd_controls::kProgramPath, regd_controls::kIconPath,
+                          regd_controls::kExtension, regd_controls::kClassName}) {
     view.SetText(box, "old");
   }
-  view.SetVisible(c::kPicker, true);
+  view.SetVisible(regd_controls::kPicker, true);
   editor.Load();
-  for (const char* box : {c::kProgramPath, c::kIconPath, c::kExtension, c::kClassName}) {
+  for (const char* box : {regd_controls::kProgramPath, regd_controls::kIconPath,
+                          regd_controls::kExtension, regd_controls::kClassName}) {
     EXPECT_EQ(view.Text(box), "") << box;
   }
-  EXPECT_FALSE(view.Visible(c::kPicker));
-  EXPECT_EQ(view.Text(c::kPickerHeading), "Choose");
+  EXPECT_FALSE(view.Visible(regd_controls::kPicker));
+  EXPECT_EQ(view.Text(regd_controls::kPickerHeading), "Choose");
 }
 
 TEST_F(RegistryEditorTest, EachBrowseButtonSetsItsHeadingAndPatternAndShowsThePicker) {
@@ -66,9 +66,9 @@ TEST_F(RegistryEditorTest, EachBrowseButtonSetsItsHeadingAndPatternAndShowsThePi
   for (const auto& k : cases) {
     editor.CancelPicker();
     editor.Browse(k.mode);
-    EXPECT_EQ(view.Text(c::kPickerHeading), k.heading);
+    EXPECT_EQ(view.Text(regd_controls::kPickerHeading), k.heading);
     EXPECT_EQ(view.mode, k.mode);
-    EXPECT_TRUE(view.Visible(c::kPicker));
+    EXPECT_TRUE(view.Visible(regd_controls::kPicker));
   }
 }
 
@@ -100,41 +100,52 @@ TEST_F(RegistryEditorTest, SelectFillsTheBoxOfThePickersMode) {
     const char* box;
     std::string expected;
   } cases[] = {
-      {PickerMode::kProgram, "view.exe", c::kProgramPath, "/tools/view.exe"},
-      {PickerMode::kIcon, "v.ico", c::kIconPath, "/tools/v.ico"},
-      {PickerMode::kFileType, "notes.TXT", c::kExtension, "TXT"},
-      {PickerMode::kFileType, "a.tar.gz", c::kExtension, "gz"},
+      {PickerMode::kProgram, "view.exe", regd_controls::kProgramPath, "/tools/view.exe"},
+      {PickerMode::kIcon, "v.ico", regd_controls::kIconPath, "/tools/v.ico"},
+      {PickerMode::kFileType, "notes.TXT", regd_controls::kExtension, "TXT"},
+      {PickerMode::kFileType, "a.tar.gz", regd_controls::kExtension, "gz"},
   };
   for (const auto& k : cases) {
     editor.Browse(k.mode);
-    view.SetPath(c::kDirList, "/tools");
+    view.SetPath(regd_controls::kDirList, "/tools");
     view.highlighted = k.name;
     editor.Select();
     EXPECT_EQ(view.Text(k.box), k.expected) << k.name;
-    EXPECT_FALSE(view.Visible(c::kPicker)) << k.name;
+    EXPECT_FALSE(view.Visible(regd_controls::kPicker)) << k.name;
   }
-  EXPECT_EQ(view.Text(c::kClassName), "view.exe");
+  EXPECT_EQ(view.Text(regd_controls::kClassName), "view.exe");
   // A root directory keeps its one separator.
   editor.Browse(PickerMode::kProgram);
-  view.SetPath(c::kDirList, "/");
+  view.SetPath(regd_controls::kDirList, "/");
   view.highlighted = "prog";
   editor.Select();
-  EXPECT_EQ(view.Text(c::kProgramPath), "/prog");
+  EXPECT_EQ(view.Text(regd_controls::kProgramPath), "/prog");
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Select puts the file where Browse asked for it, whatever the heading shows meanwhile.
+TEST_F(RegistryEditorTest, SelectFollowsTheBrowseNotTheHeading) {
+  editor.Browse(PickerMode::kIcon);
+  view.SetText(regd_controls::kPickerHeading, t::kChooseProgram);
+  view.SetPath(regd_controls::kDirList, "/tools");
+  view.highlighted = "v.ico";
+  editor.Select();
+  EXPECT_EQ(view.Text(regd_controls::kIconPath), "/tools/v.ico");
+  EXPECT_EQ(view.Text(regd_controls::kProgramPath), "");
 }
 
 TEST_F(RegistryEditorTest, SelectWithoutAFileOrWithoutAnExtensionSaysSoAndStays) {
   editor.Browse(PickerMode::kProgram);
   editor.Select();
   editor.Browse(PickerMode::kFileType);
-  view.SetPath(c::kDirList, "/docs");
+  view.SetPath(regd_controls::kDirList, "/docs");
   view.highlighted = "README";
-  view.SetText(c::kExtension, "txt");
+  view.SetText(regd_controls::kExtension, "txt");
   editor.Select();
   EXPECT_EQ(Messages(), (std::vector<std::string>{std::string(t::kNoFileSelected) + "|",
                                                   std::string(t::kNoExtension) + "|"}));
-  EXPECT_TRUE(view.Visible(c::kPicker));
-  EXPECT_EQ(view.Text(c::kExtension), "txt");
+  EXPECT_TRUE(view.Visible(regd_controls::kPicker));
+  EXPECT_EQ(view.Text(regd_controls::kExtension), "txt");
 }
 
 TEST_F(RegistryEditorTest, SettingNeedsAProgramAndAnExtension) {
@@ -143,8 +154,8 @@ TEST_F(RegistryEditorTest, SettingNeedsAProgramAndAnExtension) {
     const char* extension;
   } cases[] = {{"", ""}, {"/tools/view.exe", ""}, {"", "txt"}};
   for (const auto& k : cases) {
-    view.SetText(c::kProgramPath, k.program);
-    view.SetText(c::kExtension, k.extension);
+    view.SetText(regd_controls::kProgramPath, k.program);
+    view.SetText(regd_controls::kExtension, k.extension);
     dialogs.messages.clear();
     editor.SetIntoRegistry();
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(t::kFillInFirst) + "|"});
@@ -153,9 +164,9 @@ TEST_F(RegistryEditorTest, SettingNeedsAProgramAndAnExtension) {
 }
 
 TEST_F(RegistryEditorTest, NoToTheQuestionWritesNothing) {
-  view.SetText(c::kProgramPath, desk.program);
-  view.SetText(c::kClassName, "view.exe");
-  view.SetText(c::kExtension, ".TXT");
+  view.SetText(regd_controls::kProgramPath, desk.program);
+  view.SetText(regd_controls::kClassName, "view.exe");
+  view.SetText(regd_controls::kExtension, ".TXT");
   dialogs.answers = {Answer::kNo};
   editor.SetIntoRegistry();
   ASSERT_EQ(dialogs.questions.size(), 1u);
@@ -164,29 +175,29 @@ TEST_F(RegistryEditorTest, NoToTheQuestionWritesNothing) {
                 " when you double click on them?");
   EXPECT_EQ(dialogs.questions[0].title, "Ok?");
   EXPECT_EQ(dialogs.last_buttons, Buttons::kYesNo);
-  EXPECT_EQ(view.Text(c::kExtension), "TXT");
+  EXPECT_EQ(view.Text(regd_controls::kExtension), "TXT");
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(desk.Exists("data"));
   EXPECT_FALSE(desk.Exists("config"));
 }
 
 TEST_F(RegistryEditorTest, YesBindsTheTypeAndSaysWhichDefaultWins) {
-  view.SetText(c::kProgramPath, desk.program);
-  view.SetText(c::kClassName, "view.exe");
-  view.SetText(c::kExtension, "txt");
+  view.SetText(regd_controls::kProgramPath, desk.program);
+  view.SetText(regd_controls::kClassName, "view.exe");
+  view.SetText(regd_controls::kExtension, "txt");
   dialogs.answers = {Answer::kYes};
   editor.SetIntoRegistry();
   EXPECT_EQ(Messages(), std::vector<std::string>{"This has succeeded|Yea"});
-  EXPECT_EQ(view.Text(c::kDefaultLine),
-            ".txt files (text/plain) open with view.exe; " +
-                desk.tmp.File("config/mimeapps.list") + " decides it.");
+  EXPECT_EQ(view.Text(regd_controls::kDefaultLine), ".txt files (text/plain) open with view.exe; " +
+                                                        desk.tmp.File("config/mimeapps.list") +
+                                                        " decides it.");
 }
 
 TEST_F(RegistryEditorTest, AFailedStepSaysNea) {
   desk.Write("config", "a file where the folder should be");
-  view.SetText(c::kProgramPath, desk.program);
-  view.SetText(c::kClassName, "view.exe");
-  view.SetText(c::kExtension, "txt");
+  view.SetText(regd_controls::kProgramPath, desk.program);
+  view.SetText(regd_controls::kClassName, "view.exe");
+  view.SetText(regd_controls::kExtension, "txt");
   dialogs.answers = {Answer::kYes};
   editor.SetIntoRegistry();
   EXPECT_EQ(Messages(), std::vector<std::string>{
@@ -203,12 +214,12 @@ TEST_F(RegistryEditorTest, TheZipShortcutFillsTheBoxesAndWritesNothing) {
     testing::XdgDesk app;
     if (k.icon_content) app.Write("2zip.ico", std::string(k.icon_content, 4 * k.icon_taken));
     editor.OpenForZip("/opt/mk/bin/mimkelv", app.tmp.path());
-    EXPECT_EQ(view.Text(c::kProgramPath), "/opt/mk/bin/mimkelv");
-    EXPECT_EQ(view.Text(c::kClassName), "/opt/mk/bin/mimkelv");
-    EXPECT_EQ(view.Text(c::kIconPath), k.icon_taken ? app.tmp.File("2zip.ico") : "");
-    EXPECT_EQ(view.Text(c::kExtension), "ZIP");
-    EXPECT_FALSE(view.Visible(c::kPicker));
-    EXPECT_EQ(view.Text(c::kDefaultLine),
+    EXPECT_EQ(view.Text(regd_controls::kProgramPath), "/opt/mk/bin/mimkelv");
+    EXPECT_EQ(view.Text(regd_controls::kClassName), "/opt/mk/bin/mimkelv");
+    EXPECT_EQ(view.Text(regd_controls::kIconPath), k.icon_taken ? app.tmp.File("2zip.ico") : "");
+    EXPECT_EQ(view.Text(regd_controls::kExtension), "ZIP");
+    EXPECT_FALSE(view.Visible(regd_controls::kPicker));
+    EXPECT_EQ(view.Text(regd_controls::kDefaultLine),
               "No program is set yet for .zip files (application/zip).");
   }
   EXPECT_FALSE(desk.Exists("data"));

@@ -160,6 +160,7 @@ void Application::ScanPageLinks(const std::string& path) {
 void Application::Open(const Mode& mode, Picked picked) {
   picked_ = std::move(picked);
   ChooserSetup setup;
+  setup.mode = mode.mode;
   setup.caption = mode.caption;
   setup.pattern = mode.pattern;
   setup.show_chosen_list = mode.show_picked_list;
@@ -186,22 +187,26 @@ void Application::ShowEncodingChoices() {
                                                   {2, texts::kOption2_2Caption},
                                                   {4, texts::kOption2_4Caption}};
   for (const auto& [i, caption] : captions) window_->SetEncodingChoiceCaption(i, caption);
+  window_->SetEncodingSet(EncodingChoiceSet::kEncoders);
   window_->ShowEncodingFrame(true);
 }
 
 void Application::EncodeWithLibrary(const std::string& path, int kind) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string message = mimkelv::EncodeWithLibrary(path, kind);
-  QApplication::restoreOverrideCursor();
-  window_->SetFileLabel("");
-  FinishEncoding(message);
+  StartEncoding(path, kind);
 }
 
 void Application::YencEncodeFile(const std::string& path) {
+  StartEncoding(path, FileEncoding::kYenc);
+}
+
+void Application::StartEncoding(const std::string& path, int kind) {
+  if (encoding_.Running()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string message = mimkelv::YencEncodeFile(path);
-  QApplication::restoreOverrideCursor();
-  FinishEncoding(message);
+  encoding_.Start(path, kind, [this, kind](const std::string& message) {
+    QApplication::restoreOverrideCursor();
+    if (kind != FileEncoding::kYenc) window_->SetFileLabel("");
+    FinishEncoding(message);
+  });
 }
 
 void Application::FinishEncoding(const std::string& message) {

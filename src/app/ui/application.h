@@ -14,10 +14,11 @@
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
 #include "encode/encode_choices.h"
+#include "encode/file_encoding.h"
 #include "htx/book_viewer.h"
+#include "pictures/jpeg_dc_preview.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_job_runner.h"
-#include "pictures/jpeg_dc_preview.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_program_control.h"
 #include "platform/qt/qt_shell.h"
@@ -96,6 +97,8 @@ class Application : private MainRoutes,
   void AddPickedFiles(const std::string& dir, const std::vector<std::string>& names) override;
   void EncodeWithLibrary(const std::string& path, int kind) override;
   void YencEncodeFile(const std::string& path) override;
+  // The chooser's file encoded on a job; then FinishEncoding.
+  void StartEncoding(const std::string& path, int kind);
   // After an encoding: the chooser's list refreshed, the outcome shown, back to the main window.
   void FinishEncoding(const std::string& message);
 
@@ -125,6 +128,8 @@ class Application : private MainRoutes,
   QPointer<HelpWindow> help_;
   QPointer<FileChooserWindow> chooser_;
   QPointer<RegistryEditorWindow> regd_;
+  // Last, so that it lets go of its job before anything that the job's end touches goes.
+  FileEncoding encoding_{jobs_};
 };
 
 }  // namespace mimkelv

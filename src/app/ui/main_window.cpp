@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include "app/app_texts.h"
-#include "app/create_panel_actions.h"
 #include "app/help_actions.h"
 #include "app/main_controls.h"
 #include "app/startup.h"
@@ -24,6 +23,7 @@
 #include "app/ui/artwork.h"
 #include "app/ui/other_programs_window.h"
 #include "app/ui/star_panel.h"
+#include "core/create_panel_actions.h"
 #include "widgets/directory_list.h"
 #include "widgets/drive_list.h"
 #include "widgets/eliding_label.h"
@@ -31,8 +31,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = main_controls;
 
 // The window's frame around its client area, as the fixed window size counts it (twips).
 constexpr int kFrameTwips = 120;
@@ -94,17 +92,17 @@ QColor ToQ(Rgb c) { return QColor(c.r, c.g, c.b); }
 const char* ControlName(CreatePanelControl control) {
   switch (control) {
     case CreatePanelControl::kHeading:
-      return c::kHeading;
+      return main_controls::kHeading;
     case CreatePanelControl::kDirList:
-      return c::kDirList;
+      return main_controls::kDirList;
     case CreatePanelControl::kDriveList:
-      return c::kDriveList;
+      return main_controls::kDriveList;
     case CreatePanelControl::kNext:
-      return c::kNext;
+      return main_controls::kNext;
     case CreatePanelControl::kCancel:
-      return c::kCancel;
+      return main_controls::kCancel;
   }
-  return c::kNext;
+  return main_controls::kNext;
 }
 
 void SetForeground(QWidget* w, QColor c) {
@@ -213,7 +211,7 @@ void MainWindow::BuildOptionPanel() {
     const OptionPlace& place = kOptionPlaces[i];
     const Rgb colour = OptionColours(i).normal;
     auto* button = new QRadioButton(picture1_);
-    button->setObjectName(QString::fromStdString(c::OptName(i)));
+    button->setObjectName(QString::fromStdString(main_controls::OptName(i)));
     button->setGeometry(TwipsRect(place.button_left, place.button_top, 195, 195));
     button->setAutoFillBackground(true);
     QPalette bp = button->palette();
@@ -224,7 +222,7 @@ void MainWindow::BuildOptionPanel() {
     connect(button, &QRadioButton::clicked, this, [this, i] { Run(i); });
 
     auto* label =
-        MakeLabel(picture1_, c::AptName(i).c_str(), place.caption,
+        MakeLabel(picture1_, main_controls::AptName(i).c_str(), place.caption,
                   TwipsRect(place.label_left, place.label_top, 3615 - place.label_left, 255));
     QFont f = option_font;
     if (i == 1) {
@@ -291,37 +289,46 @@ void MainWindow::ShowProgressStrip(bool shown) { picture5_->setVisible(shown); }
 
 void MainWindow::SetProgressLeft(int twips) { picture6_->move(Px(twips), 0); }
 
-void MainWindow::SetFileLabel(const std::string& text) { SetText(c::kFileLabel, text); }
-void MainWindow::SetStatusLine(const std::string& text) { SetText(c::kStatusLine, text); }
-void MainWindow::ShowOptionPanel() { SetVisible(c::kOptionPanel, true); }
-void MainWindow::ClearMainOptions() { SetChecked(c::kNoOption, true); }
+void MainWindow::SetFileLabel(const std::string& text) { SetText(main_controls::kFileLabel, text); }
+void MainWindow::SetStatusLine(const std::string& text) {
+  SetText(main_controls::kStatusLine, text);
+}
+void MainWindow::ShowOptionPanel() { SetVisible(main_controls::kOptionPanel, true); }
+void MainWindow::ClearMainOptions() { SetChecked(main_controls::kNoOption, true); }
 
-void MainWindow::ShowCreatePanel(bool shown) { SetVisible(c::kCreatePanel, shown); }
-void MainWindow::ShowOptionFrame(bool shown) { SetVisible(c::kOptionFrame, shown); }
-void MainWindow::ShowEncodingFrame(bool shown) { SetVisible(c::kEncodingFrame, shown); }
-void MainWindow::ClearOptionChoice(int i) { SetChecked(c::OptiName(i), false); }
+void MainWindow::ShowCreatePanel(bool shown) { SetVisible(main_controls::kCreatePanel, shown); }
+void MainWindow::ShowOptionFrame(bool shown) { SetVisible(main_controls::kOptionFrame, shown); }
+void MainWindow::ShowEncodingFrame(bool shown) { SetVisible(main_controls::kEncodingFrame, shown); }
+void MainWindow::ClearOptionChoice(int i) { SetChecked(main_controls::OptiName(i), false); }
 
 std::string MainWindow::EncodingChoiceCaption(int i) const {
-  return Text(c::EncodingChoiceName(i));
+  return Text(main_controls::EncodingChoiceName(i));
 }
 
 void MainWindow::SetEncodingChoiceCaption(int i, const std::string& caption) {
-  SetText(c::EncodingChoiceName(i), caption);
+  SetText(main_controls::EncodingChoiceName(i), caption);
 }
 
-void MainWindow::ClearEncodingChoice(int i) { SetChecked(c::EncodingChoiceName(i), false); }
-void MainWindow::SetHeading(const std::string& text) { SetText(c::kHeading, text); }
-std::string MainWindow::StepText() const { return Text(c::kStepText); }
-void MainWindow::SetStepText(const std::string& text) { SetText(c::kStepText, text); }
-void MainWindow::SetNextCaption(const std::string& caption) { SetText(c::kNext, caption); }
-void MainWindow::FocusNext() { SetFocus(c::kNext); }
+void MainWindow::ClearEncodingChoice(int i) {
+  SetChecked(main_controls::EncodingChoiceName(i), false);
+}
+void MainWindow::SetHeading(const std::string& text) { SetText(main_controls::kHeading, text); }
+std::string MainWindow::StepText() const { return Text(main_controls::kStepText); }
+void MainWindow::SetStep(CreateStep step, const std::string& text) {
+  step_ = step;
+  SetText(main_controls::kStepText, text);
+}
+void MainWindow::SetNextCaption(const std::string& caption) {
+  SetText(main_controls::kNext, caption);
+}
+void MainWindow::FocusNext() { SetFocus(main_controls::kNext); }
 
 void MainWindow::MakeNextDefault() {
-  const QWidget* next = FindWidget(c::kNext);
+  const QWidget* next = FindWidget(main_controls::kNext);
   for (auto* b : picture4_->findChildren<QPushButton*>()) b->setDefault(b == next);
 }
 
-std::string MainWindow::DirectoryPath() const { return Path(c::kDirList); }
+std::string MainWindow::DirectoryPath() const { return Path(main_controls::kDirList); }
 
 int MainWindow::ControlTop(CreatePanelControl control) const { return Top(ControlName(control)); }
 
@@ -575,8 +582,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
   const QString name = watched->objectName();
   if (e->type() == QEvent::MouseMove && dispatcher_) {
     for (int i = 1; i <= 6; ++i) {
-      if (name == QString::fromStdString(c::OptName(i)) ||
-          name == QString::fromStdString(c::AptName(i))) {
+      if (name == QString::fromStdString(main_controls::OptName(i)) ||
+          name == QString::fromStdString(main_controls::AptName(i))) {
         dispatcher_->HoverHighlight(i);
         return true;  // not on to the panel, which would restore the colours
       }

@@ -60,10 +60,13 @@ class MainWindow : public QMainWindow, public MainView, public CreatePanelParts,
   void ClearOptionChoice(int i) override;
   std::string EncodingChoiceCaption(int i) const override;
   void SetEncodingChoiceCaption(int i, const std::string& caption) override;
+  EncodingChoiceSet EncodingSet() const override { return encoding_choices_; }
+  void SetEncodingSet(EncodingChoiceSet set) override { encoding_choices_ = set; }
   void ClearEncodingChoice(int i) override;
   void SetHeading(const std::string& text) override;
+  CreateStep Step() const override { return step_; }
   std::string StepText() const override;
-  void SetStepText(const std::string& text) override;
+  void SetStep(CreateStep step, const std::string& text) override;
   void SetNextCaption(const std::string& caption) override;
   void FocusNext() override;
   void MakeNextDefault() override;
@@ -101,6 +104,8 @@ class MainWindow : public QMainWindow, public MainView, public CreatePanelParts,
   MainRoutes& routes_;
   MainDispatcher* dispatcher_ = nullptr;
   CreatePanelActions* create_actions_ = nullptr;
+  CreateStep step_ = CreateStep::kChooseDirectory;
+  EncodingChoiceSet encoding_choices_ = EncodingChoiceSet::kEncoders;
 
   QWidget* form_ = nullptr;
   StarPanel* picture1_ = nullptr;

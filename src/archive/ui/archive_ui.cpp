@@ -171,18 +171,19 @@ void ArchiveUi::WhenOpened(std::function<void()> then) {
 
 void ArchiveUi::ShowArchiveListing() {
   if (listing_) delete listing_.data();
-  listing_ = new ListingDialog(state_, program_, main_window_);
+  listing_ = new ListingDialog(state_, program_, jobs_, main_window_);
   listing_->setAttribute(Qt::WA_DeleteOnClose);
-  listing_->ListSelectedFile();
+  listing_->ListSelectedFile([this, dialog = listing_](bool) {
+    // A file that is no archive would show only an empty list.
+    if (dialog && !dialog->invalid_message().empty()) dialogs_.Message(dialog->invalid_message());
+  });
   listing_->show();
-  // A file that is no archive would show only an empty list.
-  if (!listing_->invalid_message().empty()) dialogs_.Message(listing_->invalid_message());
 }
 
 void ArchiveUi::AttachCreatePanel(QWidget* picture4) {
   if (!picture4 || panel_) return;
   panel_ = new CreatePanel(picture4, state_, main_view_, dialogs_, *neighbours_, *neighbours_,
-                           *neighbours_, *host_);
+                           *neighbours_, *host_, jobs_);
 }
 
 }  // namespace mimkelv

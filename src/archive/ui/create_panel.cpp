@@ -13,7 +13,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = archive_texts;
-namespace c = create_panel_controls;
 
 QLabel* AwayLabel(QWidget* parent, const char* name, const char* text, int top, int width) {
   auto* l = new QLabel(text, parent);
@@ -26,35 +25,37 @@ QLabel* AwayLabel(QWidget* parent, const char* name, const char* text, int top, 
 
 CreatePanel::CreatePanel(QWidget* picture4, AppState& state, MainWindowParts& main,
                          Dialogs& dialogs, ArchiveChooser& chooser, HtxBooks& books,
-                         EncodingChoices& encoding, ArchiveHost& host)
+                         EncodingChoices& encoding, ArchiveHost& host, JobRunner& jobs)
     : QObject(picture4), QtFormView(picture4), picture4_(picture4), main_(main) {
-  wizard_ =
-      std::make_unique<CreateWizard>(state, main, *this, dialogs, chooser, books, encoding, host);
-  QLabel* name_label = AwayLabel(picture4, c::kNameLabel, t::kNameLabel, 760, 1150);
+  wizard_ = std::make_unique<CreateWizard>(state, main, *this, dialogs, chooser, books, encoding,
+                                           host, jobs);
+  QLabel* name_label =
+      AwayLabel(picture4, create_panel_controls::kNameLabel, t::kNameLabel, 760, 1150);
   auto* name = new QLineEdit(picture4);
-  name->setObjectName(c::kNameBox);
+  name->setObjectName(create_panel_controls::kNameBox);
   name->setGeometry(TwipsRect(kOutOfViewLeft, 720, 1935, 285));
-  QLabel* password_label = AwayLabel(picture4, c::kPasswordLabel, t::kPasswordLabel, 1100, 1000);
+  QLabel* password_label =
+      AwayLabel(picture4, create_panel_controls::kPasswordLabel, t::kPasswordLabel, 1100, 1000);
   auto* password = new QLineEdit(picture4);
-  password->setObjectName(c::kPasswordBox);
+  password->setObjectName(create_panel_controls::kPasswordBox);
   password->setEchoMode(QLineEdit::Password);
   password->setGeometry(TwipsRect(kOutOfViewLeft, 1050, 1935, 285));
   QFont small = picture4->font();
   small.setPointSizeF(7);
-  QLabel* hint1 = AwayLabel(picture4, c::kHint1, t::kPasswordHint1, 1320, 3300);
+  QLabel* hint1 = AwayLabel(picture4, create_panel_controls::kHint1, t::kPasswordHint1, 1320, 3300);
   hint1->setFont(small);
-  QLabel* hint2 = AwayLabel(picture4, c::kHint2, t::kPasswordHint2, 1480, 3400);
+  QLabel* hint2 = AwayLabel(picture4, create_panel_controls::kHint2, t::kPasswordHint2, 1480, 3400);
   hint2->setFont(small);
   hint2->setWordWrap(true);
   hint2->resize(hint2->width(), Px(360));
 
   list_ = new QListWidget(picture4);
-  list_->setObjectName(c::kFileNames);
+  list_->setObjectName(create_panel_controls::kFileNames);
   list_->setGeometry(TwipsRect(kOutOfViewLeft, 720, 3195, 660));
   // Below the list: how many files were picked so far ("3 files"), set by the file chooser.
-  QLabel* count = AwayLabel(picture4, c::kFileCount, "", 1410, 3195);
+  QLabel* count = AwayLabel(picture4, create_panel_controls::kFileCount, "", 1410, 3195);
   auto* add = add_ = new QPushButton(t::kAddToList, picture4);
-  add->setObjectName(c::kAddToList);
+  add->setObjectName(create_panel_controls::kAddToList);
   add->setGeometry(TwipsRect(kOutOfViewLeft, 1680, 1560, 375));
 
   // Out of view but not hidden, also when the panel is attached to a window already shown.

@@ -23,7 +23,7 @@ class CreatePanel : public QObject, public WizardPanel, public QtFormView {
  public:
   CreatePanel(QWidget* picture4, AppState& state, MainWindowParts& main, Dialogs& dialogs,
               ArchiveChooser& chooser, HtxBooks& books, EncodingChoices& encoding,
-              ArchiveHost& host);
+              ArchiveHost& host, JobRunner& jobs);
   ~CreatePanel() override;
 
   CreateWizard& wizard() { return *wizard_; }

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "archive/archive_texts.h"
 #include "base/file_ops.h"
@@ -33,8 +35,9 @@ constexpr int kColumnWidths[] = {1380, 840, 840, 660};
 
 }  // namespace
 
-ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* parent)
-    : QDialog(parent), state_(state), program_(program) {
+ListingDialog::ListingDialog(AppState& state, ProgramControl& program, JobRunner& jobs,
+                             QWidget* parent)
+    : QDialog(parent), state_(state), program_(program), listing_(state, *this, jobs) {
   setObjectName("Form1");
   QFont face("Nimbus Sans");
   face.setStyleHint(QFont::SansSerif);
@@ -94,17 +97,26 @@ ListingDialog::ListingDialog(AppState& state, ProgramControl& program, QWidget* 
     move(s->availableGeometry().center() - rect().center());
 }
 
-bool ListingDialog::ListSelectedFile() {
+void ListingDialog::ListSelectedFile(std::function<void(bool ok)> listed) {
   setWindowTitle(QString::fromStdString(state_.SelectedName));
   invalid_.clear();
-  return ListArchiveSummary(state_, *this);
+  listing_.Start(std::move(listed));
 }
 
 void ListingDialog::SetRows(std::vector<ArchiveRow> rows) {
   list_->clear();
+  pending_ = std::move(rows);
+  next_row_ = 0;
+  AddSomeRows(++filling_);
+}
+
+void ListingDialog::AddSomeRows(int filling) {
+  if (filling != filling_) return;
+  const std::size_t end = std::min(pending_.size(), next_row_ + kRowsPerTurn);
   QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<int>(rows.size()));
-  for (const ArchiveRow& row : rows) {
+  items.reserve(static_cast<int>(end - next_row_));
+  for (; next_row_ < end; ++next_row_) {
+    const ArchiveRow& row = pending_[next_row_];
     QStringList fields = QString::fromStdString(row.text).split('\t');
     fields << QString::fromStdString(MethodName(row.method))
            << QString::fromStdString(AttributeString(row.attributes));
@@ -113,6 +125,13 @@ void ListingDialog::SetRows(std::vector<ArchiveRow> rows) {
     items.push_back(item);
   }
   list_->addTopLevelItems(items);
+  if (next_row_ < pending_.size()) {
+    QTimer::singleShot(0, this, [this, filling] { AddSomeRows(filling); });
+  } else {
+    pending_.clear();
+    pending_.shrink_to_fit();
+    next_row_ = 0;
+  }
 }
 
 void ListingDialog::SetTotalText(const std::string& text) {

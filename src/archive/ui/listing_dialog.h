@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QDialog>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 #include "archive/archive_listing.h"
+#include "archive/summary_listing.h"
 #include "core/app_state.h"
+#include "platform/job_runner.h"
 #include "platform/program_control.h"
 
 class QLabel;
@@ -17,10 +22,18 @@ class ListingDialog : public QDialog, public SummaryView {
   Q_OBJECT
 
  public:
-  ListingDialog(AppState& state, ProgramControl& program, QWidget* parent = nullptr);
+  ListingDialog(AppState& state, ProgramControl& program, JobRunner& jobs,
+                QWidget* parent = nullptr);
 
-  // Lists the selected file (ListArchiveSummary), captions the dialog SelectedName.
-  bool ListSelectedFile();
+  // Captions the dialog SelectedName and lists the selected file as a job (ListArchiveSummary);
+  // listed(ok) runs when the rows are handed over.
+  void ListSelectedFile(std::function<void(bool ok)> listed = {});
+  // Until the listing is read and every row is in the list.
+  bool Listing() const { return listing_.Listing() || next_row_ < pending_.size(); }
+
+  // Rows go into the list this many at a time, one batch per turn of the event loop, so that
+  // the loop answers between them however many items the archive has.
+  static constexpr std::size_t kRowsPerTurn = 1000;
 
   // SummaryView
   void SetRows(std::vector<ArchiveRow> rows) override;
@@ -36,6 +49,8 @@ class ListingDialog : public QDialog, public SummaryView {
   void done(int r) override;
 
  private:
+  void AddSomeRows(int filling);
+
   AppState& state_;
   ProgramControl& program_;
   QTreeWidget* list_ = nullptr;
@@ -44,6 +59,10 @@ class ListingDialog : public QDialog, public SummaryView {
   QLabel* uncompressed_ = nullptr;
   bool ending_checked_ = false;
   std::string invalid_;
+  std::vector<ArchiveRow> pending_;  // rows not yet in the list from next_row_ on
+  std::size_t next_row_ = 0;
+  int filling_ = 0;  // a newer listing ends the filling of an older one
+  SummaryListing listing_;
 };
 
 }  // namespace mimkelv

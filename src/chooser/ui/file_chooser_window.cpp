@@ -336,7 +336,9 @@ void FileChooserWindow::BuildTabs() {
 
 void FileChooserWindow::Open(const ChooserSetup& setup) {
   setWindowTitle(QString::fromStdString(setup.caption));
-  const bool copy = ModeFromCaption(setup.caption) == ChooserMode::kCopy;
+  logic_->Opened(setup);
+  rereads_on_press_ = setup.rereads_on_press;
+  const bool copy = setup.mode == ChooserMode::kCopy;
   chosen_label_->setVisible(copy || setup.show_chosen_list);
   chosen_->setVisible(copy || setup.show_chosen_list);
   dir1_->resize(
@@ -369,8 +371,6 @@ void FileChooserWindow::Open(const ChooserSetup& setup) {
   raise();
   activateWindow();
 }
-
-std::string FileChooserWindow::Caption() const { return windowTitle().toStdString(); }
 
 std::string FileChooserWindow::DirectoryPath() const { return dir1_->path().toStdString(); }
 
@@ -583,8 +583,7 @@ bool FileChooserWindow::eventFilter(QObject* watched, QEvent* e) {
     }
     return true;
   }
-  if (watched == file1_->viewport() && e->type() == QEvent::MouseButtonPress &&
-      RereadsOnPress(Caption())) {
+  if (watched == file1_->viewport() && e->type() == QEvent::MouseButtonPress && rereads_on_press_) {
     // These modes read the directory again on a press and keep the entry chosen before.
     const int row = file1_->currentRow();
     RefreshFiles();

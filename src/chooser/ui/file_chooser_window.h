@@ -45,7 +45,6 @@ class FileChooserWindow : public QDialog,
   LinkFinder& link_finder() { return *link_finder_; }
 
   // ChooserView
-  std::string Caption() const override;
   std::string DirectoryPath() const override;
   std::string Pattern() const override { return pattern_; }
   std::vector<std::string> SelectedNames() const override;
@@ -91,6 +90,7 @@ class FileChooserWindow : public QDialog,
   AppState& state_;
   Dialogs& dialogs_;
   std::unique_ptr<FileChooserLogic> logic_;
+  bool rereads_on_press_ = false;
   std::unique_ptr<MergePageLogic> merge_;
   std::unique_ptr<LinkFinder> link_finder_;
   std::string pattern_ = "*.*";

@@ -53,9 +53,8 @@ std::string HtxUi::WriteBookGeometry() {
 void HtxUi::OpenPictureBookWizard(bool pics) {
   // One wizard at a time: a new start replaces the one still open.
   delete wizard_.data();
-  wizard_ =
-      new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
-                                  state_, dialogs_, pics_writer_, jobs_);
+  wizard_ = new PictureBookWizardWindow(pics ? WizardMode::kPics : WizardMode::kHtx, state_,
+                                        dialogs_, pics_writer_, jobs_);
   wizard_->show();
 }
 

@@ -25,8 +25,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = htx_controls;
 namespace t = htx_texts;
 
 constexpr int kTopRowHeight = 255;
@@ -58,14 +56,14 @@ QVariant BookPageView::loadResource(int type, const QUrl& name) {
 HtxViewerWindow::HtxViewerWindow(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell,
                                  JobRunner& jobs, QWidget* parent)
     : QMainWindow(parent), QtFormView(this), jobs_(jobs) {
-  setObjectName(c::kWindow);
+  setObjectName(htx_controls::kWindow);
   logic_ = std::make_unique<HtxViewerLogic>(state, *this, host, dialogs, shell);
   auto* central = new QWidget(this);
   central->setObjectName("Form7Face");
   setCentralWidget(central);
 
   browser_ = new BookPageView(central);
-  browser_->setObjectName(c::kBrowser);
+  browser_->setObjectName(htx_controls::kBrowser);
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
   browser_->move(0, Px(kPageTop));
@@ -121,20 +119,22 @@ void HtxViewerWindow::BuildTopRow(QWidget* central) {
                  {2, t::kPrevious, 1830, 975}, {3, t::kNext, 2805, 855},
                  {4, t::kLastPage, 3660, 975}};
   for (const auto& b : buttons) {
-    const std::string name = c::ButtonName(b.i);
+    const std::string name = htx_controls::ButtonName(b.i);
     auto* button = Button(central, name.c_str(), b.text, TwipsRect(b.left, 0, b.width, kTopRowHeight));
     connect(button, &QPushButton::clicked, this,
             [this, i = b.i] { logic_->Press(static_cast<ViewerButton>(i)); });
   }
-  auto* contents = Button(central, c::kContents, t::kContents, TwipsRect(4635, 0, 975, kTopRowHeight));
+  auto* contents = Button(central, htx_controls::kContents, t::kContents,
+                          TwipsRect(4635, 0, 975, kTopRowHeight));
   connect(contents, &QPushButton::clicked, this, [this] { logic_->BuildContents(); });
   auto* counter = new QLabel(central);
-  counter->setObjectName(c::kCounter);
+  counter->setObjectName(htx_controls::kCounter);
   counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   counter->setGeometry(TwipsRect(5700, 0, kTopRowWidth - 5700, kTopRowHeight));
   // The sizing pass's two buttons lie over the row; each closes the window.
-  auto* close = Button(central, c::kClose, t::kClose, TwipsRect(8400, 0, kCommand2Width, kTopRowHeight));
-  auto* size = Button(central, c::kSizeButton, t::kSizeThisWindow,
+  auto* close = Button(central, htx_controls::kClose, t::kClose,
+                       TwipsRect(8400, 0, kCommand2Width, kTopRowHeight));
+  auto* size = Button(central, htx_controls::kSizeButton, t::kSizeThisWindow,
                       TwipsRect(0, 0, 8400 - 120, kTopRowHeight));
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   connect(size, &QPushButton::clicked, this, &QWidget::close);
@@ -142,28 +142,29 @@ void HtxViewerWindow::BuildTopRow(QWidget* central) {
 
 void HtxViewerWindow::BuildContentsPanel(QWidget* central) {
   contents_panel_ = new QWidget(central);
-  contents_panel_->setObjectName(c::kContentsPanel);
+  contents_panel_->setObjectName(htx_controls::kContentsPanel);
   contents_panel_->setAutoFillBackground(true);
   auto* frame = new QGroupBox(QString::fromUtf8(t::kContents), contents_panel_);
-  frame->setObjectName(c::kContentsFrame);
+  frame->setObjectName(htx_controls::kContentsFrame);
   frame->resize(Px(kContentsFrameWidth), Px(kContentsFrameHeight));
   contents_frame_ = frame;
   auto* wait = new QLabel(QString::fromUtf8(t::kGettingListings), frame);
-  wait->setObjectName(c::kPleaseWait);
+  wait->setObjectName(htx_controls::kPleaseWait);
   wait->setAlignment(Qt::AlignCenter);
   wait->setGeometry(TwipsRect(2160, 1800, 4920, 400));
   auto* names = new QListWidget(frame);
-  names->setObjectName(c::kFileNames);
+  names->setObjectName(htx_controls::kFileNames);
   names->setGeometry(TwipsRect(120, 300, 2000, 3900));
   auto* titles = new QListWidget(frame);
-  titles->setObjectName(c::kTitles);
+  titles->setObjectName(htx_controls::kTitles);
   titles->setGeometry(TwipsRect(2160, 300, 4920, 3900));
   auto* hint = new QLabel(QString::fromUtf8(t::kClickOnAPage), frame);
-  hint->setObjectName(c::kClickOnAPage);
+  hint->setObjectName(htx_controls::kClickOnAPage);
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
   hint->setGeometry(TwipsRect(120, 4230, 6960, 420));
-  auto* close = Button(frame, c::kContentsClose, t::kClose, TwipsRect(3000, 4680, 1200, 330));
+  auto* close =
+      Button(frame, htx_controls::kContentsClose, t::kClose, TwipsRect(3000, 4680, 1200, 330));
   // Both columns scroll together: row i is page i in each.
   connect(names->verticalScrollBar(), &QScrollBar::valueChanged, titles->verticalScrollBar(),
           &QScrollBar::setValue);
@@ -213,12 +214,12 @@ void HtxViewerWindow::BuildMenus() {
   search->setObjectName("mnuSearch");
   add(search, "mnuFindOnPage", t::kMenuFindOnPage, QKeySequence(Qt::CTRL | Qt::Key_F),
       [this] { ShowFindBar(); });
-  add(search, c::kFindInBook, t::kMenuFindInBook, QKeySequence(Qt::CTRL | Qt::Key_B),
+  add(search, htx_controls::kFindInBook, t::kMenuFindInBook, QKeySequence(Qt::CTRL | Qt::Key_B),
       [this] { ShowFindBar(); });
   QMenu* help = menuBar()->addMenu(QString::fromUtf8(t::kMenuHelp));
   help->setObjectName("mnuHelp");
-  add(help, c::kHelpItem, "", QKeySequence(Qt::Key_F1), [this] { logic_->OpenHelp(); });
-  add(help, c::kAboutItem, "", {}, [this] { logic_->ShowAbout(); });
+  add(help, htx_controls::kHelpItem, "", QKeySequence(Qt::Key_F1), [this] { logic_->OpenHelp(); });
+  add(help, htx_controls::kAboutItem, "", {}, [this] { logic_->ShowAbout(); });
 }
 
 void HtxViewerWindow::Navigate(const std::string& path) {
@@ -363,8 +364,8 @@ void HtxViewerWindow::Print() {
 void HtxViewerWindow::resizeEvent(QResizeEvent* e) {
   if (e) QMainWindow::resizeEvent(e);
   QWidget* face = centralWidget();
-  if (auto* counter = findChild<QLabel*>(c::kCounter)) {
-    const bool close_shown = findChild<QPushButton*>(c::kClose)->isVisible();
+  if (auto* counter = findChild<QLabel*>(htx_controls::kCounter)) {
+    const bool close_shown = findChild<QPushButton*>(htx_controls::kClose)->isVisible();
     const int right = face->width() - (close_shown ? Px(kCommand2Width + 120) : Px(60));
     counter->setGeometry(right - Px(1800), 0, Px(1800), Px(kTopRowHeight));
   }

@@ -26,7 +26,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = htx_texts;
-namespace c = picture_wizard_controls;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -96,15 +95,14 @@ QString Css(Rgb c) { return QColor(c.r, c.g, c.b).name(); }
 
 }  // namespace
 
-PictureBookWizardWindow::PictureBookWizardWindow(const std::string& caption, AppState& state,
-                                                 Dialogs& dialogs, PicsWriter write_pics,
-                                                 JobRunner& jobs, QWidget* parent)
+PictureBookWizardWindow::PictureBookWizardWindow(WizardMode mode, AppState& state, Dialogs& dialogs,
+                                                 PicsWriter write_pics, JobRunner& jobs,
+                                                 QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), dialogs_(dialogs) {
-  setObjectName(c::kWindow);
+  setObjectName(picture_wizard_controls::kWindow);
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Q(caption));
-  logic_ = std::make_unique<PictureWizard>(WizardModeFromCaption(caption), state, dialogs,
-                                           std::move(write_pics), jobs);
+  setWindowTitle(Q(WizardCaption(mode)));
+  logic_ = std::make_unique<PictureWizard>(mode, state, dialogs, std::move(write_pics), jobs);
   logic_->SetScreenChanged([this] {
     Render();
     if (logic_->screen().page == WizardPage::kClosed) close();
@@ -136,47 +134,51 @@ void PictureBookWizardWindow::Build() {
   QFont heading_font = font();
   heading_font.setPointSize(13);
   heading_font.setBold(true);
-  heading_shadow_ = Label(this, c::kHeadingShadow, "", Px4(12, 8, 536, 26));
-  heading_ = Label(this, c::kHeading, "", Px4(10, 6, 536, 26));
+  heading_shadow_ = Label(this, picture_wizard_controls::kHeadingShadow, "", Px4(12, 8, 536, 26));
+  heading_ = Label(this, picture_wizard_controls::kHeading, "", Px4(10, 6, 536, 26));
   for (QLabel* l : {heading_shadow_, heading_}) l->setFont(heading_font);
   heading_shadow_->setStyleSheet("color: #9a9a9a;");
   heading_->setStyleSheet("color: #000080;");
 
   // Welcome.
-  welcome_ = Make<QWidget>(this, c::kWelcomePanel, Px4(0, 0, 558, 362));
-  auto* ws = Label(welcome_, c::kWelcomeShadow, pics ? t::kWelcomePics : t::kWelcomeHtx,
-                   Px4(17, 17, 530, 50), true);
-  auto* wf = Label(welcome_, c::kWelcome, pics ? t::kWelcomePics : t::kWelcomeHtx,
-                   Px4(15, 15, 530, 50), true);
+  welcome_ = Make<QWidget>(this, picture_wizard_controls::kWelcomePanel, Px4(0, 0, 558, 362));
+  auto* ws = Label(welcome_, picture_wizard_controls::kWelcomeShadow,
+                   pics ? t::kWelcomePics : t::kWelcomeHtx, Px4(17, 17, 530, 50), true);
+  auto* wf = Label(welcome_, picture_wizard_controls::kWelcome,
+                   pics ? t::kWelcomePics : t::kWelcomeHtx, Px4(15, 15, 530, 50), true);
   QFont welcome_font = heading_font;
   welcome_font.setPointSize(15);
   for (QLabel* l : {ws, wf}) l->setFont(welcome_font);
   ws->setStyleSheet("color: #9a9a9a;");
   wf->setStyleSheet("color: #000080;");
-  Label(welcome_, c::kIntro, pics ? t::kWelcomePicsIntro : t::kWelcomeIntro, Px4(20, 80, 518, 110),
-        true);
-  auto* htx_text = Label(welcome_, c::kHtxText, t::kWelcomeHtxText, Px4(20, 195, 518, 80), true);
+  Label(welcome_, picture_wizard_controls::kIntro, pics ? t::kWelcomePicsIntro : t::kWelcomeIntro,
+        Px4(20, 80, 518, 110), true);
+  auto* htx_text = Label(welcome_, picture_wizard_controls::kHtxText, t::kWelcomeHtxText,
+                         Px4(20, 195, 518, 80), true);
   htx_text->setVisible(!pics);
-  Label(welcome_, c::kJustClick, t::kJustClickNext, Px4(250, 336, 170, 20));
+  Label(welcome_, picture_wizard_controls::kJustClick, t::kJustClickNext, Px4(250, 336, 170, 20));
 
   // The lists of the pictures and output steps.
-  lists_ = Make<QWidget>(this, c::kListsPanel, Px4(0, 36, 232, 262));
-  Label(lists_, c::kDirLabel, t::kDirectories, Px4(8, 0, 214, 16));
-  dir_list_ = Make<DirectoryList>(lists_, c::kDirList, Px4(8, 16, 214, 112));
-  drive_list_ = Make<DriveList>(lists_, c::kDriveList, Px4(8, 132, 214, 24));
-  Label(lists_, c::kFilesLabel, t::kFiles, Px4(8, 160, 214, 16));
-  file_list_ = Make<QListWidget>(lists_, c::kFileList, Px4(8, 176, 214, 84));
+  lists_ = Make<QWidget>(this, picture_wizard_controls::kListsPanel, Px4(0, 36, 232, 262));
+  Label(lists_, picture_wizard_controls::kDirLabel, t::kDirectories, Px4(8, 0, 214, 16));
+  dir_list_ = Make<DirectoryList>(lists_, picture_wizard_controls::kDirList, Px4(8, 16, 214, 112));
+  drive_list_ = Make<DriveList>(lists_, picture_wizard_controls::kDriveList, Px4(8, 132, 214, 24));
+  Label(lists_, picture_wizard_controls::kFilesLabel, t::kFiles, Px4(8, 160, 214, 16));
+  file_list_ = Make<QListWidget>(lists_, picture_wizard_controls::kFileList, Px4(8, 176, 214, 84));
   file_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(dir_list_, &DirectoryList::pathChanged, this, &PictureBookWizardWindow::ShowDirectory);
   connect(drive_list_, &DriveList::driveChanged, this,
           [this](const QString& root) { dir_list_->setPath(root); });
 
   // Pictures.
-  pictures_ = Make<QWidget>(this, c::kPicturesPanel, Px4(236, 36, 316, 326));
-  chosen_ = Make<QListWidget>(pictures_, c::kChosenList, Px4(0, 0, 316, 200));
-  auto* add_sel = Button(pictures_, c::kAddSelected, t::kAddSelected, Px4(0, 206, 316, 26));
-  auto* add_all = Button(pictures_, c::kAddAll, t::kAddAll, Px4(0, 236, 316, 26));
-  auto* reset = Button(pictures_, c::kResetPictures, t::kResetPictures, Px4(0, 266, 316, 26));
+  pictures_ = Make<QWidget>(this, picture_wizard_controls::kPicturesPanel, Px4(236, 36, 316, 326));
+  chosen_ = Make<QListWidget>(pictures_, picture_wizard_controls::kChosenList, Px4(0, 0, 316, 200));
+  auto* add_sel = Button(pictures_, picture_wizard_controls::kAddSelected, t::kAddSelected,
+                         Px4(0, 206, 316, 26));
+  auto* add_all =
+      Button(pictures_, picture_wizard_controls::kAddAll, t::kAddAll, Px4(0, 236, 316, 26));
+  auto* reset = Button(pictures_, picture_wizard_controls::kResetPictures, t::kResetPictures,
+                       Px4(0, 266, 316, 26));
   connect(add_sel, &QPushButton::clicked, this, [this] { AddFromFileList(false); });
   connect(add_all, &QPushButton::clicked, this, [this] { AddFromFileList(true); });
   connect(reset, &QPushButton::clicked, this, [this] {
@@ -185,15 +187,16 @@ void PictureBookWizardWindow::Build() {
   });
 
   // Letters.
-  letters_ = Make<QWidget>(this, c::kLettersPanel, Px4(10, 38, 538, 322));
+  letters_ = Make<QWidget>(this, picture_wizard_controls::kLettersPanel, Px4(10, 38, 538, 322));
   letters_->setAutoFillBackground(true);
-  const char* const letter_buttons[][2] = {{c::kChangeBackground, t::kChangeBackground},
-                                           {c::kChangeFont, t::kChangeFont},
-                                           {c::kBold, t::kBold},
-                                           {c::kItalic, t::kItalic},
-                                           {c::kResetLetters, t::kResetLetters},
-                                           {c::kLarger, t::kLarger},
-                                           {c::kSmaller, t::kSmaller}};
+  const char* const letter_buttons[][2] = {
+      {picture_wizard_controls::kChangeBackground, t::kChangeBackground},
+      {picture_wizard_controls::kChangeFont, t::kChangeFont},
+      {picture_wizard_controls::kBold, t::kBold},
+      {picture_wizard_controls::kItalic, t::kItalic},
+      {picture_wizard_controls::kResetLetters, t::kResetLetters},
+      {picture_wizard_controls::kLarger, t::kLarger},
+      {picture_wizard_controls::kSmaller, t::kSmaller}};
   QList<QPushButton*> lb;
   for (int i = 0; i < 7; ++i)
     lb << Button(letters_, letter_buttons[i][0], letter_buttons[i][1],
@@ -213,32 +216,41 @@ void PictureBookWizardWindow::Build() {
       Render();
     });
   }
-  sample_ = Label(letters_, c::kSample, t::kSampleText, Px4(234, 12, 292, 298), true);
+  sample_ = Label(letters_, picture_wizard_controls::kSample, t::kSampleText,
+                  Px4(234, 12, 292, 298), true);
 
   // Titles and captions.
-  titles_ = Make<QWidget>(this, c::kTitlesPanel, Px4(0, 36, 558, 326));
-  counter_ = Label(titles_, c::kCounter, "", Px4(10, 0, 233, 18));
+  titles_ = Make<QWidget>(this, picture_wizard_controls::kTitlesPanel, Px4(0, 36, 558, 326));
+  counter_ = Label(titles_, picture_wizard_controls::kCounter, "", Px4(10, 0, 233, 18));
   QFont bold_font = font();
   bold_font.setBold(true);
   counter_->setFont(bold_font);
-  preview_ = Make<QLabel>(titles_, c::kPreview, TwipsRect(150, 300, 3495, 3855));
+  preview_ =
+      Make<QLabel>(titles_, picture_wizard_controls::kPreview, TwipsRect(150, 300, 3495, 3855));
   preview_->setScaledContents(true);
   preview_->setFrameShape(QFrame::Box);
-  auto* why_resized = Button(titles_, c::kWhyNotResized, t::kWhyNotResized, Px4(6, 282, 242, 28));
+  auto* why_resized = Button(titles_, picture_wizard_controls::kWhyNotResized, t::kWhyNotResized,
+                             Px4(6, 282, 242, 28));
   QFont small = font();
   small.setPointSizeF(font().pointSizeF() * 0.9);
   why_resized->setFont(small);
-  Label(titles_, c::kTitleLabel, t::kTitleFor, Px4(256, 0, 292, 18));
-  title_ = Make<QLineEdit>(titles_, c::kTitleBox, Px4(256, 18, 292, 24));
-  Label(titles_, c::kCaptionLabel, t::kOptionalCaption, Px4(256, 50, 292, 18));
-  caption_ = Make<QPlainTextEdit>(titles_, c::kCaptionBox, Px4(256, 68, 292, 112));
-  above_ = Make<QRadioButton>(titles_, c::kCaptionAbove, Px4(256, 186, 292, 20));
+  Label(titles_, picture_wizard_controls::kTitleLabel, t::kTitleFor, Px4(256, 0, 292, 18));
+  title_ = Make<QLineEdit>(titles_, picture_wizard_controls::kTitleBox, Px4(256, 18, 292, 24));
+  Label(titles_, picture_wizard_controls::kCaptionLabel, t::kOptionalCaption,
+        Px4(256, 50, 292, 18));
+  caption_ =
+      Make<QPlainTextEdit>(titles_, picture_wizard_controls::kCaptionBox, Px4(256, 68, 292, 112));
+  above_ =
+      Make<QRadioButton>(titles_, picture_wizard_controls::kCaptionAbove, Px4(256, 186, 292, 20));
   above_->setText(t::kCaptionAbove);
   above_->setChecked(true);
-  below_ = Make<QRadioButton>(titles_, c::kCaptionBelow, Px4(256, 206, 292, 20));
+  below_ =
+      Make<QRadioButton>(titles_, picture_wizard_controls::kCaptionBelow, Px4(256, 206, 292, 20));
   below_->setText(t::kCaptionBelow);
-  next_picture_ = Button(titles_, c::kNextPicture, t::kNextPicture, Px4(256, 236, 150, 30));
-  auto* why_titles = Button(titles_, c::kWhyTitles, t::kWhyTitles, Px4(256, 282, 292, 28));
+  next_picture_ = Button(titles_, picture_wizard_controls::kNextPicture, t::kNextPicture,
+                         Px4(256, 236, 150, 30));
+  auto* why_titles =
+      Button(titles_, picture_wizard_controls::kWhyTitles, t::kWhyTitles, Px4(256, 282, 292, 28));
   connect(title_, &QLineEdit::textChanged, this, [this](const QString& s) {
     logic_->TitleChanged(s.toStdString());
     Render();
@@ -258,22 +270,27 @@ void PictureBookWizardWindow::Build() {
           [this] { dialogs_.Message(t::kWhyNotResizedHelp); });
 
   // Order.
-  order_ = Make<QWidget>(this, c::kOrderPanel, Px4(0, 36, 558, 326));
-  how_order_ = Button(order_, c::kHowToOrder, t::kHowToOrder, Px4(10, 0, 170, 28));
-  clear_order_ = Button(order_, c::kClearNewOrder, t::kClearNewOrder, Px4(186, 0, 150, 28));
-  Label(order_, c::kOriginalLabel, t::kOriginalOrder, Px4(10, 34, 160, 16));
-  original_ = Make<QListWidget>(order_, c::kOriginalList, Px4(10, 50, 160, 248));
+  order_ = Make<QWidget>(this, picture_wizard_controls::kOrderPanel, Px4(0, 36, 558, 326));
+  how_order_ =
+      Button(order_, picture_wizard_controls::kHowToOrder, t::kHowToOrder, Px4(10, 0, 170, 28));
+  clear_order_ = Button(order_, picture_wizard_controls::kClearNewOrder, t::kClearNewOrder,
+                        Px4(186, 0, 150, 28));
+  Label(order_, picture_wizard_controls::kOriginalLabel, t::kOriginalOrder, Px4(10, 34, 160, 16));
+  original_ =
+      Make<QListWidget>(order_, picture_wizard_controls::kOriginalList, Px4(10, 50, 160, 248));
   original_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   original_->setDragEnabled(true);
   original_->setDragDropMode(QAbstractItemView::DragOnly);
-  Label(order_, c::kNewLabel, t::kNewOrderLabel, Px4(176, 34, 160, 16));
+  Label(order_, picture_wizard_controls::kNewLabel, t::kNewOrderLabel, Px4(176, 34, 160, 16));
   new_order_ = new DropList(order_, original_, [this] { DropSelectedOnNewOrder(); });
-  new_order_->setObjectName(c::kNewList);
+  new_order_->setObjectName(picture_wizard_controls::kNewList);
   new_order_->setGeometry(Px4(176, 50, 160, 248));
-  order_preview_ = Make<QLabel>(order_, c::kOrderPreview, Px4(344, 0, 204, 298));
+  order_preview_ =
+      Make<QLabel>(order_, picture_wizard_controls::kOrderPreview, Px4(344, 0, 204, 298));
   order_preview_->setScaledContents(true);
   order_preview_->setFrameShape(QFrame::Box);
-  only_one_ = Label(order_, c::kOnlyOne, t::kOnlyOnePicture, Px4(10, 304, 538, 18));
+  only_one_ =
+      Label(order_, picture_wizard_controls::kOnlyOne, t::kOnlyOnePicture, Px4(10, 304, 538, 18));
   connect(how_order_, &QPushButton::clicked, this, [this] {
     for (const char* m : t::kHowToOrderHelp) dialogs_.Message(m);
   });
@@ -291,28 +308,35 @@ void PictureBookWizardWindow::Build() {
   });
 
   // Output.
-  output_ = Make<QWidget>(this, c::kOutputPanel, Px4(0, 36, 558, 326));
-  auto* name_label = Label(output_, c::kNameLabel, pics ? t::kPicsNameLabel : t::kHtxNameLabel,
-                           Px4(236, 0, 312, 16));
-  name_ = Make<QLineEdit>(output_, c::kNameBox, Px4(236, 16, 312, 24));
-  htx_output_ << Label(output_, c::kOutDirLabel, t::kHtxDirLabel, Px4(236, 46, 312, 16));
-  dir_box_ = Make<QLineEdit>(output_, c::kDirBox, Px4(236, 62, 312, 24));
+  output_ = Make<QWidget>(this, picture_wizard_controls::kOutputPanel, Px4(0, 36, 558, 326));
+  auto* name_label = Label(output_, picture_wizard_controls::kNameLabel,
+                           pics ? t::kPicsNameLabel : t::kHtxNameLabel, Px4(236, 0, 312, 16));
+  name_ = Make<QLineEdit>(output_, picture_wizard_controls::kNameBox, Px4(236, 16, 312, 24));
+  htx_output_ << Label(output_, picture_wizard_controls::kOutDirLabel, t::kHtxDirLabel,
+                       Px4(236, 46, 312, 16));
+  dir_box_ = Make<QLineEdit>(output_, picture_wizard_controls::kDirBox, Px4(236, 62, 312, 24));
   htx_output_ << dir_box_
-              << Label(output_, c::kPasswordLabel, t::kPasswordLabel, Px4(236, 92, 312, 16));
-  password_ = Make<QLineEdit>(output_, c::kPasswordBox, Px4(236, 108, 312, 24));
+              << Label(output_, picture_wizard_controls::kPasswordLabel, t::kPasswordLabel,
+                       Px4(236, 92, 312, 16));
+  password_ =
+      Make<QLineEdit>(output_, picture_wizard_controls::kPasswordBox, Px4(236, 108, 312, 24));
   password_->setEchoMode(QLineEdit::Password);
   htx_output_ << password_
-              << Label(output_, c::kPasswordNote, t::kPasswordNote, Px4(236, 136, 312, 44), true);
-  keep_only_ = Make<QRadioButton>(output_, c::kKeepOnly, Px4(10, 266, 538, 20));
+              << Label(output_, picture_wizard_controls::kPasswordNote, t::kPasswordNote,
+                       Px4(236, 136, 312, 44), true);
+  keep_only_ =
+      Make<QRadioButton>(output_, picture_wizard_controls::kKeepOnly, Px4(10, 266, 538, 20));
   keep_only_->setText(t::kKeepOnlyHtx);
   keep_only_->setChecked(true);
-  keep_extra_ = Make<QRadioButton>(output_, c::kKeepExtra, Px4(10, 288, 538, 20));
+  keep_extra_ =
+      Make<QRadioButton>(output_, picture_wizard_controls::kKeepExtra, Px4(10, 288, 538, 20));
   keep_extra_->setText(t::kKeepExtra);
   htx_output_ << keep_only_ << keep_extra_;
-  thumbnails_ = Make<QCheckBox>(output_, c::kThumbnails, Px4(236, 52, 312, 20));
+  thumbnails_ =
+      Make<QCheckBox>(output_, picture_wizard_controls::kThumbnails, Px4(236, 52, 312, 20));
   thumbnails_->setText(t::kSeparateThumbnails);
-  auto* about_thumbs =
-      Button(output_, c::kAboutThumbnails, t::kAboutThumbnails, Px4(236, 78, 312, 28));
+  auto* about_thumbs = Button(output_, picture_wizard_controls::kAboutThumbnails,
+                              t::kAboutThumbnails, Px4(236, 78, 312, 28));
   pics_output_ << thumbnails_ << about_thumbs;
   for (QWidget* w : htx_output_) w->setVisible(!pics);
   for (QWidget* w : pics_output_) w->setVisible(pics);
@@ -329,9 +353,9 @@ void PictureBookWizardWindow::Build() {
           [this] { dialogs_.Message(t::kAboutThumbnailsHelp); });
 
   // The buttons along the bottom.
-  cancel_ = Button(this, c::kCancel, t::kCancelButton, Px4(10, 368, 100, 30));
-  back_ = Button(this, c::kBack, t::kBackButton, Px4(318, 368, 110, 30));
-  next_ = Button(this, c::kNext, t::kNextButton, Px4(438, 368, 110, 30));
+  cancel_ = Button(this, picture_wizard_controls::kCancel, t::kCancelButton, Px4(10, 368, 100, 30));
+  back_ = Button(this, picture_wizard_controls::kBack, t::kBackButton, Px4(318, 368, 110, 30));
+  next_ = Button(this, picture_wizard_controls::kNext, t::kNextButton, Px4(438, 368, 110, 30));
   connect(cancel_, &QPushButton::clicked, this, [this] {
     logic_->Cancel();
     close();

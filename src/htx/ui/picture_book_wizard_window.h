@@ -27,9 +27,9 @@ class PictureBookWizardWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // caption: the HTX caption, or the PICS one for a PICS starter.
-  PictureBookWizardWindow(const std::string& caption, AppState& state, Dialogs& dialogs,
-                          PicsWriter write_pics, JobRunner& jobs, QWidget* parent = nullptr);
+  // mode: an HTX picture book, or a PICS file for a PICS starter.
+  PictureBookWizardWindow(WizardMode mode, AppState& state, Dialogs& dialogs, PicsWriter write_pics,
+                          JobRunner& jobs, QWidget* parent = nullptr);
   ~PictureBookWizardWindow() override;
 
   // The favorite-list starters: the list's pictures (its lines) are chosen at once.

@@ -21,7 +21,6 @@
 namespace mimkelv {
 
 namespace t = pics_texts;
-namespace c = pictures_controls;
 
 namespace {
 
@@ -36,7 +35,7 @@ struct Button {
 }  // namespace
 
 FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(c::kListsWindow);
+  setObjectName(pictures_controls::kListsWindow);
   setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   setFixedSize(Px(6870 - 120), Px(4515 - 500));
   QPalette pal = palette();
@@ -46,18 +45,18 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
 
   // The list role.
   auto* panel = new QFrame(this);
-  panel->setObjectName(c::kListsPanel);
+  panel->setObjectName(pictures_controls::kListsPanel);
   panel->setGeometry(rect());
   list_face_.push_back(panel);
   auto* text = new QLabel(QString::fromUtf8(t::kDoubleClickToOpen), panel);
-  text->setObjectName(c::kListsText);
+  text->setObjectName(pictures_controls::kListsText);
   text->setGeometry(TwipsRect(120, 90, 3600, 270));
   count_ = new QLabel(panel);
-  count_->setObjectName(c::kListsCount);
+  count_->setObjectName(pictures_controls::kListsCount);
   count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   count_->setGeometry(TwipsRect(3720, 90, 2880, 270));
   list_ = new QListWidget(panel);
-  list_->setObjectName(c::kListsList);
+  list_->setObjectName(pictures_controls::kListsList);
   list_->setGeometry(TwipsRect(120, 420, 6480, 1800));
   // Three columns, filled top to bottom.
   list_->setFlow(QListView::TopToBottom);
@@ -73,13 +72,13 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
 
   // The copy role.
   dir1_ = new DirectoryList(this);
-  dir1_->setObjectName(c::kListsDirList);
+  dir1_->setObjectName(pictures_controls::kListsDirList);
   dir1_->setGeometry(TwipsRect(120, 120, 3000, 2790));
   drive1_ = new DriveList(this);
-  drive1_->setObjectName(c::kListsDriveList);
+  drive1_->setObjectName(pictures_controls::kListsDriveList);
   drive1_->setGeometry(TwipsRect(120, 3000, 3000, 330));
   file1_ = new QListWidget(this);
-  file1_->setObjectName(c::kListsFileList);
+  file1_->setObjectName(pictures_controls::kListsFileList);
   file1_->setGeometry(TwipsRect(3240, 120, 3360, 3210));
   file1_->setSelectionMode(QAbstractItemView::NoSelection);
   copy_face_ = {dir1_, drive1_, file1_};
@@ -93,15 +92,22 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
           [this](const QString& root) { dir1_->setPath(root); });
 
   const Button buttons[] = {
-      {c::kListsCreate, t::kCreateList, &on_create, TwipsRect(120, 2340, 3180, 420), false},
-      {c::kListsDelete, t::kDeleteList, &on_delete, TwipsRect(3420, 2340, 3180, 420), false},
-      {c::kListsEdit, t::kEditList, &on_edit, TwipsRect(120, 2880, 6480, 420), false},
-      {c::kListsHelp, t::kHelpWithLists, &on_help, TwipsRect(120, 3420, 3180, 420), false},
-      {c::kListsCancel, t::kCancelAndClose, nullptr, TwipsRect(3420, 3420, 3180, 420), false},
-      {c::kListsNewDirectory, t::kCreateDirectoryHere, &on_new_directory,
+      {pictures_controls::kListsCreate, t::kCreateList, &on_create, TwipsRect(120, 2340, 3180, 420),
+       false},
+      {pictures_controls::kListsDelete, t::kDeleteList, &on_delete,
+       TwipsRect(3420, 2340, 3180, 420), false},
+      {pictures_controls::kListsEdit, t::kEditList, &on_edit, TwipsRect(120, 2880, 6480, 420),
+       false},
+      {pictures_controls::kListsHelp, t::kHelpWithLists, &on_help, TwipsRect(120, 3420, 3180, 420),
+       false},
+      {pictures_controls::kListsCancel, t::kCancelAndClose, nullptr,
+       TwipsRect(3420, 3420, 3180, 420), false},
+      {pictures_controls::kListsNewDirectory, t::kCreateDirectoryHere, &on_new_directory,
        TwipsRect(120, 3450, 2280, 420), true},
-      {c::kListsCopyFiles, t::kCopyFilesHere, &on_copy_files, TwipsRect(2520, 3450, 2520, 420), true},
-      {c::kListsCopyCancel, t::kCancelButton, nullptr, TwipsRect(5160, 3450, 1440, 420), true},
+      {pictures_controls::kListsCopyFiles, t::kCopyFilesHere, &on_copy_files,
+       TwipsRect(2520, 3450, 2520, 420), true},
+      {pictures_controls::kListsCopyCancel, t::kCancelButton, nullptr,
+       TwipsRect(5160, 3450, 1440, 420), true},
   };
   // The long captions show whole, in a smaller font where they must; the buttons of one face
   // share the size that the longest needs, so that no caption stands out smaller.
@@ -135,12 +141,14 @@ FavoriteListsWindow::FavoriteListsWindow(QWidget* parent) : QWidget(parent, Qt::
 
   // The progress face: two bars of 3750 twips, each with its percentage.
   auto* wait = new QLabel(QString::fromUtf8(t::kWritingFiles), this);
-  wait->setObjectName(c::kListsWaitText);
+  wait->setObjectName(pictures_controls::kListsWaitText);
   wait->setAlignment(Qt::AlignCenter);
   wait->setGeometry(TwipsRect(120, 1080, 6480, 255));
   progress_face_.push_back(wait);
-  const char* const bar_names[2] = {c::kListsOverallBar, c::kListsFileBar};
-  const char* const percent_names[2] = {c::kListsOverallPercent, c::kListsFilePercent};
+  const char* const bar_names[2] = {pictures_controls::kListsOverallBar,
+                                    pictures_controls::kListsFileBar};
+  const char* const percent_names[2] = {pictures_controls::kListsOverallPercent,
+                                        pictures_controls::kListsFilePercent};
   for (int i = 0; i < 2; ++i) {
     bars_[i] = new QProgressBar(this);
     bars_[i]->setObjectName(bar_names[i]);

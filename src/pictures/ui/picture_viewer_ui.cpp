@@ -632,14 +632,8 @@ void PictureViewerUi::WritePicsFileWithProgress(const std::vector<PicsWriteInput
   auto result = std::make_shared<PicsWriteResult>();
   pics_job_ = jobs_.Start(
       [this, pictures, output, thumbnails, result](JobContext& context) {
-        JobPicsObserver observer(context, *pics_progress_);
-        ThumbnailFields fields;
-        if (thumbnails) {
-          fields = [this, &observer](const std::vector<std::string>& paths) {
-            return MakeThumbnailFields(loader_, paths, &observer);
-          };
-        }
-        *result = WritePicsFile(pictures, output, fields, &observer);
+        *result = RunPicsWriteJob(context, *pics_progress_, pictures, output,
+                                  thumbnails ? &loader_ : nullptr);
       },
       [this, result, done = std::move(done)] {
         if (QWidget* scratch = pics_progress_->scratch()) scratch->close();

@@ -20,7 +20,6 @@
 namespace mimkelv {
 
 namespace t = pics_texts;
-namespace c = pictures_controls;
 
 // The picture area Picture1: draws the picture at the display size, at the offset, mirrored as
 // the view says. A double-click closes the window; the right button shows the popup.
@@ -28,7 +27,7 @@ class PictureArea : public QWidget {
  public:
   PictureArea(const QImage& picture, const PictureView& view, QWidget* parent)
       : QWidget(parent), picture_(picture), view_(view) {
-    setObjectName(c::kPictureArea);
+    setObjectName(pictures_controls::kPictureArea);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
@@ -86,15 +85,15 @@ PictureWindow::PictureWindow(int number, QImage picture, const QString& caption,
       hooks_(std::move(hooks)),
       picture_(std::move(picture)),
       view_(picture_.width(), picture_.height()) {
-  setObjectName(c::kPictureWindow);
+  setObjectName(pictures_controls::kPictureWindow);
   setWindowTitle(caption);
   setProperty("tag", number_);
   area_ = new PictureArea(picture_, view_, this);
   area_->setBackgroundRole(QPalette::Window);
   hbar_ = new QScrollBar(Qt::Horizontal, this);
-  hbar_->setObjectName(c::kHScroll);
+  hbar_->setObjectName(pictures_controls::kHScroll);
   vbar_ = new QScrollBar(Qt::Vertical, this);
-  vbar_->setObjectName(c::kVScroll);
+  vbar_->setObjectName(pictures_controls::kVScroll);
   hbar_->hide();
   vbar_->hide();
   // The arrow keys page through the directory; a bar never takes them for itself.
@@ -121,7 +120,7 @@ void PictureWindow::BuildMenus() {
   Entry(file, t::kMenuOpen, [this] { hooks_.open(); });
   file->addSeparator();
   recent_ = file->addMenu(QString::fromUtf8(t::kRecentDirs));
-  recent_->setObjectName(c::kRecentMenu);
+  recent_->setObjectName(pictures_controls::kRecentMenu);
   for (int k = 0; k < kRecentEntries; ++k) {
     QAction* a = recent_->addAction(QString());
     connect(a, &QAction::triggered, this,
@@ -133,14 +132,14 @@ void PictureWindow::BuildMenus() {
   connect(file, &QMenu::aboutToShow, this, &PictureWindow::FillRecentDirectoriesMenu);
   file->addSeparator();
   save_as_ = Entry(file, t::kSaveAsCopy, [this] { hooks_.save_as_copy(this); });
-  save_as_->setObjectName(c::kSaveAsCopy);
+  save_as_->setObjectName(pictures_controls::kSaveAsCopy);
   save_as_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addSeparator();
   Disabled(file, {t::kShrink, t::kEnlarge});
   Entry(file, t::kPrint, nullptr, false)->setShortcut(QKeySequence(Qt::Key_F9));
   file->addSeparator();
   scrollbars_ = Entry(file, t::kScrollbarsOnOff, [this] { ToggleScrollBars(); });
-  scrollbars_->setObjectName(c::kScrollbars);
+  scrollbars_->setObjectName(pictures_controls::kScrollbars);
   scrollbars_->setCheckable(true);
   scrollbars_->setChecked(true);
   Disabled(file, {t::kAutopanOnOff, t::kSlideshowOnOff, t::kToolbarOnOff});
@@ -166,7 +165,7 @@ void PictureWindow::BuildMenus() {
     };
   };
   add_favorite_ = Entry(favorites, t::kAddToFavorites, favorite(0));
-  add_favorite_->setObjectName(c::kAddFavorite);
+  add_favorite_->setObjectName(pictures_controls::kAddFavorite);
   favorites->addSeparator();
   Entry(favorites, t::kEditFavorites, favorite(1));
   favorites->addSeparator();
@@ -182,9 +181,9 @@ void PictureWindow::BuildMenus() {
   Disabled(adjust, {t::kRotate90, t::kRotateAny});
   adjust->addSeparator();
   stretch_ = Entry(adjust, t::kAlwaysStretch, [this] { ToggleStretchMode(); });
-  stretch_->setObjectName(c::kStretchEntry);
+  stretch_->setObjectName(pictures_controls::kStretchEntry);
   normal_ = Entry(adjust, t::kNormalMode, [this] { ToggleStretchMode(); });
-  normal_->setObjectName(c::kNormalEntry);
+  normal_->setObjectName(pictures_controls::kNormalEntry);
   adjust->addSeparator();
   Disabled(adjust, {t::kGammaUp, t::kGammaDown});
   adjust->addSeparator();
@@ -215,7 +214,7 @@ void PictureWindow::BuildMenus() {
       }
 
   popup_ = new QMenu(this);
-  popup_->setObjectName(c::kPopupMenu);
+  popup_->setObjectName(pictures_controls::kPopupMenu);
   popup_add_favorite_ = Entry(popup_, t::kAddToFavorites, [this] {
     if (!directory_.empty() && hooks_.favorites) hooks_.favorites(0, this);
   });

@@ -17,7 +17,6 @@
 namespace mimkelv {
 
 namespace t = pics_texts;
-namespace c = pictures_controls;
 
 namespace {
 
@@ -60,13 +59,14 @@ QPixmap CategoryPicture(int category, QSize size) {
 
 PreviewStripWindow::PreviewStripWindow(int page_size, Hooks hooks, QWidget* parent)
     : QWidget(parent), page_size_(page_size), hooks_(std::move(hooks)) {
-  setObjectName(c::kStrip);
+  setObjectName(pictures_controls::kStrip);
   setWindowTitle(QString::fromUtf8(t::kStripCaption));
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(true);
   for (int i = 0; i < kPreviewSlots; ++i) {
     auto* slot = new QLabel(this);
-    slot->setObjectName(QString::fromLatin1(c::kSlotPrefix) + QStringLiteral("(%1)").arg(i));
+    slot->setObjectName(QString::fromLatin1(pictures_controls::kSlotPrefix) +
+                        QStringLiteral("(%1)").arg(i));
     slot->setAlignment(Qt::AlignCenter);
     slot->setGeometry(TwipsRect(0, kSlotTopTwips + kSlotHeightTwips * i, kStripScrollLeftTwips,
                                 kSlotHeightTwips));
@@ -74,7 +74,7 @@ PreviewStripWindow::PreviewStripWindow(int page_size, Hooks hooks, QWidget* pare
     slots_[static_cast<std::size_t>(i)] = slot;
   }
   scroll_ = new QScrollBar(Qt::Vertical, this);
-  scroll_->setObjectName(c::kStripScroll);
+  scroll_->setObjectName(pictures_controls::kStripScroll);
   scroll_->setPageStep(page_size_);
   scroll_->setSingleStep(1);
   scroll_->hide();
@@ -84,10 +84,10 @@ PreviewStripWindow::PreviewStripWindow(int page_size, Hooks hooks, QWidget* pare
     setFocus();
   });
   files_ = new QLabel(QString::fromUtf8(t::kFilesTab), this);
-  files_->setObjectName(c::kFilesLabel);
+  files_->setObjectName(pictures_controls::kFilesLabel);
   files_->setGeometry(TwipsRect(0, 0, 495, kTabHeightTwips));
   favorites_ = new QLabel(QString::fromUtf8(t::kFavoritesTab), this);
-  favorites_->setObjectName(c::kFavoritesLabel);
+  favorites_->setObjectName(pictures_controls::kFavoritesLabel);
   favorites_->setGeometry(TwipsRect(480, 0, 735, kTabHeightTwips));
   // The tabs are narrow: "Favorites" sets the size both use, so that it shows whole.
   FitFont(favorites_, favorites_->font().pointSizeF(), 6, favorites_->width() - 2);
@@ -97,7 +97,7 @@ PreviewStripWindow::PreviewStripWindow(int page_size, Hooks hooks, QWidget* pare
     tab->installEventFilter(this);
   }
   close_ = new QLabel(this);
-  close_->setObjectName(c::kStripClose);
+  close_->setObjectName(pictures_controls::kStripClose);
   close_->setGeometry(TwipsRect(1280, 0, 165, 165));
   close_->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(Px(165)));
   close_->setScaledContents(true);
@@ -117,17 +117,17 @@ PreviewStripWindow::~PreviewStripWindow() = default;
 
 void PreviewStripWindow::BuildMenus() {
   right_ = new QMenu(this);
-  right_->setObjectName(c::kStripRightMenu);
+  right_->setObjectName(pictures_controls::kStripRightMenu);
   remove_ = Entry(right_, t::kRemoveFromList, [this] { hooks_.remove(); });
-  remove_->setObjectName(c::kStripRemove);
+  remove_->setObjectName(pictures_controls::kStripRemove);
   delete_ = Entry(right_, t::kDeleteFromDirectory, [this] { hooks_.remove_file(); });
-  delete_->setObjectName(c::kStripDelete);
+  delete_->setObjectName(pictures_controls::kStripDelete);
 
   auto* file = new QMenu(QString::fromUtf8(t::kStripFileMenu), this);
   Entry(file, t::kChangeDirectory, [this] { hooks_.change_directory(); });
   file->addSeparator();
   recent_ = file->addMenu(QString::fromUtf8(t::kRecentDirs));
-  recent_->setObjectName(c::kStripRecentMenu);
+  recent_->setObjectName(pictures_controls::kStripRecentMenu);
   for (int k = 0; k < 15; ++k) {
     QAction* a = recent_->addAction(QString());
     connect(a, &QAction::triggered, this,
@@ -141,9 +141,9 @@ void PreviewStripWindow::BuildMenus() {
   });
   file->addSeparator();
   show_files_ = Entry(file, t::kShowFilesEntry, [this] { hooks_.tab(false); });
-  show_files_->setObjectName(c::kStripShowFiles);
+  show_files_->setObjectName(pictures_controls::kStripShowFiles);
   show_favorites_ = Entry(file, t::kShowFavoritesEntry, [this] { hooks_.tab(true); });
-  show_favorites_->setObjectName(c::kStripShowFavorites);
+  show_favorites_->setObjectName(pictures_controls::kStripShowFavorites);
   for (QAction* a : {show_files_, show_favorites_}) a->setCheckable(true);
   file->addSeparator();
   Entry(file, t::kExit, [this] { hooks_.exit(); });

@@ -22,13 +22,12 @@
 namespace mimkelv {
 
 namespace t = pics_texts;
-namespace c = pictures_controls;
 
 PictureViewerFrame::PictureViewerFrame(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(c::kFrame);
+  setObjectName(pictures_controls::kFrame);
   setWindowTitle(QString::fromUtf8(t::kFrameCaption));
   area_ = new QMdiArea(this);
-  area_->setObjectName(c::kMdiArea);
+  area_->setObjectName(pictures_controls::kMdiArea);
   area_->setBackground(QColor(0x68, 0x8D, 0xB3));
   setCentralWidget(area_);
   menuBar()->setNativeMenuBar(false);
@@ -65,18 +64,18 @@ void PictureViewerFrame::closeEvent(QCloseEvent* e) {
 
 OpenPicturesWindow::OpenPicturesWindow(const QString& start_dir, QWidget* parent)
     : QWidget(parent) {
-  setObjectName(c::kOpenWindow);
+  setObjectName(pictures_controls::kOpenWindow);
   setWindowTitle(QString::fromUtf8(t::kOpenCaption));
   dir1_ = new DirectoryList(this);
-  dir1_->setObjectName(c::kOpenDirList);
+  dir1_->setObjectName(pictures_controls::kOpenDirList);
   drive1_ = new DriveList(this);
-  drive1_->setObjectName(c::kOpenDriveList);
+  drive1_->setObjectName(pictures_controls::kOpenDriveList);
   file1_ = new QListWidget(this);
-  file1_->setObjectName(c::kOpenFileList);
+  file1_->setObjectName(pictures_controls::kOpenFileList);
   auto* open = new QPushButton(QString::fromUtf8(t::kOpenButton), this);
-  open->setObjectName(c::kOpenOpen);
+  open->setObjectName(pictures_controls::kOpenOpen);
   auto* cancel = new QPushButton(QString::fromUtf8(t::kCancelButton), this);
-  cancel->setObjectName(c::kOpenCancel);
+  cancel->setObjectName(pictures_controls::kOpenCancel);
   // The inner area of a 6825 x 4380 twips window.
   dir1_->setGeometry(TwipsRect(120, 120, 3000, 2700));
   drive1_->setGeometry(TwipsRect(120, 2940, 3000, 330));
@@ -133,17 +132,17 @@ QString OpenPicturesWindow::Directory() const { return dir1_->path(); }
 CopyPictureWindow::CopyPictureWindow(const QString& file_name, const QString& directory,
                                      QWidget* parent)
     : QDialog(parent), file_name_(file_name), directory_(directory) {
-  setObjectName(c::kCopyWindow);
+  setObjectName(pictures_controls::kCopyWindow);
   setWindowTitle(QString::fromUtf8(t::kCopyCaption));
   setAttribute(Qt::WA_DeleteOnClose);
   dir1_ = new DirectoryList(this);
-  dir1_->setObjectName(c::kCopyDirList);
+  dir1_->setObjectName(pictures_controls::kCopyDirList);
   drive1_ = new DriveList(this);
-  drive1_->setObjectName(c::kCopyDriveList);
+  drive1_->setObjectName(pictures_controls::kCopyDriveList);
   auto* copy = new QPushButton(QString::fromUtf8(t::kCopyHere), this);
-  copy->setObjectName(c::kCopyHere);
+  copy->setObjectName(pictures_controls::kCopyHere);
   auto* cancel = new QPushButton(QString::fromUtf8(t::kCancelButton), this);
-  cancel->setObjectName(c::kCopyCancel);
+  cancel->setObjectName(pictures_controls::kCopyCancel);
   dir1_->setGeometry(TwipsRect(120, 120, 3030, 2130));
   drive1_->setGeometry(TwipsRect(120, 2340, 3030, 330));
   copy->setGeometry(TwipsRect(120, 2790, 1440, 420));
@@ -171,7 +170,7 @@ void CopyPictureWindow::SetTargetDirectory(const QString& dir) {
 }
 
 ThumbnailScratchWindow::ThumbnailScratchWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(c::kScratchWindow);
+  setObjectName(pictures_controls::kScratchWindow);
   setAttribute(Qt::WA_DeleteOnClose);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());

@@ -56,8 +56,7 @@ QLineEdit* PathBox(QWidget* parent, const char* name, QRect r) {
 RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
                                            MimeDatabaseUpdate update, QWidget* parent)
     : QWidget(parent, Qt::Window), QtFormView(this) {
-  namespace c = regd_controls;
-  setObjectName(c::kWindow);
+  setObjectName(regd_controls::kWindow);
   setWindowTitle(t::kCaption);
   setFixedSize(Px(kWidth), Px(kHeight));
   setAutoFillBackground(true);
@@ -70,15 +69,15 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
   setFont(small);
 
   Label(this, "Label1", t::kProgramLabel, TwipsRect(120, 120, 6525, 240));
-  PathBox(this, c::kProgramPath, TwipsRect(240, 360, 4335, 315));
+  PathBox(this, regd_controls::kProgramPath, TwipsRect(240, 360, 4335, 315));
   auto* browse_program = Button(this, "Command1", t::kBrowse, TwipsRect(4680, 380, 975, 285));
   Label(this, "Label3", t::kIconLabel, TwipsRect(120, 760, 6525, 240));
   Label(this, "Label5", t::kIconNote, TwipsRect(600, 960, 6045, 240));
-  PathBox(this, c::kIconPath, TwipsRect(240, 1200, 4335, 315));
+  PathBox(this, regd_controls::kIconPath, TwipsRect(240, 1200, 4335, 315));
   auto* browse_icon = Button(this, "Command2", t::kBrowse, TwipsRect(4680, 1225, 975, 285));
   Label(this, "Label6", t::kTypeLabel, TwipsRect(120, 1560, 6525, 240));
   auto* extension = new QLineEdit(this);
-  extension->setObjectName(c::kExtension);
+  extension->setObjectName(regd_controls::kExtension);
   extension->setGeometry(TwipsRect(240, 1800, 975, 480));
   QFont big = extension->font();
   big.setPointSizeF(13.5);
@@ -88,10 +87,10 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
   auto* set = Button(this, "Command4", t::kSetIntoRegistry, TwipsRect(1080, 2520, 2055, 375));
   auto* end = Button(this, "Command5", t::kEnd, TwipsRect(3600, 2520, 2055, 375));
   auto* class_name = new QLabel(this);
-  class_name->setObjectName(c::kClassName);
+  class_name->setObjectName(regd_controls::kClassName);
   class_name->hide();
   auto* line = new QLabel(this);
-  line->setObjectName(c::kDefaultLine);
+  line->setObjectName(regd_controls::kDefaultLine);
   line->setGeometry(TwipsRect(120, 2985, 6525, 480));
   line->setWordWrap(true);
   line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -100,22 +99,22 @@ RegistryEditorWindow::RegistryEditorWindow(Dialogs& dialogs, XdgDirs dirs,
 
   // The picker covers the window below its top edge.
   picker_ = new QWidget(this);
-  picker_->setObjectName(c::kPicker);
+  picker_->setObjectName(regd_controls::kPicker);
   picker_->setGeometry(TwipsRect(0, 120, kWidth, kHeight - 120));
   picker_->setAutoFillBackground(true);
   drive1_ = new DriveList(picker_);
   drive1_->setObjectName("Drive1");
   drive1_->setGeometry(TwipsRect(120, 60, 2415, 315));
   dir1_ = new DirectoryList(picker_);
-  dir1_->setObjectName(c::kDirList);
+  dir1_->setObjectName(regd_controls::kDirList);
   dir1_->setGeometry(TwipsRect(120, 420, 2415, 2700));
   file1_ = new QListWidget(picker_);
   file1_->setObjectName("File1");
   file1_->setGeometry(TwipsRect(2640, 60, 3975, 1620));
-  Label(picker_, c::kPickerHeading, t::kChoose, TwipsRect(2640, 1800, 3975, 300));
+  Label(picker_, regd_controls::kPickerHeading, t::kChoose, TwipsRect(2640, 1800, 3975, 300));
   QFont bold = font();
   bold.setBold(true);
-  findChild<QLabel*>(c::kPickerHeading)->setFont(bold);
+  findChild<QLabel*>(regd_controls::kPickerHeading)->setFont(bold);
   auto* select = Button(picker_, "Command6", t::kSelect, TwipsRect(2640, 2280, 1815, 375));
   auto* cancel = Button(picker_, "Command7", t::kCancel, TwipsRect(4800, 2280, 1815, 375));
   picker_->hide();

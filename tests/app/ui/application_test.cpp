@@ -89,9 +89,12 @@ TEST_F(ApplicationTest, TheFavoriteListEntryOpensTheListsWindow) {
 }
 
 TEST_F(ApplicationTest, ThePictureChoicesOfTheCreatePanelOpenThePictureBookWizard) {
-  // The encoding frame as the HTX step captions it.
-  Child<QRadioButton>(&app_.window(), "Option2(1)")->setText("Make a PICS file from pictures only");
-  Child<QRadioButton>(&app_.window(), "Option2(2)")->setText("Make an HTX file from pictures only");
+  // The encoding frame as the wizard's HTX mode shows it.
+  Child<QRadioButton>(&app_.window(), "Opti(2)")->click();
+  EXPECT_EQ(Child<QRadioButton>(&app_.window(), "Option2(1)")->text(),
+            "Make a PICS file from pictures only");
+  EXPECT_EQ(Child<QRadioButton>(&app_.window(), "Option2(2)")->text(),
+            "Make an HTX file from pictures only");
   const struct {
     const char* choice;
     const char* caption;

@@ -13,18 +13,18 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/create_panel_actions.h"
 #include "app/editions.h"
 #include "app/startup.h"
 #include "app/ui/about_box.h"
 #include "app/ui/star_panel.h"
+#include "core/create_panel_actions.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
-#include "widgets/directory_list.h"
-#include "widgets/twips.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "widgets/directory_list.h"
+#include "widgets/twips.h"
 
 namespace mimkelv {
 namespace {
@@ -177,7 +177,9 @@ TEST_F(MainWindowTest, ThePartsOtherSubsystemsUseActOnTheRealControls) {
 
   panel.SetHeading("Creating an HTX multi-page file");
   EXPECT_EQ(Child<QLabel>("Label2")->text(), "Creating an HTX multi-page file");
-  panel.SetStepText("Step Two - Type in a name for the new ZIP file you wish to create");
+  panel.SetStep(CreateStep::kName,
+                "Step Two - Type in a name for the new ZIP file you wish to create");
+  EXPECT_EQ(panel.Step(), CreateStep::kName);
   EXPECT_EQ(Child<QLabel>("Label4")->text(),
             "Step Two - Type in a name for the new ZIP file you wish to create");
   EXPECT_EQ(panel.StepText(), "Step Two - Type in a name for the new ZIP file you wish to create");

@@ -29,6 +29,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
+#include "fakes/held_job_runner.h"
 #include "platform/console_job_runner.h"
 #include "platform/qt/qt_job_runner.h"
 #include "support/event_gate.h"
@@ -166,8 +167,10 @@ TEST_F(ArchiveUiTest, ExitWithoutRepackingLooksPressedWhileItsQuestionIsUp) {
 TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
   MakeArchive(2);
   state.ViewContentsOnly = 1;
-  ListingDialog d(state, program);
-  ASSERT_TRUE(d.ListSelectedFile());
+  ListingDialog d(state, program, jobs);
+  bool listed = false;
+  d.ListSelectedFile([&](bool ok) { listed = ok; });
+  ASSERT_TRUE(listed);
   d.show();
   EXPECT_EQ(d.windowTitle(), "data.zip");
   auto* list = d.findChild<QTreeWidget*>("List1");
@@ -180,8 +183,51 @@ TEST_F(ArchiveUiTest, ListingDialogShowsRowsAndEndsTheProgramWhenOnlyViewing) {
   EXPECT_EQ(program.ended_now, 1);
 }
 
+// The listing is read on a job: the dialog shows and answers while the job is held, and fills
+// (rows, count, the encrypted flag) only when the job is over.
+TEST_F(ArchiveUiTest, ListingDialogAnswersWhileItsListingRuns) {
+  MakeArchive(3, "pw");
+  testing::HeldJobRunner held;
+  ListingDialog d(state, program, held);
+  int listed = 0;
+  d.ListSelectedFile([&](bool ok) { listed += ok ? 1 : 100; });
+  d.show();
+  auto* list = d.findChild<QTreeWidget*>("List1");
+  EXPECT_TRUE(d.Listing());
+  EXPECT_EQ(held.HeldCount(), 1u);
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_EQ(d.findChild<QLabel*>("lblCount")->text(), "");
+  EXPECT_EQ(state.ArchiveEncrypted, 0);
+  EXPECT_EQ(d.windowTitle(), "data.zip");
+  ASSERT_TRUE(held.RunNext());
+  EXPECT_EQ(listed, 1);
+  EXPECT_FALSE(d.Listing());
+  EXPECT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(d.findChild<QLabel*>("lblCount")->text(), "3 items");
+  EXPECT_EQ(state.ArchiveEncrypted, 1);
+}
+
+// Many rows go into the list a batch per turn of the event loop: the dialog answers between
+// the batches, and is listing until the last one is in.
+TEST_F(ArchiveUiTest, ListingDialogFillsItsListABatchAtATime) {
+  MakeArchive(static_cast<int>(ListingDialog::kRowsPerTurn) + 2);
+  ListingDialog d(state, program, jobs);
+  d.ListSelectedFile();
+  auto* list = d.findChild<QTreeWidget*>("List1");
+  EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(ListingDialog::kRowsPerTurn));
+  EXPECT_TRUE(d.Listing());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Listing(); }, testing::kHangGuardMs));
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(ListingDialog::kRowsPerTurn) + 2);
+  EXPECT_EQ(list->topLevelItem(list->topLevelItemCount() - 1)->text(4), "item1002.txt");
+  // A new listing while one fills starts the list afresh.
+  d.ListSelectedFile();
+  d.ListSelectedFile();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Listing(); }, testing::kHangGuardMs));
+  EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(ListingDialog::kRowsPerTurn) + 2);
+}
+
 TEST_F(ArchiveUiTest, ListingDialogFitsItsCaptionsAndColumns) {
-  ListingDialog d(state, program);  // no archive yet: an empty list
+  ListingDialog d(state, program, jobs);  // no archive yet: an empty list
   d.show();
   // Each size caption ends, text included, before its value begins.
   for (const auto& [caption, value] :
@@ -222,7 +268,8 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   picking.names = {"one.txt", "two.txt"};
   testing::FakeEncodingChoices encoding;
   QWidget* picture4 = main.CreatePanelArea();
-  CreatePanel panel(picture4, state, main, dialogs, picking, books, encoding, host);
+  QtJobRunner threads;
+  CreatePanel panel(picture4, state, main, dialogs, picking, books, encoding, host, threads);
   main.SetCreatePanelActions(&panel.wizard());
   for (const char* n : {"Text2", "Text3", "List1", "cmdAddToList", "lblFileName", "lblPassword"})
     EXPECT_TRUE(picture4->findChild<QWidget*>(n)) << n;
@@ -233,7 +280,8 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(target));
   EXPECT_EQ(main.findChild<QLabel*>("Label5")->text().toStdString(), target);
   main.findChild<QRadioButton*>("Opti(1)")->click();
-  main.CreatePanel().SetStepText("Step One - Select a directory to create the new ZIP file in");
+  main.CreatePanel().SetStep(CreateStep::kChooseDirectory,
+                             "Step One - Select a directory to create the new ZIP file in");
   auto* next = main.findChild<QPushButton*>("Command1");
   next->click();
   auto* name = main.findChild<QLineEdit*>("Text2");
@@ -248,7 +296,14 @@ TEST_F(ArchiveUiTest, CreatePanelRunsTheWizardThroughItsControls) {
   EXPECT_EQ(picking.caption, "Select files to copy into a new ZIP file");
   EXPECT_EQ(main.findChild<QListWidget*>("List1")->count(), 2);
   next->click();
-  EXPECT_EQ(main.findChild<QLabel*>("Label4")->text(), "Done.   ");
+  // The files are packed on a worker: the click returns at once, and "Next >" waits meanwhile.
+  EXPECT_EQ(main.findChild<QLabel*>("Label4")->text(),
+            "Step Five - Compressing files, please wait.");
+  next->click();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return main.findChild<QLabel*>("Label4")->text() == "Done.   "; },
+                      testing::kHangGuardMs));
+  EXPECT_EQ(host.listings, 0);
   EXPECT_EQ(testing::ZipNames(target + "/packed.zip"),
             (std::vector<std::string>{"one.txt", "two.txt"}));
   main.SetStarFieldRunning(false);

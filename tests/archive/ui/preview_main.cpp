@@ -92,10 +92,16 @@ class Picture4Host : public QWidget,
   void ClearOptionChoice(int i) override { SetChecked("Opti(" + std::to_string(i) + ")", false); }
   std::string EncodingChoiceCaption(int) const override { return {}; }
   void SetEncodingChoiceCaption(int, const std::string&) override {}
+  EncodingChoiceSet EncodingSet() const override { return EncodingChoiceSet::kEncoders; }
+  void SetEncodingSet(EncodingChoiceSet) override {}
   void ClearEncodingChoice(int) override {}
   void SetHeading(const std::string& text) override { SetText("Label2", text); }
+  CreateStep Step() const override { return step; }
   std::string StepText() const override { return Text("Label4"); }
-  void SetStepText(const std::string& text) override { SetText("Label4", text); }
+  void SetStep(CreateStep s, const std::string& text) override {
+    step = s;
+    SetText("Label4", text);
+  }
   void SetNextCaption(const std::string& caption) override { SetText("Command1", caption); }
   void FocusNext() override { SetFocus("Command1"); }
   void MakeNextDefault() override {
@@ -108,6 +114,7 @@ class Picture4Host : public QWidget,
     Move(Name(control), left, top);
   }
   QWidget* picture4;
+  CreateStep step = CreateStep::kChooseDirectory;
 
  private:
   static const char* Name(CreatePanelControl control) {
@@ -161,15 +168,16 @@ int main(int argc, char** argv) {
   window.OpenArchive();
   window.logic().PickRow(1);
   window.logic().Hint(ArchiveAction::kRepack);
-  ListingDialog listing(state, program);
+  ListingDialog listing(state, program, jobs);
   listing.ListSelectedFile();
   listing.show();
   Picture4Host main;
   main.show();
   testing::FakeEncodingChoices encoding;
-  CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host);
+  CreatePanel panel(main.picture4, state, main, dialogs, chooser, books, encoding, host, jobs);
   main.findChild<DirectoryList*>("Dir1")->setPath(QString::fromStdString(root.path()));
-  main.SetStepText("Step One - Select a directory to create the new ZIP file in");
+  main.SetStep(CreateStep::kChooseDirectory,
+               "Step One - Select a directory to create the new ZIP file in");
   QTimer::singleShot(500, [&] {
     Save(&window, out + "/tovak.png");
     if (auto* move = window.findChild<QWidget*>("MovePanel")) {

@@ -104,6 +104,7 @@ class FileChooserWindowTest : public ::testing::Test {
 
 TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
   ChooserSetup setup;
+  setup.mode = ChooserMode::kOpen;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();
   setup.dir_height_extra = 100;
@@ -120,6 +121,7 @@ TEST_F(FileChooserWindowTest, OpensInTheCallersModeAndListsByPattern) {
   EXPECT_TRUE(Child("Command10")->isHidden()) << "no yEnc merge in this edition";
   EXPECT_TRUE(Child("Picture4")->isHidden());
 
+  setup.mode = ChooserMode::kCopy;
   setup.caption = kCaptionCopyHtx;
   setup.pattern = "*.htm;*.html";
   setup.dir_height_extra = 0;
@@ -151,6 +153,7 @@ TEST_F(FileChooserWindowTest, TheLinkPanelsCaptionsShowWhole) {
 
 TEST_F(FileChooserWindowTest, SelectingAFileHandsItToTheMainWindow) {
   ChooserSetup setup;
+  setup.mode = ChooserMode::kOpen;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();
   window_.Open(setup);
@@ -168,6 +171,7 @@ TEST_F(FileChooserWindowTest, SelectingAFileHandsItToTheMainWindow) {
 TEST_F(FileChooserWindowTest, TabsAndTheRecentDirectoriesPage) {
   WriteLinesCrLf(RecentDirectoriesPath(app_.path()), {files_.File("sub")});
   ChooserSetup setup;
+  setup.mode = ChooserMode::kOpen;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();
   setup.show_images = true;
@@ -208,6 +212,7 @@ TEST_F(FileChooserWindowTest, TabsAndTheRecentDirectoriesPage) {
 
 TEST_F(FileChooserWindowTest, TheSetUpsSeparatorLinesAreShown) {
   ChooserSetup setup;
+  setup.mode = ChooserMode::kOpen;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();
   setup.lines_shown = {"Line1", "Line2"};
@@ -224,6 +229,7 @@ TEST_F(FileChooserWindowTest, ShortcutsLeadToTheirDirectories) {
   MakeDirectoryShortcut(app_.path(), files_.File("sub"), "Sub folder");
   FileChooserWindow window(state_, host_, routes_, dialogs_, shell_, program_, progress_, jobs_);
   ChooserSetup setup;
+  setup.mode = ChooserMode::kOpen;
   setup.caption = kCaptionDecode;
   setup.dir = files_.path();
   window.Open(setup);

@@ -27,8 +27,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = htx_controls;
 using testing::WriteFile;
 
 std::set<std::string> Names(const std::string& dir) {
@@ -90,16 +88,16 @@ class HtxViewerWindowTest : public ::testing::Test {
     HtxViewerWindow* viewer = app.htx().viewer();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->isVisible());
-    auto* counter = viewer->findChild<QLabel*>(c::kCounter);
+    auto* counter = viewer->findChild<QLabel*>(htx_controls::kCounter);
     EXPECT_EQ(counter->text(), "Page 1 of 3");
     EXPECT_EQ(viewer->windowTitle(), "My trip");
-    EXPECT_FALSE(viewer->findChild<QPushButton*>(c::kSizeButton)->isVisible());
+    EXPECT_FALSE(viewer->findChild<QPushButton*>(htx_controls::kSizeButton)->isVisible());
     // The book's own place and size.
     EXPECT_EQ(viewer->frameGeometry().width(), 600);
     EXPECT_EQ(viewer->frameGeometry().x(), 30);
     EXPECT_EQ(viewer->frameGeometry().y(), 20);
     const auto button = [viewer](int i) {
-      return viewer->findChild<QPushButton*>(QString::fromStdString(c::ButtonName(i)));
+      return viewer->findChild<QPushButton*>(QString::fromStdString(htx_controls::ButtonName(i)));
     };
     button(3)->click();
     EXPECT_EQ(counter->text(), "Page 2 of 3");
@@ -118,14 +116,14 @@ class HtxViewerWindowTest : public ::testing::Test {
     first->trigger();
     EXPECT_EQ(counter->text(), "Page 1 of 3");
 
-    auto* names = viewer->findChild<QListWidget*>(c::kFileNames);
-    auto* titles = viewer->findChild<QListWidget*>(c::kTitles);
+    auto* names = viewer->findChild<QListWidget*>(htx_controls::kFileNames);
+    auto* titles = viewer->findChild<QListWidget*>(htx_controls::kTitles);
     // "Getting subject listings - Please wait" is painted before the titles come (on the screen:
     // a window that is not yet exposed paints nothing).
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
-    PaintsWhile waiting(viewer->findChild<QLabel*>(c::kPleaseWait),
+    PaintsWhile waiting(viewer->findChild<QLabel*>(htx_controls::kPleaseWait),
                         [titles] { return titles->isHidden(); });
-    viewer->findChild<QPushButton*>(c::kContents)->click();
+    viewer->findChild<QPushButton*>(htx_controls::kContents)->click();
     ASSERT_TRUE(QTest::qWaitFor([titles] { return !titles->isHidden(); }, testing::kHangGuardMs));
     EXPECT_GT(waiting.count, 0);
     ASSERT_EQ(names->count(), 3);
@@ -133,11 +131,11 @@ class HtxViewerWindowTest : public ::testing::Test {
     EXPECT_EQ(titles->item(0)->text(), "  My trip");
     EXPECT_EQ(titles->item(1)->text(), "  Picture two");
     EXPECT_EQ(titles->item(2)->text(), "  Start");
-    EXPECT_TRUE(viewer->findChild<QWidget*>(c::kContentsPanel)->isVisible());
+    EXPECT_TRUE(viewer->findChild<QWidget*>(htx_controls::kContentsPanel)->isVisible());
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       titles->visualItemRect(titles->item(2)).center());
     EXPECT_EQ(counter->text(), "Page 3 of 3");
-    EXPECT_FALSE(viewer->findChild<QWidget*>(c::kContentsPanel)->isVisible());
+    EXPECT_FALSE(viewer->findChild<QWidget*>(htx_controls::kContentsPanel)->isVisible());
 
     // Del closes the viewer; every extracted file goes, the book stays.
     viewer->activateWindow();
@@ -198,13 +196,13 @@ TEST_F(HtxViewerWindowTest, ABooksTinyOrOffScreenPlaceStillShowsEveryControl) {
       testing::kHangGuardMs));
   HtxViewerWindow* viewer = app.htx().viewer();
   const QRect inside = viewer->centralWidget()->rect();
-  for (const char* name : {c::kCounter, c::kContents})
+  for (const char* name : {htx_controls::kCounter, htx_controls::kContents})
     EXPECT_TRUE(inside.contains(viewer->findChild<QWidget*>(name)->geometry())) << name;
   for (int i = 0; i < 5; ++i) {
-    const QWidget* b = viewer->findChild<QWidget*>(QString::fromStdString(c::ButtonName(i)));
+    const QWidget* b = viewer->findChild<QWidget*>(QString::fromStdString(htx_controls::ButtonName(i)));
     EXPECT_TRUE(inside.contains(b->geometry())) << i;
   }
-  EXPECT_GT(viewer->findChild<QWidget*>(c::kBrowser)->height(), 0);
+  EXPECT_GT(viewer->findChild<QWidget*>(htx_controls::kBrowser)->height(), 0);
   EXPECT_GE(viewer->frameGeometry().x(), 0);
   EXPECT_GE(viewer->frameGeometry().y(), 0);
 }
@@ -232,8 +230,8 @@ TEST_F(HtxViewerWindowTest, LinksAndPicturesFindTheirFilesWhateverTheLetterCase)
       [&] { return app.htx().viewer() && app.htx().viewer()->isVisible(); },
       testing::kHangGuardMs));
   HtxViewerWindow* viewer = app.htx().viewer();
-  auto* browser = viewer->findChild<QTextBrowser*>(c::kBrowser);
-  auto* counter = viewer->findChild<QLabel*>(c::kCounter);
+  auto* browser = viewer->findChild<QTextBrowser*>(htx_controls::kBrowser);
+  auto* counter = viewer->findChild<QLabel*>(htx_controls::kCounter);
   EXPECT_EQ(counter->text(), "Page 1 of 2");
   // The picture was found: the page's image resource is a real picture.
   const QVariant picture =
@@ -256,8 +254,8 @@ TEST_F(HtxViewerWindowTest, SizingPassRecordsTheGeometryAndPacksItFromAWorkFolde
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(viewer->windowTitle(),
             "Move & resize this window as you wish it to appear when opening it.");
-  EXPECT_TRUE(viewer->findChild<QPushButton*>(c::kSizeButton)->isVisible());
-  EXPECT_FALSE(viewer->findChild<QPushButton*>(c::kLastPage)->isVisible());
+  EXPECT_TRUE(viewer->findChild<QPushButton*>(htx_controls::kSizeButton)->isVisible());
+  EXPECT_FALSE(viewer->findChild<QPushButton*>(htx_controls::kLastPage)->isVisible());
   viewer->resize(500, 400);
   viewer->move(60, 90);
   QApplication::processEvents();
@@ -266,7 +264,7 @@ TEST_F(HtxViewerWindowTest, SizingPassRecordsTheGeometryAndPacksItFromAWorkFolde
   EXPECT_NE(geometry.rfind(tmp_.File("pages"), 0), 0u);
   EXPECT_EQ(testing::ReadFile(geometry).substr(0, 4), std::to_string(books.ViewerWidth()).substr(0, 4));
   EXPECT_EQ(testing::ReadFile(tmp_.File("pages/index.r29")), "9000\r\n6000\r\n300\r\n450\r\n");
-  viewer->findChild<QPushButton*>(c::kClose)->click();
+  viewer->findChild<QPushButton*>(htx_controls::kClose)->click();
   EXPECT_FALSE(viewer->isVisible());
   EXPECT_TRUE(std::filesystem::exists(tmp_.File("pages/a.htm")));
 }

@@ -25,8 +25,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = picture_wizard_controls;
 namespace t = htx_texts;
 
 struct WizardWindowFixture {
@@ -38,14 +36,14 @@ struct WizardWindowFixture {
   ConsoleJobRunner jobs;
   QPointer<PictureBookWizardWindow> w;
 
-  explicit WizardWindowFixture(const char* caption) {
+  explicit WizardWindowFixture(WizardMode mode) {
     state.AppDir = app.path();
     state.TempDir = app.File("temp");
     std::filesystem::create_directory(state.TempDir);
     for (const char* n : {"a.jpg", "b.gif", "notes.txt"}) testing::WriteFile(pics.File(n), n);
     state.SelectedDir = pics.path();
     w = new PictureBookWizardWindow(
-        caption, state, dialogs,
+        mode, state, dialogs,
         [this](const std::vector<std::string>& paths, const std::vector<std::string>&,
                const std::string&, bool, const std::function<void(bool)>& done) {
           pics_written = paths;
@@ -61,52 +59,54 @@ struct WizardWindowFixture {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  QString Heading() { return Get<QLabel>(c::kHeading)->text(); }
-  void Next() { Get<QPushButton>(c::kNext)->click(); }
+  QString Heading() { return Get<QLabel>(picture_wizard_controls::kHeading)->text(); }
+  void Next() { Get<QPushButton>(picture_wizard_controls::kNext)->click(); }
 };
 
 TEST(PictureWizardWindowTest, HtxModeMakesTheBookWithTheTypedTitles) {
-  WizardWindowFixture f(t::kWizardCaption);
+  WizardWindowFixture f(WizardMode::kHtx);
   EXPECT_EQ(f.w->windowTitle(), t::kWizardCaption);
   EXPECT_EQ(f.w->size(), QSize(558, 408));
-  EXPECT_FALSE(f.Get(c::kHtxText)->isHidden());
+  EXPECT_FALSE(f.Get(picture_wizard_controls::kHtxText)->isHidden());
   f.Next();
   EXPECT_EQ(f.Heading(), t::kStepOne);
-  auto* files = f.Get<QListWidget>(c::kFileList);
+  auto* files = f.Get<QListWidget>(picture_wizard_controls::kFileList);
   ASSERT_EQ(files->count(), 2);  // the pictures only
-  EXPECT_FALSE(f.Get<QPushButton>(c::kNext)->isEnabled());
-  f.Get<QPushButton>(c::kAddAll)->click();
-  f.Get<QPushButton>(c::kAddAll)->click();  // the same paths again are skipped
-  EXPECT_EQ(f.Get<QListWidget>(c::kChosenList)->count(), 2);
+  EXPECT_FALSE(f.Get<QPushButton>(picture_wizard_controls::kNext)->isEnabled());
+  f.Get<QPushButton>(picture_wizard_controls::kAddAll)->click();
+  f.Get<QPushButton>(picture_wizard_controls::kAddAll)
+      ->click();  // the same paths again are skipped
+  EXPECT_EQ(f.Get<QListWidget>(picture_wizard_controls::kChosenList)->count(), 2);
   f.Next();
   EXPECT_EQ(f.Heading(), t::kStepTwoLetters);
-  f.Get<QPushButton>(c::kBold)->click();
-  EXPECT_EQ(f.Get<QPushButton>(c::kBold)->text(), t::kNotBold);
-  EXPECT_TRUE(f.Get<QLabel>(c::kSample)->font().bold());
+  f.Get<QPushButton>(picture_wizard_controls::kBold)->click();
+  EXPECT_EQ(f.Get<QPushButton>(picture_wizard_controls::kBold)->text(), t::kNotBold);
+  EXPECT_TRUE(f.Get<QLabel>(picture_wizard_controls::kSample)->font().bold());
   f.Next();
-  EXPECT_EQ(f.Get<QLabel>(c::kCounter)->text(), "Picture 1 of 2");
-  EXPECT_FALSE(f.Get(c::kNextPicture)->isEnabled());  // until a title is typed
-  f.Get<QLineEdit>(c::kTitleBox)->setText("Apple");
-  f.Get<QPlainTextEdit>(c::kCaptionBox)->setPlainText("red\ngreen");
-  f.Get<QPushButton>(c::kNextPicture)->click();
-  EXPECT_TRUE(f.Get<QLineEdit>(c::kTitleBox)->text().isEmpty());
-  f.Get<QLineEdit>(c::kTitleBox)->setText("Ball");
-  f.Get<QRadioButton>(c::kCaptionBelow)->setChecked(true);
+  EXPECT_EQ(f.Get<QLabel>(picture_wizard_controls::kCounter)->text(), "Picture 1 of 2");
+  EXPECT_FALSE(
+      f.Get(picture_wizard_controls::kNextPicture)->isEnabled());  // until a title is typed
+  f.Get<QLineEdit>(picture_wizard_controls::kTitleBox)->setText("Apple");
+  f.Get<QPlainTextEdit>(picture_wizard_controls::kCaptionBox)->setPlainText("red\ngreen");
+  f.Get<QPushButton>(picture_wizard_controls::kNextPicture)->click();
+  EXPECT_TRUE(f.Get<QLineEdit>(picture_wizard_controls::kTitleBox)->text().isEmpty());
+  f.Get<QLineEdit>(picture_wizard_controls::kTitleBox)->setText("Ball");
+  f.Get<QRadioButton>(picture_wizard_controls::kCaptionBelow)->setChecked(true);
   f.Next();
   EXPECT_EQ(f.Heading(), t::kStepFourOrder);
-  EXPECT_TRUE(f.Get(c::kOnlyOne)->isHidden());
-  f.Get<QPushButton>(c::kClearNewOrder)->click();
-  auto* original = f.Get<QListWidget>(c::kOriginalList);
+  EXPECT_TRUE(f.Get(picture_wizard_controls::kOnlyOne)->isHidden());
+  f.Get<QPushButton>(picture_wizard_controls::kClearNewOrder)->click();
+  auto* original = f.Get<QListWidget>(picture_wizard_controls::kOriginalList);
   original->item(1)->setSelected(true);
   f.w->DropSelectedOnNewOrder();
   original->item(0)->setSelected(true);
   f.w->DropSelectedOnNewOrder();
-  EXPECT_EQ(f.Get<QListWidget>(c::kNewList)->item(0)->text(), "b.gif");
+  EXPECT_EQ(f.Get<QListWidget>(picture_wizard_controls::kNewList)->item(0)->text(), "b.gif");
   f.Next();
   EXPECT_EQ(f.Heading(), t::kStepFiveHtx);
-  EXPECT_EQ(f.Get<QPushButton>(c::kNext)->text(), t::kFinishButton);
-  EXPECT_FALSE(f.Get<QPushButton>(c::kNext)->isEnabled());
-  f.Get<QLineEdit>(c::kNameBox)->setText("album");
+  EXPECT_EQ(f.Get<QPushButton>(picture_wizard_controls::kNext)->text(), t::kFinishButton);
+  EXPECT_FALSE(f.Get<QPushButton>(picture_wizard_controls::kNext)->isEnabled());
+  f.Get<QLineEdit>(picture_wizard_controls::kNameBox)->setText("album");
   f.Next();
   ASSERT_FALSE(f.dialogs.messages.empty());
   EXPECT_EQ(f.dialogs.messages.back().text, t::kDone);
@@ -120,23 +120,23 @@ TEST(PictureWizardWindowTest, HtxModeMakesTheBookWithTheTypedTitles) {
 }
 
 TEST(PictureWizardWindowTest, PicsModeHidesTheHtxPartsAndWritesInTheNewOrder) {
-  WizardWindowFixture f(t::kPicsWizardCaption);
-  EXPECT_TRUE(f.Get(c::kHtxText)->isHidden());
-  EXPECT_EQ(f.Get<QLabel>(c::kWelcome)->text(), t::kWelcomePics);
+  WizardWindowFixture f(WizardMode::kPics);
+  EXPECT_TRUE(f.Get(picture_wizard_controls::kHtxText)->isHidden());
+  EXPECT_EQ(f.Get<QLabel>(picture_wizard_controls::kWelcome)->text(), t::kWelcomePics);
   f.Next();
-  f.Get<QListWidget>(c::kFileList)->item(1)->setSelected(true);  // b.gif
-  f.Get<QPushButton>(c::kAddSelected)->click();
-  f.Get<QPushButton>(c::kBack)->click();  // no going back in this mode
-  EXPECT_TRUE(f.Get(c::kBack)->isHidden());
+  f.Get<QListWidget>(picture_wizard_controls::kFileList)->item(1)->setSelected(true);  // b.gif
+  f.Get<QPushButton>(picture_wizard_controls::kAddSelected)->click();
+  f.Get<QPushButton>(picture_wizard_controls::kBack)->click();  // no going back in this mode
+  EXPECT_TRUE(f.Get(picture_wizard_controls::kBack)->isHidden());
   f.Next();
   EXPECT_EQ(f.Heading(), t::kStepTwoOrder);
-  EXPECT_FALSE(f.Get(c::kOnlyOne)->isHidden());
-  EXPECT_FALSE(f.Get(c::kOriginalList)->isEnabled());
+  EXPECT_FALSE(f.Get(picture_wizard_controls::kOnlyOne)->isHidden());
+  EXPECT_FALSE(f.Get(picture_wizard_controls::kOriginalList)->isEnabled());
   f.Next();
   EXPECT_EQ(f.Heading(), t::kStepThreePics);
-  EXPECT_TRUE(f.Get(c::kPasswordBox)->isHidden());
-  EXPECT_FALSE(f.Get(c::kThumbnails)->isHidden());
-  f.Get<QLineEdit>(c::kNameBox)->setText("trip");
+  EXPECT_TRUE(f.Get(picture_wizard_controls::kPasswordBox)->isHidden());
+  EXPECT_FALSE(f.Get(picture_wizard_controls::kThumbnails)->isHidden());
+  f.Get<QLineEdit>(picture_wizard_controls::kNameBox)->setText("trip");
   f.Next();
   EXPECT_EQ(f.pics_written, std::vector<std::string>{f.pics.File("b.gif")});
 }
@@ -144,19 +144,19 @@ TEST(PictureWizardWindowTest, PicsModeHidesTheHtxPartsAndWritesInTheNewOrder) {
 // A click on the last step's folder list reaches the list (nothing lies over it) and moves the
 // folder box with it.
 TEST(PictureWizardWindowTest, TheLastStepsFolderListTakesAClick) {
-  WizardWindowFixture f(t::kWizardCaption);
+  WizardWindowFixture f(WizardMode::kHtx);
   f.Next();
-  f.Get<QPushButton>(c::kAddAll)->click();
+  f.Get<QPushButton>(picture_wizard_controls::kAddAll)->click();
   f.Next();  // letters
   f.Next();  // titles
-  f.Get<QLineEdit>(c::kTitleBox)->setText("Apple");
-  f.Get<QPushButton>(c::kNextPicture)->click();
-  f.Get<QLineEdit>(c::kTitleBox)->setText("Ball");
+  f.Get<QLineEdit>(picture_wizard_controls::kTitleBox)->setText("Apple");
+  f.Get<QPushButton>(picture_wizard_controls::kNextPicture)->click();
+  f.Get<QLineEdit>(picture_wizard_controls::kTitleBox)->setText("Ball");
   f.Next();  // order
   f.Next();
   ASSERT_EQ(f.Heading(), t::kStepFiveHtx);
-  auto* dirs = f.Get<DirectoryList>(c::kDirList);
-  auto* box = f.Get<QLineEdit>(c::kDirBox);
+  auto* dirs = f.Get<DirectoryList>(picture_wizard_controls::kDirList);
+  auto* box = f.Get<QLineEdit>(picture_wizard_controls::kDirBox);
   const QString before = box->text();
   ASSERT_GE(dirs->count(), 2);
   QListWidgetItem* parent_row = dirs->item(dirs->count() - 2);

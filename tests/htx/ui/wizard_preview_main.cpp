@@ -15,7 +15,6 @@
 #include "platform/qt/qt_job_runner.h"
 
 using namespace mimkelv;
-namespace c = picture_wizard_controls;
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -30,9 +29,8 @@ int main(int argc, char** argv) {
   state.SelectedDir = pictures;
   testing::FakeDialogs dialogs;
   QtJobRunner jobs;
-  auto* window =
-      new PictureBookWizardWindow(pics ? htx_texts::kPicsWizardCaption : htx_texts::kWizardCaption,
-                                  state, dialogs, [](auto&&...) {}, jobs);
+  auto* window = new PictureBookWizardWindow(
+      pics ? WizardMode::kPics : WizardMode::kHtx, state, dialogs, [](auto&&...) {}, jobs);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   PictureBookWizardWindow& w = *window;
   w.show();
@@ -42,35 +40,35 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     w.grab().save(prefix + QString::number(++n) + "-" + what + ".png");
   };
-  auto next = w.findChild<QPushButton*>(c::kNext);
+  auto next = w.findChild<QPushButton*>(picture_wizard_controls::kNext);
   snap("welcome");
   next->click();
-  w.findChild<QPushButton*>(c::kAddAll)->click();
+  w.findChild<QPushButton*>(picture_wizard_controls::kAddAll)->click();
   snap("pictures");
   if (!pics) {
     next->click();
-    w.findChild<QPushButton*>(c::kBold)->click();
-    w.findChild<QPushButton*>(c::kLarger)->click();
+    w.findChild<QPushButton*>(picture_wizard_controls::kBold)->click();
+    w.findChild<QPushButton*>(picture_wizard_controls::kLarger)->click();
     snap("letters");
     next->click();
-    auto* title = w.findChild<QLineEdit*>(c::kTitleBox);
+    auto* title = w.findChild<QLineEdit*>(picture_wizard_controls::kTitleBox);
     title->setText("First picture");
     snap("titles");
     const int m = static_cast<int>(w.logic().PicturePaths().size());
     for (int i = 1; i < m; ++i) {
-      w.findChild<QPushButton*>(c::kNextPicture)->click();
+      w.findChild<QPushButton*>(picture_wizard_controls::kNextPicture)->click();
       title->setText(QString("Picture %1").arg(i + 1));
     }
   }
   next->click();
   w.logic().ClearNewOrder();
-  w.findChild<QListWidget*>(c::kOriginalList)->item(0)->setSelected(true);
+  w.findChild<QListWidget*>(picture_wizard_controls::kOriginalList)->item(0)->setSelected(true);
   w.DropSelectedOnNewOrder();
   snap("order");
-  w.findChild<QListWidget*>(c::kOriginalList)->selectAll();
+  w.findChild<QListWidget*>(picture_wizard_controls::kOriginalList)->selectAll();
   w.DropSelectedOnNewOrder();
   next->click();
-  w.findChild<QLineEdit*>(c::kNameBox)->setText("album");
+  w.findChild<QLineEdit*>(picture_wizard_controls::kNameBox)->setText("album");
   snap("output");
   next->click();
   for (const auto& m : dialogs.messages) fprintf(stderr, "message: %s\n", m.text.c_str());

@@ -21,8 +21,6 @@
 
 namespace mimkelv {
 namespace {
-
-namespace c = pictures_controls;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -60,7 +58,9 @@ class PagingTest : public ::testing::Test {
     auto windows = ui_.PictureWindows();
     return windows.empty() ? nullptr : windows.back();
   }
-  QWidget* Area(PictureWindow* w) { return w->findChild<QWidget*>(c::kPictureArea); }
+  QWidget* Area(PictureWindow* w) {
+    return w->findChild<QWidget*>(pictures_controls::kPictureArea);
+  }
   bool ReadAhead(const std::string& name) {
     return QTest::qWaitFor(
         [&] { return ui_.read_ahead().Ready(QString::fromStdString(dir_ + "/" + name)); },

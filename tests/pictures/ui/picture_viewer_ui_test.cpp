@@ -52,7 +52,6 @@ namespace mimkelv {
 namespace {
 
 namespace t = pics_texts;
-namespace c = pictures_controls;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -122,7 +121,7 @@ TEST_F(ViewerUiTest, TheFrameAndTheOpenWindow) {
   ui_.OpenPictures();
   PictureViewerFrame* frame = ui_.Frame();
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->objectName(), c::kFrame);
+  EXPECT_EQ(frame->objectName(), pictures_controls::kFrame);
   EXPECT_EQ(frame->windowTitle(), t::kFrameCaption);
   EXPECT_EQ(frame->Area()->background().color(), QColor(0x68, 0x8D, 0xB3));
   OpenPicturesWindow* open = ui_.OpenWindow();
@@ -134,21 +133,22 @@ TEST_F(ViewerUiTest, TheFrameAndTheOpenWindow) {
   ui_.OpenPictures();
   EXPECT_EQ(open->Directory().toStdString(), tmp_.File(t::kNewFilesDir));
 
-  open->findChild<DirectoryList*>(c::kOpenDirList)->setPath(QString::fromStdString(tmp_.File("pics")));
-  auto* files = open->findChild<QListWidget*>(c::kOpenFileList);
+  open->findChild<DirectoryList*>(pictures_controls::kOpenDirList)
+      ->setPath(QString::fromStdString(tmp_.File("pics")));
+  auto* files = open->findChild<QListWidget*>(pictures_controls::kOpenFileList);
   QStringList names;
   for (int i = 0; i < files->count(); ++i) names << files->item(i)->text();
   EXPECT_EQ(names, (QStringList{"broken.jpg", "small.bmp", "wide.bmp"}));
 
   // A picture that cannot be decoded is named and leaves no window.
   files->setCurrentRow(0);
-  open->findChild<QPushButton*>(c::kOpenOpen)->click();
+  open->findChild<QPushButton*>(pictures_controls::kOpenOpen)->click();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text, std::string(t::kCannotOpenPicture) + "broken.jpg");
   EXPECT_TRUE(ui_.PictureWindows().empty());
   // A good one opens a window, closes the open window and records the directory.
   files->setCurrentRow(1);
-  open->findChild<QPushButton*>(c::kOpenOpen)->click();
+  open->findChild<QPushButton*>(pictures_controls::kOpenOpen)->click();
   ASSERT_EQ(ui_.PictureWindows().size(), 1u);
   EXPECT_EQ(ui_.PictureWindows()[0]->windowTitle(), "small.bmp");
   testing::DeliverPostedEvents();
@@ -255,7 +255,7 @@ TEST_F(ViewerUiTest, PictureWindowMenusAndTheirStates) {
   ASSERT_EQ(levels->actions().size(), 19);
   EXPECT_EQ(levels->actions()[14]->text(), "200% (3 to 1)");
   // The recent-directories submenu: 15 entries, "-", the clear entry.
-  QMenu* recent = w->findChild<QMenu*>(c::kRecentMenu);
+  QMenu* recent = w->findChild<QMenu*>(pictures_controls::kRecentMenu);
   ASSERT_EQ(recent->actions().size(), 17);
   EXPECT_EQ(recent->actions()[16]->text(), t::kClearRecentDirs);
   // "Why some menu items are blocked out ...": three messages.
@@ -273,7 +273,7 @@ TEST_F(ViewerUiTest, ViewZoomScrollStretchAndFlip) {
   QWidget* sub = w->parentWidget();
   sub->resize(sub->size() - w->size() + QSize(600, 400));
   testing::DeliverPostedEvents();
-  auto* hbar = w->findChild<QScrollBar*>(c::kHScroll);
+  auto* hbar = w->findChild<QScrollBar*>(pictures_controls::kHScroll);
   EXPECT_TRUE(hbar->isVisible());
   EXPECT_EQ(hbar->minimum(), 0);
   EXPECT_EQ(hbar->maximum(), 400);
@@ -297,7 +297,7 @@ TEST_F(ViewerUiTest, ViewZoomScrollStretchAndFlip) {
   Entry(bar->actions(), t::kFlipHorizontally)->trigger();
   EXPECT_TRUE(w->view().mirrored_horizontally());
   // A double-click on the picture closes the window.
-  QTest::mouseDClick(w->findChild<QWidget*>(c::kPictureArea), Qt::LeftButton);
+  QTest::mouseDClick(w->findChild<QWidget*>(pictures_controls::kPictureArea), Qt::LeftButton);
   testing::DeliverPostedEvents();
   EXPECT_TRUE(ui_.PictureWindows().empty());
 }
@@ -335,11 +335,11 @@ TEST_F(ViewerUiTest, SaveAsCopyThroughTheCopyWindow) {
   ASSERT_NE(w, nullptr);
   std::filesystem::create_directory(tmp_.File("out"));
   Entry(ui_.Frame()->menuBar()->actions(), t::kSaveAsCopy)->trigger();
-  auto* copy = ui_.Frame()->findChild<CopyPictureWindow*>(c::kCopyWindow);
+  auto* copy = ui_.Frame()->findChild<CopyPictureWindow*>(pictures_controls::kCopyWindow);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->windowTitle(), t::kCopyCaption);
   copy->SetTargetDirectory(QString::fromStdString(tmp_.File("out")));
-  copy->findChild<QPushButton*>(c::kCopyHere)->click();
+  copy->findChild<QPushButton*>(pictures_controls::kCopyHere)->click();
   EXPECT_EQ(ReadFile(tmp_.File("out/small.bmp")), Bmp(40, 30));
 }
 
@@ -404,7 +404,7 @@ TEST_F(ViewerUiTest, TheStripPagesADirectoryAndDeletesOnlyOnYes) {
   PreviewStripWindow* strip = ui_.Strip();
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->parentWidget()->width(), 97);  // 1455 twips
-  auto* bar = strip->findChild<QScrollBar*>(c::kStripScroll);
+  auto* bar = strip->findChild<QScrollBar*>(pictures_controls::kStripScroll);
   const int p = strip->page_size();
   EXPECT_FALSE(bar->isHidden());
   EXPECT_EQ(bar->maximum(), 30 - p);
@@ -419,7 +419,8 @@ TEST_F(ViewerUiTest, TheStripPagesADirectoryAndDeletesOnlyOnYes) {
   // The right button on the last item, then No and Yes to the delete question.
   ui_.StripSlotReleased(p - 1, Qt::RightButton, {});
   EXPECT_EQ(ui_.CurrentStripItem(), tmp_.File("many/p29.bmp"));
-  EXPECT_FALSE(strip->RightMenu()->findChild<QAction*>(c::kStripRemove)->isEnabled());
+  EXPECT_FALSE(
+      strip->RightMenu()->findChild<QAction*>(pictures_controls::kStripRemove)->isEnabled());
   strip->RightMenu()->close();
   dialogs_.answers = {Answer::kNo, Answer::kYes};
   ui_.DeleteCurrentFile();
@@ -470,11 +471,12 @@ TEST_F(ViewerUiTest, AFavoriteListOpensFromTheListsWindowAndRemovesEntries) {
   ui_.ShowFavoriteListsWindow();
   FavoriteListsWindow* lists = ui_.ListsWindow();
   ASSERT_NE(lists, nullptr);
-  auto* list = lists->findChild<QListWidget*>(c::kListsList);
+  auto* list = lists->findChild<QListWidget*>(pictures_controls::kListsList);
   ASSERT_EQ(list->count(), 1);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
-  EXPECT_EQ(lists->findChild<QLabel*>(c::kListsCount)->text(), "3 pictures on the list");
+  EXPECT_EQ(lists->findChild<QLabel*>(pictures_controls::kListsCount)->text(),
+            "3 pictures on the list");
   EXPECT_EQ(state_.FavoritesListPath, tmp_.File("trip.fpl"));
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                      list->visualItemRect(list->item(0)).center());
@@ -494,8 +496,8 @@ TEST_F(ViewerUiTest, AFavoriteListOpensFromTheListsWindowAndRemovesEntries) {
   // Create and the count's empty list.
   ui_.ShowFavoriteListsWindow();
   dialogs_.typed = {std::string("beach")};
-  ui_.ListsWindow()->findChild<QPushButton*>(c::kListsCreate)->click();
-  EXPECT_EQ(ui_.ListsWindow()->findChild<QListWidget*>(c::kListsList)->count(), 2);
+  ui_.ListsWindow()->findChild<QPushButton*>(pictures_controls::kListsCreate)->click();
+  EXPECT_EQ(ui_.ListsWindow()->findChild<QListWidget*>(pictures_controls::kListsList)->count(), 2);
 }
 
 TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
@@ -513,29 +515,31 @@ TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
     EXPECT_NE(w, nullptr) << name;
     return w && w->isVisibleTo(lists);
   };
-  for (const char* name : {c::kListsDirList, c::kListsDriveList, c::kListsFileList,
-                           c::kListsNewDirectory, c::kListsCopyFiles, c::kListsCopyCancel})
+  for (const char* name : {pictures_controls::kListsDirList, pictures_controls::kListsDriveList,
+                           pictures_controls::kListsFileList, pictures_controls::kListsNewDirectory,
+                           pictures_controls::kListsCopyFiles, pictures_controls::kListsCopyCancel})
     EXPECT_TRUE(shown(name)) << name;
-  for (const char* name : {c::kListsPanel, c::kListsWaitText, c::kListsOverallBar})
+  for (const char* name : {pictures_controls::kListsPanel, pictures_controls::kListsWaitText,
+                           pictures_controls::kListsOverallBar})
     EXPECT_FALSE(shown(name)) << name;
-  EXPECT_EQ(lists->findChild<QPushButton*>(c::kListsNewDirectory)->text(),
+  EXPECT_EQ(lists->findChild<QPushButton*>(pictures_controls::kListsNewDirectory)->text(),
             "Create a new directory here");
-  EXPECT_EQ(lists->findChild<QPushButton*>(c::kListsCopyFiles)->text(),
+  EXPECT_EQ(lists->findChild<QPushButton*>(pictures_controls::kListsCopyFiles)->text(),
             "Copy files to this directory");
 
   // A new directory: the lists move into it; then back to the target.
   lists->SetCopyDirectory(QString::fromStdString(tmp_.File("out")));
   dialogs_.typed = {std::string("sub")};
-  lists->findChild<QPushButton*>(c::kListsNewDirectory)->click();
+  lists->findChild<QPushButton*>(pictures_controls::kListsNewDirectory)->click();
   EXPECT_EQ(lists->CopyDirectory().toStdString(), tmp_.File("out/sub"));
   lists->SetCopyDirectory(QString::fromStdString(tmp_.File("out")));
-  auto* files = lists->findChild<QListWidget*>(c::kListsFileList);
+  auto* files = lists->findChild<QListWidget*>(pictures_controls::kListsFileList);
   ASSERT_EQ(files->count(), 1);
   EXPECT_EQ(files->item(0)->text(), "small.bmp");
 
   // No to the file that was there: it stays, the other is copied, the window closes.
   dialogs_.answers = {Answer::kNo};
-  lists->findChild<QPushButton*>(c::kListsCopyFiles)->click();
+  lists->findChild<QPushButton*>(pictures_controls::kListsCopyFiles)->click();
   ASSERT_TRUE(WaitFor([&] { return !ui_.CopyingFavorites(); }));
   ASSERT_EQ(dialogs_.questions.size(), 1u);
   EXPECT_EQ(dialogs_.questions[0].text,
@@ -551,8 +555,8 @@ TEST_F(ViewerUiTest, TheListsWindowCopiesTheListAndShowsOnlyTheFaceItOpens) {
 TEST_F(ViewerUiTest, TheListsWindowsButtonsShareOneFontSize) {
   ui_.ShowFavoriteListsWindow();
   ASSERT_NE(ui_.ListsWindow(), nullptr);
-  const char* const face[] = {c::kListsCreate, c::kListsDelete, c::kListsEdit, c::kListsHelp,
-                              c::kListsCancel};
+  const char* const face[] = {pictures_controls::kListsCreate, pictures_controls::kListsDelete, pictures_controls::kListsEdit, pictures_controls::kListsHelp,
+                              pictures_controls::kListsCancel};
   const double size = ui_.ListsWindow()->findChild<QPushButton*>(face[0])->font().pointSizeF();
   for (const char* name : face) {
     auto* button = ui_.ListsWindow()->findChild<QPushButton*>(name);
@@ -569,16 +573,16 @@ TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
   FavoriteListsWindow* lists = own.ListsWindow();
   ASSERT_NE(lists, nullptr);
   EXPECT_TRUE(lists->isVisible());
-  auto* wait = lists->findChild<QLabel*>(c::kListsWaitText);
+  auto* wait = lists->findChild<QLabel*>(pictures_controls::kListsWaitText);
   EXPECT_TRUE(wait->isVisibleTo(lists));
   EXPECT_EQ(wait->text(), "Please wait, wrting files to the disk");
-  EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsOverallBar)->isVisibleTo(lists));
-  EXPECT_FALSE(lists->findChild<QWidget*>(c::kListsFileBar)->isVisibleTo(lists));
-  EXPECT_FALSE(lists->findChild<QWidget*>(c::kListsPanel)->isVisibleTo(lists));
+  EXPECT_TRUE(lists->findChild<QWidget*>(pictures_controls::kListsOverallBar)->isVisibleTo(lists));
+  EXPECT_FALSE(lists->findChild<QWidget*>(pictures_controls::kListsFileBar)->isVisibleTo(lists));
+  EXPECT_FALSE(lists->findChild<QWidget*>(pictures_controls::kListsPanel)->isVisibleTo(lists));
   progress.Show(true);
   progress.SetBar(1, 40);
-  EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsFileBar)->isVisibleTo(lists));
-  EXPECT_EQ(lists->findChild<QLabel*>(c::kListsFilePercent)->text(), "40%");
+  EXPECT_TRUE(lists->findChild<QWidget*>(pictures_controls::kListsFileBar)->isVisibleTo(lists));
+  EXPECT_EQ(lists->findChild<QLabel*>(pictures_controls::kListsFilePercent)->text(), "40%");
   progress.Hide();
   EXPECT_FALSE(lists->isVisible());
   // The list role afterwards shows none of it.
@@ -586,7 +590,7 @@ TEST_F(ViewerUiTest, TheProgressFaceIsTheListsWindowsThird) {
   EXPECT_EQ(own.ListsWindow(), lists);
   EXPECT_EQ(lists->windowTitle(), t::kListsCaption);
   EXPECT_FALSE(wait->isVisibleTo(lists));
-  EXPECT_TRUE(lists->findChild<QWidget*>(c::kListsPanel)->isVisibleTo(lists));
+  EXPECT_TRUE(lists->findChild<QWidget*>(pictures_controls::kListsPanel)->isVisibleTo(lists));
 }
 
 TEST_F(ViewerUiTest, ThePicsViewShowsTheStoredThumbnailsAsTheyAre) {
@@ -613,8 +617,8 @@ TEST_F(ViewerUiTest, TheSelectedTabHasABorderAndAnOpaqueCyanBackground) {
   ui_.OpenFavoritesList("default");
   PreviewStripWindow* strip = ui_.Strip();
   ASSERT_NE(strip, nullptr);
-  auto* files = strip->findChild<QLabel*>(c::kFilesLabel);
-  auto* favorites = strip->findChild<QLabel*>(c::kFavoritesLabel);
+  auto* files = strip->findChild<QLabel*>(pictures_controls::kFilesLabel);
+  auto* favorites = strip->findChild<QLabel*>(pictures_controls::kFavoritesLabel);
   EXPECT_EQ(files->text(), "Files");
   EXPECT_EQ(favorites->text(), "Favorites");
   for (bool favorites_tab : {true, false, true}) {
@@ -629,8 +633,10 @@ TEST_F(ViewerUiTest, TheSelectedTabHasABorderAndAnOpaqueCyanBackground) {
     EXPECT_EQ(on->palette().color(QPalette::WindowText), QColor(Qt::black));
     // The text shows whole in the tab's width.
     EXPECT_LE(QFontMetrics(on->font()).horizontalAdvance(on->text()), on->width());
-    EXPECT_EQ(strip->findChild<QAction*>(c::kStripShowFavorites)->isChecked(), favorites_tab);
-    EXPECT_EQ(strip->findChild<QAction*>(c::kStripShowFiles)->isChecked(), !favorites_tab);
+    EXPECT_EQ(strip->findChild<QAction*>(pictures_controls::kStripShowFavorites)->isChecked(),
+              favorites_tab);
+    EXPECT_EQ(strip->findChild<QAction*>(pictures_controls::kStripShowFiles)->isChecked(),
+              !favorites_tab);
   }
 }
 
