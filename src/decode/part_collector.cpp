@@ -156,6 +156,8 @@ bool PartCollector::Add(const std::string& path, std::uint64_t begin, std::uint6
   return true;
 }
 
+void PartCollector::SetKeepPartial(bool keep) { s_->yenc.SetKeepPartial(keep); }
+
 void PartCollector::SetCancel(const std::atomic<bool>* cancel) { s_->cancel = cancel; }
 
 void PartCollector::SetWindow(std::uint64_t bytes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ using testing::split::Bytes;
 using testing::split::Kind;
 using testing::split::MakeParts;
 using testing::split::SplitLines;
+
+// The bytes at which a and b differ, and those one has beyond the other.
+std::size_t DifferingBytes(const std::string& a, const std::string& b) {
+  std::size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
 
 struct Collected {
   std::vector<PostingOutcome> outcomes;  // a rebuilt message's path replaced by its decoded file
@@ -207,8 +215,13 @@ TEST(PartCollectorTest, YencPartsJoinedByAMergeAreCheckedAsTheirParts) {
     EXPECT_EQ(r.outcomes[0].problems, c.problems);
     if (c.problems.empty()) {
       EXPECT_TRUE(ReadFile(r.outcomes[0].path) == data);
-    } else {
+    } else if (c.problems[0].ends_with(" missing")) {
       EXPECT_TRUE(DirNames(out.path()).empty());
+    } else {
+      // A CRC error keeps what was joined, one byte off.
+      EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"holiday.bin.damaged"});
+      EXPECT_EQ(r.outcomes[0].damaged, out.File("holiday.bin.damaged"));
+      EXPECT_EQ(DifferingBytes(ReadFile(r.outcomes[0].damaged), data), 1u);
     }
   }
 }
@@ -266,8 +279,11 @@ TEST(PartCollectorTest, YencPartWithBadCrcIsNamed) {
     EXPECT_EQ(r.outcomes[0].problems, c.problems);
     if (c.problems.empty()) {
       EXPECT_TRUE(ReadFile(r.outcomes[0].path) == data);
+      EXPECT_EQ(r.outcomes[0].damaged, "");
     } else {
-      EXPECT_TRUE(DirNames(out.path()).empty());
+      EXPECT_EQ(r.outcomes[0].path, "");
+      EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"holiday.bin.damaged"});
+      EXPECT_EQ(DifferingBytes(ReadFile(r.outcomes[0].damaged), data), 1u);
     }
   }
 }
@@ -283,7 +299,8 @@ TEST(PartCollectorTest, YencFileCrcIsChecked) {
   const Collected r = Collect(in, out.path(), parts);
   ASSERT_EQ(r.outcomes.size(), 1u);
   EXPECT_EQ(r.outcomes[0].problems, std::vector<std::string>{"x.bin: CRC error"});
-  EXPECT_TRUE(DirNames(out.path()).empty());
+  EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"x.bin.damaged"});
+  EXPECT_TRUE(ReadFile(r.outcomes[0].damaged) == data);  // only the declared CRC was changed
 }
 
 // Postings of all kinds mixed with ordinary messages; a part of another posting among them.
