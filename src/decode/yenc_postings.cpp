@@ -6,14 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "base/atomic_file.h"
 #include "base/byte_source.h"
 #include "base/file_ops.h"
 #include "base/line_reader.h"
-#include "base/path_rules.h"
 #include "base/text.h"
-#include "decenc/attachment.h"
-#include "decode/decode_texts.h"
 #include "decode/part_numbers.h"
 #include "decode/yenc_copies.h"
 #include "decode/yenc_part_decoder.h"
@@ -139,7 +135,10 @@ void WriteCopies(FinishContext& context, YencPartDecoder& decoder,
       context.Advance(p->at);
     }
   }
-  if (context.Cancelled()) return;
+  if (context.Cancelled()) {
+    out.emplace_back(first_added, model);
+    return;
+  }
   const std::vector<YencChoice> choices =
       ChooseCopies(ranges, checked, layout.size, !model.problems.empty());
   if (choices.size() == 1) {
