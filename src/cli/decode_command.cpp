@@ -173,9 +173,8 @@ int Decode(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
     }
     // The rebuilt message is decoded as any message, into its first part's directory.
     const std::string out_dir =
-        dir.empty()
-            ? std::filesystem::path(AbsolutePath(posting.inputs.front())).parent_path().string()
-            : dir;
+        dir.empty() ? std::filesystem::path(AbsolutePath(posting.inputs.front())).parent_path().string()
+                    : dir;
     const FileOutcome outcome = DecodeOne(posting.path, out_dir, mailbox, io, posting.name);
     if (outcome == FileOutcome::kIoError) error = true;
     if (outcome == FileOutcome::kFailed) failed = true;
