@@ -85,7 +85,10 @@ CommandTable DecodeTable() {
                    .complete = Complete::kDirectory},
                   {.name = "--by-message",
                    .help = "put each message's files in a folder named from its date and "
-                           "subject"}},
+                           "subject"},
+                  {.name = "--keep-partial",
+                   .help = "keep what there is of a split posting with parts missing as "
+                           "NAME.damaged, the missing parts filled with zeros"}},
       .operands = {{.name = "FILE",
                     .max = kMany,
                     .help = "a mail or news file, a mailbox (mbox), or a folder of messages "
@@ -125,6 +128,7 @@ int Decode(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
   bool failed = false;
   // The parts of split postings are gathered over all FILEs and joined at the end.
   PartCollector parts(dir.empty() ? dir : AbsolutePath(dir));
+  parts.SetKeepPartial(args.Has("--keep-partial"));
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string& file = files[k];
     // A mailbox's messages are parts one by one, never the mailbox as a whole.
@@ -153,7 +157,12 @@ int Decode(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
       if (outcome == FileOutcome::kFailed) failed = true;
       continue;
     }
-    for (const std::string& problem : posting.problems) io.err << problem << "\n";
+    for (std::size_t i = 0; i < posting.problems.size(); ++i) {
+      io.err << posting.problems[i];
+      if (i + 1 == posting.problems.size() && !posting.damaged.empty())
+        io.err << ", kept as " << posting.damaged;
+      io.err << "\n";
+    }
     if (!posting.problems.empty() || posting.path.empty()) {
       failed = true;
       continue;

@@ -85,8 +85,11 @@ bool UuDecoder::Line(std::string_view line) {
   };
   if (count != 0 && body.size() < needed) {
     // Stripped trailing blanks encode zero bits (UUE only: XXE has no blank in its alphabet);
-    // any other short line is no data line.
-    if (alphabet_ != UuAlphabet::kUue || count > kLineBytes || !in_alphabet(body)) return Skip();
+    // a short line that still ends in a blank lost none and is too short for its length
+    // character (the "-- " above a signature), and any other short line is no data line.
+    if (alphabet_ != UuAlphabet::kUue || count > kLineBytes || !in_alphabet(body) ||
+        (!body.empty() && body.back() == ' '))
+      return Skip();
   } else if (count != 0 && body.size() > needed + 2) {
     // Text after the data (blanks, a "<BR>") is dropped; a long line that does not start with
     // its data is text.

@@ -25,9 +25,12 @@ struct PostingOutcome {
   // kYenc, kUue: the file written (a full path), empty when none was. kMimePartial: the message
   // rebuilt from its parts, a temporary of the collector, to be decoded as any message is.
   std::string path;
-  // Why nothing was written: "holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 CRC
-  // error", ...; empty when path was made.
+  // Why the posting was not written under its name: "holiday.bin: part 2 of 5 missing",
+  // "holiday.bin: part 3 CRC error", ...; empty when path was made.
   std::vector<std::string> problems;
+  // kYenc: what was joined of a posting with problems, kept as NAME.damaged (a full path);
+  // empty when nothing was kept.
+  std::string damaged;
   std::vector<std::string> inputs;  // the paths of the messages that were its parts, as added
   // A lone message that looked like the first or a later part of a UUE posting without numbers
   // but found no other part: no split posting after all. It is to be decoded as usual: the
@@ -72,6 +75,10 @@ class PartCollector {
 
   // How far Add looks into a message for the lines that make it a part (1 MiB unless set).
   void SetWindow(std::uint64_t bytes);
+
+  // With keep set, Finish keeps what there is of a yEnc posting with parts missing as
+  // NAME.damaged, the missing parts' bytes as zeros (off unless set).
+  void SetKeepPartial(bool keep);
 
   // Add looks no further into a file for its parts once cancel is set.
   void SetCancel(const std::atomic<bool>* cancel);

@@ -13,7 +13,7 @@ struct CommandForms {
 
 inline const std::vector<CommandForms>& ContractForms() {
   static const std::vector<CommandForms> forms = {
-      {{"decode"}, {"decode [-d DIR] [--by-message] FILE..."}},
+      {{"decode"}, {"decode [-d DIR] [--by-message] [--keep-partial] FILE..."}},
       {{"encode"}, {"encode (--uue | --mime | --binhex | --xxe | --yenc) [-o OUT] FILE"}},
       {{"merge"}, {"merge [--yenc] -o OUT PART..."}},
       {{"zip", "list"}, {"zip list [--password-stdin] ARCHIVE"}},

@@ -291,7 +291,8 @@ TEST(CliSplitTest, OneFileOfOneAttachmentOrOfPartsWithOneMissing) {
   }
 }
 
-// A missing part and a part changed in transit are named; nothing is written; exit 1.
+// A missing part and a part changed in transit are named; exit 1. Nothing is written for the
+// missing part; what was joined with the changed one is kept as NAME.damaged.
 TEST(CliSplitTest, MissingAndDamagedPartsAreNamed) {
   if (!Have("uuenview")) GTEST_SKIP() << "no uuenview";
   const std::string data = Bytes(150000);
@@ -300,11 +301,13 @@ TEST(CliSplitTest, MissingAndDamagedPartsAreNamed) {
     const Maker& maker;
     bool damage;  // else part 2 is left out
     const char* message;
+    const char* kept;  // the file kept, else nullptr
   };
   const Case cases[] = {
-      {"yEnc part missing", kMakers[1], false, "holiday.bin: part 2 of 6 missing\n"},
-      {"UUE part missing", kMakers[2], false, "holiday.bin: part 2 of 12 missing\n"},
-      {"yEnc CRC", kMakers[1], true, "holiday.bin: part 2 CRC error\n"},
+      {"yEnc part missing", kMakers[1], false, "holiday.bin: part 2 of 6 missing\n", nullptr},
+      {"UUE part missing", kMakers[2], false, "holiday.bin: part 2 of 12 missing\n", nullptr},
+      {"yEnc CRC", kMakers[1], true, "holiday.bin: part 2 CRC error, kept as ",
+       "holiday.bin.damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,8 +330,14 @@ TEST(CliSplitTest, MissingAndDamagedPartsAreNamed) {
     std::string out, err;
     EXPECT_EQ(RunTool(args, &out, &err), 1);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, c.message);
-    EXPECT_TRUE(DirNames(t.File("out")).empty());
+    if (c.kept) {
+      EXPECT_EQ(err, c.message + t.File("out/" + std::string(c.kept)) + "\n");
+      EXPECT_EQ(DirNames(t.File("out")), std::vector<std::string>{c.kept});
+      EXPECT_EQ(ReadFile(t.File("out/" + std::string(c.kept))).size(), data.size());
+    } else {
+      EXPECT_EQ(err, c.message);
+      EXPECT_TRUE(DirNames(t.File("out")).empty());
+    }
   }
 }
 
@@ -361,6 +370,173 @@ TEST(CliSplitTest, PostingsAndMessagesInOneCall) {
   EXPECT_TRUE(ReadFile(lines[2]) == data);
   EXPECT_EQ(DirNames(t.File("out")),
             (std::vector<std::string>{"holiday(2).bin", "holiday.bin", "small.txt"}));
+}
+
+// yencode posts picture.bin in 20 articles of 15,000 bytes, each with its own message id.
+constexpr char kPostScript[] = R"(const y = require('yencode'), fs = require('fs');
+const [from, dir, tag] = process.argv.slice(2);
+const data = fs.readFileSync(from);
+const per = 15000, n = Math.ceil(data.length / per);
+const post = y.multi_post('picture.bin', data.length, n, 128);
+for (let k = 0; k < n; k++) {
+  const head = 'From: anna@example.org\r\nNewsgroups: alt.binaries.test\r\n' +
+               'Subject: "picture.bin" yEnc (' + (k + 1) + '/' + n + ')\r\n' +
+               'Message-ID: <' + tag + '.' + (k + 1) + '@example.org>\r\n\r\n';
+  const body = post.encode(data.subarray(k * per, (k + 1) * per));
+  fs.writeFileSync(dir + '/' + tag + '.' + String(k + 1).padStart(3, '0'),
+                   Buffer.concat([Buffer.from(head), body, Buffer.from('\r\n')]));
+}
+)";
+
+// One byte of a part's data changed, as a bad line in transit changes it.
+std::string ChangeOneByte(std::string part) {
+  std::size_t at = part.find('\n', part.find("=ypart")) + 200;
+  while (part[at] == '=' || part[at - 1] == '=' || part[at] == '\r' || part[at] == '\n') ++at;
+  part[at] = part[at] == 'a' ? 'b' : 'a';
+  return part;
+}
+
+std::string WithoutPartCrc(std::string part) {
+  const std::size_t at = part.find(" pcrc32=");
+  return at == std::string::npos ? part : part.erase(at, 16);
+}
+
+// A posting and its re-post under one name and size, copies of parts, a damaged or missing
+// part: each posting is told apart by its CRCs and written; what cannot be made whole is kept
+// as NAME.damaged and named.
+TEST(CliSplitTest, RepostsCopiesAndDamagedPartsOfYencPostings) {
+  if (!Available(kMakers[10])) GTEST_SKIP() << "node yencode is not installed";
+  const std::string a = Bytes(300000);
+  const std::string b(a.rbegin(), a.rend());
+  const int kN = 20;
+  using Files = std::vector<std::pair<std::string, std::string>>;  // name, bytes (empty: any)
+  struct Case {
+    const char* what;
+    // The articles given, as (posting, part from 1); posting 'A' or 'B'.
+    std::vector<std::pair<char, int>> given;
+    bool no_part_crcs;  // yEnc without "pcrc32=" (a poster that writes none)
+    int damaged_part;   // of posting A, 0 for none, given with one byte changed
+    bool both_copies;   // the damaged part also given intact, after the damaged copy
+    bool keep_partial;
+    int code;
+    Files files;      // the files written, in name order
+    std::string err;  // "PATH" stands for the kept file's path
+  };
+  std::vector<std::pair<char, int>> after, interleaved, shuffled, only_a, a_without_5;
+  for (int k = 1; k <= kN; ++k) {
+    after.emplace_back('A', k);
+    only_a.emplace_back('A', k);
+    if (k != 5) a_without_5.emplace_back('A', k);
+    interleaved.emplace_back('A', k);
+    interleaved.emplace_back('B', k);
+  }
+  for (int k = 1; k <= kN; ++k) after.emplace_back('B', k);
+  for (int k = 0; k < 2 * kN; ++k) shuffled.push_back(interleaved[(k * 7 + 3) % (2 * kN)]);
+  std::string holed = a;
+  std::fill(holed.begin() + 4 * 15000, holed.begin() + 5 * 15000, '\0');
+  const Files both = {{"picture(2).bin", b}, {"picture.bin", a}};
+  const Case cases[] = {
+      {"re-posted after the first", after, false, 0, false, false, 0, both, ""},
+      {"re-posted, interleaved", interleaved, false, 0, false, false, 0, both, ""},
+      // The first part given is B's: B takes the name.
+      {"re-posted, shuffled together",
+       shuffled,
+       false,
+       0,
+       false,
+       false,
+       0,
+       {{"picture(2).bin", a}, {"picture.bin", b}},
+       ""},
+      {"a copy without part CRCs, damaged first",
+       only_a,
+       true,
+       5,
+       true,
+       false,
+       0,
+       {{"picture.bin", a}},
+       ""},
+      {"one byte changed in part 5",
+       only_a,
+       false,
+       5,
+       false,
+       false,
+       1,
+       {{"picture.bin.damaged", ""}},
+       "picture.bin: part 5 CRC error, kept as PATH\n"},
+      {"part 5 missing",
+       a_without_5,
+       false,
+       0,
+       false,
+       false,
+       1,
+       {},
+       "picture.bin: part 5 of 20 missing\n"},
+      {"part 5 missing, what there is kept",
+       a_without_5,
+       false,
+       0,
+       false,
+       true,
+       1,
+       {{"picture.bin.damaged", holed}},
+       "picture.bin: part 5 of 20 missing, kept as PATH\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t;
+    WriteFile(t.File("a.bin"), a);
+    WriteFile(t.File("b.bin"), b);
+    WriteFile(t.File("post.js"), kPostScript);
+    std::filesystem::create_directory(t.File("posted"));
+    for (const char* tag : {"a", "b"}) {
+      const std::string command = "NODE_PATH='" + kNodePath + "' node '" + t.File("post.js") +
+                                  "' '" + t.File(std::string(tag) + ".bin") + "' '" +
+                                  t.File("posted") + "' " + tag;
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::vector<std::string> args = {"decode", "-d", t.File("out")};
+    if (c.keep_partial) args.push_back("--keep-partial");
+    int made = 0;
+    auto give = [&](const std::string& bytes) {
+      const std::string path = t.File("given." + std::to_string(++made));
+      WriteFile(path, bytes);
+      args.push_back(path);
+    };
+    for (const auto& [posting, k] : c.given) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%c.%03d", posting == 'A' ? 'a' : 'b', k);
+      std::string part = ReadFile(t.File(std::string("posted/") + name));
+      if (c.no_part_crcs) part = WithoutPartCrc(part);
+      const bool damaged = posting == 'A' && k == c.damaged_part;
+      if (damaged) give(ChangeOneByte(part));
+      if (!damaged || c.both_copies) give(part);
+    }
+    std::filesystem::create_directory(t.File("out"));
+    std::string out, err;
+    EXPECT_EQ(RunTool(args, &out, &err), c.code) << err;
+    std::string expected_err = c.err;
+    if (const std::size_t at = expected_err.find("PATH"); at != std::string::npos)
+      expected_err.replace(at, 4, t.File("out/picture.bin.damaged"));
+    EXPECT_EQ(err, expected_err);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : c.files) names.push_back(name);
+    ASSERT_EQ(DirNames(t.File("out")), names);
+    // The files written whole, one line each: picture.bin first, the free name after it.
+    std::string lines;
+    for (const auto& [name, bytes] : c.files) {
+      const std::string got = ReadFile(t.File("out/" + name));
+      EXPECT_EQ(got.size(), a.size()) << name;
+      if (!bytes.empty()) {
+        EXPECT_TRUE(got == bytes) << name;
+      }
+      if (!name.ends_with(".damaged")) lines = t.File("out/" + name) + "\n" + lines;
+    }
+    EXPECT_EQ(out, lines);
+  }
 }
 
 }  // namespace

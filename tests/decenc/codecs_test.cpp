@@ -347,6 +347,7 @@ TEST(Uu, StrippedAndPaddedBlanksAndDamage) {
   EXPECT_EQ(Uu("#86)C\n`\n", UuAlphabet::kUue).second, "abc");
   EXPECT_EQ(Uu("#\n`\n", UuAlphabet::kUue).second, std::string(3, '\0'));       // blanks stripped
   EXPECT_EQ(Uu("#86)C      \n`\n", UuAlphabet::kUue).second, "abc");            // blanks added
+  EXPECT_EQ(Uu("#86)C\n-- \n`\n", UuAlphabet::kUue).second, "abc");  // too short, none stripped
   EXPECT_EQ(Uu("#86)C\n\n", UuAlphabet::kUue).first, DecodeStatus::kOk);        // empty zero line
   EXPECT_EQ(Uu("#86)c\n`\n", UuAlphabet::kUue).first, DecodeStatus::kDamaged);  // "c" is not UUE
   EXPECT_EQ(Uu("#86)C<BR>\n`\n", UuAlphabet::kUue).second, "abc");  // text after the data

@@ -174,6 +174,39 @@ TEST(Interop, WeDecodeWhatPeersMakeByteExact) {
   if (ran == 0) GTEST_SKIP() << "no peer encoder installed";
 }
 
+// uuenview's parts saved as news articles, each ending in a "-- " signature, then joined: the
+// "-- " line is too short for its length character and no data line, before an empty line or
+// straight after the data.
+TEST(Interop, SignaturesBetweenJoinedUuenviewPartsAreNoData) {
+  if (!HaveProgram("uuenview")) GTEST_SKIP() << "uuenview is not installed";
+  struct Case {
+    const char* what;
+    const char* signature;
+  };
+  const Case cases[] = {
+      {"after the part", "-- \nAnna, who posts\n"},
+      {"after an empty line", "\n-- \nAnna\n"},
+      {"CR LF", "-- \r\nAnna\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string bytes = RandomBytes(50000, 27);
+    WriteFile(dir.File("report.bin"), bytes);
+    RunShell("cd " + dir.path() + " && uuenview -u -300 -od . report.bin >/dev/null 2>&1");
+    std::string joined;
+    for (const char* part : {"report.001", "report.002", "report.003", "report.004"}) {
+      const std::string text = ReadFile(dir.File(part));
+      ASSERT_FALSE(text.empty()) << part;
+      joined += "From: anna@example.org\nSubject: report.bin\n\n" + text + c.signature;
+    }
+    WriteFile(dir.File("merged.txt"), joined);
+    const std::string decoded = OurDecode(dir.File("merged.txt"));
+    EXPECT_EQ(decoded.size(), bytes.size());
+    EXPECT_TRUE(decoded == bytes);
+  }
+}
+
 TEST(Interop, QuotedPrintableFromPythonDecodesByteExact) {
   if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
   for (std::size_t size : kSizes) {

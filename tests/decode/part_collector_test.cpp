@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,14 +28,22 @@ using testing::split::Kind;
 using testing::split::MakeParts;
 using testing::split::SplitLines;
 
+// The bytes at which a and b differ, and those one has beyond the other.
+std::size_t DifferingBytes(const std::string& a, const std::string& b) {
+  std::size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
 struct Collected {
   std::vector<PostingOutcome> outcomes;  // a rebuilt message's path replaced by its decoded file
   std::vector<bool> taken;
 };
 
 Collected Collect(const TempDir& in, const std::string& out_dir,
-                  const std::vector<std::string>& messages) {
+                  const std::vector<std::string>& messages, bool keep_partial = false) {
   PartCollector c(out_dir);
+  c.SetKeepPartial(keep_partial);
   Collected r;
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const std::string path = in.File("m" + std::to_string(i));
@@ -207,8 +216,13 @@ TEST(PartCollectorTest, YencPartsJoinedByAMergeAreCheckedAsTheirParts) {
     EXPECT_EQ(r.outcomes[0].problems, c.problems);
     if (c.problems.empty()) {
       EXPECT_TRUE(ReadFile(r.outcomes[0].path) == data);
-    } else {
+    } else if (c.problems[0].ends_with(" missing")) {
       EXPECT_TRUE(DirNames(out.path()).empty());
+    } else {
+      // A CRC error keeps what was joined, one byte off.
+      EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"holiday.bin.damaged"});
+      EXPECT_EQ(r.outcomes[0].damaged, out.File("holiday.bin.damaged"));
+      EXPECT_EQ(DifferingBytes(ReadFile(r.outcomes[0].damaged), data), 1u);
     }
   }
 }
@@ -266,8 +280,83 @@ TEST(PartCollectorTest, YencPartWithBadCrcIsNamed) {
     EXPECT_EQ(r.outcomes[0].problems, c.problems);
     if (c.problems.empty()) {
       EXPECT_TRUE(ReadFile(r.outcomes[0].path) == data);
+      EXPECT_EQ(r.outcomes[0].damaged, "");
+    } else {
+      EXPECT_EQ(r.outcomes[0].path, "");
+      EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"holiday.bin.damaged"});
+      EXPECT_EQ(DifferingBytes(ReadFile(r.outcomes[0].damaged), data), 1u);
+    }
+  }
+}
+
+// One name and size posted twice, and copies of a part: the postings are told apart by their
+// CRCs, and a copy is taken when the whole file's CRC holds with it.
+TEST(PartCollectorTest, YencRepostsAndCopiesAreToldApartByTheirCrcs) {
+  const std::string a = Bytes(9000, 31), b = Bytes(9000, 32);
+  const std::vector<std::string> pa = MakeParts(Kind::kYenc, "holiday.bin", a);
+  const std::vector<std::string> pb = MakeParts(Kind::kYenc, "holiday.bin", b);
+  auto without_part_crc = [](std::string s) { return s.erase(s.find(" pcrc32="), 16); };
+  auto changed = [](std::string s) {
+    const std::size_t at = s.find("\r\n", s.find("=ypart")) + 10;
+    s[at] = s[at] == 'a' ? 'b' : 'a';
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> given;
+    std::vector<std::string> written;  // the postings' bytes, in the order of their first parts
+  };
+  std::vector<std::string> after = pa, interleaved, copies;
+  after.insert(after.end(), pb.begin(), pb.end());
+  for (std::size_t k = 0; k < pa.size(); ++k) {
+    interleaved.push_back(pb[k]);
+    interleaved.push_back(pa[k]);
+    copies.push_back(without_part_crc(pa[k]));
+    if (k == 2) copies.insert(copies.end() - 1, changed(copies.back()));  // damaged copy first
+  }
+  const Case cases[] = {
+      {"re-posted after the first", after, {a, b}},
+      {"re-posted, interleaved", interleaved, {b, a}},
+      {"the same posting twice", {pa[0], pa[1], pa[2], pa[3], pa[4], pa[2], pa[0]}, {a}},
+      {"a copy without part CRCs, damaged first", copies, {a}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir in, out;
+    const Collected r = Collect(in, out.path(), c.given);
+    ASSERT_EQ(r.outcomes.size(), c.written.size());
+    for (std::size_t i = 0; i < c.written.size(); ++i) {
+      EXPECT_TRUE(r.outcomes[i].problems.empty()) << r.outcomes[i].problems.front();
+      EXPECT_TRUE(ReadFile(r.outcomes[i].path) == c.written[i]) << i;
+    }
+    if (c.written.size() == 2) {
+      EXPECT_EQ(r.outcomes[0].path, out.File("holiday.bin"));
+      EXPECT_EQ(r.outcomes[1].path, out.File("holiday(2).bin"));
+      EXPECT_EQ(r.outcomes[1].inputs.size(), pa.size());
+    }
+  }
+}
+
+// What there is of a posting with a part missing is kept when asked for, the gap as zeros.
+TEST(PartCollectorTest, YencPostingWithAPartMissingIsKeptWhenAskedFor) {
+  const std::string data = Bytes(9000, 33);
+  std::vector<std::string> parts = MakeParts(Kind::kYenc, "holiday.bin", data);
+  parts.erase(parts.begin() + 2);
+  std::string holed = data;
+  std::fill(holed.begin() + 3600, holed.begin() + 5400, '\0');
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    TempDir in, out;
+    const Collected r = Collect(in, out.path(), parts, keep);
+    ASSERT_EQ(r.outcomes.size(), 1u);
+    EXPECT_EQ(r.outcomes[0].problems, std::vector<std::string>{"holiday.bin: part 3 of 5 missing"});
+    EXPECT_EQ(r.outcomes[0].path, "");
+    if (keep) {
+      EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"holiday.bin.damaged"});
+      EXPECT_TRUE(ReadFile(r.outcomes[0].damaged) == holed);
     } else {
       EXPECT_TRUE(DirNames(out.path()).empty());
+      EXPECT_EQ(r.outcomes[0].damaged, "");
     }
   }
 }
@@ -283,7 +372,8 @@ TEST(PartCollectorTest, YencFileCrcIsChecked) {
   const Collected r = Collect(in, out.path(), parts);
   ASSERT_EQ(r.outcomes.size(), 1u);
   EXPECT_EQ(r.outcomes[0].problems, std::vector<std::string>{"x.bin: CRC error"});
-  EXPECT_TRUE(DirNames(out.path()).empty());
+  EXPECT_EQ(DirNames(out.path()), std::vector<std::string>{"x.bin.damaged"});
+  EXPECT_TRUE(ReadFile(r.outcomes[0].damaged) == data);  // only the declared CRC was changed
 }
 
 // Postings of all kinds mixed with ordinary messages; a part of another posting among them.

@@ -174,6 +174,18 @@ TEST(Crc32Test, TheFoldedFormGivesTheTablesValueAtEveryLengthAndOffset) {
   }
 }
 
+// Two pieces' CRCs give the CRC of the two joined, at every cut of the data.
+TEST(Crc32Test, CombinedCrcsAreTheCrcOfTheJoinedPieces) {
+  const std::string data = testing::Pattern(3000, 5);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  const std::uint32_t whole = Crc32(0, bytes, data.size());
+  for (std::size_t cut : {0u, 1u, 2u, 7u, 8u, 255u, 256u, 1000u, 2999u, 3000u}) {
+    const std::uint32_t a = Crc32(0, bytes, cut);
+    const std::uint32_t b = Crc32(0, bytes + cut, data.size() - cut);
+    EXPECT_EQ(Crc32Combine(a, b, data.size() - cut), whole) << cut;
+  }
+}
+
 TEST(YencTrailerTest, FindsTheFirstLineStartTrailerAcrossBlockEnds) {
   TempDir dir;
   for (std::size_t at : {std::size_t{10}, (std::size_t{1} << 20) - 2, (std::size_t{1} << 20) + 1}) {

@@ -37,7 +37,7 @@ OtherProgramsWindow::OtherProgramsWindow(QWidget* parent) : QDialog(parent) {
           "lists and unpacks "
           "PICS files, from a terminal or a "
           "script:</p>"
-          "<pre>mimkelv-cli decode [-d DIR] [--by-message] FILE...\n"
+          "<pre>mimkelv-cli decode [-d DIR] [--by-message] [--keep-partial] FILE...\n"
           "mimkelv-cli encode --uue|--mime|--binhex|--xxe|--yenc [-o OUT] FILE\n"
           "mimkelv-cli merge [--yenc] -o OUT PART...\n"
           "mimkelv-cli zip list|add|extract|delete ...\n"

@@ -1,12 +1,14 @@
-// What the finishing of every kind of split posting shares: its problem lines, and taking a free
-// name for the file it wrote.
+// What the finishing of every kind of split posting shares: where it goes, its progress, its
+// problem lines, and taking a free name for the file it wrote.
+#include "decode/posting_kind.h"
+
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "decode/decode_texts.h"
-#include "decode/part_collector_state.h"
 
 namespace mimkelv {
 namespace part_collector_internal {
@@ -15,6 +17,19 @@ namespace {
 constexpr int kNameAttempts = 1000;
 
 }  // namespace
+
+std::string FinishContext::OutDir(const Place& first) const {
+  if (!out_dir_.empty()) return out_dir_;
+  std::error_code ec;
+  const auto abs = std::filesystem::absolute(first.path, ec);
+  const std::string dir = SplitPath(ec ? first.path : abs.lexically_normal().string()).dir;
+  return dir.empty() ? std::string(".") : dir;
+}
+
+void FinishContext::Advance(const Place& at) {
+  done_ += at.end - at.begin;
+  if (progress_) progress_(done_, total_);
+}
 
 std::string Missing(const std::string& name, std::uint64_t n, std::optional<std::uint64_t> m) {
   std::string t = name + decode_texts::kPartWord + std::to_string(n);

@@ -1,10 +1,11 @@
-// Finishing MIME message/partial postings: the parts of one id in number order, rebuilt into the
-// message they were cut from.
+#include "decode/mime_partial_postings.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "base/atomic_file.h"
 #include "base/byte_source.h"
@@ -14,19 +15,9 @@
 #include "decenc/mime_headers.h"
 #include "decenc/names.h"
 #include "decode/decode_texts.h"
-#include "decode/part_collector_state.h"
+#include "decode/part_numbers.h"
 
-namespace mimkelv {
-
-using part_collector_internal::kBlock;
-using part_collector_internal::kMaxReported;
-using part_collector_internal::kTail;
-using part_collector_internal::Lines;
-using part_collector_internal::MimePart;
-using part_collector_internal::Missing;
-using part_collector_internal::Place;
-using part_collector_internal::SubjectKey;
-
+namespace mimkelv::part_collector_internal {
 namespace {
 
 // Copies bytes [from, to) of a message into out.
@@ -116,19 +107,103 @@ std::string DeclaredName(ByteSource& msg, std::uint64_t from) {
   return field.empty() ? std::string() : take();
 }
 
+// The parts of one id, in the order their first parts came.
+std::vector<std::pair<std::string, std::vector<MimePart*>>> Group(std::vector<MimePart>& parts) {
+  std::map<std::string, std::size_t> index;
+  std::vector<std::pair<std::string, std::vector<MimePart*>>> out;
+  for (MimePart& p : parts) {
+    const auto [it, fresh] = index.emplace(p.id, out.size());
+    if (fresh) out.emplace_back(p.id, std::vector<MimePart*>{});
+    out[it->second].second.push_back(&p);
+  }
+  return out;
+}
+
+// The posting's name: the file its first part declares, else its subject, else its id.
+std::string NameOf(const std::vector<MimePart*>& parts, const std::string& id) {
+  std::string name;
+  const MimePart& front = *parts.front();
+  if (front.number == 1) {
+    FileSource file(front.at.path);
+    if (file.ok()) {
+      SliceSource msg(file, front.at.begin, front.at.end);
+      name = decenc::PlainName(DeclaredName(msg, front.body));
+    }
+  }
+  if (name.empty()) name = SubjectKey(front.subject);
+  if (name.empty()) name = id;
+  return name;
+}
+
+// The outer headers of the first part but its own content fields, then the enclosed message's
+// content fields, then the bodies in order.
+bool WriteRebuilt(FinishContext& context, const std::vector<MimePart*>& parts,
+                  AtomicFileWriter& file) {
+  const MimePart& one = *parts.front();
+  FileSource in(one.at.path);
+  if (!in.ok()) return false;
+  SliceSource msg(in, one.at.begin, one.at.end);
+  const RawHeaders outer = ReadRawHeaders(msg, 0);
+  const RawHeaders inner = ReadRawHeaders(msg, one.body);
+  bool ok = true;
+  for (const auto& [lower, raw] : outer.fields)
+    if (!IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
+  for (const auto& [lower, raw] : inner.fields)
+    if (IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
+  ok = ok && file.Write(std::string_view("\n"));
+  ok = ok && CopyRange(one.at, inner.end, one.at.end - one.at.begin, file);
+  context.Advance(one.at);
+  for (std::size_t i = 1; ok && i < parts.size(); ++i) {
+    ok = CopyRange(parts[i]->at, parts[i]->body, parts[i]->at.end - parts[i]->at.begin, file);
+    context.Advance(parts[i]->at);
+  }
+  return ok;
+}
+
 }  // namespace
 
-// message/partial: the parts of one id in number order; the message rebuilt as its first part's
-// headers say, to be decoded as any message is.
-void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>>& out) {
-  std::map<std::string, std::vector<MimePart*>> postings;
-  std::vector<std::string> order;
-  for (MimePart& p : mime) {
-    if (!postings.count(p.id)) order.push_back(p.id);
-    postings[p.id].push_back(&p);
-  }
-  for (const std::string& id : order) {
-    std::vector<MimePart*>& parts = postings[id];
+std::string MimePartialPostings::Rebuild(FinishContext& context,
+                                         const std::vector<MimePart*>& parts) {
+  const Place& first = parts.front()->at;
+  // The rebuilt messages wait in one hidden folder (made by the first of them).
+  if (made_messages_ == 0 && context.CollectorDir().empty())
+    work_.SetDirectory(context.OutDir(first));
+  const std::string& dir = work_.Path();
+  AtomicFileWriter file(JoinPath(dir.empty() ? context.OutDir(first) : dir,
+                                 "partial-" + std::to_string(++made_messages_) + ".eml"));
+  const bool ok = !dir.empty() && file.ok() && WriteRebuilt(context, parts, file);
+  if (ok && file.Commit(Overwrite::kNever) == CommitResult::kDone) return file.target();
+  return {};
+}
+
+Offer MimePartialPostings::OfferPart(const OfferedMessage& m) {
+  const auto partial = decenc::ParseMessagePartial(m.content_type);
+  if (!partial) return m.content_type.value == "message/partial" ? Offer::kNoPart : Offer::kNotMine;
+  MimePart p;
+  p.at = m.at;
+  p.number = partial->number;
+  p.total = partial->total;
+  p.body = m.body;
+  p.subject = m.subject;
+  p.id = partial->id;
+  parts_.push_back(std::move(p));
+  return Offer::kTaken;
+}
+
+void MimePartialPostings::ForEachPlace(const std::function<void(const Place&)>& visit) const {
+  for (const MimePart& p : parts_) visit(p.at);
+}
+
+void MimePartialPostings::KeepPostingsOf(int file) {
+  std::set<std::string> ids;
+  for (const MimePart& p : parts_)
+    if (p.at.file == file) ids.insert(p.id);
+  std::erase_if(parts_, [&](const MimePart& p) { return !ids.count(p.id); });
+}
+
+void MimePartialPostings::Finish(FinishContext& context, OrderedOutcomes& out) {
+  for (auto& [id, parts] : Group(parts_)) {
+    const int first_added = parts.front()->at.added;
     std::stable_sort(parts.begin(), parts.end(),
                      [](const MimePart* a, const MimePart* b) { return a->number < b->number; });
     // The same part twice is used once.
@@ -138,70 +213,25 @@ void PartCollector::State::FinishMime(std::vector<std::pair<int, PostingOutcome>
         parts.end());
     PostingOutcome o;
     o.kind = SplitKind::kMimePartial;
-    const int first_added =
-        std::min_element(parts.begin(), parts.end(),
-                         [](auto* a, auto* b) { return a->at.added < b->at.added; })[0]
-            ->at.added;
     for (const MimePart* p : parts) o.inputs.push_back(p->at.path);
     std::optional<std::uint64_t> total;
-    for (const MimePart* p : parts)
-      if (p->total) total = std::max(total.value_or(0), *p->total);
-    if (parts.front()->number == 1) {
-      FileSource file(parts.front()->at.path);
-      if (file.ok()) {
-        SliceSource msg(file, parts.front()->at.begin, parts.front()->at.end);
-        o.name = decenc::PlainName(DeclaredName(msg, parts.front()->body));
-      }
-    }
-    if (o.name.empty()) o.name = SubjectKey(parts.front()->subject);
-    if (o.name.empty()) o.name = id;
     std::set<std::uint64_t> have;
-    for (const MimePart* p : parts) have.insert(p->number);
+    for (const MimePart* p : parts) {
+      if (p->total) total = std::max(total.value_or(0), *p->total);
+      have.insert(p->number);
+    }
+    o.name = NameOf(parts, id);
     const std::uint64_t last = total.value_or(parts.back()->number + 1);
     for (std::uint64_t n = 1; n <= last && o.problems.size() < kMaxReported; ++n) {
       if (!have.count(n)) o.problems.push_back(Missing(o.name, n, total));
     }
-    if (!o.problems.empty()) {
-      out.emplace_back(first_added, std::move(o));
-      continue;
-    }
-    // The rebuilt messages wait in one hidden folder (made by the first of them).
-    if (made_messages == 0 && out_dir.empty()) work.SetDirectory(OutDir(parts.front()->at));
-    const std::string& dir = work.Path();
-    bool ok = !dir.empty();
-    AtomicFileWriter file(JoinPath(dir.empty() ? OutDir(parts.front()->at) : dir,
-                                   "partial-" + std::to_string(++made_messages) + ".eml"));
-    ok = ok && file.ok();
-    if (ok) {
-      // The outer headers of the first part but its own content fields, then the enclosed
-      // message's content fields, then the bodies in order.
-      const MimePart& one = *parts.front();
-      FileSource in(one.at.path);
-      ok = in.ok();
-      if (ok) {
-        SliceSource msg(in, one.at.begin, one.at.end);
-        const RawHeaders outer = ReadRawHeaders(msg, 0);
-        const RawHeaders inner = ReadRawHeaders(msg, one.body);
-        for (const auto& [lower, raw] : outer.fields)
-          if (!IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
-        for (const auto& [lower, raw] : inner.fields)
-          if (IsEnclosedField(lower)) ok = ok && file.Write(raw + "\n");
-        ok = ok && file.Write(std::string_view("\n"));
-        ok = ok && CopyRange(one.at, inner.end, one.at.end - one.at.begin, file);
-        Advance(one.at);
-      }
-      for (std::size_t i = 1; ok && i < parts.size(); ++i) {
-        ok = CopyRange(parts[i]->at, parts[i]->body, parts[i]->at.end - parts[i]->at.begin, file);
-        Advance(parts[i]->at);
-      }
-    }
-    if (ok && file.Commit(Overwrite::kNever) == CommitResult::kDone) {
-      o.path = file.target();
-    } else {
-      o.problems.push_back(o.name + decode_texts::kPostingNotWritten);
+    if (o.problems.empty()) {
+      o.path = Rebuild(context, parts);
+      if (o.path.empty()) o.problems.push_back(o.name + decode_texts::kPostingNotWritten);
     }
     out.emplace_back(first_added, std::move(o));
   }
+  parts_.clear();
 }
 
-}  // namespace mimkelv
+}  // namespace mimkelv::part_collector_internal
