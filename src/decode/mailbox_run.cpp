@@ -21,6 +21,7 @@
 #include "decenc/mbox.h"
 #include "decenc/one_pass.h"
 #include "decode/decode_engine.h"
+#include "decode/decoded_file_warnings.h"
 #include "decode/part_collector.h"
 #include "decode/work_folder.h"
 
@@ -282,7 +283,12 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, b
     return p.status == decenc::DecodeStatus::kOk;
   });
   if (all_ok && !watch.yenc()) {
-    for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
+    for (const auto& p : pass->parts) {
+      o.files.emplace_back(p.work_path, p.attachment.name);
+      for (DecodeWarning& w : WarningsOfDecodedFile(p.attachment, p.attachment.name)) {
+        o.warnings.push_back(std::move(w));
+      }
+    }
     return o;
   }
   for (const auto& p : pass->parts) {
@@ -530,6 +536,12 @@ void MailboxDecode::Place(Outcome& o) {
     }
     ++written_;
     observer_.OnFileDecoded(placed);
+    // The warnings name the file as it was placed, under a free name perhaps.
+    for (DecodeWarning& w : o.warnings) {
+      if (w.file_name == SplitPath(work_path).name || w.file_name == name) {
+        w.file_name = SplitPath(placed).name;
+      }
+    }
   }
   for (const DecodeWarning& w : o.warnings) observer_.OnWarning(w);
   for (const Failure& f : o.failures) {

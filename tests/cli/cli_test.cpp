@@ -101,7 +101,7 @@ TEST(CliDecode, EveryDamagedAttachmentIsNamedAndGivesExitOneWhateverElseWasWritt
            "--b\nContent-Type: image/gif; name=\"bad.gif\"\nContent-Transfer-Encoding: "
            "base64\n\naGVs!!bG8=\n--b--\n",
        "good.gif",
-       {"bad.gif: damaged data (characters outside the encoding)"}},
+       {"bad.gif: damaged data (characters outside the encoding), kept as DIR/bad.gif.damaged"}},
       {"a cut-off one beside a good one",
        "Content-Type: multipart/mixed; boundary=b\n\n" + good_part +
            "--b\nContent-Type: text/plain\n\nbegin 644 cut.txt\n#86)C\n",
