@@ -280,7 +280,9 @@ TEST(DecodeRunDamage, WhatTheDecoderGotIsKeptListedAndTold) {
     WriteFile(dir.File("mail.mim"), c.mail);
     run.StartDecode(dir.File("mail.mim"));
     for (const auto& [name, bytes] : c.files) {
-      EXPECT_EQ(ReadFile(dir.File(name)), bytes) << c.what << ": " << name;
+      const std::string got = ReadFile(dir.File(name));
+      EXPECT_EQ(got.size(), bytes.size()) << c.what << ": " << name;
+      EXPECT_TRUE(got == bytes) << c.what << ": " << name;
     }
     for (const std::string& name : c.listed) {
       const bool listed = std::find(view.entries.begin(), view.entries.end(), name) !=
