@@ -30,8 +30,8 @@ class Base64Decoder {
   // the lines before it (ended by its line break: a line the input stops in was cut), not
   // inside a group of four. For data whose closing line is missing.
   bool EndsLikeWhole() const {
-    return padded_ || (!ended_in_group_ && last_line_ended_ && last_line_ > 0 &&
-                       last_line_ < longest_line_);
+    return padded_ ||
+           (!ended_in_group_ && last_line_ended_ && last_line_ > 0 && last_line_ < longest_line_);
   }
 
  private:

@@ -98,15 +98,6 @@ std::optional<std::string> Iconv(std::string_view bytes, const std::string& char
 
 }  // namespace
 
-bool IsKnownCharset(std::string_view charset) {
-  const std::string c = NormalCharset(charset);
-  if (c.empty()) return false;
-  const iconv_t cd = iconv_open("UTF-8", c.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(cd);
-  return true;
-}
-
 std::string GuessToUtf8(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return SingleByte(bytes, Cp1252);

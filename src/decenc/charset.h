@@ -13,9 +13,6 @@ namespace mimkelv::decenc {
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset,
                           bool* unknown = nullptr);
 
-// The converters know the charset (an RFC 2231 language after "*" aside).
-bool IsKnownCharset(std::string_view charset);
-
 // Bytes that carry no charset: UTF-8 when they are valid UTF-8, else Windows-1252.
 std::string GuessToUtf8(std::string_view bytes);
 

@@ -88,10 +88,14 @@ bool IsSeparatorDate(std::string_view rest) {
 // Field names that a mail's header has and prose hardly begins a line with.
 bool IsMailFieldName(std::string_view line) {
   static constexpr std::string_view kNames[] = {
-      "from",     "to",          "cc",           "subject",      "date",        "message-id",
-      "received", "return-path", "reply-to",     "sender",       "mime-version", "content-type",
-      "status",   "delivered-to", "in-reply-to", "references",   "newsgroups",  "path",
-      "organization", "user-agent", "content-transfer-encoding", "envelope-to", "lines"};
+      "from",         "to",           "cc",
+      "subject",      "date",         "message-id",
+      "received",     "return-path",  "reply-to",
+      "sender",       "mime-version", "content-type",
+      "status",       "delivered-to", "in-reply-to",
+      "references",   "newsgroups",   "path",
+      "organization", "user-agent",   "content-transfer-encoding",
+      "envelope-to",  "lines"};
   const std::string name = ToLowerAscii(line.substr(0, line.find(':')));
   if (StartsWith(name, "x-")) return true;
   for (std::string_view n : kNames) {

@@ -285,7 +285,8 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, b
   if (all_ok && !watch.yenc()) {
     for (const auto& p : pass->parts) {
       o.files.emplace_back(p.work_path, p.attachment.name);
-      for (DecodeWarning& w : WarningsOfDecodedFile(p.attachment, p.attachment.name)) {
+      // Named by the work file until it is placed.
+      for (DecodeWarning& w : WarningsOfDecodedFile(p.attachment, SplitPath(p.work_path).name)) {
         o.warnings.push_back(std::move(w));
       }
     }
@@ -536,11 +537,9 @@ void MailboxDecode::Place(Outcome& o) {
     }
     ++written_;
     observer_.OnFileDecoded(placed);
-    // The warnings name the file as it was placed, under a free name perhaps.
+    // A warning names its file by the work file's name (unique in the message) until now.
     for (DecodeWarning& w : o.warnings) {
-      if (w.file_name == SplitPath(work_path).name || w.file_name == name) {
-        w.file_name = SplitPath(placed).name;
-      }
+      if (w.file_name == SplitPath(work_path).name) w.file_name = SplitPath(placed).name;
     }
   }
   for (const DecodeWarning& w : o.warnings) observer_.OnWarning(w);

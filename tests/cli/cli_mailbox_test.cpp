@@ -167,6 +167,15 @@ TEST(CliMailbox, Kinds) {
        {{"a.txt", "1"}, {"c.bin", "hello"}},
        0,
        ": c.bin: no close delimiter, the data looks complete\n"},
+      {"the same, the file taking a free name: the warning names it so",
+       kSep + "Subject: open\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+              "Content-Type: application/octet-stream; name=c.bin\n"
+              "Content-Transfer-Encoding: base64\n\nb25l\n--b\n"
+              "Content-Type: application/octet-stream; name=c.bin\n"
+              "Content-Transfer-Encoding: base64\n\naGVsbG8=\n",
+       {{"c(2).bin", "hello"}, {"c.bin", "one"}},
+       0,
+       ": c(2).bin: no close delimiter, the data looks complete\n"},
       {"a split posting whose parts are messages of one mbox",
        kSep + UuParts("parts.bin", Sample(5000), 3)[0] + "\n" + kSep +
            UuParts("parts.bin", Sample(5000), 3)[1] + "\n" + kSep +

@@ -108,7 +108,8 @@ TEST(MboxReader, Messages) {
        sep + "Subject: p\n\nhi\n\nFrom the desk of Anna,\nwho writes.\n\n"
              "From my notes:\nItem: one\n",
        {{"Subject: p\n\nhi\n\nFrom the desk of Anna,\nwho writes.\n\nFrom my notes:\n"
-         "Item: one\n", "p"}}},
+         "Item: one\n",
+         "p"}}},
       {"a From line without a date not after an empty line",
        sep + "Subject: q\n\nhi\nFrom nobody\nSubject: r\n\nx\n",
        {{"Subject: q\n\nhi\nFrom nobody\nSubject: r\n\nx\n", "q"}}},

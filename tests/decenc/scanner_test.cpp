@@ -103,7 +103,8 @@ std::vector<StructureCase> StructureCases() {
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
        "name=a.zip\n"
        "Content-Transfer-Encoding: base64\n\n" +
-           kHello64 + "\n--b\nContent-Type: application/zip; name=b.zip\n"
+           kHello64 +
+           "\n--b\nContent-Type: application/zip; name=b.zip\n"
            "Content-Transfer-Encoding: base64\n\naGVsbG8gd29y\naGVsbG8g\n",
        {{"a.zip", "hello world"}, {"b.zip", "hello worhello "}}},
       {"quoted-printable, 8bit and unnamed non-text parts",

@@ -150,8 +150,7 @@ TEST(CliDecodeTest, ACutOffOrMismatchedFileIsKeptOnlyUnderANameThatSaysSo) {
        "checksum mismatch", data, "CRC error in holiday.bin"},
       // Cut after a full line (17 of 57 bytes): no padding, no short last line.
       {"multipart without its closing boundary",
-       Multipart({Base64Part("holiday.bin", testing::Base64Lines(data.substr(0, 969), 76))},
-                 false),
+       Multipart({Base64Part("holiday.bin", testing::Base64Lines(data.substr(0, 969), 76))}, false),
        "the data is incomplete", data.substr(0, 969), ""},
   };
   for (const Case& c : cases) {

@@ -246,7 +246,8 @@ TEST(DecodeRunDamage, WhatTheDecoderGotIsKeptListedAndTold) {
   a3_lines.replace(300 * 78, 76, std::string(76, '!'));  // one line of characters outside
   three.insert(three.rfind("--XX--"),
                "--XX\r\nContent-Type: application/octet-stream; name=\"a3.bin\"\r\n"
-               "Content-Transfer-Encoding: base64\r\n\r\n" + a3_lines + "\r\n");
+               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                   a3_lines + "\r\n");
   const std::string whole = testing::Pattern(1000, 4);  // its base64 ends "==" on a short line
   std::string open = TwoParts("a1.bin", a1, "whole.bin", whole);
   open.resize(open.rfind("--XX--"));
@@ -258,10 +259,14 @@ TEST(DecodeRunDamage, WhatTheDecoderGotIsKeptListedAndTold) {
     std::map<std::string, std::string> files;
   };
   const Case cases[] = {
-      {"76 characters outside base64", three, {"a3.bin.damaged"},
+      {"76 characters outside base64",
+       three,
+       {"a3.bin.damaged"},
        std::string(decode_texts::kDamagedError) + "a3.bin",
        {{"a1.bin", a1}, {"a2.bin", a2}, {"a3.bin.damaged", a3.substr(0, 300 * 57)}}},
-      {"the close delimiter missing after padding", open, {"a1.bin", "whole.bin"},
+      {"the close delimiter missing after padding",
+       open,
+       {"a1.bin", "whole.bin"},
        std::string("whole.bin") + decode_texts::kCloseDelimiterMissing,
        {{"a1.bin", a1}, {"whole.bin", whole}}},
   };
@@ -285,10 +290,10 @@ TEST(DecodeRunDamage, WhatTheDecoderGotIsKeptListedAndTold) {
       EXPECT_TRUE(got == bytes) << c.what << ": " << name;
     }
     for (const std::string& name : c.listed) {
-      const bool listed = std::find(view.entries.begin(), view.entries.end(), name) !=
-                              view.entries.end() ||
-                          std::any_of(dialogs.messages.begin(), dialogs.messages.end(),
-                                      [&](const auto& m) { return m.text == name; });
+      const bool listed =
+          std::find(view.entries.begin(), view.entries.end(), name) != view.entries.end() ||
+          std::any_of(dialogs.messages.begin(), dialogs.messages.end(),
+                      [&](const auto& m) { return m.text == name; });
       EXPECT_TRUE(listed) << c.what << ": " << name;
     }
     EXPECT_EQ(main.status_line, c.status_line) << c.what;
