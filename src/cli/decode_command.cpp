@@ -4,6 +4,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/regular_file.h"
 #include "cli/command_run.h"
 #include "decode/cli_decode.h"
 #include "decode/part_collector.h"
@@ -131,6 +132,11 @@ int Decode(const ParsedArgs& args, CommandIo& io, ConsoleProgress& progress) {
   parts.SetKeepPartial(args.Has("--keep-partial"));
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string& file = files[k];
+    if (IsSpecialFile(file)) {
+      io.err << file << ": " << kNotARegularFile << "\n";
+      error = true;
+      continue;
+    }
     // A mailbox's messages are parts one by one, never the mailbox as a whole.
     const bool messages = IsDirectory(file) || IsMailboxFile(file);
     if (!messages && parts.Add(file)) continue;

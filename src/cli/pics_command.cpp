@@ -5,6 +5,7 @@
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/regular_file.h"
 #include "base/text.h"
 #include "cli/command_run.h"
 #include "cli/pics_progress.h"
@@ -104,6 +105,10 @@ int Pack(const PicsArgs& p, CommandIo& io, ConsoleProgress& shown, PictureLoader
   }
   std::vector<PicsWriteInput> inputs;
   for (const std::string& path : p.operands) {
+    if (IsSpecialFile(path)) {
+      io.err << path << ": " << kNotARegularFile << "\n";
+      return kExitError;
+    }
     if (!FileExists(path) || IsDirectory(path)) {
       io.err << path << ": cannot be read\n";
       return kExitError;
@@ -182,6 +187,10 @@ int RunPics(const std::vector<std::string>& args, CommandIo& io, PictureLoaderSo
   return RunByTable("pics", PicsTable(), args, io,
                     [&](const ParsedArgs& a, CommandIo& io, ConsoleProgress& progress) {
                       const PicsArgs p = ArgsOf(a);
+                      if (p.action != "pack" && IsSpecialFile(p.operands[0])) {
+                        io.err << p.operands[0] << ": " << kNotARegularFile << "\n";
+                        return kExitError;
+                      }
                       if (p.action == "pack") return Pack(p, io, progress, load);
                       if (p.action == "list") return List(p.operands[0], io);
                       return Unpack(p, io, progress);

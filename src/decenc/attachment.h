@@ -26,9 +26,11 @@ struct Attachment {
   std::string declared_name;  // as declared, in UTF-8; outside input, never a path to use
   std::string name;           // the plain file name to save under
   std::string content_type;   // MIME type; empty outside MIME
+  std::string name_charset;   // a charset the declared name named but that is unknown here
   std::uint64_t begin = 0;    // the encoded data: bytes [begin, end) of the file
   std::uint64_t end = 0;
   bool terminated = true;   // the block's closing line was found
+  bool input_cut = false;   // the input ended before its size: not terminated, whatever it holds
   bool executable = false;  // a "begin" line's mode lets its owner or others run the file
 };
 

@@ -137,13 +137,20 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
     if (fast && line_start_ && end - p >= 78 &&
         (p[76] == '\n' || (p[76] == '\r' && p[77] == '\n'))) {
       if (staged_ > 0 && !Process(sink)) return false;
+      const char* before = p;
       if (quad_size_ == 0 && !padded_ && !FastLines(p, end, sink)) return false;
+      if (p != before) {
+        last_line_ = 76;
+        last_line_ended_ = true;
+        longest_line_ = std::max<std::size_t>(longest_line_, 76);
+      }
       if (p >= end) break;
     }
     // One line (without its line break) into the stage.
     const char* nl =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* line_end = nl ? nl : end;
+    line_chars_ += static_cast<std::size_t>(line_end - p);
     while (p < line_end) {
       std::size_t take = static_cast<std::size_t>(line_end - p);
       if (take > stage_.size() - staged_) take = stage_.size() - staged_;
@@ -155,8 +162,12 @@ bool Base64Decoder::Feed(const char* data, std::size_t size, ByteSink& sink) {
     line_start_ = nl != nullptr;
     if (nl) {
       // A CR before the LF is white space; drop it here so runs stay clean.
-      if (staged_ > 0 && stage_[staged_ - 1] == '\r') --staged_;
+      if (staged_ > 0 && stage_[staged_ - 1] == '\r') {
+        --staged_;
+        if (line_chars_ > 0) --line_chars_;
+      }
       p = nl + 1;
+      EndLine(true);
     }
   }
   return Process(sink);
@@ -208,9 +219,20 @@ bool Base64Decoder::Process(ByteSink& sink) {
   return status_ == DecodeStatus::kOk;
 }
 
+void Base64Decoder::EndLine(bool ended) {
+  if (line_chars_ > 0) {
+    last_line_ = line_chars_;
+    last_line_ended_ = ended;
+    longest_line_ = std::max(longest_line_, line_chars_);
+  }
+  line_chars_ = 0;
+}
+
 DecodeStatus Base64Decoder::Finish(ByteSink& sink) {
   if (status_ != DecodeStatus::kOk) return status_;
   if (staged_ > 0 && !Process(sink)) return status_;
+  EndLine(false);
+  ended_in_group_ = quad_size_ != 0;
   if (quad_size_ == 1) {
     status_ = DecodeStatus::kTruncated;
   } else if (quad_size_ > 1) {

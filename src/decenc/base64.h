@@ -26,10 +26,18 @@ class Base64Decoder {
   // Ends the data: flushes a final group that lacked its padding.
   DecodeStatus Finish(ByteSink& sink);
   DecodeStatus status() const { return status_; }
+  // After Finish: the data ended as whole data ends, with "=" padding or on a line shorter than
+  // the lines before it (ended by its line break: a line the input stops in was cut), not
+  // inside a group of four. For data whose closing line is missing.
+  bool EndsLikeWhole() const {
+    return padded_ ||
+           (!ended_in_group_ && last_line_ended_ && last_line_ > 0 && last_line_ < longest_line_);
+  }
 
  private:
   bool Process(ByteSink& sink);
   bool FastLines(const char*& p, const char* end, ByteSink& sink);
+  void EndLine(bool ended);
   const DecencKernels* kernels_;  // the kernel level's, when the decoder was made
   bool line_start_ = true;
   std::vector<char> stage_;
@@ -38,6 +46,11 @@ class Base64Decoder {
   std::uint8_t quad_[4] = {};
   int quad_size_ = 0;
   bool padded_ = false;
+  bool ended_in_group_ = false;
+  std::size_t line_chars_ = 0;    // of the line being read
+  std::size_t last_line_ = 0;     // characters of the last line that was not empty
+  bool last_line_ended_ = false;  // and its line break came
+  std::size_t longest_line_ = 0;
   DecodeStatus status_ = DecodeStatus::kOk;
 };
 

@@ -1,6 +1,10 @@
 #include "decenc/charset.h"
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include "base/text.h"
 
@@ -57,6 +61,41 @@ std::string NormalCharset(std::string_view charset) {
   return c;
 }
 
+// Any other charset through the C library's converters; nullopt when it knows no such charset
+// or the bytes are not text in it.
+std::optional<std::string> Iconv(std::string_view bytes, const std::string& charset) {
+  if (charset.empty()) return std::nullopt;
+  const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in(bytes);
+  std::string out(bytes.size() * 4 + 16, '\0');
+  char* in_p = in.data();
+  std::size_t in_left = in.size();
+  char* out_p = out.data();
+  std::size_t out_left = out.size();
+  bool ok = true;
+  while (in_left > 0 && ok) {
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1)) {
+      if (errno == E2BIG) {
+        const std::size_t used = out.size() - out_left;
+        out.resize(out.size() * 2);
+        out_p = out.data() + used;
+        out_left = out.size() - used;
+      } else {
+        ok = false;
+      }
+    }
+  }
+  // The shift back to the initial state (ISO-2022-JP).
+  if (ok && iconv(cd, nullptr, nullptr, &out_p, &out_left) == static_cast<std::size_t>(-1)) {
+    ok = false;
+  }
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
 }  // namespace
 
 std::string GuessToUtf8(std::string_view bytes) {
@@ -64,8 +103,9 @@ std::string GuessToUtf8(std::string_view bytes) {
   return SingleByte(bytes, Cp1252);
 }
 
-std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
+std::string CharsetToUtf8(std::string_view bytes, std::string_view charset, bool* unknown) {
   const std::string c = NormalCharset(charset);
+  if (unknown) *unknown = false;
   if (c == "utf-8" || c == "utf8" || c == "us-ascii" || c == "ascii") {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     // Mislabelled text: keep valid sequences, read stray bytes as Windows-1252.
@@ -87,6 +127,8 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
   if (c == "iso-8859-15" || c == "iso8859-15" || c == "latin-9" || c == "latin9")
     return SingleByte(bytes, Latin9);
   if (c == "windows-1252" || c == "cp1252" || c == "x-cp1252") return SingleByte(bytes, Cp1252);
+  if (auto text = Iconv(bytes, c); text && IsValidUtf8(*text)) return *text;
+  if (unknown && !c.empty()) *unknown = true;
   return GuessToUtf8(bytes);
 }
 

@@ -61,6 +61,11 @@ std::unique_ptr<AttachmentDecoder> Make(Decoder decoder, FinishFn finish) {
 std::unique_ptr<AttachmentDecoder> MakeAttachmentDecoder(const Attachment& attachment) {
   switch (attachment.encoding) {
     case Encoding::kBase64:
+      return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment& a, ByteSink& sink) {
+        // Padding or a short last line: the data is whole, only the close delimiter is missing.
+        const DecodeStatus s = d.Finish(sink);
+        return d.EndsLikeWhole() && !a.input_cut ? s : CutOffWhenUnterminated(s, a);
+      });
     case Encoding::kUueBase64:
       return Make(Base64Decoder(), [](Base64Decoder& d, const Attachment& a, ByteSink& sink) {
         return CutOffWhenUnterminated(d.Finish(sink), a);

@@ -63,16 +63,49 @@ bool IsZone(std::string_view w) {
          std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-// The date of a separator: "Thu Dec 20 11:00:00 2026", a zone before or after the year.
+constexpr std::string_view kDays = "montuewedthufrisatsun";
+constexpr std::string_view kMonths = "janfebmaraprmayjunjulaugsepoctnovdec";
+
+// The date of a separator: "Thu Dec 20 11:00:00 2026", a zone before or after the year; or the
+// form of a Date field, "Sat, 20 Dec 2026 10:00:00 +0000", as some writers put it there.
 bool IsSeparatorDate(std::string_view rest) {
-  if (!IsIn(Word(&rest), "montuewedthufrisatsun")) return false;
-  if (!IsIn(Word(&rest), "janfebmaraprmayjunjulaugsepoctnovdec")) return false;
+  std::string_view day = Word(&rest);
+  if (day.size() == 4 && day.back() == ',') {
+    day.remove_suffix(1);
+    if (!IsIn(day, kDays) || !AllDigits(Word(&rest), 1, 2)) return false;
+    if (!IsIn(Word(&rest), kMonths) || !AllDigits(Word(&rest), 4, 4)) return false;
+    return IsTime(Word(&rest));
+  }
+  if (!IsIn(day, kDays)) return false;
+  if (!IsIn(Word(&rest), kMonths)) return false;
   if (!AllDigits(Word(&rest), 1, 2)) return false;
   if (!IsTime(Word(&rest))) return false;
   std::string_view w = Word(&rest);
   if (IsZone(w)) w = Word(&rest);
   return AllDigits(w, 4, 4);
 }
+
+// Field names that a mail's header has and prose hardly begins a line with.
+bool IsMailFieldName(std::string_view line) {
+  static constexpr std::string_view kNames[] = {
+      "from",         "to",           "cc",
+      "subject",      "date",         "message-id",
+      "received",     "return-path",  "reply-to",
+      "sender",       "mime-version", "content-type",
+      "status",       "delivered-to", "in-reply-to",
+      "references",   "newsgroups",   "path",
+      "organization", "user-agent",   "content-transfer-encoding",
+      "envelope-to",  "lines"};
+  const std::string name = ToLowerAscii(line.substr(0, line.find(':')));
+  if (StartsWith(name, "x-")) return true;
+  for (std::string_view n : kNames) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+// How far a "From " line that carries no separator's date is looked past for a header block.
+constexpr std::size_t kHeaderLook = 4096;
 
 }  // namespace
 
@@ -87,10 +120,30 @@ bool IsMboxSeparator(std::string_view line) {
     if (close == std::string_view::npos) return false;
     rest.remove_prefix(close + 1);
     if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') Word(&rest);  // "@host"
+  } else if (line.size() > 5 && line[5] == ' ' && IsSeparatorDate(rest)) {
+    return true;  // an empty sender: "From  Mon Dec 20 10:00:00 2026"
   } else if (Word(&rest).empty()) {
     return false;
   }
   return IsSeparatorDate(rest);
+}
+
+bool HeaderBlockBegins(std::string_view text, bool whole) {
+  bool mail_field = false;
+  bool fields = false;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos && !whole) break;  // cut by the look
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || (fields && StartsWith(line, "From "))) break;
+    if (fields && (line.front() == ' ' || line.front() == '\t')) continue;
+    if (!IsHeaderFieldLine(line)) return false;
+    fields = true;
+    mail_field = mail_field || IsMailFieldName(line);
+  }
+  return mail_field;
 }
 
 void ReadSubjectAndDate(std::string_view head, std::string* subject, std::string* date) {
@@ -112,7 +165,30 @@ void ReadSubjectAndDate(std::string_view head, std::string* subject, std::string
 bool LooksLikeMbox(ByteSource& source) {
   LineReader reader(source, LineReaderOptions{.max_line = 4096});
   Line line;
-  return reader.Next(&line) && IsMboxSeparator(line.text);
+  if (!reader.Next(&line)) return false;
+  if (IsMboxSeparator(line.text)) return true;
+  return StartsWith(line.text, "From ") && HeaderBlockAt(source, line.next_offset);
+}
+
+bool HeaderBlockAt(ByteSource& source, std::uint64_t offset) {
+  std::array<char, kHeaderLook> look{};
+  const long long n = source.ReadAt(offset, look.data(), look.size());
+  if (n <= 0) return false;
+  return HeaderBlockBegins(std::string_view(look.data(), static_cast<std::size_t>(n)),
+                           static_cast<std::size_t>(n) < look.size());
+}
+
+bool MboxReader::SeparatorAt(const Line& line) const {
+  if (IsMboxSeparator(line.text)) return true;
+  if (!StartsWith(line.text, "From ")) return false;
+  // Any other "From " line separates when it follows an empty line and a header block follows.
+  std::array<char, 4> before{};
+  const bool after_empty =
+      (line.offset >= 2 && source_.ReadAt(line.offset - 2, before.data(), 2) == 2 &&
+       before[0] == '\n' && before[1] == '\n') ||
+      (line.offset >= 4 && source_.ReadAt(line.offset - 4, before.data(), 4) == 4 &&
+       std::string_view(before.data(), 4) == "\r\n\r\n");
+  return after_empty && HeaderBlockAt(source_, line.next_offset);
 }
 
 MboxReader::MboxReader(ByteSource& source)
@@ -144,7 +220,9 @@ bool MboxReader::ContentLengthFits(std::uint64_t end) const {
 bool MboxReader::Next(MboxMessage* m) {
   if (!started_) {
     started_ = true;
-    pending_ = reader_.Next(&line_) && IsMboxSeparator(line_.text);
+    pending_ = reader_.Next(&line_) &&
+               (IsMboxSeparator(line_.text) ||
+                (StartsWith(line_.text, "From ") && HeaderBlockAt(source_, line_.next_offset)));
     if (pending_) separator_.assign(line_.text);
   }
   if (!pending_) return false;
@@ -217,7 +295,7 @@ bool MboxReader::Next(MboxMessage* m) {
   bool found = false;
   auto look = [&](const Line& l) {
     const bool past = !counted || l.offset >= counted_end;
-    if (past && IsMboxSeparator(l.text)) {
+    if (past && SeparatorAt(l)) {
       separator_at = l.offset;
       found = true;
       return;

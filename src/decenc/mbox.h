@@ -14,11 +14,21 @@
 
 namespace mimkelv::decenc {
 
-// "From " followed by a sender (or "-") and a date as the mailbox writers put it:
-// weekday, month, day, time, year, a time zone before or after the year allowed.
+// "From " followed by a sender (or "-", or nothing) and a date as the mailbox writers put it:
+// weekday, month, day, time, year, a time zone before or after the year allowed; or a date
+// as a Date field writes it.
 bool IsMboxSeparator(std::string_view line);
 
-// The first line of source is a separator.
+// text begins with a mail's header block: field lines (and their folds) up to an empty line, a
+// "From " line or the end, one of them a field that mail headers carry. When whole is false text
+// was cut from a longer source, and its last unfinished line is not looked at.
+bool HeaderBlockBegins(std::string_view text, bool whole);
+
+// The same for the bytes of source from offset on (the first few KiB of them).
+bool HeaderBlockAt(ByteSource& source, std::uint64_t offset);
+
+// The first line of source is a separator: one with a date, or any "From " line followed by
+// a header block.
 bool LooksLikeMbox(ByteSource& source);
 
 struct MboxMessage {
@@ -46,6 +56,9 @@ class MboxReader {
 
  private:
   bool ContentLengthFits(std::uint64_t end) const;
+  // line separates messages: it has a separator's date, or it is a "From " line after an empty
+  // line with a header block after it.
+  bool SeparatorAt(const Line& line) const;
   ByteSource& source_;
   LineReader reader_;
   std::uint64_t count_ = 0;

@@ -108,13 +108,15 @@ struct Section {
 
 }  // namespace
 
-std::string DecodeEncodedWords(std::string_view s) {
+std::string DecodeEncodedWords(std::string_view s, std::string* unknown_charset) {
   std::string out;
   std::string plain;       // bytes outside encoded words, pending
   std::string word_bytes;  // bytes of adjacent words in one charset, pending
   std::string word_charset;
   auto flush_words = [&] {
-    if (!word_bytes.empty()) out += CharsetToUtf8(word_bytes, word_charset);
+    bool unknown = false;
+    if (!word_bytes.empty()) out += CharsetToUtf8(word_bytes, word_charset, &unknown);
+    if (unknown && unknown_charset) *unknown_charset = word_charset;
     word_bytes.clear();
   };
   std::size_t i = 0;
@@ -246,7 +248,11 @@ HeaderValue ParseHeaderValue(std::string_view raw) {
     section.value = std::move(value);
     extended[base].emplace(number, std::move(section));
   }
-  for (auto& [name, value] : plain) result.params[name] = DecodeEncodedWords(value);
+  for (auto& [name, value] : plain) {
+    std::string unknown;
+    result.params[name] = DecodeEncodedWords(value, &unknown);
+    if (!unknown.empty()) result.unknown_charsets[name] = unknown;
+  }
   for (auto& [name, sections] : extended) {
     std::string bytes;
     std::string charset;
@@ -264,7 +270,14 @@ HeaderValue ParseHeaderValue(std::string_view raw) {
       }
       bytes += section.encoded ? PercentDecode(v) : std::string(v);
     }
-    if (expected > 0) result.params[name] = CharsetToUtf8(bytes, charset);
+    if (expected == 0) continue;
+    bool unknown = false;
+    result.params[name] = CharsetToUtf8(bytes, charset, &unknown);
+    if (unknown) {
+      result.unknown_charsets[name] = charset;
+    } else {
+      result.unknown_charsets.erase(name);
+    }
   }
   return result;
 }

@@ -19,6 +19,8 @@ namespace mimkelv::decenc {
 struct HeaderValue {
   std::string value;                          // lower-cased, e.g. "multipart/mixed"
   std::map<std::string, std::string> params;  // lower-cased name -> UTF-8 value
+  // Charsets named in the parameters that could not be used (their bytes were guessed at).
+  std::map<std::string, std::string> unknown_charsets;  // lower-cased name -> the charset
   std::string Param(const std::string& name) const {
     const auto it = params.find(name);
     return it == params.end() ? std::string() : it->second;
@@ -73,6 +75,7 @@ std::optional<MessagePartial> ReadMessagePartial(ByteSource& message);
 
 // Decodes RFC 2047 encoded words (B and Q, adjacent words joined); other bytes are read as
 // GuessToUtf8 reads them.
-std::string DecodeEncodedWords(std::string_view text);
+// *unknown_charset, when given, receives a charset named there that could not be used.
+std::string DecodeEncodedWords(std::string_view text, std::string* unknown_charset = nullptr);
 
 }  // namespace mimkelv::decenc

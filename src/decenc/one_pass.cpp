@@ -110,7 +110,10 @@ class DecodingTap : public ScanTap {
   void Close(std::size_t index, const Attachment& a) {
     Outcome& o = outcomes_[index];
     o.status = decoder_ ? decoder_->Finish(a, *sink_) : DecodeStatus::kDamaged;
-    if (o.status == DecodeStatus::kOk || (keep_damaged_ && KeepsDamagedBytes(o.status))) {
+    // Data that broke off at a bad character keeps what came before it, when anything did.
+    const bool got_some = o.status != DecodeStatus::kDamaged || sink_->count > 0;
+    if (o.status == DecodeStatus::kOk ||
+        (keep_damaged_ && KeepsDamagedBytes(o.status) && got_some)) {
       o.work_path = out_.Commit(OutputFile::Place::kExact);
       if (o.work_path.empty()) o.status = DecodeStatus::kWriteError;
       o.size = sink_->count;
@@ -184,7 +187,7 @@ class DecodingTap : public ScanTap {
 
 bool KeepsDamagedBytes(DecodeStatus status) {
   return status == DecodeStatus::kTruncated || status == DecodeStatus::kBadCrc ||
-         status == DecodeStatus::kWrongSize;
+         status == DecodeStatus::kWrongSize || status == DecodeStatus::kDamaged;
 }
 
 bool HoldsNoText(Encoding encoding) {

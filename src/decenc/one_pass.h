@@ -55,7 +55,7 @@ struct PassResult {
 };
 
 // True for the outcomes whose bytes are worth keeping under a name that says they are damaged:
-// the data was cut off or fails its checksum, but what there is decoded.
+// the data was cut off, breaks off at damage or fails its checksum, but what there is decoded.
 bool KeepsDamagedBytes(DecodeStatus status);
 
 // Scans source and decodes what it finds into work_dir (an existing, private folder). nullopt

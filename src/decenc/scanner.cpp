@@ -260,8 +260,18 @@ void Scanner::EndHeaders(std::uint64_t body_start) {
     mode_ = Mode::kHeaders;
     return;
   }
+  // Only a header of a file kept elsewhere: there is nothing to decode in it.
+  if (ct.value == "message/external-body") {
+    body_ = Body::kIgnore;
+    return;
+  }
   std::string name = cd.Param("filename");
-  if (name.empty()) name = ct.Param("name");
+  const HeaderValue* named = &cd;
+  if (name.empty()) {
+    name = ct.Param("name");
+    named = &ct;
+  }
+  const auto unknown = named->unknown_charsets.find(named == &cd ? "filename" : "name");
   const bool attachment = !name.empty() || cd.value == "attachment" ||
                           !StartsWith(ct.value, "text/") || IsUuEncoding(cte);
   if (!attachment) {
@@ -271,6 +281,7 @@ void Scanner::EndHeaders(std::uint64_t body_start) {
   Attachment a;
   a.declared_name = name;
   a.content_type = ct.value;
+  if (unknown != named->unknown_charsets.end()) a.name_charset = unknown->second;
   a.begin = a.end = body_start;
   if (cte == "base64") {
     a.encoding = Encoding::kBase64;
@@ -454,7 +465,10 @@ void Scanner::BlockLine(const Line& line) {
 
 void Scanner::EndOfInput(bool cut) {
   // A part whose closing boundary never came, or any data the shrinking input cut short.
-  if (leaf_ >= 0 && (cut || !boundaries_.empty())) out_[leaf_].terminated = false;
+  if (leaf_ >= 0 && (cut || !boundaries_.empty())) {
+    out_[leaf_].terminated = false;
+    out_[leaf_].input_cut = cut;
+  }
   if (cut && block_ && block_->index >= 0) out_[block_->index].terminated = false;
 }
 

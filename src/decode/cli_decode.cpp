@@ -12,6 +12,14 @@
 namespace mimkelv {
 namespace {
 
+// Text from the mail, for a terminal: its control characters shown as "?".
+std::string ShownOnTerminal(std::string s) {
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return s;
+}
+
 std::string StemOf(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -53,6 +61,13 @@ class CliObserver : public DecodeObserver {
         r_.warnings.push_back("multipart parts nested deeper than " +
                               std::to_string(decenc::kMaxNesting) +
                               " levels: the inner ones were not decoded");
+        return;
+      case WarningKind::kUnknownNameCharset:
+        r_.warnings.push_back(w.file_name + decode_texts::kUnknownCharset1 +
+                              ShownOnTerminal(w.detail) + decode_texts::kUnknownCharset2);
+        return;
+      case WarningKind::kCloseDelimiterMissing:
+        r_.warnings.push_back(w.file_name + decode_texts::kCloseDelimiterMissing);
         return;
       case WarningKind::kInputShrank:
         r_.rest_undecoded = true;

@@ -13,6 +13,7 @@
 #include "decenc/mbox.h"
 #include "decenc/names.h"
 #include "decenc/one_pass.h"
+#include "decode/decoded_file_warnings.h"
 #include "decode/file_list.h"
 #include "decode/header_scan.h"
 #include "decode/mailbox_run.h"
@@ -495,6 +496,9 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
       known->placed = SplitPath(placed).name;
       output_names_.push_back(known->placed);
       observer_.OnFileDecoded(placed);
+      for (const DecodeWarning& w : WarningsOfDecodedFile(p.attachment, known->placed)) {
+        observer_.OnWarning(w);
+      }
       continue;
     }
     all_ok = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decenc/status.h"
@@ -67,11 +68,21 @@ enum class WarningKind {
   kTooManyAttachments,
   kNestedTooDeep,
   kInputShrank,  // the input grew shorter while it was read: its end was not decoded
+  // A MIME part whose close delimiter never came but whose data ends as whole data ends: it
+  // was written under its own name.
+  kCloseDelimiterMissing,
+  // The declared name named a charset that is unknown here: it was read as UTF-8 or, failing
+  // that, Windows-1252 (detail: the charset).
+  kUnknownNameCharset,
 };
 
 struct DecodeWarning {
+  DecodeWarning() = default;
+  DecodeWarning(WarningKind k, std::string name, std::string more = {})
+      : kind(k), file_name(std::move(name)), detail(std::move(more)) {}
   WarningKind kind = WarningKind::kYencCrcMismatch;
   std::string file_name;  // the decoded file the warning is about
+  std::string detail;
 };
 
 // New names that appeared in the output directory, in the order of its listing.

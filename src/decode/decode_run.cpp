@@ -165,6 +165,11 @@ void DecodeRun::OnWarning(const DecodeWarning& w) {
     main_.SetStatusLine(decode_texts::kCrcError + w.file_name);
   } else if (w.kind == WarningKind::kYencSizeMismatch) {
     main_.SetStatusLine(decode_texts::kSizeError + w.file_name);
+  } else if (w.kind == WarningKind::kCloseDelimiterMissing) {
+    main_.SetStatusLine(w.file_name + decode_texts::kCloseDelimiterMissing);
+  } else if (w.kind == WarningKind::kUnknownNameCharset) {
+    main_.SetStatusLine(w.file_name + decode_texts::kUnknownCharset1 + w.detail +
+                        decode_texts::kUnknownCharset2);
   }
 }
 
@@ -182,6 +187,8 @@ void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
     main_.SetStatusLine(decode_texts::kCrcError + name);
   } else if (why == decenc::DecodeStatus::kTruncated || why == decenc::DecodeStatus::kWrongSize) {
     main_.SetStatusLine(decode_texts::kSizeError + name);
+  } else if (why == decenc::DecodeStatus::kDamaged) {
+    main_.SetStatusLine(decode_texts::kDamagedError + name);
   }
 }
 

@@ -38,6 +38,13 @@ inline constexpr char kRenameFailed[] = "The file could not be renamed.";
 
 inline constexpr char kCrcError[] = "CRC error in ";
 inline constexpr char kSizeError[] = "Size error in ";
+inline constexpr char kDamagedError[] = "Damaged data in ";
+// "report.pdf: no close delimiter, the data looks complete"
+inline constexpr char kCloseDelimiterMissing[] = ": no close delimiter, the data looks complete";
+// "caf\xc3\xa9.txt: the charset x-mac-cyrillic of its name is unknown; read as UTF-8 or
+// Windows-1252"
+inline constexpr char kUnknownCharset1[] = ": the charset ";
+inline constexpr char kUnknownCharset2[] = " of its name is unknown; read as UTF-8 or Windows-1252";
 
 // Split postings: "holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 CRC error".
 inline constexpr char kPartWord[] = ": part ";

@@ -21,6 +21,7 @@
 #include "decenc/mbox.h"
 #include "decenc/one_pass.h"
 #include "decode/decode_engine.h"
+#include "decode/decoded_file_warnings.h"
 #include "decode/part_collector.h"
 #include "decode/work_folder.h"
 
@@ -282,7 +283,13 @@ Outcome DecodeJob(const Job& job, ByteSource* mbox, const std::string& folder, b
     return p.status == decenc::DecodeStatus::kOk;
   });
   if (all_ok && !watch.yenc()) {
-    for (const auto& p : pass->parts) o.files.emplace_back(p.work_path, p.attachment.name);
+    for (const auto& p : pass->parts) {
+      o.files.emplace_back(p.work_path, p.attachment.name);
+      // Named by the work file until it is placed.
+      for (DecodeWarning& w : WarningsOfDecodedFile(p.attachment, SplitPath(p.work_path).name)) {
+        o.warnings.push_back(std::move(w));
+      }
+    }
     return o;
   }
   for (const auto& p : pass->parts) {
@@ -530,6 +537,10 @@ void MailboxDecode::Place(Outcome& o) {
     }
     ++written_;
     observer_.OnFileDecoded(placed);
+    // A warning names its file by the work file's name (unique in the message) until now.
+    for (DecodeWarning& w : o.warnings) {
+      if (w.file_name == SplitPath(work_path).name) w.file_name = SplitPath(placed).name;
+    }
   }
   for (const DecodeWarning& w : o.warnings) observer_.OnWarning(w);
   for (const Failure& f : o.failures) {

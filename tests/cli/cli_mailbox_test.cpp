@@ -148,17 +148,34 @@ TEST(CliMailbox, Kinds) {
       {"a damaged message among good ones",
        kSep + Message("good", {{"a.txt", "1"}}) + "\n" + kSep + kDamaged + "\n" + kSep +
            Message("good too", {{"c.txt", "3"}}),
-       {{"a.txt", "1"}, {"c.txt", "3"}},
+       {{"a.txt", "1"}, {"c.txt", "3"}, {"x.gif.damaged", "hel"}},
        1,
        ": message 2 \"broken\": x.gif: damaged"},
       {"a message cut off before its closing boundary",
        kSep + Message("good", {{"a.txt", "1"}}) + "\n" + kSep +
            "Subject: cut\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
            "Content-Type: application/octet-stream; name=c.bin\n"
-           "Content-Transfer-Encoding: base64\n\naGVsbG8=\n",
-       {{"a.txt", "1"}, {"c.bin.damaged", "hello"}},
+           "Content-Transfer-Encoding: base64\n\naGVsbG8g\naGVsbG8g\n",
+       {{"a.txt", "1"}, {"c.bin.damaged", "hello hello "}},
        1,
        ": message 2 \"cut\": c.bin: "},
+      {"a message whose data ends in padding, only its closing boundary missing",
+       kSep + Message("good", {{"a.txt", "1"}}) + "\n" + kSep +
+           "Subject: open\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+           "Content-Type: application/octet-stream; name=c.bin\n"
+           "Content-Transfer-Encoding: base64\n\naGVsbG8=\n",
+       {{"a.txt", "1"}, {"c.bin", "hello"}},
+       0,
+       ": c.bin: no close delimiter, the data looks complete\n"},
+      {"the same, the file taking a free name: the warning names it so",
+       kSep + "Subject: open\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+              "Content-Type: application/octet-stream; name=c.bin\n"
+              "Content-Transfer-Encoding: base64\n\nb25l\n--b\n"
+              "Content-Type: application/octet-stream; name=c.bin\n"
+              "Content-Transfer-Encoding: base64\n\naGVsbG8=\n",
+       {{"c(2).bin", "hello"}, {"c.bin", "one"}},
+       0,
+       ": c(2).bin: no close delimiter, the data looks complete\n"},
       {"a split posting whose parts are messages of one mbox",
        kSep + UuParts("parts.bin", Sample(5000), 3)[0] + "\n" + kSep +
            UuParts("parts.bin", Sample(5000), 3)[1] + "\n" + kSep +

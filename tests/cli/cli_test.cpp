@@ -87,6 +87,36 @@ TEST(CliDecode, ExitCodes) {
   EXPECT_EQ(Cli({"frobnicate"}).code, 2);
 }
 
+// A FIFO or a device would block the reader or never end: refused by name before it is opened.
+TEST(CliInputs, FifosAndDevicesAreRefusedWithExitTwo) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  WriteFile(dir.File("mail.mim"), kMail);
+  std::filesystem::create_directory(dir.File("out"));
+  const std::string fifo = dir.File("fifo");
+  struct Case {
+    std::vector<std::string> args;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {{"decode", "-d", dir.File("out"), fifo}, fifo},
+      {{"decode", "-d", dir.File("out"), "/dev/null", dir.File("mail.mim")}, "/dev/null"},
+      {{"decode", "-d", dir.File("out"), "/dev/zero"}, "/dev/zero"},
+      {{"pics", "list", fifo}, fifo},
+      {{"pics", "unpack", "-d", dir.File("out"), fifo}, fifo},
+      {{"pics", "pack", "-o", dir.File("out/p.pics"), fifo}, fifo},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.args);
+    EXPECT_EQ(r.code, 2) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(r.err.find(c.refused + ": not a regular file\n"), std::string::npos)
+        << c.args[0] << " " << c.args[1] << ": " << r.err;
+  }
+  // The regular file beside /dev/null is still decoded.
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/pic.gif")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out/p.pics")));
+}
+
 TEST(CliDecode, EveryDamagedAttachmentIsNamedAndGivesExitOneWhateverElseWasWritten) {
   const std::string good_part =
       "--b\nContent-Type: image/gif; name=\"good.gif\"\nContent-Transfer-Encoding: base64\n\n"
@@ -101,7 +131,7 @@ TEST(CliDecode, EveryDamagedAttachmentIsNamedAndGivesExitOneWhateverElseWasWritt
            "--b\nContent-Type: image/gif; name=\"bad.gif\"\nContent-Transfer-Encoding: "
            "base64\n\naGVs!!bG8=\n--b--\n",
        "good.gif",
-       {"bad.gif: damaged data (characters outside the encoding)"}},
+       {"bad.gif: damaged data (characters outside the encoding), kept as DIR/bad.gif.damaged"}},
       {"a cut-off one beside a good one",
        "Content-Type: multipart/mixed; boundary=b\n\n" + good_part +
            "--b\nContent-Type: text/plain\n\nbegin 644 cut.txt\n#86)C\n",

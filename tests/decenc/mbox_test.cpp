@@ -22,6 +22,10 @@ TEST(MboxSeparator, Lines) {
       {"From a@b Wed Dec  2 12:00 2009 +0100", true},
       {"From \"John Smith\"@example.com Mon Jan 1 00:00:00 2001", true},
       {"From a@b Wed Dec  2 12:00:00 PST 2009", true},
+      {"From x@y Sat, 20 Dec 2026 10:00:00 +0000", true},
+      {"From  Mon Dec 20 10:00:00 2026", true},
+      {"From x@y Sat, 20 Dec 2026", false},
+      {"From x@y Sat, 20 Dex 2026 10:00:00 +0000", false},
       {"From me, with love", false},
       {"From here to there Mon", false},
       {"From a@b Thu Dec 20 11:00:00", false},
@@ -97,6 +101,18 @@ TEST(MboxReader, Messages) {
        sep + "Subject: h\n" + sep + "Subject: i",
        {{"Subject: h\n", "h"}, {"Subject: i", "i"}}},
       {"a separator alone", sep, {{"", ""}}},
+      {"a From line without a date, a header block after it",
+       "From nobody\nSubject: n1\n\na\n\nFrom nobody\nX-Thing: 1\nSubject: n2\n\nb\n",
+       {{"Subject: n1\n\na\n", "n1"}, {"X-Thing: 1\nSubject: n2\n\nb\n", "n2"}}},
+      {"a From line without a date, prose after it",
+       sep + "Subject: p\n\nhi\n\nFrom the desk of Anna,\nwho writes.\n\n"
+             "From my notes:\nItem: one\n",
+       {{"Subject: p\n\nhi\n\nFrom the desk of Anna,\nwho writes.\n\nFrom my notes:\n"
+         "Item: one\n",
+         "p"}}},
+      {"a From line without a date not after an empty line",
+       sep + "Subject: q\n\nhi\nFrom nobody\nSubject: r\n\nx\n",
+       {{"Subject: q\n\nhi\nFrom nobody\nSubject: r\n\nx\n", "q"}}},
   };
   for (const Case& c : cases) {
     const std::vector<Message> got = Split(c.mbox);
@@ -105,6 +121,25 @@ TEST(MboxReader, Messages) {
       EXPECT_EQ(got[i].text, c.messages[i].text) << c.what << " #" << i + 1;
       EXPECT_EQ(got[i].subject, c.messages[i].subject) << c.what << " #" << i + 1;
     }
+  }
+}
+
+TEST(MboxReader, LooksLikeMbox) {
+  struct Case {
+    const char* text;
+    bool mbox;
+  };
+  const Case cases[] = {
+      {"From a@b Thu Dec 20 11:00:00 2026\n\nx\n", true},
+      {"From nobody\nFrom: anna@example.org\nSubject: s\n\nx\n", true},
+      {"From nobody\nReceived: by x\n  for y\n", true},
+      {"From nobody\nNote: this is prose\n\nx\n", false},
+      {"From the desk of Anna,\nwho writes.\n", false},
+      {"Subject: s\n\nx\n", false},
+  };
+  for (const Case& c : cases) {
+    MemorySource source(c.text);
+    EXPECT_EQ(LooksLikeMbox(source), c.mbox) << c.text;
   }
 }
 

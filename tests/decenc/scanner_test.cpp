@@ -84,12 +84,29 @@ std::vector<StructureCase> StructureCases() {
        "--b2\nContent-Type: application/pdf; name=doc.pdf\nContent-Transfer-Encoding: base64\n\n" +
            kHello64 + "\n--b2--\n--b1--\n",
        {{"doc.pdf", "hello world"}}},
-      {"missing closing boundary decodes what is there and calls it cut off",
+      {"missing closing boundary after a full line decodes what is there and calls it cut off",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
+       "name=a.zip\n"
+       "Content-Transfer-Encoding: base64\n\naGVsbG8gd29y\naGVsbG8gd29y\n",
+       {{"a.zip", "hello worhello wor", DecodeStatus::kTruncated}}},
+      {"missing closing boundary inside a group of four: cut off",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
+       "name=a.zip\n"
+       "Content-Transfer-Encoding: base64\n\naGVsbG8gd29y\naGVsbG8gd2\n",
+       {{"a.zip", "hello worhello w", DecodeStatus::kTruncated}}},
+      {"missing closing boundary, the input stopping inside a short line: cut off",
+       "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
+       "name=a.zip\n"
+       "Content-Transfer-Encoding: base64\n\naGVsbG8gd29y\naGVsbG8g",
+       {{"a.zip", "hello worhello ", DecodeStatus::kTruncated}}},
+      {"missing closing boundary after padding or a short last line: whole",
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/zip; "
        "name=a.zip\n"
        "Content-Transfer-Encoding: base64\n\n" +
-           kHello64 + "\n",
-       {{"a.zip", "hello world", DecodeStatus::kTruncated}}},
+           kHello64 +
+           "\n--b\nContent-Type: application/zip; name=b.zip\n"
+           "Content-Transfer-Encoding: base64\n\naGVsbG8gd29y\naGVsbG8g\n",
+       {{"a.zip", "hello world"}, {"b.zip", "hello worhello "}}},
       {"quoted-printable, 8bit and unnamed non-text parts",
        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
        "name=\"n.txt\"\n"
@@ -197,6 +214,17 @@ TEST(Scanner, DeclaredNames) {
        "caf\xC3\xA9.jpg"},  // raw 8-bit, Windows-1252
       {"Content-Type: image/jpeg; name=\"caf\xC3\xA9.jpg\"",
        "caf\xC3\xA9.jpg"},  // raw 8-bit, valid UTF-8
+      {"Content-Type: image/jpeg; name=\"=?koi8-r?B?89DJ08/LLmRvYw==?=\"",
+       "\xD0\xA1\xD0\xBF\xD0\xB8\xD1\x81\xD0\xBE\xD0\xBA.doc"},  // koi8-r
+      {"Content-Type: image/jpeg\nContent-Disposition: attachment; "
+       "filename*=shift_jis''%8E%91%97%BF.txt",
+       "\xE8\xB3\x87\xE6\x96\x99.txt"},
+      {"Content-Type: image/jpeg; name=\"=?iso-2022-jp?B?GyRCRnxLXDhsGyhC?=.txt\"",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"},
+      {"Content-Type: image/jpeg; name=\"=?x-no-such-charset?Q?caf=E9.jpg?=\"",
+       "caf\xC3\xA9.jpg"},  // unknown: read as Windows-1252
+      {"Content-Type: image/jpeg; name=\"=?big5?Q?=FF=FF.jpg?=\"",
+       "\xC3\xBF\xC3\xBF.jpg"},  // no text in its charset: the same
       {"Content-Type: image/jpeg; name=\"a;b.jpg\"", "a_b.jpg"},
       {"Content-Type: image/jpeg", "attachment1.jpg"},
       {"Content-Type: application/x-unknown", "attachment1.bin"},

@@ -101,9 +101,9 @@ TEST(CliDecodeTest, EachFailedAttachmentIsNamedOnceAndEachGoodOneWrittenOnce) {
     std::string kept;     // the damaged file kept beside good.bin, or empty
   } cases[] = {
       {"damaged base64", Multipart({good_part, Base64Part("bad.bin", "aGVs!!bG8=\r\n")}),
-       "bad.bin: damaged data", ""},
+       "bad.bin: damaged data (characters outside the encoding), kept as ", "bad.bin.damaged"},
       {"damaged base64 first", Multipart({Base64Part("bad.bin", "aGVs!!bG8=\r\n"), good_part}),
-       "bad.bin: damaged data", ""},
+       "bad.bin: damaged data (characters outside the encoding), kept as ", "bad.bin.damaged"},
       {"BinHex checksum",
        Multipart({good_part, TextPart(testing::BinHexText("hex.txt", "hello, world", true))}),
        "hex.txt: checksum mismatch, kept as ", "hex.txt.damaged"},
@@ -148,9 +148,10 @@ TEST(CliDecodeTest, ACutOffOrMismatchedFileIsKeptOnlyUnderANameThatSaysSo) {
        "the size does not match the declared size", half, "Size error in holiday.bin"},
       {"yEnc CRC", ybegin + testing::YencData(data) + "=yend size=1000 crc32=00000000\r\n",
        "checksum mismatch", data, "CRC error in holiday.bin"},
+      // Cut after a full line (17 of 57 bytes): no padding, no short last line.
       {"multipart without its closing boundary",
-       Multipart({Base64Part("holiday.bin", testing::Base64Lines(data, 76))}, false),
-       "the data is incomplete", data, ""},
+       Multipart({Base64Part("holiday.bin", testing::Base64Lines(data.substr(0, 969), 76))}, false),
+       "the data is incomplete", data.substr(0, 969), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -257,7 +258,11 @@ TEST(CliDecodeTest, AFileWithNothingEncodedGivesNothingAndLeavesNothing) {
   EXPECT_TRUE(damaged.written.empty());
   ASSERT_EQ(damaged.failures.size(), 1u);
   EXPECT_EQ(damaged.failures[0].rfind("x.gif: ", 0), 0u) << damaged.failures[0];
+  // What came before the damage is kept under a name that says so, and nothing else.
+  EXPECT_EQ(damaged.damaged, std::vector<std::string>{dir.File("x.gif.damaged")});
+  EXPECT_EQ(ReadFile(dir.File("x.gif.damaged")), "hel");
   std::filesystem::remove(dir.File("damaged.mim"));
+  std::filesystem::remove(dir.File("x.gif.damaged"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"note.txt", "photo"}));
   EXPECT_EQ(ReadFile(dir.File("photo")), "\xFF\xD8\xFF not encoded");
 }

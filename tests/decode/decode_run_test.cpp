@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "base/file_ops.h"
 #include "decode/decode_fakes.h"
@@ -233,6 +234,70 @@ TEST_F(DecodeRunTest, ACutOffAttachmentIsKeptAsDamagedAndListed) {
   EXPECT_EQ(view.entries, std::vector<std::string>{"cut.bin.damaged"});
   EXPECT_EQ(main.status_line, std::string(decode_texts::kSizeError) + "cut.bin");
   EXPECT_EQ(handovers.assistant, 0);
+}
+
+// What a damaged mail gave is kept as NAME.damaged and listed, with the reason on the status
+// line; data that lacks only its close delimiter is whole and says so there.
+TEST(DecodeRunDamage, WhatTheDecoderGotIsKeptListedAndTold) {
+  const std::string a1 = testing::Pattern(2000, 1), a2 = testing::Pattern(3000, 2);
+  const std::string a3 = testing::Pattern(50000, 3);
+  std::string three = TwoParts("a1.bin", a1, "a2.bin", a2);
+  std::string a3_lines = testing::Base64Lines(a3, 76);
+  a3_lines.replace(300 * 78, 76, std::string(76, '!'));  // one line of characters outside
+  three.insert(three.rfind("--XX--"),
+               "--XX\r\nContent-Type: application/octet-stream; name=\"a3.bin\"\r\n"
+               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                   a3_lines + "\r\n");
+  const std::string whole = testing::Pattern(1000, 4);  // its base64 ends "==" on a short line
+  std::string open = TwoParts("a1.bin", a1, "whole.bin", whole);
+  open.resize(open.rfind("--XX--"));
+  struct Case {
+    const char* what;
+    std::string mail;
+    std::vector<std::string> listed;
+    std::string status_line;
+    std::map<std::string, std::string> files;
+  };
+  const Case cases[] = {
+      {"76 characters outside base64",
+       three,
+       {"a3.bin.damaged"},
+       std::string(decode_texts::kDamagedError) + "a3.bin",
+       {{"a1.bin", a1}, {"a2.bin", a2}, {"a3.bin.damaged", a3.substr(0, 300 * 57)}}},
+      {"the close delimiter missing after padding",
+       open,
+       {"a1.bin", "whole.bin"},
+       std::string("whole.bin") + decode_texts::kCloseDelimiterMissing,
+       {{"a1.bin", a1}, {"whole.bin", whole}}},
+  };
+  for (const Case& c : cases) {
+    testing::CurrentDirGuard cwd;
+    TempDir dir;
+    AppState state;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeProgramControl program;
+    testing::RecordingHandovers handovers;
+    testing::FakeMainWindowParts main;
+    testing::FakeDecodedFiles view;
+    DecodeContext context{state, dialogs, shell, program, handovers};
+    DecodeRun run{context, main, view, view, view};
+    WriteFile(dir.File("mail.mim"), c.mail);
+    run.StartDecode(dir.File("mail.mim"));
+    for (const auto& [name, bytes] : c.files) {
+      const std::string got = ReadFile(dir.File(name));
+      EXPECT_EQ(got.size(), bytes.size()) << c.what << ": " << name;
+      EXPECT_TRUE(got == bytes) << c.what << ": " << name;
+    }
+    for (const std::string& name : c.listed) {
+      const bool listed =
+          std::find(view.entries.begin(), view.entries.end(), name) != view.entries.end() ||
+          std::any_of(dialogs.messages.begin(), dialogs.messages.end(),
+                      [&](const auto& m) { return m.text == name; });
+      EXPECT_TRUE(listed) << c.what << ": " << name;
+    }
+    EXPECT_EQ(main.status_line, c.status_line) << c.what;
+  }
 }
 
 // Decoding one part of a split posting decodes the whole posting from the parts beside it;
