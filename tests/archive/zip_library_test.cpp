@@ -11,7 +11,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "archive/archive_files.h"
+#include "archive/zip/archive_files.h"
 #include "archive/zip_fixtures.h"
 #include "support/temp_dir.h"
 

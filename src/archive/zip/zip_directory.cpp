@@ -1,4 +1,4 @@
-#include "archive/zip_directory.h"
+#include "archive/zip/zip_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
