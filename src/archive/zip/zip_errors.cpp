@@ -46,6 +46,10 @@ std::string ZipErrorText(ZipCode code) {
       return "the files unpacked would pass the size limit; not extracted";
     case ZipCode::kNoSpace:
       return "it is larger than the free disk space; not extracted";
+    case ZipCode::kNewerVersion:
+      return "it needs a newer version of the ZIP format than this program reads; not extracted";
+    case ZipCode::kEndRecordDamaged:
+      return "the ZIP file is damaged: its zip64 end record does not fit the archive";
   }
   return "unknown error";
 }

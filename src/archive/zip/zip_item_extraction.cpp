@@ -59,7 +59,19 @@ bool ReadsPlainly(const zip_stat_t& st, bool encrypted) {
          st.comp_size <= kMaxPlain;
 }
 
+// The newest version of the format whose items this unit reads (6.3); the method decides the rest.
+constexpr std::uint16_t kNewestVersion = 63;
+
 }  // namespace
+
+ZipCode ZipReader::Impl::CheckMethod(zip_uint64_t i, const zip_stat_t& st) const {
+  // The low byte is the version; some writers put their system in the high one.
+  if ((spans.versions_needed[i] & 0xFF) > kNewestVersion) return ZipCode::kNewerVersion;
+  // An empty item too: what it would hold is not known.
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+    return ZipCode::kUnsupported;
+  return ZipCode::kOk;
+}
 
 ZipCode ZipReader::Impl::CheckName(zip_uint64_t i, const std::string& target, const zip_stat_t& st,
                                    bool encrypted, const ZipExtractOptions& options) {
@@ -98,6 +110,7 @@ Prepared ZipReader::Impl::Prepare(zip_uint64_t i, const std::string& target,
   }
   if (spans.broken) return fail(ZipCode::kDamaged);
   if (spans.overlapping[i]) return fail(ZipCode::kOverlapping);
+  if (const ZipCode code = CheckMethod(i, st); code != ZipCode::kOk) return fail(code);
   const std::uint64_t u = st.size;
   const std::uint64_t c = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
   p.dir = DirOf(target);

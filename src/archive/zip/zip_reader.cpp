@@ -1,8 +1,10 @@
 #include "archive/zip/zip_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "archive/zip/libzip_error.h"
+#include "archive/zip/zip_directory.h"
 #include "archive/zip/zip_item_fields.h"
 #include "archive/zip/zip_names.h"
 #include "archive/zip/zip_reader_impl.h"
@@ -14,9 +16,36 @@ namespace mimkelv {
 ZipReader::ZipReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ZipReader::~ZipReader() = default;
 
+namespace {
+
+// The library's handle on the archive, opened past prefix bytes in front that its offsets leave
+// out; nullptr with *err set.
+zip_t* OpenArchive(const std::string& path, std::uint64_t prefix, int* err) {
+  if (prefix == 0) return zip_open(path.c_str(), ZIP_RDONLY, err);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_t* za = nullptr;
+  if (zip_source_t* src = zip_source_file_create(path.c_str(), prefix, -1, &error)) {
+    za = zip_open_from_source(src, ZIP_RDONLY, &error);
+    if (!za) zip_source_free(src);
+  }
+  *err = za ? ZIP_ER_OK : zip_error_code_zip(&error);
+  zip_error_fini(&error);
+  return za;
+}
+
+}  // namespace
+
 std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path, ZipCode* code) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (code) *code = ZipCode::kNotAnArchive;
+    return nullptr;
+  }
+  ZipDirectory::Status status;
+  const auto dir = ZipDirectory::Open(path, &status);
   int err = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+  zip_t* za = OpenArchive(path, dir ? dir->Prefix() : 0, &err);
   if (!za) {
     if (code) *code = FromLibzip(err);
     return nullptr;
@@ -24,6 +53,7 @@ std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path, ZipCode* cod
   auto impl = std::make_unique<Impl>();
   impl->za = za;
   impl->path = path;
+  impl->end_damaged = dir && dir->EndRecordInconsistent();
   impl->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (code) *code = ZipCode::kOk;
   return std::unique_ptr<ZipReader>(new ZipReader(std::move(impl)));
@@ -69,6 +99,14 @@ std::int64_t ZipReader::Find(const std::string& name) const {
     if (item && EqualsNoCase(item, name)) return i;
   }
   return -1;
+}
+
+bool ZipReader::EndRecordDamaged() const { return impl_->end_damaged; }
+
+bool ZipEndRecordDamaged(const std::string& archive) {
+  ZipDirectory::Status status;
+  const auto dir = ZipDirectory::Open(archive, &status);
+  return dir && dir->EndRecordInconsistent();
 }
 
 ZipCode ZipReader::ExtractIndex(std::int64_t index, const std::string& dir,

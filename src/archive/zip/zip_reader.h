@@ -21,7 +21,8 @@ class ZipReader {
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  // nullptr with *code set when the archive cannot be opened.
+  // nullptr with *code set when the archive cannot be opened, or is no regular file. Data in
+  // front of the archive is passed over, whether its offsets count it or not.
   static std::unique_ptr<ZipReader> Open(const std::string& path, ZipCode* code);
 
   std::int64_t Count() const;
@@ -59,6 +60,9 @@ class ZipReader {
   // The first item whose stored name equals name, else the first that equals it without regard
   // to case; -1 when none.
   std::int64_t Find(const std::string& name) const;
+  // The archive's zip64 end record does not fit it: the items can be read, but the archive is
+  // damaged and says so once they are.
+  bool EndRecordDamaged() const;
 
  private:
   struct Impl;
@@ -69,6 +73,9 @@ class ZipReader {
   std::unique_ptr<Impl> impl_;
   std::int64_t next_ = 0;
 };
+
+// ZipReader::EndRecordDamaged from the end records alone, without reading the directory.
+bool ZipEndRecordDamaged(const std::string& archive);
 
 // Number of items, or -1 when the archive cannot be read.
 std::int64_t ZipCount(const std::string& archive);

@@ -32,6 +32,7 @@ struct ZipReader::Impl {
   zip_t* za = nullptr;
   std::string path;
   int fd = -1;  // the archive again, for reading plain items directly
+  bool end_damaged = false;
   // Worked out at the first extraction from the central directory.
   bool spans_known = false;
   ZipSpans spans;
@@ -52,6 +53,8 @@ struct ZipReader::Impl {
   class ParallelRun;
 
  private:
+  // An item this unit cannot unpack: a method the library lacks, a newer version of the format.
+  ZipCode CheckMethod(zip_uint64_t index, const zip_stat_t& st) const;
   // The refusals that come before any limit: a name that gives no file, a missing password.
   ZipCode CheckName(zip_uint64_t index, const std::string& target, const zip_stat_t& st,
                     bool encrypted, const ZipExtractOptions& options);

@@ -41,6 +41,7 @@ ZipSpans FindZipSpans(const std::string& path, std::int64_t count) {
   std::vector<Span> spans;
   ZipDirectoryEntry e;
   while ((status = dir->Next(&e)) == ZipDirectory::Status::kOk) {
+    out.versions_needed.push_back(e.version_needed);
     // Local header, name and data; the data of an item never reaches into another's.
     const std::uint64_t end =
         SaturatingAdd(e.local_offset, SaturatingAdd(30 + e.raw_name.size(), e.compressed_size));
