@@ -16,6 +16,9 @@ inline constexpr char kNotUnpacked[] = "These files could not be unpacked from t
 inline constexpr char kNotUnpackedMore[] = "... and more: ";
 inline constexpr char kCannotOpenItem[] =
     "This file could not be unpacked from the ZIP file, so it cannot be opened: ";
+inline constexpr char kCannotOpenWrongPassword[] =
+    "The password is not correct, so this file could not be unpacked from the ZIP file and "
+    "cannot be opened: ";
 inline constexpr char kNoFileToSave[] =
     "  No file was select to save changes to. Read the Help file on how to save changes to files "
     "within a ZIP file.";

@@ -75,6 +75,7 @@ struct ArchiveWindowLogic::Opening {
   AppState state;
   ArchiveRowList rows;
   ListingOutcome listing;
+  std::set<std::string> wrong_password;
   std::function<void()> opened;
 };
 
@@ -115,7 +116,15 @@ bool ArchiveWindowLogic::Open(std::function<void()> opened) {
         ArchiveRowList& rows = opening->rows;
         rows.rows = std::move(opening->listing.rows);
         rows.selected = static_cast<int>(rows.rows.size()) - 1;
-        ExtractItems(opening->state, rows, progress, dialogs, &context.CancelFlag());
+        std::set<std::string>& refused = opening->wrong_password;
+        refused = ExtractItems(opening->state, rows, progress, dialogs, &context.CancelFlag());
+        // The extraction has said that the password is not right: it may be typed again.
+        while (!refused.empty() && !context.CancelFlag().load()) {
+          const auto answer = dialogs.Input(t::kPasswordQuestion, "", "", true);
+          if (!answer || answer->empty()) break;
+          opening->state.ArchivePassword = *answer;
+          refused = ExtractItems(opening->state, rows, progress, dialogs, &context.CancelFlag());
+        }
       },
       [this, opening] { Opened(*opening); });
   return Busy() || shown_;
@@ -128,6 +137,9 @@ void ArchiveWindowLogic::Opened(Opening& opening) {
   rows_.selected = opening.rows.selected;
   rows_.copies = std::move(opening.rows.copies);
   rows_.copy_paths = std::move(opening.rows.copy_paths);
+  wrong_password_ = std::move(opening.wrong_password);
+  // The password typed again is the one the window's changes use.
+  state_.ArchivePassword = opening.state.ArchivePassword;
   if (extracted) ChangeDirectory(state_.WorkDir);
   ShowRowPage();
   host_.HideProgress();
@@ -234,6 +246,15 @@ void ArchiveWindowLogic::OpenSelectedItem() {
   const std::string name = RowName(row->text);
   if (name.empty() || name == " " || name[0] == '*') return;
   const std::string path = ShortPath(rows_.CopyOf(row->name));
+  if (path.empty() && wrong_password_.count(row->name)) {
+    dialogs_.Message(t::kCannotOpenWrongPassword + row->name);
+    // With the password typed again, the archive is unpacked again.
+    const auto answer = dialogs_.Input(t::kPasswordQuestion, "", "", true);
+    if (!answer || answer->empty()) return;
+    state_.ArchivePassword = *answer;
+    Open();
+    return;
+  }
   if (path.empty()) {
     dialogs_.Message(t::kCannotOpenItem + row->name);
     return;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ class ArchiveWindowLogic : private ListingView, private ProgressStrip {
   HtxBooks& books_;
   JobRunner& jobs_;
   ArchiveRowList rows_;
+  // The items the opening left packed because the password was not the right one.
+  std::set<std::string> wrong_password_;
   int scroll_ = 0;
   std::string file_name_;
   bool shown_ = false;

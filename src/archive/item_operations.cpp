@@ -152,9 +152,11 @@ void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip&
   ChangeDirectory(state.WorkDir);
 }
 
-void ExtractItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
-                  Dialogs& dialogs, const std::atomic<bool>* cancel) {
-  if (rows.rows.empty() || !rows.Selected()) return;
+std::set<std::string> ExtractItems(const AppState& state, ArchiveRowList& rows,
+                                   ProgressStrip& progress, Dialogs& dialogs,
+                                   const std::atomic<bool>* cancel) {
+  std::set<std::string> wrong_password;
+  if (rows.rows.empty() || !rows.Selected()) return wrong_password;
   ZipCode code;
   auto reader = ZipReader::Open(ArchivePath(state), &code);
   const std::size_t n = rows.rows.size();
@@ -195,12 +197,14 @@ void ExtractItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& pr
   if (reader) {
     reader->ExtractAll(jobs, options, [&](std::size_t j, ZipCode c, bool wrote) {
       if (c == ZipCode::kOk && wrote) rows.SetCopy(names[j], jobs[j].target);
+      if (c == ZipCode::kWrongPassword) wrong_password.insert(names[j]);
       refusals.Add(c, names[j]);
       advance_to(static_cast<std::size_t>(jobs[j].index));
     });
   }
   if (!(cancel && cancel->load())) advance_to(n - 1);
   refusals.Show(dialogs);
+  return wrong_password;
 }
 
 bool RemoveSelectedItems(const AppState& state, const ArchiveRowList& rows, ListingView& relist,

@@ -62,9 +62,11 @@ std::string WorkingCopyPath(const AppState& state, const std::string& item_name)
 void ExtractAllItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
                      Dialogs& dialogs);
 // The same as a job's work does it: the current directory (the interface's) stays as it is, and
-// once cancel is set no further item is begun.
-void ExtractItems(const AppState& state, ArchiveRowList& rows, ProgressStrip& progress,
-                  Dialogs& dialogs, const std::atomic<bool>* cancel = nullptr);
+// once cancel is set no further item is begun. Returns the items that were not unpacked because
+// the password is not the right one.
+std::set<std::string> ExtractItems(const AppState& state, ArchiveRowList& rows,
+                                   ProgressStrip& progress, Dialogs& dialogs,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 // Deletes the selected row's item, then lists the archive again into relist. The working copy
 // stays. Returns whether the item was deleted.

@@ -1,5 +1,6 @@
 #include "cli/zip_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,12 +88,29 @@ int Fail(CommandIo& io, const std::string& file, ZipCode code) {
   return kExitError;
 }
 
+// Only a regular file is taken for an archive: a FIFO would keep the reader waiting and a device
+// has no end to read the directory from.
+bool RefusedAsNoRegularFile(const std::string& archive, CommandIo& io) {
+  struct stat st;
+  if (::stat(archive.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  io.err << archive << ": not a regular file\n";
+  return true;
+}
+
+// Items that were read, from an archive whose end says it is damaged: said after them.
+int ReportDamagedEnd(const std::string& archive, CommandIo& io, int status) {
+  io.err << archive << ": " << ZipErrorText(ZipCode::kEndRecordDamaged) << "\n";
+  return status == kExitOk ? kExitNothing : status;
+}
+
 int List(const std::string& archive, CommandIo& io) {
   AppState state;
   const SplitResult split = SplitPath(archive);
   state.SelectedDir = split.dir;
   state.SelectedName = split.name;
   if (!FileExists(archive)) return Fail(io, archive, ZipCode::kNoArchive);
+  // An empty file holds not even the end record of an archive without items.
+  if (FileSize(archive) == 0) return Fail(io, archive, ZipCode::kNotAnArchive);
   // Rows go out as they are read: an archive of any size lists in constant memory.
   std::int64_t rows = 0;
   const ListingOutcome listing = StreamArchiveListing(state, [&](ArchiveRow&& row) {
@@ -104,6 +122,7 @@ int List(const std::string& archive, CommandIo& io) {
   const std::int64_t compressed = FileSize(archive);
   io.out << rows << " items, " << compressed << " compressed, " << listing.total
          << " uncompressed\n";
+  if (ZipEndRecordDamaged(archive)) return ReportDamagedEnd(archive, io, kExitOk);
   return kExitOk;
 }
 
@@ -188,6 +207,7 @@ int Extract(const ParsedArgs& z, const std::string& password, CommandIo& io,
     io.err << archive << ": " << info.name << ": " << ZipErrorText(c) << "\n";
     status = kExitNothing;
   });
+  if (reader->EndRecordDamaged()) return ReportDamagedEnd(archive, io, status);
   return status;
 }
 
@@ -219,6 +239,7 @@ int Run(const std::vector<std::string>& args, CommandIo& io, std::istream& in, b
                                << ": the password read from standard input is empty\n";
                         return kExitError;
                       }
+                      if (RefusedAsNoRegularFile(z.operands()[0], io)) return kExitError;
                       if (z.action() == "list") return List(z.operands()[0], io);
                       if (z.action() == "add") return Add(z, password, io, progress);
                       if (z.action() == "extract") return Extract(z, password, io, progress);

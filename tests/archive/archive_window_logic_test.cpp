@@ -369,10 +369,80 @@ TEST_F(ArchiveWindowTest, ItemsThatCouldNotBeUnpackedSaySoWhenOpened) {
   logic.PickRow(0);
   logic.OpenSelectedItem();
   ASSERT_EQ(dialogs.messages.size(), 2u);
+  // The reason is the password, and it is named.
   EXPECT_EQ(dialogs.messages[1].text,
-            "This file could not be unpacked from the ZIP file, so it cannot be opened: s.txt");
+            "The password is not correct, so this file could not be unpacked from the ZIP file "
+            "and cannot be opened: s.txt");
   EXPECT_TRUE(shell.opened.empty());
   EXPECT_TRUE(shell.edited.empty());
+}
+
+// An item kept packed for another reason than the password is said so when opened, with no
+// question.
+TEST_F(ArchiveWindowTest, AnItemOfAMethodNotOfferedSaysSoWhenOpened) {
+  WriteFile(root.File("data.zip"),
+            testing::BuildZip({{"odd.txt", "abc", 77, testing::Crc32("abc"), 3}}));
+  ASSERT_TRUE(logic.Open());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "These files could not be unpacked from the ZIP file:\nodd.txt: the compression or "
+            "encryption method is not supported");
+  logic.PickRow(0);
+  logic.OpenSelectedItem();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text,
+            "This file could not be unpacked from the ZIP file, so it cannot be opened: odd.txt");
+  EXPECT_TRUE(dialogs.inputs.empty());
+}
+
+// A password that is not right is said, and asked for again until the items unpack or the
+// question is cancelled; the right one is then the window's.
+TEST_F(ArchiveWindowTest, AWrongPasswordIsSaidAndAskedForAgain) {
+  WriteFile(root.File("src/s.txt"), "secret");
+  ZipAddOptions pw;
+  pw.password = "right";
+  ASSERT_EQ(ZipAdd(root.File("data.zip"), {root.File("src/s.txt")}, pw), ZipCode::kOk);
+  state.ArchivePassword = "wrong";
+  dialogs.typed = {std::string("still wrong"), std::string("right")};
+  ASSERT_TRUE(logic.Open());
+  const std::string said =
+      "The password is not correct, so the password protected files were not unpacked.";
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, said);
+  EXPECT_EQ(dialogs.messages[1].text, said);
+  ASSERT_EQ(dialogs.inputs.size(), 2u);
+  for (const auto& asked : dialogs.inputs)
+    EXPECT_EQ(asked.text.rfind("This ZIP or HTX file is password encoded.", 0), 0u) << asked.text;
+  EXPECT_EQ(ReadFile(state.WorkDir + "/s.txt"), "secret");
+  EXPECT_EQ(window.icons[1], state.WorkDir + "/s.txt");
+  EXPECT_EQ(state.ArchivePassword, "right");
+}
+
+// Opening an item that a wrong password kept packed says why, asks for the password and
+// unpacks the archive again with it.
+TEST_F(ArchiveWindowTest, OpeningAnItemAWrongPasswordKeptPackedAsksForItAgain) {
+  WriteFile(root.File("src/s.txt"), "secret");
+  ZipAddOptions pw;
+  pw.password = "right";
+  ASSERT_EQ(ZipAdd(root.File("data.zip"), {root.File("src/s.txt")}, pw), ZipCode::kOk);
+  state.ArchivePassword = "wrong";
+  dialogs.typed = {std::nullopt, std::string("right")};
+  ASSERT_TRUE(logic.Open());
+  EXPECT_EQ(window.icons[1], "");
+  logic.PickRow(0);
+  logic.OpenSelectedItem();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text,
+            "The password is not correct, so this file could not be unpacked from the ZIP file "
+            "and cannot be opened: s.txt");
+  ASSERT_EQ(dialogs.inputs.size(), 2u);
+  EXPECT_EQ(ReadFile(state.WorkDir + "/s.txt"), "secret");
+  EXPECT_EQ(window.icons[1], state.WorkDir + "/s.txt");
+  EXPECT_TRUE(window.shown);
+  logic.PickRow(0);
+  logic.OpenSelectedItem();
+  EXPECT_EQ(shell.edited, (std::vector<std::string>{state.WorkDir + "/s.txt"}));
+  EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
 TEST_F(ArchiveWindowTest, StepsAskedForWhileAJobRunsWaitTheirTurn) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "archive/archive_files.h"
+#include "archive/zip/archive_files.h"
 #include "archive/listing_view_fake.h"
 #include "archive/zip_fixtures.h"
 #include "fakes/fake_dialogs.h"

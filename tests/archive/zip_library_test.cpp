@@ -11,7 +11,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "archive/archive_files.h"
+#include "archive/zip/archive_files.h"
 #include "archive/zip_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -286,6 +286,46 @@ TEST(ZipLibrary, NonArchivesAreRefused) {
   EXPECT_FALSE(ZipReader::Open(dir.File("none.zip"), &code));
   EXPECT_EQ(code, ZipCode::kNoArchive);
   EXPECT_EQ(ZipAdd(dir.File("junk.zip"), {dir.File("junk.zip")}, {}), ZipCode::kNotAnArchive);
+}
+
+// A stub in front of an archive whose offsets leave it out (cat stub archive): the listing and
+// every extraction, on one thread and on several, find the items where they are.
+TEST(ZipLibrary, AnArchiveAfterAStubIsReadWhereItsItemsAre) {
+  TempDir dir;
+  std::vector<RawItem> items;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 20; ++i) {
+    contents.push_back(SampleContent(i, 100 + 37 * i));
+    items.push_back(DeflatedItem("item" + std::to_string(i) + ".txt", contents.back()));
+  }
+  const std::string stub = "#!/bin/sh\necho 'a self-extracting archive'\nexit 0\n";
+  WriteFile(dir.File("sfx.zip"), stub + BuildZip(items));
+  ZipCode code;
+  auto stream = ZipItemStream::Open(dir.File("sfx.zip"), &code);
+  ASSERT_TRUE(stream) << ZipErrorText(code);
+  ZipItemInfo info;
+  for (const RawItem& item : items) {
+    ASSERT_EQ(stream->Next(&info), ZipCode::kOk);
+    EXPECT_EQ(info.name, item.name);
+  }
+  EXPECT_EQ(stream->Next(&info), ZipCode::kNoSuchItem);
+  auto reader = ZipReader::Open(dir.File("sfx.zip"), &code);
+  ASSERT_TRUE(reader) << ZipErrorText(code);
+  ASSERT_EQ(reader->Count(), 20);
+  std::filesystem::create_directory(dir.File("one"));
+  std::string written;
+  ASSERT_EQ(reader->ExtractIndex(3, dir.File("one"), "", &written), ZipCode::kOk);
+  EXPECT_EQ(ReadFile(written), contents[3]);
+  std::filesystem::create_directory(dir.File("all"));
+  std::vector<ZipReader::Job> jobs;
+  for (std::int64_t i = 0; i < 20; ++i) jobs.push_back({i, reader->TargetIn(i, dir.File("all"))});
+  std::vector<ZipCode> codes;
+  reader->ExtractAll(jobs, {}, [&](std::size_t, ZipCode c, bool) { codes.push_back(c); });
+  EXPECT_EQ(codes, std::vector<ZipCode>(20, ZipCode::kOk));
+  for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(ReadFile(jobs[i].target), contents[i]) << i;
+  // What is no regular file is no archive.
+  EXPECT_FALSE(ZipReader::Open(dir.File("all"), &code));
+  EXPECT_EQ(code, ZipCode::kNotAnArchive);
 }
 
 TEST(ZipLibrary, DamagedArchivesFailCleanly) {

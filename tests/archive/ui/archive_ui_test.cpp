@@ -349,6 +349,30 @@ TEST_F(ArchiveUiTest, FacadeAsksForThePasswordAndOpensTheWindow) {
   EXPECT_TRUE(ui.listing_dialog()->isVisible());
 }
 
+// A wrong password typed at the start is said once the window's job has tried it, and asked for
+// again; the window then shows the items unpacked with the right one.
+TEST_F(ArchiveUiTest, AWrongPasswordIsSaidAndAskedForAgain) {
+  MakeArchive(3, "pw");
+  FakeMainView view;
+  RecordingRoutes routes;
+  MainDispatcher dispatcher(state, view, routes, program);
+  QWidget main_window;
+  main_window.show();
+  QtJobRunner threads;
+  ArchiveUi ui(state, dialogs, shell, program, threads, view, dispatcher, &main_window);
+  dialogs.typed = {std::string("wrong"), std::string("pw")};
+  ui.OpenArchiveStep();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return ui.archive_window() && ui.archive_window()->isVisible(); },
+      testing::kHangGuardMs));
+  ASSERT_EQ(dialogs.inputs.size(), 2u);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "The password is not correct, so the password protected files were not unpacked.");
+  EXPECT_EQ(ReadFile(state.WorkDir + "/Item02.txt"), "Item02.txt");
+  EXPECT_EQ(state.ArchivePassword, "pw");
+}
+
 // The main window of the program with the archive subsystem on threaded jobs whose events pass
 // a gate that the test holds.
 struct HeldArchiveWindow {

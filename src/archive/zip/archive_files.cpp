@@ -1,4 +1,4 @@
-#include "archive/archive_files.h"
+#include "archive/zip/archive_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "archive/zip_directory.h"
+#include "archive/zip/zip_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,6 +123,12 @@ bool ParseExtra(const unsigned char* p, std::size_t n, std::vector<ExtraField>* 
   return true;
 }
 
+// The zip64 end record at rec_at, when it lies wholly before its locator at loc_at.
+bool ReadEnd64(int fd, std::uint64_t rec_at, std::uint64_t loc_at, unsigned char* rec) {
+  return rec_at + kEocd64Size <= loc_at && ReadAt(fd, rec_at, rec, kEocd64Size) &&
+         std::memcmp(rec, "PK\6\6", 4) == 0;
+}
+
 const ExtraField* FindExtra(const std::vector<ExtraField>& fields, std::uint16_t id) {
   for (const ExtraField& f : fields)
     if (f.id == id) return &f;
@@ -187,13 +193,19 @@ std::unique_ptr<ZipDirectory> ZipDirectory::Open(const std::string& path, Status
     std::uint64_t cd_offset = Get32(e + 16);
     std::uint64_t end = tail_at + at;
     bool zip64 = false;
+    bool inconsistent = false;
     if (at >= kEocd64LocatorSize && std::memcmp(e - kEocd64LocatorSize, "PK\6\7", 4) == 0) {
       const unsigned char* loc = e - kEocd64LocatorSize;
-      const std::uint64_t rec_at = Get64(loc + 8);
+      const std::uint64_t loc_at = tail_at + at - kEocd64LocatorSize;
       unsigned char rec[kEocd64Size];
-      if (rec_at + kEocd64Size > tail_at + at - kEocd64LocatorSize ||
-          !ReadAt(fd, rec_at, rec, sizeof rec) || std::memcmp(rec, "PK\6\6", 4) != 0)
-        continue;
+      // Where the locator says, else right before the locator: a stub put in front of the
+      // archive moves the record away from its stored offset.
+      std::uint64_t rec_at = Get64(loc + 8);
+      if (!ReadEnd64(fd, rec_at, loc_at, rec)) {
+        if (loc_at < kEocd64Size) continue;
+        rec_at = loc_at - kEocd64Size;
+        if (!ReadEnd64(fd, rec_at, loc_at, rec)) continue;
+      }
       if (Get32(loc + 4) != 0 || Get32(rec + 16) != 0 || Get32(rec + 20) != 0) continue;
       if (Get64(rec + 24) != Get64(rec + 32)) continue;
       count = Get64(rec + 32);
@@ -202,13 +214,22 @@ std::unique_ptr<ZipDirectory> ZipDirectory::Open(const std::string& path, Status
       end = rec_at;
       zip64 = true;
       if (count > cd_size / kCentralSize) continue;
+      // The record's own size (after its first 12 bytes) ends it where its locator begins.
+      inconsistent = Get64(rec + 4) != loc_at - rec_at - 12;
     }
     if (cd_offset + cd_size < cd_offset || cd_offset + cd_size > end) continue;
     d->declared_count_ = count;
     d->cd_offset_ = cd_offset;
     d->cd_size_ = cd_size;
     d->zip64_ = zip64;
-    d->read_pos_ = cd_offset;
+    d->end_inconsistent_ = inconsistent;
+    // A gap between the directory and its end record: bytes in front that the offsets leave out,
+    // when the directory is found only that much further on.
+    const std::uint64_t gap = end - (cd_offset + cd_size);
+    if (gap > 0 && cd_size > 0 && !d->DirectoryStartsAt(cd_offset) &&
+        d->DirectoryStartsAt(cd_offset + gap))
+      d->prefix_ = gap;
+    d->read_pos_ = cd_offset + d->prefix_;
     d->left_ = cd_size;
     d->buf_.resize(kBufferSize);
     *status = Status::kOk;
@@ -216,6 +237,11 @@ std::unique_ptr<ZipDirectory> ZipDirectory::Open(const std::string& path, Status
   }
   *status = Status::kNotAnArchive;
   return nullptr;
+}
+
+bool ZipDirectory::DirectoryStartsAt(std::uint64_t offset) const {
+  unsigned char sig[4];
+  return ReadAt(fd_, offset, sig, sizeof sig) && std::memcmp(sig, "PK\1\2", 4) == 0;
 }
 
 bool ZipDirectory::Fill(std::size_t need) {
@@ -259,6 +285,7 @@ ZipDirectory::Status ZipDirectory::Next(ZipDirectoryEntry* entry) {
   h = buf_.data() + buf_start_;
   ZipDirectoryEntry& e = *entry;
   e.made_by = Get16(h + 4);
+  e.version_needed = Get16(h + 6);
   e.flags = Get16(h + 8);
   e.method = Get16(h + 10);
   e.dos_time = Get16(h + 12);
@@ -284,6 +311,8 @@ ZipDirectory::Status ZipDirectory::Next(ZipDirectoryEntry* entry) {
       at += 8;
     }
   }
+  if (e.local_offset > UINT64_MAX - prefix_) return fail();
+  e.local_offset += prefix_;
   if (e.method == 99) {
     const ExtraField* aes = FindExtra(extra, 0x9901);
     if (!aes || aes->size < 7) return fail();

@@ -1,4 +1,4 @@
-#include "archive/zip_packer.h"
+#include "archive/zip/zip_packer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
