@@ -5,6 +5,7 @@
 #include "cli/encode_command.h"
 #include "cli/htx_command.h"
 #include "cli/merge_command.h"
+#include "cli/par2_command.h"
 #include "cli/pics_command.h"
 #include "cli/zip_command.h"
 
@@ -26,7 +27,8 @@ std::string CommandNames() {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
-                                                ZipCommand(),    HtxCommand(),    PicsCommand()};
+                                                ZipCommand(),    HtxCommand(),    PicsCommand(),
+                                                Par2Command()};
   return commands;
 }
 
