@@ -12,7 +12,7 @@
 namespace mimkelv::cli {
 namespace {
 
-// "decode, encode, merge, zip, htx or pics"
+// "decode, encode, merge, zip, htx, pics or par2"
 std::string CommandNames() {
   std::string names;
   const auto& commands = Commands();
