@@ -117,8 +117,9 @@ CreateResult CreateRecoverySet(const CreateOptions& options, WorkerPool& pool,
     s = (total_bytes + kDefaultSliceCount - 1) / kDefaultSliceCount;
     s = std::max<std::uint64_t>(4, (s + 3) / 4 * 4);
   }
-  if (s % 4 != 0) {
-    result.error = "the slice size must be a multiple of 4";
+  if (s % 4 != 0 || s > kMaxSliceSize) {
+    result.error = "the slice size must be a multiple of 4 and at most " +
+                   std::to_string(kMaxSliceSize);
     return result;
   }
   std::uint64_t slices = 0;
@@ -201,15 +202,12 @@ CreateResult CreateRecoverySet(const CreateOptions& options, WorkerPool& pool,
       return;
     }
     const SliceTask& task = tasks[t];
-    thread_local std::vector<std::uint8_t> buf;
     const std::uint64_t at = static_cast<std::uint64_t>(task.slice) * s;
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(s, inputs[task.file].length - at));
-    if (buf.size() < n) buf.resize(n);
-    if (readers[task.file]->reader().read(at, buf.data(), n) != n) {
+    const std::uint64_t n = std::min<std::uint64_t>(s, inputs[task.file].length - at);
+    if (!SliceChecksumAt(readers[task.file]->reader(), at, n, s, inputs[task.file].slices[task.slice])) {
       unreadable = true;
       return;
     }
-    inputs[task.file].slices[task.slice] = SliceChecksumOf(buf.data(), n, s);
     const std::uint64_t now = hashed.fetch_add(n) + n;
     if (progress) progress("hashing", now, total_bytes);
   });

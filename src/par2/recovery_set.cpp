@@ -87,6 +87,11 @@ LoadedSet LoadRecoverySet(const std::string& par2_path, WorkerPool& pool) {
     return out;
   }
   set.slice_size = main->slice_size;
+  if (set.slice_size > kMaxSliceSize) {
+    out.error = par2_path + ": slices of " + std::to_string(set.slice_size) +
+                " bytes; at most " + std::to_string(kMaxSliceSize) + " are taken";
+    return out;
+  }
   std::map<Hash, FileDescription> descs;
   std::map<Hash, std::vector<SliceChecksum>> checksums;
   std::map<std::uint32_t, RecoverySlice> recovery;

@@ -38,6 +38,10 @@ struct RecoverySet {
   std::size_t refused_packets = 0;      // damaged or impossible packets passed over
 };
 
+// A larger slice is refused: each is hashed whole, zeros and all, and searched for in a window
+// of its size.
+inline constexpr std::uint64_t kMaxSliceSize = 256u << 20;
+
 // Exponents of recovery slices are below this: 65535 gives the constants of exponent 0 again.
 inline constexpr std::uint32_t kMaxExponent = 65535;
 

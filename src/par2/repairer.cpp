@@ -1,5 +1,6 @@
 #include "par2/repairer.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "base/atomic_file.h"
 #include "base/file_ops.h"
+#include "base/path_rules.h"
 #include "par2/gf16.h"
 #include "par2/gf16_matrix.h"
 #include "par2/packet_reader.h"
@@ -111,6 +113,17 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
     readers[f] = std::make_unique<FileReader>(set.files[f].path);
   std::uint64_t copy_total = 0, copied = 0;
   for (std::size_t f : targets) copy_total += set.files[f].desc.length;
+  // A set may claim files of any length: what is written must fit on the disk.
+  if (!targets.empty()) {
+    const std::string dir = ParentDir(AbsolutePath(set.files[targets.front()].path));
+    struct statvfs fs{};
+    if (::statvfs(dir.c_str(), &fs) == 0 &&
+        copy_total / std::max<std::uint64_t>(1, fs.f_frsize) >= fs.f_bavail) {
+      result.error = "the rebuilt files need " + std::to_string(copy_total) +
+                     " bytes, more than the disk has free";
+      return result;
+    }
+  }
   for (std::size_t f : targets) {
     const SetFile& sf = set.files[f];
     auto w = std::make_unique<AtomicFileWriter>(sf.path, 0666, Overwrite::kNever);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kReadBlock = 4u << 20;
 constexpr std::uint64_t k16k = 16384;
+constexpr std::uint64_t kParallelScanSlice = 16u << 20;
 
 std::uint64_t SliceLength(const SetFile& f, std::uint32_t i, std::uint64_t s) {
   return std::min<std::uint64_t>(s, f.desc.length - static_cast<std::uint64_t>(i) * s);
@@ -144,9 +145,8 @@ class Verifier {
     const std::uint64_t have = result_.files[f].size - at;
     Progress(std::min(len, have));
     if (have < len) return;
-    std::vector<std::uint8_t>& buf = ThreadBuffer(static_cast<std::size_t>(len));
-    if (!Read(f, at, buf.data(), static_cast<std::size_t>(len))) return;
-    const SliceChecksum c = SliceChecksumOf(buf.data(), static_cast<std::size_t>(len), set_.slice_size);
+    SliceChecksum c;
+    if (!SliceChecksumAt(readers_[f]->reader(), at, len, set_.slice_size, c)) return;
     const SliceChecksum& want = sf.slices[i];
     if (c.crc == want.crc && c.md5 == want.md5)
       found.push_back({sf.first_slice + i, {static_cast<int>(f), at}});
@@ -194,10 +194,16 @@ class Verifier {
     if (!wanted.empty() && !stretches.empty()) {
       const RollingCrc rolling(set_.slice_size);
       std::vector<std::vector<Found>> found(stretches.size());
-      pool_.Run(stretches.size(), [&](std::size_t k) {
+      auto scan = [&](std::size_t k) {
         const Stretch& s = stretches[k];
         Scan(rolling, wanted, s.file, s.begin, s.end, found[k]);
-      });
+      };
+      // Each scan holds a slice and a block: large slices are searched one stretch at a time.
+      if (set_.slice_size <= kParallelScanSlice) {
+        pool_.Run(stretches.size(), scan);
+      } else {
+        for (std::size_t k = 0; k < stretches.size(); ++k) scan(k);
+      }
       for (const auto& list : found) {
         for (const Found& f : list) {
           if (result_.homes[f.slice].file < 0) result_.homes[f.slice] = f.home;
@@ -280,9 +286,8 @@ class Verifier {
     const std::uint64_t size = result_.files[f].size;
     if (result_.homes[sf.first_slice + last].file >= 0 || len == set_.slice_size || size < len)
       return;
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(len));
-    if (!Read(f, size - len, buf.data(), buf.size())) return;
-    const SliceChecksum c = SliceChecksumOf(buf.data(), buf.size(), set_.slice_size);
+    SliceChecksum c;
+    if (!SliceChecksumAt(readers_[f]->reader(), size - len, len, set_.slice_size, c)) return;
     if (c.crc == sf.slices[last].crc && c.md5 == sf.slices[last].md5)
       result_.homes[sf.first_slice + last] = {static_cast<int>(f), size - len};
   }
@@ -307,6 +312,30 @@ SliceChecksum SliceChecksumOf(const std::uint8_t* data, std::size_t n, std::uint
   c.crc = Crc32(0, data, n);
   if (n < slice_size) c.crc = Crc32Zeros(c.crc, slice_size - n);
   return c;
+}
+
+bool SliceChecksumAt(const ByteReader& in, std::uint64_t offset, std::uint64_t n,
+                     std::uint64_t slice_size, SliceChecksum& out) {
+  constexpr std::size_t kPiece = 1u << 20;
+  std::vector<std::uint8_t>& buf = ThreadBuffer(static_cast<std::size_t>(std::min<std::uint64_t>(n, kPiece)));
+  if (n <= kPiece) {
+    if (in.read(offset, buf.data(), static_cast<std::size_t>(n)) != n) return false;
+    out = SliceChecksumOf(buf.data(), static_cast<std::size_t>(n), slice_size);
+    return true;
+  }
+  Md5Stream md5;
+  std::uint32_t crc = 0;
+  for (std::uint64_t done = 0; done < n;) {
+    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, n - done));
+    if (in.read(offset + done, buf.data(), k) != k) return false;
+    md5.Update(buf.data(), k);
+    crc = Crc32(crc, buf.data(), k);
+    done += k;
+  }
+  FeedZeros(md5, slice_size - n);
+  out.md5 = md5.Final();
+  out.crc = n < slice_size ? Crc32Zeros(crc, slice_size - n) : crc;
+  return true;
 }
 
 Verification VerifySet(const RecoverySet& set, WorkerPool& pool, const VerifyProgress& progress) {

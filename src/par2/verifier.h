@@ -43,4 +43,10 @@ Verification VerifySet(const RecoverySet& set, WorkerPool& pool, const VerifyPro
 // The MD5 and CRC-32 of one slice's bytes, padded with zeros to the slice size.
 SliceChecksum SliceChecksumOf(const std::uint8_t* data, std::size_t n, std::uint64_t slice_size);
 
+struct ByteReader;
+// The same of n bytes at offset, read in pieces (a slice may be larger than is worth holding);
+// false when they cannot all be read.
+bool SliceChecksumAt(const ByteReader& in, std::uint64_t offset, std::uint64_t n,
+                     std::uint64_t slice_size, SliceChecksum& out);
+
 }  // namespace mimkelv::par2

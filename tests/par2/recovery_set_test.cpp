@@ -2,6 +2,7 @@
 // that lie about themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -235,7 +236,7 @@ std::string OneFileSet(std::uint64_t length, std::uint64_t slice, std::size_t ch
   c.slices.resize(checksums);
   std::string recv;
   Append32(recv, exponent);
-  recv += std::string(slice, '\0');
+  recv += std::string(std::min<std::uint64_t>(slice, 64), '\0');
   return MakePacket(id, PacketType::kMain, main) +
          MakePacket(id, PacketType::kFileDescription, FileDescriptionBody(d)) +
          MakePacket(id, PacketType::kSliceChecksums, SliceChecksumsBody(c)) +
@@ -266,6 +267,8 @@ const Hostile kHostile[] = {
        return s;
      },
      "no sound main packet"},
+    {"SliceOfAGigabyte", [] { return OneFileSet(8, std::uint64_t{1} << 30, 1, 0); },
+     "at most 268435456 are taken"},
     {"NotPar2", [] { return std::string(100000, 'P'); }, "no sound main packet"},
 };
 
