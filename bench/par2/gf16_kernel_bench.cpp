@@ -1,5 +1,5 @@
-// In-memory speed of the GF(2^16) multiply-and-add kernels, each level beside memcpy of the same
-// size (the machine's memory speed for that size).
+// In-memory speed of the GF(2^16) multiply-and-add kernels (on slices in the split layout), each
+// level beside memcpy of the same size (the machine's memory speed for that size).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -60,7 +60,7 @@ void BM_Memcpy(benchmark::State& state) {
 }
 
 // A slice's stretch that a task works on (L1), and a whole slice of a large set (beyond L2).
-#define SIZES ->Arg(16 << 10)->Arg(768000)
+#define SIZES ->Arg(16 << 10)->Arg(768000)  // both whole blocks of the split layout
 BENCHMARK(BM_Memcpy) SIZES;
 BENCHMARK(BM_MulAddScalar) SIZES;
 BENCHMARK(BM_MulAddAvx2) SIZES;

@@ -17,17 +17,20 @@ struct Gf16Factor {
 };
 void PrepareFactor(std::uint16_t value, Gf16Factor& factor);
 
+// Recovery work keeps its slices in the split layout: each block of kSplitBlock bytes holds the
+// low bytes of its 64 words, then their high bytes. A multiply-and-add then needs no shuffling
+// of bytes into place, only the look-ups; slices are put into the layout once when read and
+// back once when done.
+inline constexpr std::size_t kSplitBlock = 128;
+
 struct Gf16Kernels {
-  // dst ^= f * src for n bytes (even).
+  // dst ^= f * src for n bytes in the split layout (n a multiple of kSplitBlock).
   void (*mul_add)(const Gf16Factor& f, const std::uint8_t* src, std::uint8_t* dst, std::size_t n);
+  // n bytes of little-endian words into the split layout and back (n a multiple of kSplitBlock).
+  void (*to_split)(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+  void (*from_split)(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 };
 
 const KernelTables<Gf16Kernels>& Gf16KernelTables();
-
-// Through the active table.
-inline void MulAdd(const Gf16Factor& f, const std::uint8_t* src, std::uint8_t* dst,
-                   std::size_t n) {
-  Gf16KernelTables().Active().mul_add(f, src, dst, n);
-}
 
 }  // namespace mimkelv::par2

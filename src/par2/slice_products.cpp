@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "par2/gf16_kernels.h"
 #include "par2/packet_reader.h"
@@ -16,7 +17,7 @@ namespace mimkelv::par2 {
 namespace {
 
 constexpr std::size_t kAlign = 64;
-constexpr std::size_t kChunk = 16384;        // bytes of a slice one task works on
+constexpr std::size_t kChunk = 16384;        // bytes of a slice one task works on (of blocks)
 constexpr std::size_t kOutputsPerTask = 16;
 constexpr std::size_t kMaxGroup = 16;        // input slices read per round
 
@@ -42,9 +43,13 @@ ProductsResult ComputeProducts(const SliceProducts& job, WorkerPool& pool, const
   // Three quarters of the budget to the outputs, the rest to a round of inputs.
   const std::size_t out_budget = job.memory_budget / 4 * 3;
   std::uint64_t width = s;
-  if (outs * s > out_budget) width = std::max<std::uint64_t>(kAlign, out_budget / outs / kAlign * kAlign);
+  if (outs * s > out_budget)
+    width = std::max<std::uint64_t>(kSplitBlock, out_budget / outs / kSplitBlock * kSplitBlock);
   result.whole_slices = width >= s;
-  const std::size_t stride = static_cast<std::size_t>((width + kAlign - 1) / kAlign * kAlign);
+  // Rows in whole blocks of the split layout; the bytes past a slice's end are zeros.
+  const std::size_t stride =
+      static_cast<std::size_t>((width + kSplitBlock - 1) / kSplitBlock * kSplitBlock);
+  const Gf16Kernels& kernels = Gf16KernelTables().Active();
   const std::size_t group = static_cast<std::size_t>(std::clamp<std::uint64_t>(
       (job.memory_budget - std::min(job.memory_budget, outs * stride)) / stride, 1, kMaxGroup));
   Buffer out_buf = Allocate(outs * stride);
@@ -71,9 +76,10 @@ ProductsResult ComputeProducts(const SliceProducts& job, WorkerPool& pool, const
   };
   for (std::uint64_t x = 0; x < s && !failed; x += width) {
     const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(width, s - x));
-    const std::size_t chunks = (len + kChunk - 1) / kChunk;
+    const std::size_t padded = (len + kSplitBlock - 1) / kSplitBlock * kSplitBlock;
+    const std::size_t chunks = (padded + kChunk - 1) / kChunk;
     const std::size_t blocks = (outs + kOutputsPerTask - 1) / kOutputsPerTask;
-    pool.Run(outs, [&](std::size_t r) { std::memset(out_buf.get() + r * stride, 0, len); });
+    pool.Run(outs, [&](std::size_t r) { std::memset(out_buf.get() + r * stride, 0, padded); });
     for (std::size_t g0 = 0; g0 < job.inputs.size() && !failed; g0 += group) {
       const std::size_t gn = std::min(group, job.inputs.size() - g0);
       // Read the round's inputs and make its factors.
@@ -84,26 +90,27 @@ ProductsResult ComputeProducts(const SliceProducts& job, WorkerPool& pool, const
           return;
         }
         const SliceSource& in = job.inputs[g0 + t];
-        std::uint8_t* dst = in_buf.get() + t * stride;
+        thread_local std::vector<std::uint8_t> raw;
+        if (raw.size() < padded) raw.resize(padded);
         const std::uint64_t have = in.length > x ? std::min<std::uint64_t>(in.length - x, len) : 0;
         const FileReader& file = *files[file_of.at(in.path)];
-        if (have > 0 && (!file.ok() || file.reader().read(in.offset + x, dst, have) != have)) {
+        if (have > 0 && (!file.ok() || file.reader().read(in.offset + x, raw.data(), have) != have)) {
           fail(in.path + ": cannot be read");
           return;
         }
-        std::memset(dst + have, 0, len - have);
+        std::memset(raw.data() + have, 0, padded - have);
+        kernels.to_split(raw.data(), in_buf.get() + t * stride, padded);
       });
       if (failed) break;
       pool.Run(chunks * blocks, [&](std::size_t t) {
         const std::size_t c = t % chunks, b = t / chunks;
-        const std::size_t at = c * kChunk, n = std::min(kChunk, len - at);
+        const std::size_t at = c * kChunk, n = std::min(kChunk, padded - at);
         const std::size_t r_end = std::min(outs, (b + 1) * kOutputsPerTask);
-        const Gf16Kernels& k = Gf16KernelTables().Active();
         for (std::size_t r = b * kOutputsPerTask; r < r_end; ++r) {
           std::uint8_t* dst = out_buf.get() + r * stride + at;
           for (std::size_t j = 0; j < gn; ++j) {
             const Gf16Factor& f = factors[r * group + j];
-            if (f.value != 0) k.mul_add(f, in_buf.get() + j * stride + at, dst, n);
+            if (f.value != 0) kernels.mul_add(f, in_buf.get() + j * stride + at, dst, n);
           }
         }
       });
@@ -112,7 +119,11 @@ ProductsResult ComputeProducts(const SliceProducts& job, WorkerPool& pool, const
     }
     if (failed) break;
     pool.Run(outs, [&](std::size_t r) {
-      if (!failed && !sink(r, x, out_buf.get() + r * stride, len)) fail("cannot be written");
+      if (failed) return;
+      thread_local std::vector<std::uint8_t> plain;
+      if (plain.size() < padded) plain.resize(padded);
+      kernels.from_split(out_buf.get() + r * stride, plain.data(), padded);
+      if (!sink(r, x, plain.data(), len)) fail("cannot be written");
     });
   }
   result.ok = !failed;

@@ -48,37 +48,39 @@ TEST(Gf16, InputConstantsArePowersOfTwoWithLogsCoprimeTo65535) {
   EXPECT_EQ(InputConstant(kMaxInputSlices - 1), GfPow(2, 65534));
 }
 
+// Each level's kernels on slices in the split layout: the layout made and undone as the scalar
+// code does, and the multiply-and-add as word-by-word products would give.
 TEST(Gf16Kernels, EveryLevelMultipliesAndAddsAsWordByWord) {
   std::mt19937 rng(11);
-  const std::size_t sizes[] = {0, 2, 62, 64, 66, 126, 128, 130, 254, 1000, 16390};
+  const std::size_t sizes[] = {0, kSplitBlock, 2 * kSplitBlock, 16384 + kSplitBlock};
   const std::uint16_t factors[] = {0, 1, 2, 0x8000, 0xFFFF, 0x1234, 0xBEEF};
+  const Gf16Kernels& scalar = *Gf16KernelTables().Own(KernelLevel::kScalar);
   for (const auto& run : testing::KernelTablesToRun(Gf16KernelTables(), "par2")) {
     for (std::size_t n : sizes) {
+      std::vector<std::uint8_t> src(n), dst(n);
+      for (auto& b : src) b = static_cast<std::uint8_t>(rng());
+      for (auto& b : dst) b = static_cast<std::uint8_t>(rng());
+      std::vector<std::uint8_t> split(n), want_split(n), back(n);
+      run.table->to_split(src.data(), split.data(), n);
+      scalar.to_split(src.data(), want_split.data(), n);
+      ASSERT_EQ(split, want_split) << KernelLevelName(run.level) << " n=" << n;
+      run.table->from_split(split.data(), back.data(), n);
+      ASSERT_EQ(back, src) << KernelLevelName(run.level) << " n=" << n;
       for (std::uint16_t value : factors) {
-        std::vector<std::uint8_t> src(n + 1), dst(n + 1), want;
-        for (auto& b : src) b = static_cast<std::uint8_t>(rng());
-        for (auto& b : dst) b = static_cast<std::uint8_t>(rng());
-        want = dst;
+        std::vector<std::uint8_t> want = dst;
         for (std::size_t i = 0; i + 1 < n; i += 2) {
-          const std::uint16_t p = SlowMul(value, static_cast<std::uint16_t>(src[i] | src[i + 1] << 8));
+          const std::uint16_t p =
+              SlowMul(value, static_cast<std::uint16_t>(src[i] | src[i + 1] << 8));
           want[i] ^= static_cast<std::uint8_t>(p);
           want[i + 1] ^= static_cast<std::uint8_t>(p >> 8);
         }
         Gf16Factor f;
         PrepareFactor(value, f);
-        // Off by one byte from any alignment: the kernels load unaligned.
-        std::vector<std::uint8_t> src1(src), dst1(dst);
-        run.table->mul_add(f, src1.data() + 1, dst1.data() + 1, n);
-        std::vector<std::uint8_t> want1(dst);
-        for (std::size_t i = 0; i + 1 < n; i += 2) {
-          const std::uint16_t p =
-              SlowMul(value, static_cast<std::uint16_t>(src[i + 1] | src[i + 2] << 8));
-          want1[i + 1] ^= static_cast<std::uint8_t>(p);
-          want1[i + 2] ^= static_cast<std::uint8_t>(p >> 8);
-        }
-        run.table->mul_add(f, src.data(), dst.data(), n);
-        ASSERT_EQ(dst, want) << KernelLevelName(run.level) << " n=" << n << " factor=" << value;
-        ASSERT_EQ(dst1, want1) << KernelLevelName(run.level) << " unaligned n=" << n;
+        std::vector<std::uint8_t> acc(n), got(n);
+        scalar.to_split(dst.data(), acc.data(), n);
+        run.table->mul_add(f, split.data(), acc.data(), n);
+        scalar.from_split(acc.data(), got.data(), n);
+        ASSERT_EQ(got, want) << KernelLevelName(run.level) << " n=" << n << " factor=" << value;
       }
     }
   }
