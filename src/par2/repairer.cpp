@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -101,8 +103,7 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
       return result;
     }
   }
-  // The files to write: every one not complete. Each gets its temporary, filled first with the
-  // slices found (zeros where one is missing), then with the solved ones at their places.
+  // The files to write: every one not complete.
   std::vector<std::size_t> targets;
   for (std::size_t f = 0; f < set.files.size(); ++f) {
     if (!found.files[f].complete) targets.push_back(f);
@@ -111,7 +112,7 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
   std::vector<std::unique_ptr<FileReader>> readers(set.files.size());
   for (std::size_t f = 0; f < set.files.size(); ++f)
     readers[f] = std::make_unique<FileReader>(set.files[f].path);
-  std::uint64_t copy_total = 0, copied = 0;
+  std::uint64_t copy_total = 0;
   for (std::size_t f : targets) copy_total += set.files[f].desc.length;
   // A set may claim files of any length: what is written must fit on the disk.
   if (!targets.empty()) {
@@ -124,27 +125,77 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
       return result;
     }
   }
-  for (std::size_t f : targets) {
+  // Solved slices that fit in half the budget are kept in memory, and each file is then written
+  // in one pass, its MD5 taken as it goes. Else each file is written with zeros in their places
+  // first, the solved slices put there as they come, and the file read back for its MD5.
+  const bool in_memory = static_cast<std::uint64_t>(m) * s <= memory_budget / 2;
+  std::vector<std::int64_t> solved_index(set.total_slices, -1);
+  for (std::size_t j = 0; j < m; ++j) solved_index[missing[j]] = static_cast<std::int64_t>(j);
+  std::vector<std::vector<std::uint8_t>> solved(in_memory ? m : 0);
+  std::atomic<std::uint64_t> copied{0};
+  std::vector<char> holds(set.files.size(), 0);
+  std::vector<std::string> unreadable(set.files.size());
+  // File f written whole: found slices from where they were found, solved ones from memory (or
+  // zeros), hashed on the way when the content is final.
+  auto write = [&](std::size_t t) {
+    const std::size_t f = targets[t];
     const SetFile& sf = set.files[f];
     auto w = std::make_unique<AtomicFileWriter>(sf.path, 0666, Overwrite::kNever);
+    Md5Stream md5;
     std::vector<std::uint8_t> buf;
     for (std::uint32_t i = 0; i < sf.slices.size() && w->ok(); ++i) {
       const std::size_t len = static_cast<std::size_t>(SliceLength(sf, i, s));
-      buf.assign(len, 0);
       const SliceHome& h = found.homes[sf.first_slice + i];
-      if (h.file >= 0 && readers[static_cast<std::size_t>(h.file)]->reader().read(h.offset, buf.data(), len) != len) {
-        result.error = set.files[static_cast<std::size_t>(h.file)].path + ": cannot be read";
-        return result;
+      const std::int64_t j = solved_index[sf.first_slice + i];
+      const std::uint8_t* data = nullptr;
+      if (h.file >= 0) {
+        buf.resize(len);
+        if (readers[static_cast<std::size_t>(h.file)]->reader().read(h.offset, buf.data(), len) != len) {
+          unreadable[f] = set.files[static_cast<std::size_t>(h.file)].path;
+          return;
+        }
+        data = buf.data();
+      } else if (in_memory) {
+        data = solved[static_cast<std::size_t>(j)].data();
+      } else {
+        buf.assign(len, 0);
+        data = buf.data();
       }
-      w->Write(buf.data(), len);
-      copied += len;
-      if (progress) progress("copying", copied, copy_total);
+      w->Write(data, len);
+      if (in_memory) md5.Update(data, len);
+      const std::uint64_t now = copied.fetch_add(len) + len;
+      if (progress) progress("writing", now, copy_total);
     }
-    if (!w->ok() || !w->Flush()) {
-      result.error = sf.path + ": cannot be written";
-      return result;
+    if (w->ok() && w->Flush()) {
+      holds[f] = in_memory && md5.Final() == sf.desc.hash_full;
+      writers[f] = std::move(w);
     }
-    writers[f] = std::move(w);
+  };
+  // Where each solved slice goes.
+  std::vector<std::pair<std::size_t, std::uint32_t>> place(m);  // file, its slice
+  for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t f = 0; f < set.files.size(); ++f) {
+      const SetFile& sf = set.files[f];
+      if (missing[j] >= sf.first_slice && missing[j] < sf.first_slice + sf.slices.size())
+        place[j] = {f, missing[j] - sf.first_slice};
+    }
+  }
+  auto check_written = [&]() -> bool {
+    for (std::size_t f : targets) {
+      if (!unreadable[f].empty()) {
+        result.error = unreadable[f] + ": cannot be read";
+        return false;
+      }
+      if (!writers[f]) {
+        result.error = set.files[f].path + ": cannot be written";
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!in_memory) {
+    pool.Run(targets.size(), write);
+    if (!check_written()) return result;
   }
   if (m > 0) {
     // D_missing = A^-1 (R - sum of the known slices' shares): each missing slice a sum over the
@@ -162,7 +213,7 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
     SliceProducts job;
     job.slice_size = s;
     job.outputs = m;
-    job.memory_budget = memory_budget;
+    job.memory_budget = in_memory ? memory_budget / 2 : memory_budget;
     std::vector<std::uint32_t> known;  // input slice numbers of the job's first inputs
     for (const SetFile& sf : set.files) {
       for (std::uint32_t i = 0; i < sf.slices.size(); ++i) {
@@ -200,15 +251,6 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
         v ^= GfMul((*inv)(j, r), GfPow(c, set.recovery[rows[r]].exponent));
       return v;
     };
-    // Where each solved slice goes.
-    std::vector<std::pair<std::size_t, std::uint32_t>> place(m);  // file, its slice
-    for (std::size_t j = 0; j < m; ++j) {
-      for (std::size_t f = 0; f < set.files.size(); ++f) {
-        const SetFile& sf = set.files[f];
-        if (missing[j] >= sf.first_slice && missing[j] < sf.first_slice + sf.slices.size())
-          place[j] = {f, missing[j] - sf.first_slice};
-      }
-    }
     const ProductsResult made = ComputeProducts(
         job, pool,
         [&](std::size_t j, std::uint64_t begin, const std::uint8_t* data, std::size_t n) {
@@ -216,6 +258,11 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
           const std::uint64_t len = SliceLength(set.files[f], i, s);
           if (begin >= len) return true;
           const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(n, len - begin));
+          if (in_memory) {
+            solved[j].resize(static_cast<std::size_t>(len));
+            std::memcpy(solved[j].data() + begin, data, keep);
+            return true;
+          }
           return PwriteAll(writers[f]->fd(), data, keep, static_cast<std::uint64_t>(i) * s + begin);
         },
         [&](std::uint64_t done, std::uint64_t total) {
@@ -227,24 +274,28 @@ RepairResult RepairSet(const RecoverySet& set, const Verification& found, Worker
     }
     result.solved = static_cast<std::uint32_t>(m);
   }
-  // Each rebuilt file checked by its MD5 before it takes its name.
-  std::vector<char> holds(set.files.size(), 0);
-  pool.Run(targets.size(), [&](std::size_t t) {
-    const std::size_t f = targets[t];
-    FileReader back(writers[f]->temp_path());
-    std::vector<std::uint8_t> buf(kReadBlock);
-    Md5Stream md5;
-    std::uint64_t at = 0;
-    const std::uint64_t length = set.files[f].desc.length;
-    bool ok = back.ok() && back.size == length;
-    while (ok && at < length) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, length - at));
-      ok = back.reader().read(at, buf.data(), n) == n;
-      md5.Update(buf.data(), n);
-      at += n;
-    }
-    holds[f] = ok && md5.Final() == set.files[f].desc.hash_full;
-  });
+  if (in_memory) {
+    pool.Run(targets.size(), write);
+    if (!check_written()) return result;
+  } else {
+    // Each rebuilt file checked by its MD5 before it takes its name.
+    pool.Run(targets.size(), [&](std::size_t t) {
+      const std::size_t f = targets[t];
+      FileReader back(writers[f]->temp_path());
+      std::vector<std::uint8_t> buf(kReadBlock);
+      Md5Stream md5;
+      std::uint64_t at = 0;
+      const std::uint64_t length = set.files[f].desc.length;
+      bool ok = back.ok() && back.size == length;
+      while (ok && at < length) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, length - at));
+        ok = back.reader().read(at, buf.data(), n) == n;
+        md5.Update(buf.data(), n);
+        at += n;
+      }
+      holds[f] = ok && md5.Final() == set.files[f].desc.hash_full;
+    });
+  }
   result.ok = true;
   for (std::size_t f : targets) {
     RepairedFile r;

@@ -77,6 +77,7 @@ class Verifier {
       }
     }
     std::vector<char> whole(n, 0);
+    damaged_ = std::make_unique<std::atomic<bool>[]>(n);
     std::vector<std::vector<Found>> found(tasks.size());
     pool_.Run(tasks.size(), [&](std::size_t t) {
       const Task& task = tasks[t];
@@ -129,7 +130,8 @@ class Verifier {
     while (at < sf.desc.length) {
       const std::size_t n =
           static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, sf.desc.length - at));
-      if (!Read(f, at, buf.data(), n)) return false;
+      // A slice found wrong in its place already tells a damaged file: no need to go on.
+      if (damaged_[f].load(std::memory_order_relaxed) || !Read(f, at, buf.data(), n)) return false;
       whole.Update(buf.data(), n);
       if (at < k16k) first.Update(buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(n, k16k - at)));
       at += n;
@@ -144,12 +146,14 @@ class Verifier {
     const std::uint64_t len = SliceLength(sf, i, set_.slice_size);
     const std::uint64_t have = result_.files[f].size - at;
     Progress(std::min(len, have));
-    if (have < len) return;
     SliceChecksum c;
-    if (!SliceChecksumAt(readers_[f]->reader(), at, len, set_.slice_size, c)) return;
     const SliceChecksum& want = sf.slices[i];
-    if (c.crc == want.crc && c.md5 == want.md5)
+    if (have >= len && SliceChecksumAt(readers_[f]->reader(), at, len, set_.slice_size, c) &&
+        c.crc == want.crc && c.md5 == want.md5) {
       found.push_back({sf.first_slice + i, {static_cast<int>(f), at}});
+    } else {
+      damaged_[f].store(true, std::memory_order_relaxed);
+    }
   }
 
   // The stretches of each damaged file where no slice matched, searched for the slices that are
@@ -297,6 +301,7 @@ class Verifier {
   const VerifyProgress& progress_;
   Verification result_;
   std::vector<std::unique_ptr<FileReader>> readers_;
+  std::unique_ptr<std::atomic<bool>[]> damaged_;  // per file: a slice failed in its place
   std::uint64_t total_ = 0;
   std::atomic<std::uint64_t> done_{0};
 };
