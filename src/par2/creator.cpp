@@ -95,10 +95,16 @@ CreateResult CreateRecoverySet(const CreateOptions& options, WorkerPool& pool,
   std::vector<InputFile> inputs;
   std::uint64_t total_bytes = 0;
   std::map<std::string, std::string> names;
+  // The set names its files without folders: they are looked for beside the index.
+  const std::string home = ParentDir(AbsolutePath(options.par2_path));
   for (const std::string& path : options.files) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       result.error = path + ": cannot be read";
+      return result;
+    }
+    if (ParentDir(AbsolutePath(path)) != home) {
+      result.error = path + ": not in the folder of " + options.par2_path;
       return result;
     }
     InputFile f;

@@ -191,6 +191,7 @@ TEST(Par2Command, VerifyNamesTheDamagedAndMissingFilesAndSlices) {
 TEST(Par2Command, RefusesWhatItCannotDo) {
   Files f(1);
   WriteFile(f.dir.File("big.bin"), std::string(140000, 'b'));  // 35000 slices of 4 bytes
+  fs::create_directory(f.dir.File("sub"));
   const struct {
     std::vector<std::string> args;
     int code;
@@ -205,6 +206,7 @@ TEST(Par2Command, RefusesWhatItCannotDo) {
       {{"par2", "create", "-s", "4", "-o", f.dir.File("s.par2"), f.dir.File("big.bin")}, 2,
        "choose a larger slice size"},
       {{"par2", "create", "-o", f.dir.File("s.par2"), f.dir.File("absent")}, 2, "cannot be read"},
+      {{"par2", "create", "-o", f.dir.File("sub/s.par2"), f.Path(0)}, 2, "not in the folder of"},
   };
   for (const auto& c : cases) {
     const auto r = RunCliCaptured(c.args);
@@ -212,6 +214,7 @@ TEST(Par2Command, RefusesWhatItCannotDo) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(f.dir.File("s.par2")));
+  EXPECT_FALSE(fs::exists(f.dir.File("sub/s.par2")));
   // An existing index is never replaced.
   WriteFile(f.dir.File("s.par2"), "mine");
   const auto r = RunCliCaptured({"par2", "create", "-o", f.dir.File("s.par2"), f.Path(0)});
