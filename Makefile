@@ -23,7 +23,7 @@ run: build
 
 # The codec and kernel tests (no windows among them), run a second time with every kernel held to
 # scalar: the path of a processor without vector units.
-KERNEL_TESTS = ^(Table/)?(CpuFeatures|DecencKernels|Base64[A-Za-z]*|QuotedPrintable|Uu|BinHex|RoundTrip|Corpus|Scanner|LibraryCalls|Crc32Test|Yenc[A-Za-z]*Test|FuzzReplay(base64|quotedprintable|uu|scanner|yencyenckernel|decodedecodefile))[./]
+KERNEL_TESTS = ^(Table/)?(CpuFeatures|DecencKernels|Base64[A-Za-z]*|QuotedPrintable|Uu|BinHex|RoundTrip|Corpus|Scanner|LibraryCalls|Crc32Test|Yenc[A-Za-z]*Test|Gf16[A-Za-z]*|RollingCrc|Par2[A-Za-z]*|FuzzReplay(base64|quotedprintable|uu|scanner|yencyenckernel|decodedecodefile))[./]
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -5,13 +5,14 @@
 #include "cli/encode_command.h"
 #include "cli/htx_command.h"
 #include "cli/merge_command.h"
+#include "cli/par2_command.h"
 #include "cli/pics_command.h"
 #include "cli/zip_command.h"
 
 namespace mimkelv::cli {
 namespace {
 
-// "decode, encode, merge, zip, htx or pics"
+// "decode, encode, merge, zip, htx, pics or par2"
 std::string CommandNames() {
   std::string names;
   const auto& commands = Commands();
@@ -26,7 +27,8 @@ std::string CommandNames() {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {DecodeCommand(), EncodeCommand(), MergeCommand(),
-                                                ZipCommand(),    HtxCommand(),    PicsCommand()};
+                                                ZipCommand(),    HtxCommand(),    PicsCommand(),
+                                                Par2Command()};
   return commands;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace mimkelv {
@@ -28,6 +29,21 @@ TEST(Md5, RfcSuiteAndBlockEdges) {
       {std::string(64, 'x'), "c1bb4f81d892b2d57947682aeb252456"},
   };
   for (const auto& c : cases) EXPECT_EQ(Md5Hex(c.in), c.want) << c.in.size();
+}
+
+// Pieces of every size, across block edges, give the digest of the whole.
+TEST(Md5, StreamInPiecesAsInOne) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += static_cast<char>(i * 7 + i / 13);
+  const Md5Digest whole = Md5(text);
+  for (std::size_t piece : {1u, 3u, 63u, 64u, 65u, 200u}) {
+    Md5Stream s;
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      s.Update(text.data() + at, std::min(piece, text.size() - at));
+    EXPECT_EQ(s.Final(), whole) << piece;
+  }
+  Md5Stream empty;
+  EXPECT_EQ(empty.Final(), Md5(""));
 }
 
 }  // namespace

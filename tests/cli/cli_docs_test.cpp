@@ -92,7 +92,7 @@ TEST(CliCompletion, OffersTheCommandsActionsOptionsAndFilesEachPlaceTakes) {
     std::string line;
     V offered;
   } cases[] = {
-      {"mimkelv-cli ", {"decode", "encode", "htx", "merge", "pics", "zip"}},
+      {"mimkelv-cli ", {"decode", "encode", "htx", "merge", "par2", "pics", "zip"}},
       {"mimkelv-cli --v", {"--version"}},
       {"mimkelv-cli zip ", {"add", "delete", "extract", "list"}},
       {"mimkelv-cli zip e", {"extract"}},

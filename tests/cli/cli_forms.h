@@ -25,6 +25,9 @@ inline const std::vector<CommandForms>& ContractForms() {
       {{"pics", "unpack"}, {"pics unpack [-d DIR] FILE"}},
       {{"htx", "pages"}, {"htx pages [--password-stdin] BOOK"}},
       {{"htx", "album"}, {"htx album [--password-stdin] [--titles FILE] -o OUT PICTURE..."}},
+      {{"par2", "verify"}, {"par2 verify SET.par2"}},
+      {{"par2", "repair"}, {"par2 repair SET.par2"}},
+      {{"par2", "create"}, {"par2 create [-r PERCENT] [-s SLICE] -o SET.par2 FILE..."}},
       {{"zip"},
        {"zip list [--password-stdin] ARCHIVE", "zip add [--password-stdin] ARCHIVE FILE...",
         "zip extract [--password-stdin] [-d DIR] ARCHIVE [NAME...]", "zip delete ARCHIVE NAME..."}},
@@ -34,6 +37,9 @@ inline const std::vector<CommandForms>& ContractForms() {
       {{"htx"},
        {"htx pages [--password-stdin] BOOK",
         "htx album [--password-stdin] [--titles FILE] -o OUT PICTURE..."}},
+      {{"par2"},
+       {"par2 verify SET.par2", "par2 repair SET.par2",
+        "par2 create [-r PERCENT] [-s SLICE] -o SET.par2 FILE..."}},
   };
   return forms;
 }

@@ -99,7 +99,7 @@ TEST(CliUsage, BadUsageHasOneWordingAndExitTwo) {
     std::string command;  // as the message names it
     std::string reason;
   } cases[] = {
-      {{}, "", "missing command (decode, encode, merge, zip, htx or pics)"},
+      {{}, "", "missing command (decode, encode, merge, zip, htx, pics or par2)"},
       {{"frobnicate"}, "", "unknown command frobnicate"},
       {{"--bogus"}, "", "unknown option --bogus"},
       // unknown options
