@@ -14,7 +14,9 @@ class DecodedFilesView {
   virtual std::vector<std::string> Entries() const = 0;
   // The selected entry of List3, or -1.
   virtual int SelectedEntry() const = 0;
-  virtual void AddEntry(const std::string& name) = 0;
+  // names go at the end of List3, in this order; a window may show a long list a slice at a
+  // time, so that it keeps answering meanwhile.
+  virtual void AddEntries(const std::vector<std::string>& names) = 0;
   virtual void ReplaceEntry(int index, const std::string& name) = 0;
   virtual void RemoveEntry(int index) = 0;
   // Picture2 hidden and shown again, so it lies on top.

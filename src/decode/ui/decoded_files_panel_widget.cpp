@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 
 #include "decode/decode_texts.h"
 #include "widgets/twips.h"
@@ -78,8 +79,28 @@ int DecodedFilesWidgets::SelectedEntry() const {
   return list->currentRow();
 }
 
-void DecodedFilesWidgets::AddEntry(const std::string& name) {
-  if (auto* list = List()) list->addItem(QString::fromStdString(name));
+void DecodedFilesWidgets::AddEntries(const std::vector<std::string>& names) {
+  waiting_.insert(waiting_.end(), names.begin(), names.end());
+  if (!slice_asked_) AddSlice();
+}
+
+void DecodedFilesWidgets::AddSlice() {
+  slice_asked_ = false;
+  QListWidget* list = List();
+  if (!list) {
+    waiting_.clear();
+    return;
+  }
+  QStringList slice;
+  while (!waiting_.empty() && static_cast<std::size_t>(slice.size()) < kEntriesPerTurn) {
+    slice.append(QString::fromStdString(waiting_.front()));
+    waiting_.pop_front();
+  }
+  list->addItems(slice);
+  if (waiting_.empty()) return;
+  // The rest after whatever else waits in the event loop: a click, a repaint, a timer.
+  slice_asked_ = true;
+  QMetaObject::invokeMethod(&slices_, [this] { AddSlice(); }, Qt::QueuedConnection);
 }
 
 void DecodedFilesWidgets::ReplaceEntry(int index, const std::string& name) {
