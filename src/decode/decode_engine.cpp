@@ -284,16 +284,7 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
   header_scan_pending_ = false;
   const auto source = Open(path);
   if (source) {
-    char first = 0;
-    if (source->ReadAt(0, &first, 1) == 1 && static_cast<unsigned char>(first) == 255) {
-      return Inspected::kPicture;
-    }
-    SourceText fields(*source, 0, kYencWindow);
-    for (int i = 0; i < 50; ++i) {
-      const auto field = fields.NextField();
-      if (!field) break;
-      if (field->size() > 6 && StartsWith(*field, "=ybegi")) return Inspected::kYenc;
-    }
+    if (const auto kind = PictureOrYenc(*source)) return *kind;
   }
   std::vector<std::string> first(4);
   if (source) first = FirstLines(*source, 4);
@@ -301,8 +292,33 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
     const Inspected bare = DecodeBareData(first[0].size());
     if (bare != Inspected::kDecode) return bare;
   }
+  RepairSpoiledLines(first, source_ != path);
 
-  bool changed = source_ != path;
+  if (Cancelled()) return Inspected::kCancelled;
+  if (!with_header_scan) {
+    header_scan_pending_ = true;
+    return Inspected::kDecode;
+  }
+  if (!ScanHeaders(source_)) return stopped_ ? Inspected::kStopped : Inspected::kCancelled;
+  if (sixty_char_parts_ > 1) RemoveDispositionLines();
+  return Inspected::kDecode;
+}
+
+std::optional<Inspected> DecodeEngine::PictureOrYenc(ByteSource& source) {
+  char first = 0;
+  if (source.ReadAt(0, &first, 1) == 1 && static_cast<unsigned char>(first) == 255) {
+    return Inspected::kPicture;
+  }
+  SourceText fields(source, 0, kYencWindow);
+  for (int i = 0; i < 50; ++i) {
+    const auto field = fields.NextField();
+    if (!field) break;
+    if (field->size() > 6 && StartsWith(*field, "=ybegi")) return Inspected::kYenc;
+  }
+  return std::nullopt;
+}
+
+void DecodeEngine::RepairSpoiledLines(const std::vector<std::string>& first, bool changed) {
   if (EndsWith(first[0], "  ") && EndsWith(first[1], "  ") && EndsWith(first[2], "  ")) {
     const std::string target = RepairTarget(source_);
     if (!target.empty() && RewriteLinesInto(source_, target, [](const std::string& l) {
@@ -325,15 +341,6 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
       if (target != source_) SetSource(target);
     }
   }
-
-  if (Cancelled()) return Inspected::kCancelled;
-  if (!with_header_scan) {
-    header_scan_pending_ = true;
-    return Inspected::kDecode;
-  }
-  if (!ScanHeaders(source_)) return stopped_ ? Inspected::kStopped : Inspected::kCancelled;
-  if (sixty_char_parts_ > 1) RemoveDispositionLines();
-  return Inspected::kDecode;
 }
 
 bool DecodeEngine::ScanHeaders(const std::string& path) {
@@ -416,33 +423,29 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
     return 0;
   }
   if (header_scan) {
-    for (const decenc::DecodedPart& p : pass->parts) {
-      if (p.status == decenc::DecodeStatus::kOk || !decenc::HoldsNoText(p.attachment.encoding)) {
-        continue;
-      }
-      if (!watch.LookAtFailed(p.attachment)) {
-        for (const auto& q : pass->parts) {
-          if (!q.work_path.empty()) RemoveFile(q.work_path);
-        }
-        stopped_ = watch.stopped_by_question();
-        return 0;
-      }
+    // The header look the inspection left to this read: failed parts, then sixty-column ones.
+    if (!LookAtFailedParts(*pass, watch)) {
+      RemoveWorkFiles(*pass);
+      stopped_ = watch.stopped_by_question();
+      return 0;
     }
     header_scan_pending_ = false;
     sixty_char_parts_ = watch.SixtyCharParts();
     if (sixty_char_parts_ > 1) {
       // The parts lose their Content-Disposition lines first: decode again from the repair.
-      for (const auto& p : pass->parts) {
-        if (!p.work_path.empty()) RemoveFile(p.work_path);
-      }
+      RemoveWorkFiles(*pass);
       RemoveDispositionLines();
       return Library(source_, stage, false);
     }
   }
   TellBounds(pass->bounds);
-  bool all_ok = !pass->parts.empty();
+  return Place(*pass, stage) ? 1 : 0;
+}
+
+bool DecodeEngine::Place(const decenc::PassResult& pass, DecodeStage stage) {
+  bool all_ok = !pass.parts.empty();
   std::map<std::string, int> seen;  // attachments of each name so far
-  for (const decenc::DecodedPart& p : pass->parts) {
+  for (const decenc::DecodedPart& p : pass.parts) {
     const std::string& name = p.attachment.name;
     const int occurrence = seen[name]++;
     Outcome* known = FindOutcome(name, occurrence);
@@ -481,8 +484,25 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
       RemoveFile(p.work_path);
     }
   }
-  return all_ok ? 1 : 0;
+  return all_ok;
 }
+
+bool DecodeEngine::LookAtFailedParts(const decenc::PassResult& pass, PassWatch& watch) {
+  for (const decenc::DecodedPart& p : pass.parts) {
+    if (p.status == decenc::DecodeStatus::kOk || !decenc::HoldsNoText(p.attachment.encoding)) {
+      continue;
+    }
+    if (!watch.LookAtFailed(p.attachment)) return false;
+  }
+  return true;
+}
+
+void DecodeEngine::RemoveWorkFiles(const decenc::PassResult& pass) {
+  for (const decenc::DecodedPart& p : pass.parts) {
+    if (!p.work_path.empty()) RemoveFile(p.work_path);
+  }
+}
+
 
 void DecodeEngine::TellBounds(const decenc::ScanBounds& bounds) {
   if (bounds.too_many_attachments && !bounds_met_.too_many_attachments) {

@@ -1,7 +1,9 @@
-// The decode run below the windows and the command line: the inspection of the file, the
-// library decode in one read of it, the repair passes and their retries, bare data and yEnc, as
-// one pipeline that tells a DecodeObserver what happens and asks it what to do. It never changes
-// the current directory: paths are made absolute first.
+// The decode run below the windows and the command line: a mailbox's messages, the joins of
+// split postings, the inspection of the file, the library decode in one read of it, the repair
+// passes and their retries, bare data and yEnc, as one pipeline that tells a DecodeObserver what
+// happens (each file it writes among it) and asks it what to do. The request's policy says
+// whose run it is, the program's or the command line's. It never changes the current
+// directory: paths are made absolute first.
 #pragma once
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
+#include "decenc/one_pass.h"
 #include "decenc/scanner.h"
 #include "decode/decode_events.h"
 #include "decode/decode_policy.h"
@@ -76,6 +79,11 @@ class DecodeEngine {
   // with_header_scan: look at every Content-Transfer-Encoding line now (and repair); without it
   // the look is left to the library decode's one read.
   Inspected Inspect(const std::string& path, bool with_header_scan);
+  // A JPEG picture passed in, or a yEnc posting within its first fifty fields.
+  std::optional<Inspected> PictureOrYenc(ByteSource& source);
+  // Two trailing blanks on the first three lines, or "<BR>" ends, as mail programs leave them:
+  // gone from the file being decoded. first: its first lines; changed: it is already a copy.
+  void RepairSpoiledLines(const std::vector<std::string>& first, bool changed);
   DecodeEnd RepairAndRetry(const std::string& path);
   // Drops the first bytes of path (the binary lines before the text) and tries again.
   DecodeEnd SkipBinaryLines(const std::string& path, std::uint64_t bytes);
@@ -91,7 +99,15 @@ class DecodeEngine {
   // Where a repair of the file at path writes: path itself, or a copy in the work folder.
   std::string RepairTarget(const std::string& path);
   void SetSource(const std::string& path, const std::string& copy_name = {});
+  // The library decode of path in one read: 1 when every attachment decoded.
   int Library(const std::string& path, DecodeStage stage, bool header_scan);
+  // The attachments of a pass put in place under free names, or held when they failed (a later
+  // pass may decode them); true when every one decoded.
+  bool Place(const decenc::PassResult& pass, DecodeStage stage);
+  // The header look at the coded data of the failed attachments, which the read passed over;
+  // false when a question stopped the run.
+  bool LookAtFailedParts(const decenc::PassResult& pass, PassWatch& watch);
+  void RemoveWorkFiles(const decenc::PassResult& pass);
   // The bounds of the scan met by a pass, each told once.
   void TellBounds(const decenc::ScanBounds& bounds);
   // The attachments that no pass decoded: kept damaged, then told to the observer.
