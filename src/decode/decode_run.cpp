@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
@@ -34,6 +38,17 @@ std::string NamedAsPicture(const std::string& path) {
     if (!RenameOntoFreeName(path, renamed)) renamed = path;
   }
   return renamed;
+}
+
+// A snapshot file's name, given a free ".jpg" name on the disk in dir.
+std::string WithSnapshotRenamed(const std::string& dir, std::string name) {
+  if (name.find('/') != std::string::npos || CharCount(name) <= 10 ||
+      ToLowerAscii(FirstChars(name, 10)) != "snapshot-f" ||
+      ToLowerAscii(LastChars(name, 3)) == "jpg") {
+    return name;
+  }
+  const std::string renamed = NextFreeJpgName(dir, name) + ".jpg";
+  return RenameOntoFreeName(JoinPath(dir, name), JoinPath(dir, renamed)) ? renamed : name;
 }
 
 }  // namespace
@@ -137,7 +152,7 @@ void DecodeRun::PrepareRun(const std::string& path) {
   kept_damaged_ = false;
   repair_passes_ = 0;
   decoded_.clear();
-  kept_names_.clear();
+  to_list_.clear();
   progress_.ShowAndRepaint();
 }
 
@@ -173,14 +188,19 @@ void DecodeRun::OnWarning(const DecodeWarning& w) {
   }
 }
 
-void DecodeRun::OnFileDecoded(const std::string& path) { decoded_.push_back(path); }
+void DecodeRun::OnFileDecoded(const std::string& path) {
+  decoded_.push_back(path);
+  // Kept in name order as they come, so that the end of a long run has only to list them.
+  const SplitResult parts = SplitPath(path);
+  to_list_.insert(parts.dir == dir_ ? parts.name : path);
+}
 
 void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) {
   if (in_yenc_) return;
   kept_damaged_ = true;
-  const std::string name = SplitPath(path).name;
-  List({name});
-  kept_names_.insert(name);
+  List([name = std::optional<std::string>(SplitPath(path).name)]() mutable {
+    return std::exchange(name, std::nullopt);
+  });
 }
 
 void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
@@ -242,45 +262,33 @@ void DecodeRun::OnEnd(DecodeEnd end) {
 }
 
 void DecodeRun::ListDecoded() {
-  std::vector<std::string> names;
-  names.reserve(decoded_.size());
-  for (const std::string& path : decoded_) {
-    const SplitResult parts = SplitPath(path);
-    std::string name = parts.dir == dir_ ? parts.name : path;
-    if (!kept_names_.contains(name)) names.push_back(std::move(name));
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (to_list_.empty()) return;
   if (repair_passes_ > 0) {
     // What a repair pass made is shown file by file.
-    for (const std::string& name : names) c_.dialogs.Message(name);
+    for (const std::string& name : to_list_) c_.dialogs.Message(name);
+    to_list_.clear();
     return;
   }
-  for (std::string& name : names) name = WithSnapshotRenamed(name);
-  List(names);
+  // The panel takes the names as it shows them, a long list a slice at a time.
+  auto names = std::make_shared<std::set<std::string>>();
+  names->swap(to_list_);
+  List([names, dir = dir_]() -> std::optional<std::string> {
+    if (names->empty()) return std::nullopt;
+    return WithSnapshotRenamed(dir, std::move(names->extract(names->begin()).value()));
+  });
 }
 
-void DecodeRun::List(const std::vector<std::string>& names) {
-  if (names.empty()) return;
+void DecodeRun::List(DecodedFilesView::EntrySource names) {
   progress_.ShowProgressStrip(false);
   if (from_yenc_) {
     progress_.SetBusyPointer(false);
   } else {
     main_.SetFileLabel("");
   }
-  files_.AddEntries(names);
+  files_.AddEntries(std::move(names));
   // Showing a control raises it here, so the option panel goes first and the list on top.
   main_.ShowOptionPanel();
   files_.ShowPanelOnTop();
-}
-
-std::string DecodeRun::WithSnapshotRenamed(const std::string& name) {
-  if (name.find('/') != std::string::npos || CharCount(name) <= 10 || ToLowerAscii(FirstChars(name, 10)) != "snapshot-f" ||
-      ToLowerAscii(LastChars(name, 3)) == "jpg") {
-    return name;
-  }
-  const std::string renamed = NextFreeJpgName(dir_, name) + ".jpg";
-  return RenameOntoFreeName(JoinPath(dir_, name), JoinPath(dir_, renamed)) ? renamed : name;
 }
 
 }  // namespace mimkelv

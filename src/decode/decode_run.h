@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "core/main_window_parts.h"
@@ -81,9 +81,7 @@ class DecodeRun : public DecodeDialogsObserver {
   // or each in a message of its own when a repair pass made them.
   void ListDecoded();
   // names go into the panel, which comes up over the option panel.
-  void List(const std::vector<std::string>& names);
-  // A snapshot file's name, given a free ".jpg" name on the disk.
-  std::string WithSnapshotRenamed(const std::string& name);
+  void List(DecodedFilesView::EntrySource names);
 
   MainWindowParts& main_;
   DecodedFilesView& files_;
@@ -102,7 +100,7 @@ class DecodeRun : public DecodeDialogsObserver {
   bool kept_damaged_ = false;   // a damaged file was kept and listed
   int repair_passes_ = 0;
   std::vector<std::string> decoded_;
-  std::unordered_set<std::string> kept_names_;  // listed as damaged: not listed again
+  std::set<std::string> to_list_;  // the names of decoded_, listed when the run is over
 };
 
 }  // namespace mimkelv

@@ -19,8 +19,8 @@ class FakeDecodedFiles : public DecodedFilesView,
  public:
   std::vector<std::string> Entries() const override { return entries; }
   int SelectedEntry() const override { return selected; }
-  void AddEntries(const std::vector<std::string>& n) override {
-    entries.insert(entries.end(), n.begin(), n.end());
+  void AddEntries(EntrySource next) override {
+    while (auto name = next()) entries.push_back(std::move(*name));
   }
   void ReplaceEntry(int i, const std::string& n) override {
     entries[static_cast<std::size_t>(i)] = n;

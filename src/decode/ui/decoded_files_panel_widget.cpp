@@ -28,6 +28,8 @@ void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& a
   auto* list = new QListWidget(picture2);
   list->setObjectName("List3");
   list->setGeometry(TwipsRect(180, 120, 2895, 645));
+  // Every row is one line of text: the list lays out a long run's names without measuring each.
+  list->setUniformItemSizes(true);
   if (actions.open) {
     QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                      [open = actions.open](QListWidgetItem*) { open(); });
@@ -79,8 +81,8 @@ int DecodedFilesWidgets::SelectedEntry() const {
   return list->currentRow();
 }
 
-void DecodedFilesWidgets::AddEntries(const std::vector<std::string>& names) {
-  waiting_.insert(waiting_.end(), names.begin(), names.end());
+void DecodedFilesWidgets::AddEntries(EntrySource next) {
+  waiting_.push_back(std::move(next));
   if (!slice_asked_) AddSlice();
 }
 
@@ -93,10 +95,13 @@ void DecodedFilesWidgets::AddSlice() {
   }
   QStringList slice;
   while (!waiting_.empty() && static_cast<std::size_t>(slice.size()) < kEntriesPerTurn) {
-    slice.append(QString::fromStdString(waiting_.front()));
-    waiting_.pop_front();
+    if (auto name = waiting_.front()()) {
+      slice.append(QString::fromStdString(*name));
+    } else {
+      waiting_.pop_front();
+    }
   }
-  list->addItems(slice);
+  if (!slice.isEmpty()) list->addItems(slice);
   if (waiting_.empty()) return;
   // The rest after whatever else waits in the event loop: a click, a repaint, a timer.
   slice_asked_ = true;

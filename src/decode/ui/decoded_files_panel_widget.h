@@ -40,7 +40,7 @@ class DecodedFilesWidgets : public DecodedFilesView, public DecodeProgressView {
   std::vector<std::string> Entries() const override;
   int SelectedEntry() const override;
   // The first slice at once, each further one in an event-loop turn of its own.
-  void AddEntries(const std::vector<std::string>& names) override;
+  void AddEntries(EntrySource next) override;
   void ReplaceEntry(int index, const std::string& name) override;
   void RemoveEntry(int index) override;
   void ShowPanelOnTop() override;
@@ -55,14 +55,14 @@ class DecodedFilesWidgets : public DecodedFilesView, public DecodeProgressView {
  private:
   QListWidget* List() const;
   QWidget* Child(const char* name) const;
-  // Adds the next slice of waiting_ and asks for a turn for the one after.
+  // Adds the next slice from the sources waiting and asks for a turn for the one after.
   void AddSlice();
 
   QPointer<QWidget> window_;
   QPointer<QWidget> panel_;
   MainView& main_;
   bool busy_ = false;
-  std::deque<std::string> waiting_;  // names not in List3 yet
+  std::deque<EntrySource> waiting_;  // the names not in List3 yet
   bool slice_asked_ = false;
   QObject slices_;  // the context of the slices asked for: they go with this object
 };
