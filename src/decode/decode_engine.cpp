@@ -1,12 +1,9 @@
 #include "decode/decode_engine.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
-#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -17,9 +14,9 @@
 #include "decode/mailbox_run.h"
 #include "decode/part_collector.h"
 #include "decode/posting_join.h"
+#include "decode/repair_passes.h"
 #include "decode/repairs.h"
 #include "decode/source_text.h"
-#include "decode/text_stream.h"
 #include "yenc/yenc_decoder.h"
 #include "yenc/yenc_header.h"
 #include "yenc/yenc_output_name.h"
@@ -37,60 +34,6 @@ bool FirstCharsAre(const std::string& text, std::string_view lower_prefix) {
 }
 
 std::string LastFourLower(const std::string& name) { return ToLowerAscii(LastChars(name, 4)); }
-
-// The length of the field where the data lines begin: past a Content-Transfer-Encoding header
-// whose second field after it is long, three fields on.
-std::size_t DataFieldLength(const std::string& path) {
-  std::size_t k = 0;
-  TextStream in(path);
-  auto next = [&]() {
-    auto f = in.NextField();
-    if (f) k = f->size();
-    return f;
-  };
-  while (auto f = next()) {
-    if (f->size() > 14 && FirstCharsAre(*f, "content-transf")) {
-      next();
-      const auto second = next();
-      if (second && second->size() > 59) break;
-    }
-  }
-  for (int i = 0; i < 3; ++i) next();
-  return k;
-}
-
-// A repair pass's copy of path into out: data lines with a stray character at their end are cut
-// to 76 characters, else every line loses two trailing blanks. The bytes before the first line
-// that begins with a binary character, when one stops the copy.
-std::optional<std::uint64_t> WriteRepairCopy(const std::string& path, AtomicFileWriter& out) {
-  static constexpr std::size_t kStrayLengths[] = {78, 77, 75, 74, 73, 72, 62, 60};
-  const std::size_t k = DataFieldLength(path);
-  TextStream in(path);
-  if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) != std::end(kStrayLengths)) {
-    int phase = 0;  // 0: headers, 1: the field after Content-Disposition, 2: data
-    while (auto f = in.NextField()) {
-      if (phase == 2) {
-        PutLine(out, WithoutTwoTrailingBlanks(*f).substr(0, 76));
-        continue;
-      }
-      PutLine(out, *f);
-      if (phase == 1) {
-        phase = 2;
-      } else if (f->size() > 14 && StartsWith(*f, "Content-Dispos")) {
-        phase = 1;
-      }
-    }
-    return std::nullopt;
-  }
-  std::uint64_t bytes = 0;
-  while (auto line = in.NextLine()) {
-    // Counted with the line ends the file really has.
-    bytes += line->text.size() + line->eol;
-    if (!line->text.empty() && static_cast<unsigned char>(line->text[0]) > 128) return bytes;
-    PutLine(out, WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -231,7 +174,15 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   if (stopped_) return Ended(DecodeEnd::kStopped);
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
   if (r != 0) return Ended(DecodeEnd::kDone);
-  return Ended(RepairAndRetry(source_));
+  RepairPasses repairs(observer_, work_, cancel_, [this](const std::string& copy) {
+    const int good = Library(copy, DecodeStage::kRepair, false);
+    return good != 0 || std::any_of(output_names_.begin(), output_names_.end(),
+                                    [&](const auto& n) { return FileExists(JoinPath(out_dir_, n)); });
+  });
+  const DecodeEnd end = repairs.Run(source_);
+  repair_attempts_ = repairs.Attempts();
+  if (end == DecodeEnd::kStopped) stopped_ = true;
+  return Ended(end);
 }
 
 Inspected DecodeEngine::InspectOnly(const DecodeRequest& request) {
@@ -543,59 +494,6 @@ void DecodeEngine::ReportFailures() {
     }
     observer_.OnFailure(o.name, o.status);
   }
-}
-
-DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
-  Step step(*this);
-  observer_.OnRepairPass(repair_attempts_ + 1);
-  if (++repair_attempts_ > 2) {
-    repair_attempts_ = 0;
-    return Ended(DecodeEnd::kNothing);
-  }
-  const std::string& work = work_.Path();
-  if (work.empty()) return Ended(DecodeEnd::kNothing);
-
-  AtomicFileWriter t1(JoinPath(work, "temp1.ntp"));
-  if (const auto binary_from = WriteRepairCopy(path, t1)) {
-    t1.Abandon();
-    return Ended(SkipBinaryLines(path, *binary_from));
-  }
-  if (!t1.KeepTemporary()) return Ended(DecodeEnd::kDone);
-
-  const int r = Library(t1.temp_path(), DecodeStage::kRepair, false);
-  RemoveFile(t1.temp_path());
-  if (Cancelled()) return Ended(DecodeEnd::kCancelled);
-  const bool any = std::any_of(output_names_.begin(), output_names_.end(),
-                               [&](const auto& n) { return FileExists(JoinPath(out_dir_, n)); });
-  return Ended(r != 0 || any ? DecodeEnd::kDone : DecodeEnd::kNothing);
-}
-
-DecodeEnd DecodeEngine::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
-  Step step(*this);
-  const std::string& work = work_.Path();
-  if (work.empty()) return Ended(DecodeEnd::kNothing);
-  AtomicFileWriter t2(JoinPath(work, "temp2.ntp"));
-  {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(bytes));
-    std::vector<char> block(1 << 20);
-    while (in) {
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      t2.Write(block.data(), static_cast<std::size_t>(in.gcount()));
-    }
-  }
-  if (!t2.KeepTemporary()) return Ended(DecodeEnd::kDone);
-
-  TextStream lines(t2.temp_path());
-  while (auto line = lines.NextLine()) {
-    if (FirstCharsAre(line->text, "content-dispos") && CharCount(line->text) > 70 &&
-        observer_.Ask({QuestionKind::kSuspiciousDisposition, line->text, {}}).choice ==
-            DecodeAnswer::Choice::kStop) {
-      stopped_ = true;
-      return Ended(DecodeEnd::kStopped);
-    }
-  }
-  return Ended(RepairAndRetry(t2.temp_path()));
 }
 
 DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {

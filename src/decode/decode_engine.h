@@ -84,9 +84,6 @@ class DecodeEngine {
   // Two trailing blanks on the first three lines, or "<BR>" ends, as mail programs leave them:
   // gone from the file being decoded. first: its first lines; changed: it is already a copy.
   void RepairSpoiledLines(const std::vector<std::string>& first, bool changed);
-  DecodeEnd RepairAndRetry(const std::string& path);
-  // Drops the first bytes of path (the binary lines before the text) and tries again.
-  DecodeEnd SkipBinaryLines(const std::string& path, std::uint64_t bytes);
   DecodeEnd DecodeYenc(const std::string& path);
   // The yEnc decoder's result told to the observer.
   void TellYenc(const YencHeader& header, const YencDecodeResult& result, bool keep_as_damaged);
