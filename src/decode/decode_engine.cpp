@@ -174,6 +174,10 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   if (stopped_) return Ended(DecodeEnd::kStopped);
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
   if (r != 0) return Ended(DecodeEnd::kDone);
+  return Ended(Repair());
+}
+
+DecodeEnd DecodeEngine::Repair() {
   RepairPasses repairs(observer_, work_, cancel_, [this](const std::string& copy) {
     const int good = Library(copy, DecodeStage::kRepair, false);
     return good != 0 || std::any_of(output_names_.begin(), output_names_.end(),
@@ -182,7 +186,7 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   const DecodeEnd end = repairs.Run(source_);
   repair_attempts_ = repairs.Attempts();
   if (end == DecodeEnd::kStopped) stopped_ = true;
-  return Ended(end);
+  return end;
 }
 
 Inspected DecodeEngine::InspectOnly(const DecodeRequest& request) {

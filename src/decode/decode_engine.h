@@ -84,6 +84,8 @@ class DecodeEngine {
   // Two trailing blanks on the first three lines, or "<BR>" ends, as mail programs leave them:
   // gone from the file being decoded. first: its first lines; changed: it is already a copy.
   void RepairSpoiledLines(const std::vector<std::string>& first, bool changed);
+  // The repair passes on the file, once the library decode gave nothing good.
+  DecodeEnd Repair();
   DecodeEnd DecodeYenc(const std::string& path);
   // The yEnc decoder's result told to the observer.
   void TellYenc(const YencHeader& header, const YencDecodeResult& result, bool keep_as_damaged);
