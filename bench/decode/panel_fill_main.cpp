@@ -80,12 +80,13 @@ int main(int argc, char** argv) {
           QTimer::singleShot(static_cast<int>(took), &loop, &QEventLoop::quit);
         },
         &idle_took);
-    std::printf("mailbox of %zu messages decoded and listed in the window: %lld ms; longest stall "
-                "%lld ms, idle loop's %lld ms (%.2fx); %d entries\n",
-                n, static_cast<long long>(took), static_cast<long long>(gap),
-                static_cast<long long>(idle_gap),
-                idle_gap > 0 ? static_cast<double>(gap) / static_cast<double>(idle_gap) : 0.0,
-                list->count());
+    std::printf(
+        "mailbox of %zu messages decoded and listed in the window: %lld ms; longest stall "
+        "%lld ms, idle loop's %lld ms (%.2fx); %d entries\n",
+        n, static_cast<long long>(took), static_cast<long long>(gap),
+        static_cast<long long>(idle_gap),
+        idle_gap > 0 ? static_cast<double>(gap) / static_cast<double>(idle_gap) : 0.0,
+        list->count());
     std::fflush(stdout);
   }
   return 0;

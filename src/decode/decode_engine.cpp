@@ -128,7 +128,7 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
   request_ = request;
   path_ = AbsolutePath(request.path);
   maildir_ = request.policy.reads_mailboxes() && request.policy.whole_maildir() ? MaildirOf(path_)
-                                                                                 : std::string();
+                                                                                : std::string();
   out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : AbsolutePath(request.output_dir);
   if (!maildir_.empty() && request.output_dir.empty()) out_dir_ = maildir_;
   if (out_dir_.empty()) out_dir_ = std::string(1, '/');
@@ -180,8 +180,9 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
 DecodeEnd DecodeEngine::Repair() {
   RepairPasses repairs(observer_, work_, cancel_, [this](const std::string& copy) {
     const int good = Library(copy, DecodeStage::kRepair, false);
-    return good != 0 || std::any_of(output_names_.begin(), output_names_.end(),
-                                    [&](const auto& n) { return FileExists(JoinPath(out_dir_, n)); });
+    return good != 0 || std::any_of(output_names_.begin(), output_names_.end(), [&](const auto& n) {
+             return FileExists(JoinPath(out_dir_, n));
+           });
   });
   const DecodeEnd end = repairs.Run(source_);
   repair_attempts_ = repairs.Attempts();
@@ -457,7 +458,6 @@ void DecodeEngine::RemoveWorkFiles(const decenc::PassResult& pass) {
     if (!p.work_path.empty()) RemoveFile(p.work_path);
   }
 }
-
 
 void DecodeEngine::TellBounds(const decenc::ScanBounds& bounds) {
   if (bounds.too_many_attachments && !bounds_met_.too_many_attachments) {

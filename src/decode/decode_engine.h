@@ -136,7 +136,7 @@ class DecodeEngine {
   std::string out_dir_;
   std::string source_;
   std::string copy_name_;  // the decode copy this run made, or empty
-  std::string maildir_;  // the Maildir decoded as a whole, or empty
+  std::string maildir_;    // the Maildir decoded as a whole, or empty
   WorkFolder work_;
   std::vector<std::string> output_names_;
   std::vector<Outcome> outcomes_;

@@ -114,11 +114,9 @@ bool DecodeRun::StartDecode(const std::string& path) {
   DecodeRequest request(DecodePolicy::ForProgram(), path);
   request.command_tail = c_.state.CommandTail;
   request.progress_watched = true;
-  job_ = jobs_.Start(
-      [this, request, open = open_](JobContext& context) {
-        RunDecodeJob(context, *this, request, open);
-      },
-      [this] { Finished(); });
+  job_ = jobs_.Start([this, request, open = open_](
+                         JobContext& context) { RunDecodeJob(context, *this, request, open); },
+                     [this] { Finished(); });
   return true;
 }
 

@@ -105,7 +105,8 @@ void DecodedFilesWidgets::AddSlice() {
   if (waiting_.empty()) return;
   // The rest after whatever else waits in the event loop: a click, a repaint, a timer.
   slice_asked_ = true;
-  QMetaObject::invokeMethod(&slices_, [this] { AddSlice(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &slices_, [this] { AddSlice(); }, Qt::QueuedConnection);
 }
 
 void DecodedFilesWidgets::ReplaceEntry(int index, const std::string& name) {

@@ -265,7 +265,8 @@ TEST_F(DecodeUiTest, ClosingTheWindowDuringADecodeStopsItAndLeavesNoHalfMadeFile
 // that comes meanwhile is answered between two slices, not after the last.
 TEST_F(DecodeUiTest, ALongListOfDecodedFilesFillsInSlicesWhileTheWindowAnswers) {
   const int n = 2 * static_cast<int>(kEntriesPerTurn) + 88;
-  std::string message = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n";
+  std::string message =
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n";
   for (int i = n - 1; i >= 0; --i) {
     char name[16];
     std::snprintf(name, sizeof name, "f%04d.bin", i);
@@ -276,8 +277,8 @@ TEST_F(DecodeUiTest, ALongListOfDecodedFilesFillsInSlicesWhileTheWindowAnswers) 
   WriteFile(tmp.File("many.mim"), message);
   auto* list = Child<QListWidget>("List3");
   ASSERT_NE(list, nullptr);
-  std::vector<int> added;      // rows per insertion
-  int count_at_click = -1;     // the list's length when the click was answered
+  std::vector<int> added;   // rows per insertion
+  int count_at_click = -1;  // the list's length when the click was answered
   QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
                    [&](const QModelIndex&, int first, int last) {
                      added.push_back(last - first + 1);
