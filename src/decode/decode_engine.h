@@ -32,7 +32,7 @@ struct YencHeader;
 
 // How the inspection ends.
 enum class Inspected {
-  kDecode,      // decode on with SourcePath()
+  kDecode,      // decode on with the file (repaired, or its decode copy)
   kYenc,        // a yEnc posting
   kPicture,     // a JPEG picture, not an encoded file
   kHandedOver,  // the naming window took the data
@@ -58,12 +58,9 @@ class DecodeEngine {
   // checks of an encoded file); no OnEnd.
   Inspected InspectOnly(const DecodeRequest& request);
 
-  // What the last run came to.
-  // The file decoding went on with (the input, repaired, or a decode copy).
-  const std::string& SourcePath() const { return source_; }
+  // What the last run came to: where it wrote, and its repair passes (0 again when the last
+  // one failed).
   const std::string& OutputDir() const { return out_dir_; }
-  // The names the last library decode gave its attachments, in attachment order.
-  const std::vector<std::string>& OutputNames() const { return output_names_; }
   int RepairAttempts() const { return repair_attempts_; }
   // Parts whose fourth field after their Content-Transfer-Encoding line has 60 characters.
   int SixtyCharParts() const { return sixty_char_parts_; }
