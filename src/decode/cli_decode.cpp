@@ -124,18 +124,13 @@ CliDecodeResult DecodeFileForCli(
   CliObserver observer(name.empty() ? "input" : name, result, mailbox.progress);
   DecodeEngine engine(observer);
   if (open_source) engine.SetSourceOpener(open_source);
-  DecodeRequest request;
-  request.path = path;
+  DecodeRequest request(DecodePolicy::ForCommandLine(), path);
   request.output_dir = out_dir;
-  request.repairs = DecodeRequest::Repairs::kPrivate;
-  request.replace_yenc_target = false;
-  request.list_new_files = false;
-  request.keep_damaged = true;
   request.by_message = mailbox.by_message;
   request.workers = mailbox.workers;
   request.parts = mailbox.parts;
   // A mailbox's messages are counted first (a second read) only for a progress someone watches.
-  request.count_messages = static_cast<bool>(mailbox.progress);
+  request.progress_watched = static_cast<bool>(mailbox.progress);
   if (engine.Run(request) == DecodeEnd::kUnwritable) result.unwritable_dir = engine.OutputDir();
   return result;
 }

@@ -1,12 +1,10 @@
 #include "decode/decode_engine.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
 
-#include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
@@ -14,13 +12,13 @@
 #include "decenc/names.h"
 #include "decenc/one_pass.h"
 #include "decode/decoded_file_warnings.h"
-#include "decode/file_list.h"
 #include "decode/header_scan.h"
 #include "decode/mailbox_run.h"
 #include "decode/part_collector.h"
+#include "decode/posting_join.h"
+#include "decode/repair_passes.h"
 #include "decode/repairs.h"
 #include "decode/source_text.h"
-#include "decode/text_stream.h"
 #include "yenc/yenc_decoder.h"
 #include "yenc/yenc_header.h"
 #include "yenc/yenc_output_name.h"
@@ -31,10 +29,6 @@ namespace {
 constexpr std::size_t kWrapWidth = 76;
 // The yEnc look at the first fields reads no further than this.
 constexpr std::uint64_t kYencWindow = 1 << 20;
-
-bool Contains(const std::vector<std::string>& list, const std::string& name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 bool FirstCharsAre(const std::string& text, std::string_view lower_prefix) {
   return text.size() >= lower_prefix.size() &&
@@ -124,7 +118,7 @@ void DecodeEngine::SetSource(const std::string& path, const std::string& copy_na
 }
 
 std::string DecodeEngine::RepairTarget(const std::string& path) {
-  if (request_.repairs == DecodeRequest::Repairs::kInPlace) return path;
+  if (request_.policy.repairs_in_place()) return path;
   const std::string& work = work_.Path();
   if (work.empty()) return {};
   if (SplitPath(path).dir == work) return path;
@@ -135,14 +129,14 @@ std::string DecodeEngine::RepairTarget(const std::string& path) {
 void DecodeEngine::Begin(const DecodeRequest& request) {
   request_ = request;
   path_ = AbsolutePath(request.path);
-  maildir_ = request.mailboxes && request.whole_maildir ? MaildirOf(path_) : std::string();
+  maildir_ = request.policy.reads_mailboxes() && request.policy.whole_maildir() ? MaildirOf(path_)
+                                                                                : std::string();
   out_dir_ = request.output_dir.empty() ? SplitPath(path_).dir : AbsolutePath(request.output_dir);
   if (!maildir_.empty() && request.output_dir.empty()) out_dir_ = maildir_;
   if (out_dir_.empty()) out_dir_ = std::string(1, '/');
   work_.SetDirectory(out_dir_);
   RemoveStaleWorkFolders(out_dir_);
-  before_ = request.list_new_files ? ListOrdinaryFiles(out_dir_) : std::vector<std::string>();
-  copy_name_ = request.decode_copy_name;
+  copy_name_.clear();
   repair_attempts_ = 0;
   sixty_char_parts_ = 0;
   header_scan_pending_ = false;
@@ -157,33 +151,11 @@ void DecodeEngine::Begin(const DecodeRequest& request) {
 DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   Begin(request);
   Step step(*this);
-  if (request.mailboxes) {
-    MailboxRequest mailbox = MailboxFor();
-    // The program's run joins the split postings among the mailbox's messages itself.
-    std::unique_ptr<PartCollector> own_parts;
-    if (!mailbox.parts && request.join_split_postings) {
-      own_parts = std::make_unique<PartCollector>(out_dir_);
-      own_parts->SetCancel(cancel_);
-      mailbox.parts = own_parts.get();
-    }
-    std::optional<DecodeEnd> end;
-    if (!maildir_.empty()) {
-      end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
-    } else if (auto source = Open(path_); source && decenc::LooksLikeMbox(*source)) {
-      source.reset();
-      end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
-    }
-    if (end && own_parts && (*end == DecodeEnd::kDone || *end == DecodeEnd::kNothing)) {
-      mailbox.parts = nullptr;
-      end = FinishMailboxPostings(*own_parts, mailbox, *end);
-    }
-    if (end) {
-      if (*end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
-      return Ended(*end);
-    }
+  if (request_.policy.reads_mailboxes()) {
+    if (const auto end = DecodeMailbox()) return Ended(*end);
   }
-  if (request_.join_split_postings) {
-    if (const auto joined = JoinSplitPosting(path_)) return Ended(*joined);
+  if (request_.policy.joins_postings()) {
+    if (const auto joined = Joins().JoinWithSiblingsOf(path_)) return Ended(*joined);
   }
   switch (Inspect(path_, false)) {
     case Inspected::kPicture:
@@ -203,17 +175,48 @@ DecodeEnd DecodeEngine::Run(const DecodeRequest& request) {
   const int r = Library(source_, DecodeStage::kLibrary, header_scan_pending_);
   if (stopped_) return Ended(DecodeEnd::kStopped);
   if (Cancelled()) return Ended(DecodeEnd::kCancelled);
-  if (r != 0) {
-    ListNewFiles(ListedBy::kDecode);
-    return Ended(DecodeEnd::kDone);
-  }
-  return Ended(RepairAndRetry(source_));
+  if (r != 0) return Ended(DecodeEnd::kDone);
+  return Ended(Repair());
 }
 
-std::function<void(std::uint64_t, std::uint64_t)> DecodeEngine::JoinProgressToObserver() {
-  return [this](std::uint64_t done, std::uint64_t total) {
-    observer_.OnProgress({DecodeStage::kJoin, done, total});
-  };
+DecodeEnd DecodeEngine::Repair() {
+  RepairPasses repairs(observer_, work_, cancel_, [this](const std::string& copy) {
+    const int good = Library(copy, DecodeStage::kRepair, false);
+    return good != 0 || std::any_of(output_names_.begin(), output_names_.end(), [&](const auto& n) {
+             return FileExists(JoinPath(out_dir_, n));
+           });
+  });
+  const DecodeEnd end = repairs.Run(source_);
+  repair_attempts_ = repairs.Attempts();
+  if (end == DecodeEnd::kStopped) stopped_ = true;
+  return end;
+}
+
+Inspected DecodeEngine::InspectOnly(const DecodeRequest& request) {
+  Begin(request);
+  return Inspect(source_, true);
+}
+
+std::optional<DecodeEnd> DecodeEngine::DecodeMailbox() {
+  MailboxRequest mailbox = MailboxFor();
+  // The program's run joins the split postings among the mailbox's messages itself.
+  std::unique_ptr<PartCollector> own_parts;
+  if (!mailbox.parts && request_.policy.joins_postings()) {
+    own_parts = std::make_unique<PartCollector>(out_dir_);
+    own_parts->SetCancel(cancel_);
+    mailbox.parts = own_parts.get();
+  }
+  std::optional<DecodeEnd> end;
+  if (!maildir_.empty()) {
+    end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
+  } else if (auto source = Open(path_); source && decenc::LooksLikeMbox(*source)) {
+    source.reset();
+    end = DecodeMboxFile(path_, mailbox, observer_, cancel_);
+  }
+  if (end && own_parts && (*end == DecodeEnd::kDone || *end == DecodeEnd::kNothing)) {
+    end = Joins().Finish(*own_parts, *end);
+  }
+  return end;
 }
 
 MailboxRequest DecodeEngine::MailboxFor() const {
@@ -221,72 +224,16 @@ MailboxRequest DecodeEngine::MailboxFor() const {
   mailbox.output_dir = out_dir_;
   mailbox.workers = request_.workers;
   mailbox.by_message = request_.by_message;
-  mailbox.count_messages = request_.count_messages;
-  mailbox.keep_damaged = request_.keep_damaged;
+  mailbox.count_messages = request_.progress_watched;
+  mailbox.keep_damaged = true;
   mailbox.parts = request_.parts;
   return mailbox;
 }
 
-std::optional<DecodeEnd> DecodeEngine::JoinSplitPosting(const std::string& path) {
-  PartCollector collector(out_dir_);
-  const auto postings = JoinWithSiblings(collector, path, cancel_, JoinProgressToObserver());
-  if (!postings) return std::nullopt;
-  if (Cancelled()) return DecodeEnd::kCancelled;
-  // A lone message that only looked like a part is decoded as any file is.
-  if (postings->size() == 1 && postings->front().not_split) return std::nullopt;
-  MailboxRequest mailbox = MailboxFor();
-  mailbox.parts = nullptr;
-  const DecodeEnd end = TellPostings(*postings, mailbox, DecodeEnd::kNothing);
-  if (end == DecodeEnd::kDone) ListNewFiles(ListedBy::kDecode);
-  return end;
-}
-
-DecodeEnd DecodeEngine::FinishMailboxPostings(PartCollector& parts, const MailboxRequest& mailbox,
-                                              DecodeEnd end) {
-  const std::vector<PostingOutcome> postings = parts.Finish(cancel_, JoinProgressToObserver());
-  return TellPostings(postings, mailbox, end);
-}
-
-DecodeEnd DecodeEngine::TellPostings(const std::vector<PostingOutcome>& postings,
-                                     const MailboxRequest& mailbox, DecodeEnd end) {
-  if (Cancelled()) return DecodeEnd::kCancelled;
-  const auto told = [&end](DecodeEnd e) {
-    if (e == DecodeEnd::kDone) end = DecodeEnd::kDone;
-  };
-  for (const PostingOutcome& p : postings) {
-    if (Cancelled()) return DecodeEnd::kCancelled;
-    if (p.not_split) {
-      // A message of an mbox, or a stretch of a file that held parts, is copied out to be
-      // decoded as any file of messages is.
-      std::string message = p.inputs.front();
-      if (p.end != PartCollector::kToEnd) {
-        if (work_.Path().empty()) return DecodeEnd::kUnwritable;
-        message = JoinPath(work_.Path(), "message-" + std::to_string(p.begin));
-        const MessageCopy copy =
-            CopyMboxMessage(p.inputs.front(), p.begin, p.end, message, p.quoted);
-        if (copy != MessageCopy::kDone) {
-          observer_.OnMessageFailure({}, {},
-                                     copy == MessageCopy::kUnreadable
-                                         ? decenc::DecodeStatus::kReadError
-                                         : decenc::DecodeStatus::kWriteError);
-          continue;
-        }
-      }
-      told(DecodeMessageFiles({message}, mailbox, observer_, cancel_));
-    } else if (!p.problems.empty()) {
-      // The problems are the run's answer: nothing else is to be looked for.
-      observer_.OnPostingIncomplete(p.problems);
-      end = DecodeEnd::kDone;
-    } else if (p.kind == SplitKind::kMimePartial) {
-      // The rebuilt message is decoded as any message is, while the collector keeps it.
-      Library(p.path, DecodeStage::kLibrary, false);
-      end = DecodeEnd::kDone;
-    } else {
-      observer_.OnFileDecoded(p.path);
-      end = DecodeEnd::kDone;
-    }
-  }
-  return end;
+PostingJoin DecodeEngine::Joins() {
+  return PostingJoin(observer_, cancel_, MailboxFor(), work_, [this](const std::string& message) {
+    Library(message, DecodeStage::kLibrary, false);
+  });
 }
 
 Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) {
@@ -295,16 +242,7 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
   header_scan_pending_ = false;
   const auto source = Open(path);
   if (source) {
-    char first = 0;
-    if (source->ReadAt(0, &first, 1) == 1 && static_cast<unsigned char>(first) == 255) {
-      return Inspected::kPicture;
-    }
-    SourceText fields(*source, 0, kYencWindow);
-    for (int i = 0; i < 50; ++i) {
-      const auto field = fields.NextField();
-      if (!field) break;
-      if (field->size() > 6 && StartsWith(*field, "=ybegi")) return Inspected::kYenc;
-    }
+    if (const auto kind = PictureOrYenc(*source)) return *kind;
   }
   std::vector<std::string> first(4);
   if (source) first = FirstLines(*source, 4);
@@ -312,8 +250,33 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
     const Inspected bare = DecodeBareData(first[0].size());
     if (bare != Inspected::kDecode) return bare;
   }
+  RepairSpoiledLines(first, source_ != path);
 
-  bool changed = source_ != path;
+  if (Cancelled()) return Inspected::kCancelled;
+  if (!with_header_scan) {
+    header_scan_pending_ = true;
+    return Inspected::kDecode;
+  }
+  if (!ScanHeaders(source_)) return stopped_ ? Inspected::kStopped : Inspected::kCancelled;
+  if (sixty_char_parts_ > 1) RemoveDispositionLines();
+  return Inspected::kDecode;
+}
+
+std::optional<Inspected> DecodeEngine::PictureOrYenc(ByteSource& source) {
+  char first = 0;
+  if (source.ReadAt(0, &first, 1) == 1 && static_cast<unsigned char>(first) == 255) {
+    return Inspected::kPicture;
+  }
+  SourceText fields(source, 0, kYencWindow);
+  for (int i = 0; i < 50; ++i) {
+    const auto field = fields.NextField();
+    if (!field) break;
+    if (field->size() > 6 && StartsWith(*field, "=ybegi")) return Inspected::kYenc;
+  }
+  return std::nullopt;
+}
+
+void DecodeEngine::RepairSpoiledLines(const std::vector<std::string>& first, bool changed) {
   if (EndsWith(first[0], "  ") && EndsWith(first[1], "  ") && EndsWith(first[2], "  ")) {
     const std::string target = RepairTarget(source_);
     if (!target.empty() && RewriteLinesInto(source_, target, [](const std::string& l) {
@@ -336,15 +299,6 @@ Inspected DecodeEngine::Inspect(const std::string& path, bool with_header_scan) 
       if (target != source_) SetSource(target);
     }
   }
-
-  if (Cancelled()) return Inspected::kCancelled;
-  if (!with_header_scan) {
-    header_scan_pending_ = true;
-    return Inspected::kDecode;
-  }
-  if (!ScanHeaders(source_)) return stopped_ ? Inspected::kStopped : Inspected::kCancelled;
-  if (sixty_char_parts_ > 1) RemoveDispositionLines();
-  return Inspected::kDecode;
 }
 
 bool DecodeEngine::ScanHeaders(const std::string& path) {
@@ -378,8 +332,7 @@ Inspected DecodeEngine::DecodeBareData(std::size_t first_length) {
     const std::string target = RepairTarget(path);
     if (!target.empty() && RewrapInto(path, target) && target != path) SetSource(target);
   }
-  const bool in_place = request_.repairs == DecodeRequest::Repairs::kInPlace;
-  const std::string copy_dir = in_place ? parts.dir : work_.Path();
+  const std::string copy_dir = request_.policy.repairs_in_place() ? parts.dir : work_.Path();
 
   const std::string s5 = LastChars(path, 5);
   const bool has_extension = s5.size() == 5 && (s5[0] == '.' || s5[1] == '.');
@@ -413,11 +366,6 @@ Inspected DecodeEngine::DecodeBareData(std::size_t first_length) {
   return Inspected::kDecode;
 }
 
-int DecodeEngine::LibraryDecode(const std::string& path) {
-  Step step(*this);
-  return Library(path, DecodeStage::kLibrary, false);
-}
-
 int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool header_scan) {
   output_names_.clear();
   const auto source = Open(path);
@@ -425,51 +373,37 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
   const std::string& work = work_.Path();
   if (work.empty()) return 0;
   PassWatch watch(*this, *source, stage, header_scan, source->SizeHint());
-  const auto pass = decenc::DecodeInOnePass(*source, work, &watch, request_.keep_damaged);
+  // What a damaged attachment gave is kept, never thrown away.
+  const auto pass = decenc::DecodeInOnePass(*source, work, &watch, true);
   if (!pass) return 0;
   if (pass->stopped) {
     stopped_ = watch.stopped_by_question();
     return 0;
   }
   if (header_scan) {
-    for (const decenc::DecodedPart& p : pass->parts) {
-      if (p.status == decenc::DecodeStatus::kOk || !decenc::HoldsNoText(p.attachment.encoding)) {
-        continue;
-      }
-      if (!watch.LookAtFailed(p.attachment)) {
-        for (const auto& q : pass->parts) {
-          if (!q.work_path.empty()) RemoveFile(q.work_path);
-        }
-        stopped_ = watch.stopped_by_question();
-        return 0;
-      }
+    // The header look the inspection left to this read: failed parts, then sixty-column ones.
+    if (!LookAtFailedParts(*pass, watch)) {
+      RemoveWorkFiles(*pass);
+      stopped_ = watch.stopped_by_question();
+      return 0;
     }
     header_scan_pending_ = false;
     sixty_char_parts_ = watch.SixtyCharParts();
     if (sixty_char_parts_ > 1) {
       // The parts lose their Content-Disposition lines first: decode again from the repair.
-      for (const auto& p : pass->parts) {
-        if (!p.work_path.empty()) RemoveFile(p.work_path);
-      }
+      RemoveWorkFiles(*pass);
       RemoveDispositionLines();
       return Library(source_, stage, false);
     }
   }
-  if (pass->bounds.too_many_attachments && !bounds_met_.too_many_attachments) {
-    observer_.OnWarning({WarningKind::kTooManyAttachments, {}});
-  }
-  if (pass->bounds.too_deep && !bounds_met_.too_deep) {
-    observer_.OnWarning({WarningKind::kNestedTooDeep, {}});
-  }
-  if (pass->bounds.ended_early && !bounds_met_.ended_early) {
-    observer_.OnWarning({WarningKind::kInputShrank, {}});
-  }
-  bounds_met_.too_many_attachments |= pass->bounds.too_many_attachments;
-  bounds_met_.too_deep |= pass->bounds.too_deep;
-  bounds_met_.ended_early |= pass->bounds.ended_early;
-  bool all_ok = !pass->parts.empty();
+  TellBounds(pass->bounds);
+  return Place(*pass, stage) ? 1 : 0;
+}
+
+bool DecodeEngine::Place(const decenc::PassResult& pass, DecodeStage stage) {
+  bool all_ok = !pass.parts.empty();
   std::map<std::string, int> seen;  // attachments of each name so far
-  for (const decenc::DecodedPart& p : pass->parts) {
+  for (const decenc::DecodedPart& p : pass.parts) {
     const std::string& name = p.attachment.name;
     const int occurrence = seen[name]++;
     Outcome* known = FindOutcome(name, occurrence);
@@ -480,6 +414,12 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
       continue;
     }
     decenc::DecodeStatus status = p.status;
+    // A repair mends lines, not data that is missing or fails its check: what the first pass
+    // found cut short or wrong stays so, whatever a rewritten copy seems to give.
+    if (known && stage == DecodeStage::kRepair && !known->held.empty() &&
+        known->status != decenc::DecodeStatus::kDamaged) {
+      status = known->status;
+    }
     std::string placed;
     if (status == decenc::DecodeStatus::kOk) {
       placed = MoveToFreeName(p.work_path, out_dir_, name);
@@ -505,13 +445,46 @@ int DecodeEngine::Library(const std::string& path, DecodeStage stage, bool heade
     output_names_.push_back(FreeFileName(out_dir_, name));
     // The first pass's reason and bytes stand: a repair that fails too says less.
     if (known->held.empty() && !p.work_path.empty() && stage == DecodeStage::kLibrary) {
-      known->held = p.work_path;
+      // Held under a name of its own, so that a repair pass can write its work file again.
+      const std::string held = p.work_path + ".held";
+      known->held = std::rename(p.work_path.c_str(), held.c_str()) == 0 ? held : p.work_path;
       known->status = status;
     } else if (!p.work_path.empty()) {
       RemoveFile(p.work_path);
     }
   }
-  return all_ok ? 1 : 0;
+  return all_ok;
+}
+
+bool DecodeEngine::LookAtFailedParts(const decenc::PassResult& pass, PassWatch& watch) {
+  for (const decenc::DecodedPart& p : pass.parts) {
+    if (p.status == decenc::DecodeStatus::kOk || !decenc::HoldsNoText(p.attachment.encoding)) {
+      continue;
+    }
+    if (!watch.LookAtFailed(p.attachment)) return false;
+  }
+  return true;
+}
+
+void DecodeEngine::RemoveWorkFiles(const decenc::PassResult& pass) {
+  for (const decenc::DecodedPart& p : pass.parts) {
+    if (!p.work_path.empty()) RemoveFile(p.work_path);
+  }
+}
+
+void DecodeEngine::TellBounds(const decenc::ScanBounds& bounds) {
+  if (bounds.too_many_attachments && !bounds_met_.too_many_attachments) {
+    observer_.OnWarning({WarningKind::kTooManyAttachments, {}});
+  }
+  if (bounds.too_deep && !bounds_met_.too_deep) {
+    observer_.OnWarning({WarningKind::kNestedTooDeep, {}});
+  }
+  if (bounds.ended_early && !bounds_met_.ended_early) {
+    observer_.OnWarning({WarningKind::kInputShrank, {}});
+  }
+  bounds_met_.too_many_attachments |= bounds.too_many_attachments;
+  bounds_met_.too_deep |= bounds.too_deep;
+  bounds_met_.ended_early |= bounds.ended_early;
 }
 
 DecodeEngine::Outcome* DecodeEngine::FindOutcome(const std::string& name, int occurrence) {
@@ -540,155 +513,21 @@ void DecodeEngine::ReportFailures() {
   }
 }
 
-std::vector<std::string> DecodeEngine::NewNames(bool keep_copy) const {
-  std::vector<std::string> names;
-  for (const std::string& name : ListOrdinaryFiles(out_dir_)) {
-    if (Contains(before_, name)) continue;
-    if (!keep_copy && ToLowerAscii(name) == copy_name_) continue;
-    names.push_back(name);
-  }
-  return names;
-}
-
-void DecodeEngine::ListNewFiles(ListedBy by) {
-  if (!request_.list_new_files) return;
-  const std::vector<std::string> after = ListOrdinaryFiles(out_dir_);
-  if (after.size() <= before_.size()) return;
-  const std::vector<std::string> names = NewNames(by == ListedBy::kYenc);
-  if (!names.empty()) observer_.OnListed(by, names);
-}
-
-DecodeEnd DecodeEngine::RepairAndRetry(const std::string& path) {
-  Step step(*this);
-  observer_.OnRepairPass(repair_attempts_ + 1);
-  if (++repair_attempts_ > 2) {
-    repair_attempts_ = 0;
-    return Ended(DecodeEnd::kNothing);
-  }
-  const std::string& work = work_.Path();
-  if (work.empty()) return Ended(DecodeEnd::kNothing);
-
-  // Where the data lines begin: past a Content-Transfer-Encoding header whose second field
-  // after it is long, three fields on.
-  std::size_t k = 0;
-  {
-    TextStream in(path);
-    auto next = [&]() {
-      auto f = in.NextField();
-      if (f) k = f->size();
-      return f;
-    };
-    while (auto f = next()) {
-      if (f->size() > 14 && FirstCharsAre(*f, "content-transf")) {
-        next();
-        const auto second = next();
-        if (second && second->size() > 59) break;
-      }
-    }
-    for (int i = 0; i < 3; ++i) next();
-  }
-
-  AtomicFileWriter t1(JoinPath(work, "temp1.ntp"));
-  static constexpr std::size_t kStrayLengths[] = {78, 77, 75, 74, 73, 72, 62, 60};
-  if (std::find(std::begin(kStrayLengths), std::end(kStrayLengths), k) != std::end(kStrayLengths)) {
-    TextStream in(path);
-    int phase = 0;  // 0: headers, 1: the field after Content-Disposition, 2: data
-    while (auto f = in.NextField()) {
-      if (phase == 2) {
-        PutLine(t1, WithoutTwoTrailingBlanks(*f).substr(0, 76));
-        continue;
-      }
-      PutLine(t1, *f);
-      if (phase == 1) {
-        phase = 2;
-      } else if (f->size() > 14 && StartsWith(*f, "Content-Dispos")) {
-        phase = 1;
-      }
-    }
-  } else {
-    TextStream in(path);
-    std::uint64_t bytes = 0;
-    bool binary = false;
-    while (auto line = in.NextLine()) {
-      // Counted with the line ends the file really has.
-      bytes += line->text.size() + line->eol;
-      if (!line->text.empty() && static_cast<unsigned char>(line->text[0]) > 128) {
-        binary = true;
-        break;
-      }
-      PutLine(t1, WithoutTwoTrailingBlanks(line->text), IsPiece(*line));
-    }
-    if (binary) {
-      t1.Abandon();
-      return Ended(SkipBinaryLines(path, bytes));
-    }
-  }
-  if (!t1.KeepTemporary()) return Ended(DecodeEnd::kDone);
-
-  const int r = Library(t1.temp_path(), DecodeStage::kRepair, false);
-  RemoveFile(t1.temp_path());
-  if (Cancelled()) return Ended(DecodeEnd::kCancelled);
-  if (!request_.list_new_files) {
-    const bool any = std::any_of(output_names_.begin(), output_names_.end(),
-                                 [&](const auto& n) { return FileExists(JoinPath(out_dir_, n)); });
-    return Ended(r != 0 || any ? DecodeEnd::kDone : DecodeEnd::kNothing);
-  }
-  if (ListOrdinaryFiles(out_dir_).size() < before_.size()) return Ended(DecodeEnd::kDone);
-  const std::vector<std::string> added = NewNames(false);
-  if (added.empty()) return Ended(DecodeEnd::kNothing);
-  observer_.OnListed(ListedBy::kRepair, added);
-  return Ended(DecodeEnd::kDone);
-}
-
-DecodeEnd DecodeEngine::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
-  Step step(*this);
-  const std::string& work = work_.Path();
-  if (work.empty()) return Ended(DecodeEnd::kNothing);
-  AtomicFileWriter t2(JoinPath(work, "temp2.ntp"));
-  {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(bytes));
-    std::vector<char> block(1 << 20);
-    while (in) {
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      t2.Write(block.data(), static_cast<std::size_t>(in.gcount()));
-    }
-  }
-  if (!t2.KeepTemporary()) return Ended(DecodeEnd::kDone);
-
-  TextStream lines(t2.temp_path());
-  while (auto line = lines.NextLine()) {
-    if (FirstCharsAre(line->text, "content-dispos") && CharCount(line->text) > 70 &&
-        observer_.Ask({QuestionKind::kSuspiciousDisposition, line->text, {}}).choice ==
-            DecodeAnswer::Choice::kStop) {
-      stopped_ = true;
-      return Ended(DecodeEnd::kStopped);
-    }
-  }
-  return Ended(RepairAndRetry(t2.temp_path()));
-}
-
 DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
   Step step(*this);
   const YencHeader header = ScanYencHeader(path);
   if (!header.found) return Ended(DecodeEnd::kDone);
-  const bool newsreader = UseNewsreaderVariant(header.newsreader, request_.command_tail);
-  if (request_.list_new_files && !newsreader && request_.replace_yenc_target) {
-    // The target is replaced, so it counts as new: the before-list is taken without it.
-    before_ = ListOrdinaryFiles(out_dir_);
-    const std::string target = SafeFileName(header.target_name);
-    before_.erase(std::remove(before_.begin(), before_.end(), target), before_.end());
-  }
   observer_.OnYencStarted(header.file_size);
   YencDecodeOptions options;
   options.output_dir = out_dir_;
-  options.never_replace = !request_.replace_yenc_target;
+  // A file of the target's name is the user's: the posting takes a free name, as attachments do.
+  options.never_replace = true;
   options.header = &header;
   options.cancel = cancel_;
   // Read as every other step reads: through the run's own opener.
   const auto source = Open(path);
   options.source = source.get();
-  const bool keep_as_damaged = request_.keep_damaged && !request_.yenc_damaged_keeps_name;
+  const bool keep_as_damaged = !request_.policy.damaged_yenc_keeps_name();
   if (keep_as_damaged) options.damaged_suffix = decenc::kDamagedSuffix;
   const YencDecodeResult result = DecodeYencFile(
       path, request_.command_tail,
@@ -700,32 +539,36 @@ DecodeEnd DecodeEngine::DecodeYenc(const std::string& path) {
     observer_.OnYencFinished();
     return Ended(DecodeEnd::kCancelled);
   }
+  TellYenc(header, result, keep_as_damaged);
+  observer_.OnYencFinished();
+  return Ended(DecodeEnd::kDone);
+}
+
+void DecodeEngine::TellYenc(const YencHeader& header, const YencDecodeResult& result,
+                            bool keep_as_damaged) {
   std::string target_name = FitFileName(SafeFileName(header.target_name));
   if (target_name.empty()) target_name = kYencMadeName;
-  if (result.status == YencDecodeStatus::kWritten) {
-    const bool crc = result.check == YencCheck::kCrcMismatch;
-    const bool size = result.check == YencCheck::kSizeMismatch;
-    // The warning names the file the posting meant, also when it was kept under another name.
-    const std::string name = keep_as_damaged ? target_name : SplitPath(result.output_path).name;
-    if (crc) observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
-    if (size) observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
-    if (keep_as_damaged && (crc || size)) {
-      const decenc::DecodeStatus why = crc                  ? decenc::DecodeStatus::kBadCrc
-                                       : result.ended_early ? decenc::DecodeStatus::kTruncated
-                                                            : decenc::DecodeStatus::kWrongSize;
-      observer_.OnDamagedFileKept(result.output_path, why);
-      observer_.OnFailure(target_name, why);
-    } else {
-      observer_.OnFileDecoded(result.output_path);
-    }
-  } else {
+  if (result.status != YencDecodeStatus::kWritten) {
     observer_.OnFailure(target_name, result.status == YencDecodeStatus::kInputUnreadable
                                          ? decenc::DecodeStatus::kReadError
                                          : decenc::DecodeStatus::kWriteError);
+    return;
   }
-  ListNewFiles(ListedBy::kYenc);
-  observer_.OnYencFinished();
-  return Ended(DecodeEnd::kDone);
+  const bool crc = result.check == YencCheck::kCrcMismatch;
+  const bool size = result.check == YencCheck::kSizeMismatch;
+  // The warning names the file the posting meant, also when it was kept under another name.
+  const std::string name = keep_as_damaged ? target_name : SplitPath(result.output_path).name;
+  if (crc) observer_.OnWarning({WarningKind::kYencCrcMismatch, name});
+  if (size) observer_.OnWarning({WarningKind::kYencSizeMismatch, name});
+  if (keep_as_damaged && (crc || size)) {
+    const decenc::DecodeStatus why = crc                  ? decenc::DecodeStatus::kBadCrc
+                                     : result.ended_early ? decenc::DecodeStatus::kTruncated
+                                                          : decenc::DecodeStatus::kWrongSize;
+    observer_.OnDamagedFileKept(result.output_path, why);
+    observer_.OnFailure(target_name, why);
+  } else {
+    observer_.OnFileDecoded(result.output_path);
+  }
 }
 
 }  // namespace mimkelv

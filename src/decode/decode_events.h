@@ -85,15 +85,8 @@ struct DecodeWarning {
   std::string detail;
 };
 
-// New names that appeared in the output directory, in the order of its listing.
-enum class ListedBy {
-  kDecode,  // by the library decode: they go into the decoded-files list
-  kYenc,    // by the yEnc decoder: the same, the decode copy included
-  kRepair,  // by a repair pass: each is shown on its own
-};
-
 enum class DecodeEnd {
-  kDone,        // decoded files were listed (or there was nothing new to list)
+  kDone,        // the run wrote what it could (each file told), or told what was missing
   kNothing,     // nothing decoded, even after the repair passes: the trouble assistant
   kPicture,     // the input is a picture, not an encoded file (AppState::DecodeSourcePath)
   kHandedOver,  // the naming window took the data
@@ -132,7 +125,6 @@ class DecodeObserver {
   virtual void OnDamagedFileKept(const std::string& /*path*/, decenc::DecodeStatus /*why*/) {}
   // A message of a mailbox went to the collector of split postings, to be joined later.
   virtual void OnPartHeld(const MessageLabel& /*message*/) {}
-  virtual void OnListed(ListedBy /*by*/, const std::vector<std::string>& /*names*/) {}
   // A split posting that could not be joined: what is missing or damaged, one text each
   // ("holiday.bin: part 2 of 5 missing"); nothing of it was written.
   virtual void OnPostingIncomplete(const std::vector<std::string>& /*problems*/) {}

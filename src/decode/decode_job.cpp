@@ -48,9 +48,6 @@ class PostingObserver : public DecodeObserver {
   void OnPartHeld(const MessageLabel& message) override {
     Post([message](DecodeObserver& u) { u.OnPartHeld(message); });
   }
-  void OnListed(ListedBy by, const std::vector<std::string>& names) override {
-    Post([by, names](DecodeObserver& u) { u.OnListed(by, names); });
-  }
   void OnPostingIncomplete(const std::vector<std::string>& problems) override {
     Post([problems](DecodeObserver& u) { u.OnPostingIncomplete(problems); });
   }

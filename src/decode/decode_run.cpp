@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/text.h"
+#include "decode/decode_job.h"
 #include "decode/decode_texts.h"
 #include "decode/file_list.h"
 #include "decode/mailbox_run.h"
@@ -33,6 +38,17 @@ std::string NamedAsPicture(const std::string& path) {
     if (!RenameOntoFreeName(path, renamed)) renamed = path;
   }
   return renamed;
+}
+
+// A snapshot file's name, given a free ".jpg" name on the disk in dir.
+std::string WithSnapshotRenamed(const std::string& dir, std::string name) {
+  if (name.find('/') != std::string::npos || CharCount(name) <= 10 ||
+      ToLowerAscii(FirstChars(name, 10)) != "snapshot-f" ||
+      ToLowerAscii(LastChars(name, 3)) == "jpg") {
+    return name;
+  }
+  const std::string renamed = NextFreeJpgName(dir, name) + ".jpg";
+  return RenameOntoFreeName(JoinPath(dir, name), JoinPath(dir, renamed)) ? renamed : name;
 }
 
 }  // namespace
@@ -81,21 +97,45 @@ void DecodeDialogsObserver::OnEnd(DecodeEnd end) {
   }
 }
 
-DecodeRequest DecodeRun::RequestFor(const std::string& path) const {
-  DecodeRequest r;
-  r.path = path;
-  r.repairs = DecodeRequest::Repairs::kInPlace;
-  r.replace_yenc_target = true;
-  r.list_new_files = true;
-  r.command_tail = c_.state.CommandTail;
-  r.decode_copy_name = c_.state.DecodeCopyName;
-  r.whole_maildir = true;
-  r.count_messages = true;
-  r.join_split_postings = true;
-  // What was cut off or failed its check is kept as NAME.damaged and listed, never dropped.
-  r.keep_damaged = true;
-  r.yenc_damaged_keeps_name = true;
-  return r;
+DecodeRun::DecodeRun(DecodeContext& context, MainWindowParts& main, DecodedFilesView& files,
+                     DecodeProgressView& progress, MainOptionsReset& reset, JobRunner& jobs)
+    : DecodeDialogsObserver(context),
+      main_(main),
+      files_(files),
+      progress_(progress),
+      reset_(reset),
+      jobs_(jobs) {}
+
+DecodeRun::~DecodeRun() { job_.reset(); }
+
+bool DecodeRun::StartDecode(const std::string& path) {
+  if (Running()) return false;
+  PrepareRun(path);
+  DecodeRequest request(DecodePolicy::ForProgram(), path);
+  request.command_tail = c_.state.CommandTail;
+  request.progress_watched = true;
+  job_ = jobs_.Start([this, request, open = open_](
+                         JobContext& context) { RunDecodeJob(context, *this, request, open); },
+                     [this] { Finished(); });
+  return true;
+}
+
+void DecodeRun::Cancel() {
+  if (job_) job_->Cancel();
+}
+
+void DecodeRun::WhenOver(std::function<void()> then) {
+  if (!Running()) {
+    then();
+    return;
+  }
+  when_over_.push_back(std::move(then));
+}
+
+void DecodeRun::Finished() {
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(when_over_);
+  for (const auto& then : waiting) then();
 }
 
 void DecodeRun::PrepareRun(const std::string& path) {
@@ -106,34 +146,13 @@ void DecodeRun::PrepareRun(const std::string& path) {
   std::error_code ec;
   std::filesystem::current_path(dir_, ec);
   in_yenc_ = false;
+  from_yenc_ = false;
   kept_damaged_ = false;
-  kept_names_.clear();
+  repair_passes_ = 0;
+  decoded_.clear();
+  to_list_.clear();
   progress_.ShowAndRepaint();
 }
-
-void DecodeRun::BeginRun(const std::string& path) {
-  engine_.Begin(RequestFor(path));
-  PrepareRun(path);
-}
-
-void DecodeRun::StartDecode(const std::string& path) {
-  PrepareRun(path);
-  engine_.Run(RequestFor(path));
-}
-
-int DecodeRun::LibraryDecode(const std::string& path) { return engine_.LibraryDecode(path); }
-
-void DecodeRun::ListNewFiles(bool from_yenc) {
-  engine_.ListNewFiles(from_yenc ? ListedBy::kYenc : ListedBy::kDecode);
-}
-
-void DecodeRun::RepairAndRetry(const std::string& path) { engine_.RepairAndRetry(path); }
-
-void DecodeRun::SkipBinaryLines(const std::string& path, std::uint64_t bytes) {
-  engine_.SkipBinaryLines(path, bytes);
-}
-
-void DecodeRun::DecodeYencFile(const std::string& path) { engine_.DecodeYenc(path); }
 
 void DecodeRun::OnProgress(const DecodeProgress& p) {
   std::uint64_t total = yenc_length_;
@@ -156,7 +175,6 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
   if (left == shown_left_) return;
   shown_left_ = left;
   progress_.SetProgressLeft(left);
-  if (repaint_on_progress_) progress_.ShowAndRepaint();
 }
 
 void DecodeRun::OnWarning(const DecodeWarning& w) {
@@ -173,12 +191,19 @@ void DecodeRun::OnWarning(const DecodeWarning& w) {
   }
 }
 
+void DecodeRun::OnFileDecoded(const std::string& path) {
+  decoded_.push_back(path);
+  // Kept in name order as they come, so that the end of a long run has only to list them.
+  const SplitResult parts = SplitPath(path);
+  to_list_.insert(parts.dir == dir_ ? parts.name : path);
+}
+
 void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) {
   if (in_yenc_) return;
   kept_damaged_ = true;
-  const std::string name = SplitPath(path).name;
-  OnListed(ListedBy::kDecode, {name});
-  kept_names_.push_back(name);
+  List([name = std::optional<std::string>(SplitPath(path).name)]() mutable {
+    return std::exchange(name, std::nullopt);
+  });
 }
 
 void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
@@ -192,13 +217,17 @@ void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
   }
 }
 
-void DecodeRun::OnRepairPass(int) { main_.SetFileLabel(""); }
+void DecodeRun::OnRepairPass(int attempt) {
+  repair_passes_ = attempt;
+  main_.SetFileLabel("");
+}
 
 void DecodeRun::OnYencStarted(std::uint64_t posting_size) {
   progress_.ShowAndRepaint();
   yenc_length_ = posting_size;
   shown_left_ = 0;
   in_yenc_ = true;
+  from_yenc_ = true;
   main_.SetFileLabel(std::to_string(posting_size));
   progress_.ShowProgressStrip(true);
   progress_.SetProgressLeft(0);
@@ -209,27 +238,6 @@ void DecodeRun::OnYencFinished() {
   in_yenc_ = false;
   progress_.ShowProgressStrip(false);
   progress_.SetBusyPointer(false);
-}
-
-void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
-  if (by == ListedBy::kRepair) {
-    for (const std::string& name : names) c_.dialogs.Message(name);
-    return;
-  }
-  for (const std::string& name : names) {
-    if (std::find(kept_names_.begin(), kept_names_.end(), name) != kept_names_.end()) continue;
-    progress_.ShowProgressStrip(false);
-    if (by == ListedBy::kYenc) {
-      progress_.SetBusyPointer(false);
-    } else {
-      main_.SetFileLabel("");
-    }
-    files_.AddEntry(name);
-    // Showing a control raises it here, so the option panel goes first and the list on top.
-    main_.ShowOptionPanel();
-    files_.ShowPanelOnTop();
-    RenameSnapshots();
-  }
 }
 
 void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
@@ -254,22 +262,38 @@ void DecodeRun::OnEnd(DecodeEnd end) {
     c_.handovers.OpenTroubleAssistant();
     return;
   }
+  if (end == DecodeEnd::kDone) ListDecoded();
   DecodeDialogsObserver::OnEnd(end);
 }
 
-void DecodeRun::RenameSnapshots() {
-  const std::vector<std::string> entries = files_.Entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string& entry = entries[i];
-    if (CharCount(entry) <= 10 || ToLowerAscii(FirstChars(entry, 10)) != "snapshot-f" ||
-        ToLowerAscii(LastChars(entry, 3)) == "jpg") {
-      continue;
-    }
-    const std::string renamed = NextFreeJpgName(dir_, entry) + ".jpg";
-    if (RenameOntoFreeName(JoinPath(dir_, entry), JoinPath(dir_, renamed))) {
-      files_.ReplaceEntry(static_cast<int>(i), renamed);
-    }
+void DecodeRun::ListDecoded() {
+  if (to_list_.empty()) return;
+  if (repair_passes_ > 0) {
+    // What a repair pass made is shown file by file.
+    for (const std::string& name : to_list_) c_.dialogs.Message(name);
+    to_list_.clear();
+    return;
   }
+  // The panel takes the names as it shows them, a long list a slice at a time.
+  auto names = std::make_shared<std::set<std::string>>();
+  names->swap(to_list_);
+  List([names, dir = dir_]() -> std::optional<std::string> {
+    if (names->empty()) return std::nullopt;
+    return WithSnapshotRenamed(dir, std::move(names->extract(names->begin()).value()));
+  });
+}
+
+void DecodeRun::List(DecodedFilesView::EntrySource names) {
+  progress_.ShowProgressStrip(false);
+  if (from_yenc_) {
+    progress_.SetBusyPointer(false);
+  } else {
+    main_.SetFileLabel("");
+  }
+  files_.AddEntries(std::move(names));
+  // Showing a control raises it here, so the option panel goes first and the list on top.
+  main_.ShowOptionPanel();
+  files_.ShowPanelOnTop();
 }
 
 }  // namespace mimkelv

@@ -1,11 +1,14 @@
 // The decode run as the program's window sees it: from a chosen file, through the decode engine
-// (inspection, the library decode, the repair passes, bare data, yEnc), to the new files listed
-// in the decoded-files panel. It answers the engine's questions through the dialogs and shows
-// its events on the main window; the engine may run on another thread, with these events
-// brought back to the interface thread.
+// (inspection, the library decode, the repair passes, bare data, yEnc, joins) run as a job, to
+// the files it reports listed in the decoded-files panel. It answers the engine's questions
+// through the dialogs and shows its events on the main window; the job runner brings them to
+// the interface thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "decode/decode_engine.h"
 #include "decode/decode_events.h"
 #include "decode/decode_view.h"
+#include "platform/job_runner.h"
 
 namespace mimkelv {
 
@@ -33,71 +37,70 @@ class DecodeDialogsObserver : public DecodeObserver {
 class DecodeRun : public DecodeDialogsObserver {
  public:
   DecodeRun(DecodeContext& context, MainWindowParts& main, DecodedFilesView& files,
-            DecodeProgressView& progress, MainOptionsReset& reset)
-      : DecodeDialogsObserver(context),
-        main_(main),
-        files_(files),
-        progress_(progress),
-        reset_(reset),
-        engine_(*this) {}
+            DecodeProgressView& progress, MainOptionsReset& reset, JobRunner& jobs);
+  // Lets go of a run under way: it is cancelled and waited for.
+  ~DecodeRun() override;
+  DecodeRun(const DecodeRun&) = delete;
+  DecodeRun& operator=(const DecodeRun&) = delete;
 
-  // The whole run, here and now.
-  void StartDecode(const std::string& path);
-  // The first steps of StartDecode: the file lists taken, the directory made current (the
-  // decoded-files panel finds its files there) and the window shown.
-  void BeginRun(const std::string& path);
-  // The library's decode of path; 1 when every attachment decoded.
-  int LibraryDecode(const std::string& path);
-  // Lists the files the decode added to the directory. The yEnc decoder lists the decode copy
-  // too and leaves Label3 alone.
-  void ListNewFiles(bool from_yenc = false);
-  void RepairAndRetry(const std::string& path);
-  // Drops the first bytes of path (the binary lines before the text) and tries again.
-  void SkipBinaryLines(const std::string& path, std::uint64_t bytes);
-  // The program's own yEnc decoder with the progress strip, the length in Label3 and the
-  // check of the "=yend" line.
-  void DecodeYencFile(const std::string& path);
+  // Starts the run of the file at path as a job: the directory made current (the decoded-files
+  // panel finds its files there), the window shown, the engine set going with the program's
+  // policy. False, and nothing done, while a run is under way.
+  bool StartDecode(const std::string& path);
+  // Until the run's last event has been shown.
+  bool Running() const { return job_ && job_->Running(); }
+  // Asks the run under way to stop; it ends soon after, leaving nothing half-made.
+  void Cancel();
+  // then runs once no run is under way: at once, or when the one under way has ended.
+  void WhenOver(std::function<void()> then);
+  // How the runs open their input (tests hold a run at a point of their choosing); called on
+  // the job's worker.
+  void SetSourceOpener(DecodeEngine::SourceOpener opener) { open_ = std::move(opener); }
 
-  // The output names of the last library decode (the hidden list List1).
-  const std::vector<std::string>& OutputNames() const { return engine_.OutputNames(); }
-  int RepairAttempts() const { return engine_.RepairAttempts(); }
-  const std::vector<std::string>& BeforeList() const { return engine_.BeforeList(); }
-
-  // For a run on a worker thread: what this window asks of the engine, the steps on the
-  // interface thread before it starts, and whether each progress step repaints at once (a run
-  // on the interface thread itself must, a run on a worker leaves it to the event loop).
-  DecodeRequest RequestFor(const std::string& path) const;
-  void PrepareRun(const std::string& path);
-  void SetRepaintOnProgress(bool repaint) { repaint_on_progress_ = repaint; }
+  // What the last run told: the files it wrote (full paths, in the order written) and the
+  // repair passes it made.
+  const std::vector<std::string>& DecodedPaths() const { return decoded_; }
+  int RepairPasses() const { return repair_passes_; }
 
   // The engine's events, shown on the window.
   void OnProgress(const DecodeProgress& progress) override;
   void OnWarning(const DecodeWarning& warning) override;
+  void OnFileDecoded(const std::string& path) override;
   void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus why) override;
   void OnFailure(const std::string& name, decenc::DecodeStatus why) override;
   void OnRepairPass(int attempt) override;
   void OnYencStarted(std::uint64_t posting_size) override;
   void OnYencFinished() override;
-  void OnListed(ListedBy by, const std::vector<std::string>& names) override;
   void OnPostingIncomplete(const std::vector<std::string>& problems) override;
   void OnEnd(DecodeEnd end) override;
 
  private:
-  void RenameSnapshots();
+  void PrepareRun(const std::string& path);
+  void Finished();
+  // The decoded files in name order, as the decode run always listed them: into the panel,
+  // or each in a message of its own when a repair pass made them.
+  void ListDecoded();
+  // names go into the panel, which comes up over the option panel.
+  void List(DecodedFilesView::EntrySource names);
 
   MainWindowParts& main_;
   DecodedFilesView& files_;
   DecodeProgressView& progress_;
   MainOptionsReset& reset_;
-  DecodeEngine engine_;
+  JobRunner& jobs_;
+  DecodeEngine::SourceOpener open_;
+  std::unique_ptr<RunningJob> job_;
+  std::vector<std::function<void()>> when_over_;
   std::string dir_;
   std::uint64_t yenc_length_ = 0;
   int shown_left_ = 0;
-  bool repaint_on_progress_ = true;
-  bool mailbox_strip_ = false;           // the strip counts the messages of a mailbox
-  bool in_yenc_ = false;                 // the yEnc decoder's own listing names what it keeps
-  bool kept_damaged_ = false;            // a damaged file was kept and listed
-  std::vector<std::string> kept_names_;  // listed as damaged: a later listing skips them
+  bool mailbox_strip_ = false;  // the strip counts the messages of a mailbox
+  bool in_yenc_ = false;        // the yEnc decoder's own listing names what it keeps
+  bool from_yenc_ = false;      // the run's file was a yEnc posting
+  bool kept_damaged_ = false;   // a damaged file was kept and listed
+  int repair_passes_ = 0;
+  std::vector<std::string> decoded_;
+  std::set<std::string> to_list_;  // the names of decoded_, listed when the run is over
 };
 
 }  // namespace mimkelv

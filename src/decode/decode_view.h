@@ -3,6 +3,8 @@
 // reset.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,11 @@ class DecodedFilesView {
   virtual std::vector<std::string> Entries() const = 0;
   // The selected entry of List3, or -1.
   virtual int SelectedEntry() const = 0;
-  virtual void AddEntry(const std::string& name) = 0;
+  // The names next() gives, until it gives none, go at the end of List3 in that order. A window
+  // asks for them a slice at a time, each slice in an event-loop turn of its own, so that it
+  // keeps answering while a long list fills; next() owns what it hands out.
+  using EntrySource = std::function<std::optional<std::string>()>;
+  virtual void AddEntries(EntrySource next) = 0;
   virtual void ReplaceEntry(int index, const std::string& name) = 0;
   virtual void RemoveEntry(int index) = 0;
   // Picture2 hidden and shown again, so it lies on top.

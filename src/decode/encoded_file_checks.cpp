@@ -8,13 +8,9 @@ namespace mimkelv {
 InspectOutcome EncodedFileInspection::InspectEncodedFile(const std::string& path) {
   DecodeDialogsObserver observer(c_);
   DecodeEngine engine(observer);
-  DecodeRequest request;
-  request.path = path;
-  request.list_new_files = false;
+  DecodeRequest request(DecodePolicy::ForProgram(), path);
   request.command_tail = c_.state.CommandTail;
-  request.decode_copy_name = c_.state.DecodeCopyName;
-  engine.Begin(request);
-  const Inspected inspected = engine.Inspect(engine.SourcePath());
+  const Inspected inspected = engine.InspectOnly(request);
   sixty_char_parts_ = engine.SixtyCharParts();
   switch (inspected) {
     case Inspected::kDecode:

@@ -187,16 +187,17 @@ void RunWholePipeline(const std::string& file, bool keep_damaged, const std::ato
   }
   MessageRunObserver run(o.label.index);
   DecodeEngine engine(run, cancel);
-  DecodeRequest request;
-  request.path = file;
+  DecodeRequest request(DecodePolicy::ForOneMessage(), file);
   request.output_dir = out;
-  request.repairs = DecodeRequest::Repairs::kPrivate;
-  request.replace_yenc_target = false;
-  request.list_new_files = false;
-  request.mailboxes = false;
-  request.keep_damaged = keep_damaged;
   if (engine.Run(request) == DecodeEnd::kUnwritable) {
     o.failures.push_back({"", decenc::DecodeStatus::kWriteError, {}});
+  }
+  if (!keep_damaged) {
+    // The run keeps what a damaged attachment gave; this mailbox's caller does not want it.
+    for (Failure& f : run.failures) {
+      if (!f.kept.empty()) RemoveFile(f.kept);
+      f.kept.clear();
+    }
   }
   for (const std::string& w : run.written) o.files.emplace_back(w, SplitPath(w).name);
   o.warnings.insert(o.warnings.end(), run.warnings.begin(), run.warnings.end());

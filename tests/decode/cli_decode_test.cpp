@@ -41,6 +41,10 @@ TEST(CliDecodeTest, DecodesAPrivateCopyIntoTheDirectoryWithoutReplacing) {
        "=ybegin line=128 size=2003 name=y.bin\n" + testing::YencData(data, 128, "\n") +
            "=yend size=2003\n",
        "", "y.bin"},
+      {"yenc, taken name",
+       "=ybegin line=128 size=2003 name=y.bin\r\n" + testing::YencData(data) +
+           "=yend size=2003\r\n",
+       "y.bin", "y(2).bin"},
       {"bare data", testing::Base64Lines(data, 76), "", "post.jpg"},
       {"trailing blanks", WithTrailingBlanks(testing::MimeMessage("t.bin", data)), "", "t.bin"},
       {"long header",

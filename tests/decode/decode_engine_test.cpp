@@ -43,9 +43,6 @@ class Recorder : public DecodeObserver {
   void OnDamagedFileKept(const std::string& path, decenc::DecodeStatus why) override {
     kept.push_back({path, why});
   }
-  void OnListed(ListedBy by, const std::vector<std::string>& names) override {
-    listed.push_back({by, names});
-  }
   void OnEnd(DecodeEnd e) override {
     ends.push_back(e);
   }
@@ -60,7 +57,6 @@ class Recorder : public DecodeObserver {
   std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
   std::vector<std::pair<std::string, decenc::DecodeStatus>> kept;
   std::function<void()> on_first_progress;
-  std::vector<std::pair<ListedBy, std::vector<std::string>>> listed;
   std::vector<DecodeEnd> ends;
   int progress = 0;
 };
@@ -72,13 +68,10 @@ std::vector<std::string> Names(const std::string& dir) {
   return names;
 }
 
+// As the command line asks: the input never changed.
 DecodeRequest Private(const std::string& path, const std::string& out) {
-  DecodeRequest r;
-  r.path = path;
+  DecodeRequest r(DecodePolicy::ForCommandLine(), path);
   r.output_dir = out;
-  r.repairs = DecodeRequest::Repairs::kPrivate;
-  r.replace_yenc_target = false;
-  r.list_new_files = false;
   return r;
 }
 
@@ -159,14 +152,16 @@ TEST(DecodeEngineTest, FailuresAreReportedByNameAndRepairPassesCounted) {
     std::string input;
     std::vector<std::pair<std::string, decenc::DecodeStatus>> failures;
     std::vector<int> passes;
+    std::vector<std::string> kept;  // what the decoder got of a damaged attachment
   } cases[] = {
-      // Told once, after the repair pass failed on it too.
+      // Told once, after the repair pass failed on it too; the bytes before the damage stay.
       {"Content-Type: image/gif; name=x.gif\r\nContent-Transfer-Encoding: base64\r\n\r\n"
        "aGVs!!bG8=\r\n",
        {{"x.gif", decenc::DecodeStatus::kDamaged}},
-       {1}},
+       {1},
+       {"x.gif.damaged"}},
       // Each binary line skipped is a pass of its own; the third opens the assistant.
-      {"\xC8 one\r\n\xC9 two\r\n\xCA three\r\nplain text\r\n", {}, {1, 2, 3}},
+      {"\xC8 one\r\n\xC9 two\r\n\xCA three\r\nplain text\r\n", {}, {1, 2, 3}, {}},
   };
   for (const Case& c : cases) {
     TempDir in, out;
@@ -176,11 +171,12 @@ TEST(DecodeEngineTest, FailuresAreReportedByNameAndRepairPassesCounted) {
     EXPECT_EQ(engine.Run(Private(in.File("d.mim"), out.path())), DecodeEnd::kNothing);
     EXPECT_EQ(r.failures, c.failures);
     EXPECT_EQ(r.passes, c.passes);
-    EXPECT_TRUE(Names(out.path()).empty());
+    EXPECT_EQ(Names(out.path()), c.kept);
     EXPECT_EQ(engine.RepairAttempts(), c.passes.size() == 3 ? 0 : 1);
   }
 }
 
+// The program's way: a damaged yEnc file keeps its name, and the warning says what is wrong.
 TEST(DecodeEngineTest, ACrcMismatchIsAWarningAboutTheWrittenFile) {
   TempDir in, out;
   const std::string data = testing::Pattern(700);
@@ -188,7 +184,9 @@ TEST(DecodeEngineTest, ACrcMismatchIsAWarningAboutTheWrittenFile) {
                                   "=yend size=700 crc32=00000000\r\n");
   Recorder r;
   DecodeEngine engine(r);
-  engine.Run(Private(in.File("y.txt"), out.path()));
+  DecodeRequest request(DecodePolicy::ForProgram(), in.File("y.txt"));
+  request.output_dir = out.path();
+  engine.Run(request);
   ASSERT_EQ(r.warnings.size(), 1u);
   EXPECT_EQ(r.warnings[0].kind, WarningKind::kYencCrcMismatch);
   EXPECT_EQ(r.warnings[0].file_name, "y.bin");
@@ -284,9 +282,7 @@ TEST(DecodeEngineTest, AnInputThatShrinksWhileDecodedIsKeptOnlyAsDamaged) {
     // Another program cuts the file to half while the first block is decoded.
     r.on_first_progress = [&] { fs::resize_file(path, c.input.size() / 2); };
     DecodeEngine engine(r);
-    DecodeRequest request = Private(path, out.path());
-    request.keep_damaged = true;
-    EXPECT_EQ(engine.Run(request), c.end);
+    EXPECT_EQ(engine.Run(Private(path, out.path())), c.end);
     EXPECT_TRUE(r.files.empty());
     EXPECT_EQ(r.kept, (std::vector<std::pair<std::string, decenc::DecodeStatus>>{
                           {out.File("a.bin.damaged"), decenc::DecodeStatus::kTruncated}}));
@@ -312,16 +308,16 @@ TEST(DecodeEngineTest, ARepairPassDecodesOnlyWhatFailedAndListsTheGoodFileOnce) 
   WriteFile(dir.File("post.mim"), input);
   Recorder r;
   DecodeEngine engine(r);
-  DecodeRequest request;  // as the program asks: repairs in place, new files listed
-  request.path = dir.File("post.mim");
-  EXPECT_EQ(engine.Run(request), DecodeEnd::kDone);
+  // As the program asks: repairs in place.
+  EXPECT_EQ(engine.Run(DecodeRequest(DecodePolicy::ForProgram(), dir.File("post.mim"))),
+            DecodeEnd::kDone);
   EXPECT_EQ(r.passes, std::vector<int>{1});
   EXPECT_EQ(r.files, std::vector<std::string>{dir.File("good.bin")});
-  ASSERT_EQ(r.listed.size(), 1u);
-  EXPECT_EQ(r.listed[0].second, std::vector<std::string>{"good.bin"});
   EXPECT_EQ(r.failures, (std::vector<std::pair<std::string, decenc::DecodeStatus>>{
                             {"bad.gif", decenc::DecodeStatus::kDamaged}}));
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"good.bin", "post.mim"}));
+  // What the decoder got of the bad one is kept beside the good one, under its damaged name.
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{"bad.gif.damaged", "good.bin", "post.mim"}));
 }
 
 // Counts what is read through it.

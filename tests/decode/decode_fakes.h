@@ -19,7 +19,9 @@ class FakeDecodedFiles : public DecodedFilesView,
  public:
   std::vector<std::string> Entries() const override { return entries; }
   int SelectedEntry() const override { return selected; }
-  void AddEntry(const std::string& n) override { entries.push_back(n); }
+  void AddEntries(EntrySource next) override {
+    while (auto name = next()) entries.push_back(std::move(*name));
+  }
   void ReplaceEntry(int i, const std::string& n) override {
     entries[static_cast<std::size_t>(i)] = n;
   }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/file_ops.h"
+#include "platform/console_job_runner.h"
 #include "decode/decode_fakes.h"
 #include "decode/decode_texts.h"
 #include "decode/split_fixtures.h"
@@ -52,7 +53,9 @@ class DecodeRunTest : public ::testing::Test {
   testing::FakeMainWindowParts main;
   testing::FakeDecodedFiles view;
   DecodeContext context{state, dialogs, shell, program, handovers};
-  DecodeRun run{context, main, view, view, view};
+  // The jobs run at once on the test's thread, their events delivered as they come.
+  ConsoleJobRunner jobs;
+  DecodeRun run{context, main, view, view, view, jobs};
 };
 
 TEST_F(DecodeRunTest, TwoNewFilesAreListedInDirectoryOrder) {
@@ -60,11 +63,13 @@ TEST_F(DecodeRunTest, TwoNewFilesAreListedInDirectoryOrder) {
   WriteFile(dir.File("post.mim"), TwoParts("zeta.bin", "second", "alpha.bin", "first"));
   main.file_label = "working";
   run.StartDecode(dir.File("post.mim"));
-  EXPECT_EQ(run.OutputNames(), (std::vector<std::string>{"zeta.bin", "alpha.bin"}));
+  // Written in attachment order, listed in name order.
+  EXPECT_EQ(run.DecodedPaths(),
+            (std::vector<std::string>{dir.File("zeta.bin"), dir.File("alpha.bin")}));
   EXPECT_EQ(view.entries, (std::vector<std::string>{"alpha.bin", "zeta.bin"}));
   EXPECT_EQ(ReadFile(dir.File("alpha.bin")), "first");
   EXPECT_TRUE(view.panel_shown);
-  EXPECT_EQ(main.option_panel_shown, 2) << "beneath the list, for each file listed";
+  EXPECT_EQ(main.option_panel_shown, 1) << "beneath the list, once for the files listed";
   EXPECT_EQ(main.file_label, "");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
 }
@@ -112,8 +117,7 @@ TEST_F(DecodeRunTest, LinesWithAStrayCharacterAreCutTo76AndDecodedAgain) {
             "Content-Disposition: attachment; filename=\"out.bin\"\r\n"
             "Content-Transfer-Encoding: base64\r\n\r\n" +
                 body);
-  run.BeginRun(dir.File("post.mim"));
-  run.RepairAndRetry(dir.File("post.mim"));
+  run.StartDecode(dir.File("post.mim"));
   ASSERT_TRUE(FileExists(dir.File("out.bin")));
   EXPECT_EQ(ReadFile(dir.File("out.bin")), data);
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -125,20 +129,18 @@ TEST_F(DecodeRunTest, ABinaryFirstLineIsSkippedAndTheRestDecoded) {
   const std::string message = testing::MimeMessage("after.bin", "payload");
   const std::string original = "\xC8\xC9\x01\x02 junk\r\n" + message;
   WriteFile(dir.File("post.mim"), original);
-  run.BeginRun(dir.File("post.mim"));
-  run.RepairAndRetry(dir.File("post.mim"));
+  run.StartDecode(dir.File("post.mim"));
   EXPECT_EQ(ReadFile(dir.File("after.bin")), "payload");
   EXPECT_EQ(ReadFile(dir.File("post.mim")), original);
   EXPECT_EQ(AllNames(dir.path()), (std::vector<std::string>{"after.bin", "post.mim"}));
-  EXPECT_EQ(run.RepairAttempts(), 2);
+  EXPECT_EQ(run.RepairPasses(), 2);
 }
 
 TEST_F(DecodeRunTest, ALongNameAfterABinaryPrefixCanStopTheRun) {
   WriteFile(dir.File("post.mim"), "\xC8 prefix\r\nContent-Disposition: attachment; filename=\"" +
                                       std::string(60, 'x') + ".exe\"\r\n\r\nAAAA\r\n");
   dialogs.answers = {Answer::kYes};
-  run.BeginRun(dir.File("post.mim"));
-  run.RepairAndRetry(dir.File("post.mim"));
+  run.StartDecode(dir.File("post.mim"));
   EXPECT_EQ(program.ended_now, 1);
   EXPECT_EQ(handovers.assistant, 0);
   EXPECT_EQ(AllNames(dir.path()), std::vector<std::string>{"post.mim"});
@@ -152,7 +154,7 @@ TEST_F(DecodeRunTest, AThirdPassOpensTheAssistantAndALaterRunCountsAfresh) {
     EXPECT_EQ(handovers.assistant, runs);
     EXPECT_EQ(view.resets, runs);
     EXPECT_FALSE(view.panel_shown);
-    EXPECT_EQ(run.RepairAttempts(), 0);
+    EXPECT_EQ(run.RepairPasses(), 3) << "each run counts its own passes";
     EXPECT_EQ(AllNames(dir.path()), std::vector<std::string>{"junk.dat"});
   }
 }
@@ -281,7 +283,8 @@ TEST(DecodeRunDamage, WhatTheDecoderGotIsKeptListedAndTold) {
     testing::FakeMainWindowParts main;
     testing::FakeDecodedFiles view;
     DecodeContext context{state, dialogs, shell, program, handovers};
-    DecodeRun run{context, main, view, view, view};
+    ConsoleJobRunner jobs;
+    DecodeRun run{context, main, view, view, view, jobs};
     WriteFile(dir.File("mail.mim"), c.mail);
     run.StartDecode(dir.File("mail.mim"));
     for (const auto& [name, bytes] : c.files) {

@@ -2,6 +2,7 @@
 
 #include "base/cpu_features.h"
 #include "base/file_ops.h"
+#include "platform/console_job_runner.h"
 #include "yenc/crc32.h"
 #include "decode/decode_fakes.h"
 #include "decode/decode_run.h"
@@ -45,7 +46,9 @@ class YencRunTest : public ::testing::Test {
   testing::FakeMainWindowParts main;
   testing::FakeDecodedFiles view;
   DecodeContext context{state, dialogs, shell, program, handovers};
-  DecodeRun run{context, main, view, view, view};
+  // The jobs run at once on the test's thread, their events delivered as they come.
+  ConsoleJobRunner jobs;
+  DecodeRun run{context, main, view, view, view, jobs};
 };
 
 TEST_F(YencRunTest, DecodesWithEitherLineEndListsAndChecksTheTrailer) {
@@ -91,15 +94,32 @@ TEST_F(YencRunTest, APostingCutShortOfItsDeclaredSizeSaysSoOnTheStatusLine) {
   EXPECT_EQ(main.status_line, std::string(decode_texts::kSizeError) + "pic.bin");
 }
 
-TEST_F(YencRunTest, ThePlainVariantReplacesTheTargetAndListsIt) {
+// A file of the posting's name is the user's: the plain variant takes the free name, as MIME and
+// UUE decodes do, and a posting named like its own target is never written over either.
+TEST_F(YencRunTest, ThePlainVariantTakesAFreeNameAndListsIt) {
   const std::string data = "fresh";
-  WriteFile(dir.File("pic.bin"), "stale");
-  WriteFile(dir.File("post.txt"),
-            Posting("pic.bin", data, "\r\n",
-                    Crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size())));
-  run.StartDecode(dir.File("post.txt"));
-  EXPECT_EQ(ReadFile(dir.File("pic.bin")), "fresh");
-  EXPECT_EQ(view.entries, std::vector<std::string>{"pic.bin"});
+  const std::uint32_t crc =
+      Crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  struct Case {
+    std::string posting, taken, listed;
+  } cases[] = {
+      {"post.txt", "report.bin", "report(2).bin"},
+      {"report.bin", "", "report(2).bin"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    if (!c.taken.empty()) WriteFile(d.File(c.taken), "stale");
+    const std::string posting = Posting("report.bin", data, "\r\n", crc);
+    WriteFile(d.File(c.posting), posting);
+    view.entries.clear();
+    run.StartDecode(d.File(c.posting));
+    EXPECT_EQ(ReadFile(d.File(c.listed)), "fresh") << c.posting;
+    if (!c.taken.empty()) {
+      EXPECT_EQ(ReadFile(d.File(c.taken)), "stale");
+    }
+    EXPECT_EQ(ReadFile(d.File(c.posting)), posting);
+    EXPECT_EQ(view.entries, std::vector<std::string>{c.listed});
+  }
 }
 
 TEST_F(YencRunTest, TheNewsreaderVariantNeverReplacesAFile) {

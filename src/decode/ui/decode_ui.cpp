@@ -8,7 +8,6 @@
 #include "decode/decode_context.h"
 #include "decode/decode_run.h"
 #include "decode/decoded_files_panel.h"
-#include "decode/ui/decode_worker.h"
 #include "decode/ui/decoded_files_panel_widget.h"
 #include "decode/virus_check.h"
 
@@ -27,21 +26,21 @@ class DecodeUi::Reset : public MainOptionsReset {
 // it has stopped, so no half-made file stays behind.
 class DecodeUi::CloseGuard : public QObject {
  public:
-  CloseGuard(QWidget* window, DecodeWorker& worker) : window_(window), worker_(worker) {
+  CloseGuard(QWidget* window, DecodeRun& run) : window_(window), run_(run) {
     window->installEventFilter(this);
-    connect(&worker, &DecodeWorker::Finished, this, [this] {
-      if (close_after_run_ && window_) {
-        close_after_run_ = false;
-        window_->close();
-      }
-    });
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Close && worker_.Running()) {
-      close_after_run_ = true;
-      worker_.Cancel();
+    if (watched == window_ && event->type() == QEvent::Close && run_.Running()) {
+      if (!close_after_run_) {
+        close_after_run_ = true;
+        run_.WhenOver([this] {
+          close_after_run_ = false;
+          if (window_) window_->close();
+        });
+      }
+      run_.Cancel();
       event->ignore();
       return true;
     }
@@ -50,7 +49,7 @@ class DecodeUi::CloseGuard : public QObject {
 
  private:
   QPointer<QWidget> window_;
-  DecodeWorker& worker_;
+  DecodeRun& run_;
   bool close_after_run_ = false;
 };
 
@@ -68,10 +67,8 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
       if (open_chooser_) open_chooser_(setup);
     });
   });
-  run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_);
-  run_->SetRepaintOnProgress(false);
-  worker_ = std::make_unique<DecodeWorker>(jobs, *run_);
-  if (main_window) close_guard_ = std::make_unique<CloseGuard>(main_window, *worker_);
+  run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_, jobs);
+  if (main_window) close_guard_ = std::make_unique<CloseGuard>(main_window, *run_);
   if (files_panel) {
     DecodedFilesPanelButtons buttons;
     buttons.open = [this] { panel_->OpenDecodedFile(); };
@@ -86,32 +83,18 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
 
 DecodeUi::~DecodeUi() {
   close_guard_.reset();
-  worker_.reset();
+  run_.reset();
 }
 
-void DecodeUi::StartDecode(const std::string& path) {
-  if (worker_->Running()) return;
-  run_->PrepareRun(path);
-  worker_->Start(run_->RequestFor(path));
-}
+void DecodeUi::StartDecode(const std::string& path) { run_->StartDecode(path); }
 
-bool DecodeUi::DecodeRunning() const { return worker_->Running(); }
+bool DecodeUi::DecodeRunning() const { return run_->Running(); }
 
-void DecodeUi::WhenDecodeOver(std::function<void()> then) {
-  if (!worker_->Running()) {
-    then();
-    return;
-  }
-  auto once = std::make_shared<QMetaObject::Connection>();
-  *once = QObject::connect(worker_.get(), &DecodeWorker::Finished, [once, then = std::move(then)] {
-    QObject::disconnect(*once);
-    then();
-  });
-}
+void DecodeUi::WhenDecodeOver(std::function<void()> then) { run_->WhenOver(std::move(then)); }
 
 void DecodeUi::SetSourceOpener(
     std::function<std::unique_ptr<ByteSource>(const std::string&)> opener) {
-  worker_->SetSourceOpener(std::move(opener));
+  run_->SetSourceOpener(std::move(opener));
 }
 
 void DecodeUi::SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser) {

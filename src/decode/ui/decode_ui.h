@@ -22,7 +22,6 @@ namespace mimkelv {
 
 class ByteSource;
 class DecodeRun;
-class DecodeWorker;
 class DecodedFilesPanel;
 class DecodedFilesWidgets;
 struct DecodeContext;
@@ -44,7 +43,7 @@ class DecodeUi {
   // then runs once no run is under way: at once, or when the one under way has ended and its
   // events are shown.
   void WhenDecodeOver(std::function<void()> then);
-  // How the runs open their input; see DecodeWorker::SetSourceOpener.
+  // How the runs open their input; see DecodeRun::SetSourceOpener.
   void SetSourceOpener(std::function<std::unique_ptr<ByteSource>(const std::string&)> opener);
   // How "Virus check file" offers to configure a scanner: the chooser in its anti-virus mode.
   void SetOpenChooser(std::function<void(const ChooserSetup&)> open_chooser);
@@ -64,7 +63,6 @@ class DecodeUi {
   std::unique_ptr<DecodedFilesWidgets> widgets_;
   std::unique_ptr<DecodedFilesPanel> panel_;
   std::unique_ptr<DecodeRun> run_;
-  std::unique_ptr<DecodeWorker> worker_;
   std::unique_ptr<CloseGuard> close_guard_;
   std::function<void(const ChooserSetup&)> open_chooser_;
 };

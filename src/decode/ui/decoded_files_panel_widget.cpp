@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 
 #include "decode/decode_texts.h"
 #include "widgets/twips.h"
@@ -27,6 +28,8 @@ void BuildDecodedFilesPanel(QWidget* picture2, const DecodedFilesPanelButtons& a
   auto* list = new QListWidget(picture2);
   list->setObjectName("List3");
   list->setGeometry(TwipsRect(180, 120, 2895, 645));
+  // Every row is one line of text: the list lays out a long run's names without measuring each.
+  list->setUniformItemSizes(true);
   if (actions.open) {
     QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                      [open = actions.open](QListWidgetItem*) { open(); });
@@ -78,8 +81,32 @@ int DecodedFilesWidgets::SelectedEntry() const {
   return list->currentRow();
 }
 
-void DecodedFilesWidgets::AddEntry(const std::string& name) {
-  if (auto* list = List()) list->addItem(QString::fromStdString(name));
+void DecodedFilesWidgets::AddEntries(EntrySource next) {
+  waiting_.push_back(std::move(next));
+  if (!slice_asked_) AddSlice();
+}
+
+void DecodedFilesWidgets::AddSlice() {
+  slice_asked_ = false;
+  QListWidget* list = List();
+  if (!list) {
+    waiting_.clear();
+    return;
+  }
+  QStringList slice;
+  while (!waiting_.empty() && static_cast<std::size_t>(slice.size()) < kEntriesPerTurn) {
+    if (auto name = waiting_.front()()) {
+      slice.append(QString::fromStdString(*name));
+    } else {
+      waiting_.pop_front();
+    }
+  }
+  if (!slice.isEmpty()) list->addItems(slice);
+  if (waiting_.empty()) return;
+  // The rest after whatever else waits in the event loop: a click, a repaint, a timer.
+  slice_asked_ = true;
+  QMetaObject::invokeMethod(
+      &slices_, [this] { AddSlice(); }, Qt::QueuedConnection);
 }
 
 void DecodedFilesWidgets::ReplaceEntry(int index, const std::string& name) {

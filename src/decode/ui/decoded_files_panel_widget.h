@@ -5,7 +5,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/main_view.h"
 #include "decode/decode_view.h"
@@ -35,7 +39,8 @@ class DecodedFilesWidgets : public DecodedFilesView, public DecodeProgressView {
 
   std::vector<std::string> Entries() const override;
   int SelectedEntry() const override;
-  void AddEntry(const std::string& name) override;
+  // The first slice at once, each further one in an event-loop turn of its own.
+  void AddEntries(EntrySource next) override;
   void ReplaceEntry(int index, const std::string& name) override;
   void RemoveEntry(int index) override;
   void ShowPanelOnTop() override;
@@ -50,11 +55,19 @@ class DecodedFilesWidgets : public DecodedFilesView, public DecodeProgressView {
  private:
   QListWidget* List() const;
   QWidget* Child(const char* name) const;
+  // Adds the next slice from the sources waiting and asks for a turn for the one after.
+  void AddSlice();
 
   QPointer<QWidget> window_;
   QPointer<QWidget> panel_;
   MainView& main_;
   bool busy_ = false;
+  std::deque<EntrySource> waiting_;  // the names not in List3 yet
+  bool slice_asked_ = false;
+  QObject slices_;  // the context of the slices asked for: they go with this object
 };
+
+// How many names go into List3 in one event-loop turn.
+inline constexpr std::size_t kEntriesPerTurn = 256;
 
 }  // namespace mimkelv

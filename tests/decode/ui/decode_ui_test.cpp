@@ -16,6 +16,7 @@
 #include "app/ui/main_window.h"
 #include "base/file_ops.h"
 #include "decode/decode_fakes.h"
+#include "decode/ui/decoded_files_panel_widget.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_shell.h"
@@ -258,6 +259,46 @@ TEST_F(DecodeUiTest, ClosingTheWindowDuringADecodeStopsItAndLeavesNoHalfMadeFile
     if (e.path().filename() != "app") names.push_back(e.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"large.txt"});
+}
+
+// A run that wrote many files fills List3 a slice per event-loop turn, in name order: a click
+// that comes meanwhile is answered between two slices, not after the last.
+TEST_F(DecodeUiTest, ALongListOfDecodedFilesFillsInSlicesWhileTheWindowAnswers) {
+  const int n = 2 * static_cast<int>(kEntriesPerTurn) + 88;
+  std::string message =
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n";
+  for (int i = n - 1; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.bin", i);
+    message += std::string("--XX\r\nContent-Type: application/octet-stream; name=\"") + name +
+               "\"\r\nContent-Transfer-Encoding: base64\r\n\r\nYWJj\r\n";
+  }
+  message += "--XX--\r\n";
+  WriteFile(tmp.File("many.mim"), message);
+  auto* list = Child<QListWidget>("List3");
+  ASSERT_NE(list, nullptr);
+  std::vector<int> added;   // rows per insertion
+  int count_at_click = -1;  // the list's length when the click was answered
+  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                   [&](const QModelIndex&, int first, int last) {
+                     added.push_back(last - first + 1);
+                     if (added.size() == 1) {
+                       // The user's click, queued while the first slice goes in.
+                       QMetaObject::invokeMethod(
+                           list, [&] { count_at_click = list->count(); }, Qt::QueuedConnection);
+                     }
+                   });
+  ui.StartDecode(tmp.File("many.mim"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.DecodeRunning() && list->count() == n; },
+                              testing::kHangGuardMs));
+  EXPECT_EQ(added, (std::vector<int>{static_cast<int>(kEntriesPerTurn),
+                                     static_cast<int>(kEntriesPerTurn), 88}));
+  EXPECT_EQ(count_at_click, static_cast<int>(kEntriesPerTurn));
+  for (int i = 0; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.bin", i);
+    ASSERT_EQ(list->item(i)->text().toStdString(), name) << i;
+  }
 }
 
 }  // namespace
