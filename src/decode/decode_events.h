@@ -67,6 +67,9 @@ enum class WarningKind {
   kTooManyAttachments,
   kNestedTooDeep,
   kInputShrank,  // the input grew shorter while it was read: its end was not decoded
+  // A Maildir's message that lies outside it (a link to a file elsewhere) was not read;
+  // file_name is its path in the Maildir.
+  kOutsideMaildir,
 };
 
 struct DecodeWarning {

@@ -85,6 +85,39 @@ TEST(AssociationTest, TheSameEntryCollectsTheTypesBoundToIt) {
             (std::vector<std::string>{"text/plain", "application/zip"}));
 }
 
+// Config kept in a repository and linked into place: the links stay, their targets are
+// replaced (in their own folders, nothing left beside them) with the new content.
+TEST(AssociationTest, FilesBehindSymbolicLinksAreUpdatedThroughTheLinks) {
+  namespace fs = std::filesystem;
+  XdgDesk desk;
+  const std::string list_target =
+      desk.Write("dotfiles/mimeapps.list", "[Default Applications]\ntext/html=firefox.desktop;\n");
+  const std::string entry_target = desk.Write(
+      "dotfiles/apps/mimkelv-view.exe.desktop",
+      "[Desktop Entry]\nType=Application\nName=view.exe\nExec=" + desk.program +
+          " %f\nIcon=view.exe\nMimeType=application/zip;\nNoDisplay=true\n");
+  fs::create_directories(desk.tmp.File("config"));
+  fs::create_directories(desk.tmp.File("data/applications"));
+  // One link by an absolute path, one by a relative one through a second link.
+  fs::create_symlink(list_target, desk.tmp.File("config/mimeapps.list"));
+  fs::create_symlink("../../dotfiles/apps/mimkelv-view.exe.desktop",
+                     desk.tmp.File("data/applications/hop.desktop"));
+  fs::create_symlink("hop.desktop", desk.tmp.File("data/applications/mimkelv-view.exe.desktop"));
+  ASSERT_TRUE(SetAssociation(desk.program, "txt", "view.exe", "", desk.dirs, NoUpdate));
+  EXPECT_TRUE(fs::is_symlink(desk.tmp.File("config/mimeapps.list")));
+  EXPECT_TRUE(fs::is_symlink(desk.tmp.File("data/applications/mimkelv-view.exe.desktop")));
+  EXPECT_TRUE(fs::is_symlink(desk.tmp.File("data/applications/hop.desktop")));
+  EXPECT_EQ(desk.Read("dotfiles/mimeapps.list"),
+            "[Default Applications]\ntext/html=firefox.desktop;\n"
+            "text/plain=mimkelv-view.exe.desktop;\n");
+  EXPECT_EQ(ReadDesktopEntry(entry_target)->mime_types,
+            (std::vector<std::string>{"application/zip", "text/plain"}));
+  EXPECT_EQ(testing::DirNames(desk.tmp.File("dotfiles")),
+            (std::vector<std::string>{"apps", "mimeapps.list"}));
+  EXPECT_EQ(testing::DirNames(desk.tmp.File("dotfiles/apps")),
+            std::vector<std::string>{"mimkelv-view.exe.desktop"});
+}
+
 TEST(AssociationTest, AnExistingMimeappsListKeepsItsOtherEntries) {
   XdgDesk desk;
   const std::string before =
