@@ -92,6 +92,8 @@ struct Command {
   std::vector<std::string> updated;  // user files the command may replace whole (an archive)
 };
 
+void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
+
 class KillSafety : public ::testing::TestWithParam<Command> {
  protected:
   static void SetUpTestSuite() {
