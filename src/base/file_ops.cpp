@@ -51,6 +51,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view content) {
   // Through a link, its target is replaced in the target's own folder; the link stays.
   const std::string target = ResolveLinks(path);
   AtomicFileWriter out(target, 0666, Overwrite::kReplace);
+  // A replacement keeps the permissions of the file it replaces (a private list stays private).
+  struct stat st;
+  if (out.ok() && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::fchmod(out.fd(), st.st_mode & 07777);
   out.Write(content);
   return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }

@@ -96,6 +96,7 @@ TEST(AssociationTest, FilesBehindSymbolicLinksAreUpdatedThroughTheLinks) {
       "dotfiles/apps/mimkelv-view.exe.desktop",
       "[Desktop Entry]\nType=Application\nName=older\nExec=/bin/true %f\n"
       "MimeType=application/zip;\nNoDisplay=true\n");
+  fs::permissions(list_target, fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(desk.tmp.File("config"));
   fs::create_directories(desk.tmp.File("data/applications"));
   // One link by an absolute path, one by a relative one through a second link.
@@ -110,6 +111,8 @@ TEST(AssociationTest, FilesBehindSymbolicLinksAreUpdatedThroughTheLinks) {
   EXPECT_EQ(desk.Read("dotfiles/mimeapps.list"),
             "[Default Applications]\ntext/html=firefox.desktop;\n"
             "text/plain=mimkelv-view.exe.desktop;\n");
+  EXPECT_EQ(fs::status(list_target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);  // a private list stays private
   const auto entry = ReadDesktopEntry(entry_target);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->exec, (std::vector<std::string>{desk.program, "%f"}));
