@@ -250,7 +250,9 @@ class KillSafety : public ::testing::TestWithParam<Command> {
   void ExpectSound(const TempDir& t, const Snapshot& before, const Snapshot& clean,
                    bool leftovers_allowed, const std::string& when) {
     const Snapshot now = Take(t, t.path());
-    for (const auto& [path, print] : now) {
+    for (const auto& entry : now) {
+      const std::string& path = entry.first;
+      const std::string& print = entry.second;
       if (path.starts_with("app/")) continue;  // the program's own folder
       const auto was = before.find(path);
       const auto made = clean.find(path);
