@@ -60,7 +60,7 @@ class CliObserver : public DecodeObserver {
         return;
       case WarningKind::kOutsideMaildir:
         r_.rest_undecoded = true;
-        r_.warnings.push_back(w.file_name + ": not read, it lies outside the Maildir");
+        r_.warnings.push_back(w.file_name + decode_texts::kOutsideMaildir);
         return;
     }
   }

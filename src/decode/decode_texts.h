@@ -38,6 +38,8 @@ inline constexpr char kRenameFailed[] = "The file could not be renamed.";
 
 inline constexpr char kCrcError[] = "CRC error in ";
 inline constexpr char kSizeError[] = "Size error in ";
+// After the path of a Maildir's message that a link puts outside the Maildir.
+inline constexpr char kOutsideMaildir[] = ": not read, it lies outside the Maildir";
 
 // Split postings: "holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 CRC error".
 inline constexpr char kPartWord[] = ": part ";

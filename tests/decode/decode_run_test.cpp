@@ -224,6 +224,7 @@ TEST_F(DecodeRunTest, AMaildirsLinkToAMessageElsewhereIsNotRead) {
   EXPECT_EQ(view.entries, (std::vector<std::string>{"x.bin", "y.bin"}));
   EXPECT_FALSE(FileExists(dir.File("Mail/s.bin")));
   EXPECT_FALSE(FileExists(dir.File("Mail/t.bin")));
+  EXPECT_EQ(main.status_line, dir.File("Mail/new/2.host") + decode_texts::kOutsideMaildir);
 }
 
 // What a mail program cut off is kept under a name that says so and listed; the status line
