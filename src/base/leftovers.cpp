@@ -71,7 +71,7 @@ std::optional<OwnerStamp> ReadMarker(int dir_fd, const char* folder) {
   return owner;
 }
 
-bool EmptyFolder(int dir_fd, const char* folder) {
+bool RemoveIfEmpty(int dir_fd, const char* folder) {
   // rmdir removes only an empty folder, so it is its own check.
   return ::unlinkat(dir_fd, folder, AT_REMOVEDIR) == 0;
 }
@@ -132,7 +132,7 @@ int SweepLeftovers(const std::string& dir) {
     const auto marked = ReadMarker(dfd, e->d_name);
     if (!marked) {
       // A folder whose marker was never written is ours only while empty.
-      if (!OwnerRuns(left->owner) && EmptyFolder(dfd, e->d_name)) ++removed;
+      if (!OwnerRuns(left->owner) && RemoveIfEmpty(dfd, e->d_name)) ++removed;
       continue;
     }
     if (ShortStamp(*marked) != ShortStamp(left->owner) || OwnerRuns(*marked)) continue;
