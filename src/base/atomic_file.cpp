@@ -11,12 +11,13 @@
 #include <thread>
 
 #include "base/file_ops.h"
+#include "base/path_rules.h"
+#include "base/unnamed_file.h"
 #include "base/unique_fd.h"
 
 namespace mimkelv {
 namespace {
 
-constexpr int kNameAttempts = 16;
 constexpr std::size_t kBufferSize = 256 << 10;
 constexpr std::size_t kWriteThrough = 32 << 10;  // larger pieces skip the buffer
 // Written bytes of a replacement are handed to the disk in steps of this size while the writing
@@ -81,13 +82,13 @@ class AtomicFileWriter::Writeback {
 
 AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode, Overwrite intent)
     : target_(std::move(target)),
+      file_(std::make_unique<UnnamedFile>()),
       writeback_wanted_(intent == Overwrite::kReplace && FileExists(target_)) {
-  for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
-    temp_path_ = TempSiblingPath(target_);
-    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd_ < 0 && errno != EEXIST) break;
+  const std::string dir = SplitPath(target_).dir;
+  if (file_->Create(dir.empty() ? std::string(".") : dir, mode)) {
+    fd_ = file_->fd();
+    temp_path_ = file_->path();
   }
-  if (fd_ < 0) temp_path_.clear();
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
@@ -140,8 +141,12 @@ bool AtomicFileWriter::Close(bool sync) {
     if (failed_) return false;
     if (sync && !synced_) {
       // Closed unsynced by a commit that found its name taken; now it is to replace a file.
-      UniqueFd again(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
-      if (again.get() < 0 || !Sync(again.get())) failed_ = true;
+      if (fd_ >= 0) {
+        if (!Sync(fd_)) failed_ = true;
+      } else {
+        UniqueFd again(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
+        if (again.get() < 0 || !Sync(again.get())) failed_ = true;
+      }
       synced_ = !failed_;
     }
     return !failed_;
@@ -150,9 +155,12 @@ bool AtomicFileWriter::Close(bool sync) {
   StopWriteback();
   if (sync && !Sync(fd_)) failed_ = true;
   synced_ = sync && !failed_;
-  if (::close(fd_) != 0) failed_ = true;
-  fd_ = -1;
   closed_ = true;
+  // An unnamed file lives only as long as its descriptor: that stays open until it has a name.
+  if (!file_->unnamed()) {
+    if (!file_->Close()) failed_ = true;
+    fd_ = -1;
+  }
   return !failed_;
 }
 
@@ -166,37 +174,46 @@ CommitResult AtomicFileWriter::CommitAs(const std::string& target, Overwrite ove
     Abandon();
     return CommitResult::kFailed;
   }
-  CommitResult result = CommitResult::kDone;
-  if (overwrite == Overwrite::kReplace) {
-    if (::rename(temp_path_.c_str(), target.c_str()) != 0) result = CommitResult::kFailed;
-  } else {
-    result = RenameWithoutReplacing(temp_path_, target);
+  CommitResult result = file_->Name(target, overwrite);
+  if (result == CommitResult::kDone && fd_ >= 0) {
+    // The unnamed file's descriptor, kept open for the link; a new file that fails to close is
+    // not kept under its name.
+    fd_ = -1;
+    if (!file_->Close() && overwrite == Overwrite::kNever) {
+      ::unlink(target.c_str());
+      result = CommitResult::kFailed;
+    }
   }
   if (result == CommitResult::kFailed) Abandon();
   if (result == CommitResult::kDone) {
     owned_ = false;
     target_ = target;
+    temp_path_.clear();
   }
   return result;
 }
 
 bool AtomicFileWriter::KeepTemporary() {
-  if (temp_path_.empty() || !owned_ || !Close(/*sync=*/false)) {
+  if (temp_path_.empty() || !owned_ || !Close(/*sync=*/false) || !file_->NameHidden()) {
     Abandon();
     return false;
   }
+  temp_path_ = file_->hidden_path();
+  fd_ = -1;
+  file_->Close();
+  file_->Release();
   owned_ = false;
   return true;
 }
 
 void AtomicFileWriter::Abandon() {
   StopWriteback();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_ = -1;
   failed_ = true;
-  if (owned_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+  if (owned_) {
+    file_->Abandon();
+    temp_path_.clear();
+  }
   owned_ = false;
 }
 

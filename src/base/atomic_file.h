@@ -1,6 +1,7 @@
-// A file that appears under its name only when complete: the bytes go to a short hidden
-// temporary in the target's directory, which is then renamed into place. Until then nothing is
-// visible under the real name, and an abandoned writer leaves nothing.
+// A file that appears under its name only when complete: the bytes go to an unnamed file in the
+// target's directory (or, where the file system refuses one, a short hidden temporary that
+// carries its owner), which is then given the real name. Until then nothing is visible under the
+// real name, and an abandoned or killed writer leaves nothing the next run does not remove.
 // A temporary that replaces an existing file is synced to the disk before the rename, so that a
 // crash leaves the old content or the new, never a short file: the old content is at stake. One
 // that takes a new name is not synced: a crash can lose only the new file, whose input still
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace mimkelv {
+
+class UnnamedFile;
 
 enum class Overwrite {
   kNever,    // the commit fails with kExists when the name is taken
@@ -42,8 +45,10 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   // The temporary is open and no write has failed.
-  bool ok() const { return fd_ >= 0 && !failed_; }
+  bool ok() const { return fd_ >= 0 && !closed_ && !failed_; }
   const std::string& target() const { return target_; }
+  // A path that opens the temporary until the commit: its hidden name, or /proc/self/fd/N for an
+  // unnamed one; after KeepTemporary its hidden name. Empty once it is gone.
   const std::string& temp_path() const { return temp_path_; }
 
   // Small pieces are gathered, large ones written at once. False once anything failed.
@@ -72,7 +77,8 @@ class AtomicFileWriter {
   void StopWriteback();
   std::string target_;
   std::string temp_path_;
-  int fd_ = -1;
+  std::unique_ptr<UnnamedFile> file_;
+  int fd_ = -1;  // file_'s descriptor while it is being written
   bool owned_ = true;  // the temporary is ours to remove
   bool failed_ = false;
   bool closed_ = false;  // written and closed; only the rename is left

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/leftovers.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
 
@@ -40,24 +41,38 @@ std::int64_t FileSize(const std::string& path) {
 bool MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
 std::string TempSiblingPath(const std::string& target_path) {
-  // A short name of fixed length, whatever the target's name: ".mk-" and ten random characters.
-  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static std::atomic<std::uint64_t> counter{0};
-  thread_local std::mt19937_64 rng(std::random_device{}() ^
-                                   (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                                   counter.fetch_add(1));
-  std::string name = ".mk-";
-  for (int i = 0; i < 10; ++i) name.push_back(kChars[rng() % (sizeof kChars - 1)]);
-  name += ".part";
+  // A short name of fixed length, whatever the target's name, that carries its owner.
+  const std::string name = OwnedTempName();
   const std::string dir = SplitPath(target_path).dir;
   return dir.empty() ? name : DirPrefix(dir) + name;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content) {
-  AtomicFileWriter out(path, 0666, Overwrite::kReplace);
+  // Through a link, its target is replaced in the target's own folder; the link stays.
+  const std::string target = ResolveLinks(path);
+  AtomicFileWriter out(target, 0666, Overwrite::kReplace);
+  // A replacement keeps the permissions of the file it replaces (a private list stays private).
+  struct stat st;
+  if (out.ok() && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::fchmod(out.fd(), st.st_mode & 07777);
   out.Write(content);
   return out.Commit(Overwrite::kReplace) == CommitResult::kDone;
 }
+
+std::string ResolveLinks(const std::string& path) {
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n <= 0) return p;
+    target.resize(static_cast<std::size_t>(n));
+    p = target.front() == '/' ? target : JoinPath(SplitPath(p).dir, target);
+  }
+  return p;
+}
+
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;

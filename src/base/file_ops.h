@@ -18,11 +18,16 @@ std::int64_t FileSize(const std::string& path);
 // Creates one directory; false when it could not be made (an existing one included).
 bool MakeDirectory(const std::string& path);
 
-// Writes content through an AtomicFileWriter that replaces path.
+// Writes content through an AtomicFileWriter that replaces path; when path is a symbolic link,
+// the file it names is replaced (in that file's folder) and the link stays.
 bool WriteFileAtomic(const std::string& path, std::string_view content);
 
-// A fresh short hidden name beside target_path (".mk-" and ten random characters, ".part");
-// nothing is created. AtomicFileWriter names its temporaries so.
+// The file a path names once every symbolic link on its last part is followed (a link that
+// points nowhere gives the path it points to); the path itself when it is no link.
+std::string ResolveLinks(const std::string& path);
+
+// A fresh short hidden name beside target_path that carries this process as its owner (see
+// leftovers.h), so that a killed run's file is removed by the next run there; nothing is created.
 std::string TempSiblingPath(const std::string& target_path);
 
 // Renames from to to; fails (and changes nothing) when to exists. Across file systems it

@@ -73,6 +73,10 @@ class CliObserver : public DecodeObserver {
         r_.rest_undecoded = true;
         r_.warnings.push_back("the file grew shorter while it was read: its end was not decoded");
         return;
+      case WarningKind::kOutsideMaildir:
+        r_.rest_undecoded = true;
+        r_.warnings.push_back(w.file_name + decode_texts::kOutsideMaildir);
+        return;
     }
   }
   void OnFileDecoded(const std::string& path) override { r_.written.push_back(path); }
@@ -149,7 +153,11 @@ CliDecodeResult DecodeFolderForCli(const std::string& dir, const std::string& ou
   request.workers = mailbox.workers;
   request.keep_damaged = true;
   request.parts = mailbox.parts;
-  if (DecodeMessageFiles(MessageFilesOf(dir), request, observer) == DecodeEnd::kUnwritable) {
+  std::vector<std::string> outside;
+  const std::vector<std::string> messages = MessageFilesOf(dir, &outside);
+  for (const std::string& path : outside)
+    observer.OnWarning({WarningKind::kOutsideMaildir, path});
+  if (DecodeMessageFiles(messages, request, observer) == DecodeEnd::kUnwritable) {
     result.unwritable_dir = request.output_dir;
   }
   return result;

@@ -208,7 +208,10 @@ std::optional<DecodeEnd> DecodeEngine::DecodeMailbox() {
   }
   std::optional<DecodeEnd> end;
   if (!maildir_.empty()) {
-    end = DecodeMessageFiles(MessageFilesOf(maildir_), mailbox, observer_, cancel_);
+    std::vector<std::string> outside;
+    const std::vector<std::string> messages = MessageFilesOf(maildir_, &outside);
+    for (const std::string& path : outside) observer_.OnWarning({WarningKind::kOutsideMaildir, path});
+    end = DecodeMessageFiles(messages, mailbox, observer_, cancel_);
   } else if (auto source = Open(path_); source && decenc::LooksLikeMbox(*source)) {
     source.reset();
     end = DecodeMboxFile(path_, mailbox, observer_, cancel_);

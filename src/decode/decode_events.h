@@ -74,6 +74,9 @@ enum class WarningKind {
   // The declared name named a charset that is unknown here: it was read as UTF-8 or, failing
   // that, Windows-1252 (detail: the charset).
   kUnknownNameCharset,
+  // A Maildir's message that lies outside it (a link to a file elsewhere) was not read;
+  // file_name is its path in the Maildir.
+  kOutsideMaildir,
 };
 
 struct DecodeWarning {

@@ -178,7 +178,8 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
 }
 
 void DecodeRun::OnWarning(const DecodeWarning& w) {
-  // The status line tells of the yEnc check only, in its own words.
+  // The status line tells of the yEnc check in its own words, and names a Maildir's message
+  // that was not read.
   if (w.kind == WarningKind::kYencCrcMismatch) {
     main_.SetStatusLine(decode_texts::kCrcError + w.file_name);
   } else if (w.kind == WarningKind::kYencSizeMismatch) {
@@ -188,6 +189,8 @@ void DecodeRun::OnWarning(const DecodeWarning& w) {
   } else if (w.kind == WarningKind::kUnknownNameCharset) {
     main_.SetStatusLine(w.file_name + decode_texts::kUnknownCharset1 + w.detail +
                         decode_texts::kUnknownCharset2);
+  } else if (w.kind == WarningKind::kOutsideMaildir) {
+    main_.SetStatusLine(w.file_name + decode_texts::kOutsideMaildir);
   }
 }
 

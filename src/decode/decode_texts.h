@@ -45,6 +45,8 @@ inline constexpr char kCloseDelimiterMissing[] = ": no close delimiter, the data
 // Windows-1252"
 inline constexpr char kUnknownCharset1[] = ": the charset ";
 inline constexpr char kUnknownCharset2[] = " of its name is unknown; read as UTF-8 or Windows-1252";
+// After the path of a Maildir's message that a link puts outside the Maildir.
+inline constexpr char kOutsideMaildir[] = ": not read, it lies outside the Maildir";
 
 // Split postings: "holiday.bin: part 2 of 5 missing", "holiday.bin: part 3 CRC error".
 inline constexpr char kPartWord[] = ": part ";

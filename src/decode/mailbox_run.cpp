@@ -650,10 +650,17 @@ std::string MaildirOf(const std::string& path) {
   return IsMaildir(top) ? top : std::string();
 }
 
-std::vector<std::string> MessageFilesOf(const std::string& dir) {
+std::vector<std::string> MessageFilesOf(const std::string& dir,
+                                        std::vector<std::string>* outside) {
   std::vector<std::string> folders;
+  // A Maildir's messages are read only where they really lie inside it.
+  std::string inside;
   if (IsMaildir(dir)) {
     folders = {JoinPath(dir, "cur"), JoinPath(dir, "new")};
+    std::error_code ec;
+    inside = std::filesystem::canonical(dir, ec).string();
+    if (ec) return {};
+    if (inside.back() != '/') inside += '/';
   } else {
     folders = {dir};
   }
@@ -666,8 +673,18 @@ std::vector<std::string> MessageFilesOf(const std::string& dir) {
       const std::string name = it->path().filename().string();
       if (name.empty() || name[0] == '.') continue;
       std::error_code type_ec;
+      const std::string path = JoinPath(folder, name);
+      if (!inside.empty()) {
+        std::error_code real_ec;
+        const std::string real = std::filesystem::canonical(path, real_ec).string();
+        if (real_ec || real.compare(0, inside.size(), inside) != 0) {
+          if (outside && !real_ec && std::filesystem::is_regular_file(real, type_ec))
+            outside->push_back(path);
+          continue;
+        }
+      }
       if (!it->is_regular_file(type_ec)) continue;
-      here.push_back(JoinPath(folder, name));
+      here.push_back(path);
     }
     std::sort(here.begin(), here.end());
     files.insert(files.end(), here.begin(), here.end());

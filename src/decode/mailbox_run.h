@@ -50,8 +50,11 @@ bool IsMaildir(const std::string& dir);
 // The Maildir whose cur/ or new/ holds the file at path; empty when it lies in none.
 std::string MaildirOf(const std::string& path);
 // The message files of a folder in name order: of a Maildir its cur/ and new/, else the folder's
-// own regular files; hidden ones are left out (work files, a Maildir's dot folders).
-std::vector<std::string> MessageFilesOf(const std::string& dir);
+// own regular files; hidden ones are left out (work files, a Maildir's dot folders). A Maildir's
+// message that lies outside it once its links are resolved (a link to a file elsewhere) is left
+// out too, and its path goes to outside when given.
+std::vector<std::string> MessageFilesOf(const std::string& dir,
+                                        std::vector<std::string>* outside = nullptr);
 
 // The folder name for a message's files: "2026-12-20 Subject" made a plain, bounded file name;
 // "message N" when the message has neither a readable date nor a Subject.

@@ -1,16 +1,17 @@
-// A decode run's private work folder: a hidden ".mimkelv-XXXXXX" folder in the output directory,
-// so that what it holds moves into place by a rename. It is made when first needed and removed
-// with everything in it; the folders of a killed run, older than a day, go at the next run there.
+// A decode run's private work folder in the output directory, so that what it holds moves into
+// place by a rename. It is made when first needed and removed with everything in it; it is named
+// and marked as ours, so that the folder of a killed run goes at the next run there.
 #pragma once
 
 #include <string>
+
+#include "base/owned_folder.h"
 
 namespace mimkelv {
 
 class WorkFolder {
  public:
   explicit WorkFolder(std::string near_dir = {}) : near_(std::move(near_dir)) {}
-  ~WorkFolder() { Remove(); }
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
 
@@ -18,14 +19,14 @@ class WorkFolder {
   void SetDirectory(const std::string& dir);
   // The folder's path (made now if needed); empty when it cannot be made.
   const std::string& Path();
-  void Remove();
+  void Remove() { folder_.Remove(); }
 
  private:
   std::string near_;
-  std::string path_;
+  OwnedFolder folder_;
 };
 
-// Removes the work folders older than a day that runs left in dir.
+// Removes what killed runs of ours left in dir: only names of our own form whose owner is gone.
 void RemoveStaleWorkFolders(const std::string& dir);
 
 }  // namespace mimkelv

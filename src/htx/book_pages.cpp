@@ -1,39 +1,15 @@
 #include "htx/book_pages.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "archive/zip_library.h"
+#include "base/owned_folder.h"
 #include "base/path_rules.h"
 #include "htx/book_format.h"
 #include "htx/page_titles.h"
 
 namespace mimkelv {
-namespace {
-
-// A folder that only this run uses; removed with everything in it.
-class WorkFolder {
- public:
-  explicit WorkFolder(const std::string& root) {
-    std::string tmpl = JoinPath(root.empty() ? std::string("/tmp") : root, ".mimkelv-htx-XXXXXX");
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~WorkFolder() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 BookPagesResult ReadBookPages(const std::string& book_path, const std::string& password,
                               const std::string& temp_root) {
@@ -44,7 +20,8 @@ BookPagesResult ReadBookPages(const std::string& book_path, const std::string& p
     result.reason = ZipErrorText(code);
     return result;
   }
-  WorkFolder work(temp_root);
+  // A folder that only this run uses; removed with everything in it.
+  const OwnedFolder work(temp_root.empty() ? std::string("/tmp") : temp_root);
   if (work.path().empty()) {
     result.reason = ZipErrorText(ZipCode::kWriteFailed);
     return result;

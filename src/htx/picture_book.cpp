@@ -1,7 +1,5 @@
 #include "htx/picture_book.h"
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "archive/archive_listing.h"
 #include "archive/item_operations.h"
 #include "base/file_ops.h"
+#include "base/owned_folder.h"
 #include "base/path_rules.h"
 #include "base/text.h"
 #include "base/text_files.h"
@@ -50,14 +49,6 @@ std::vector<std::string> SplitCaption(const std::string& caption) {
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-// A private folder below temp_root; empty when it cannot be made.
-std::string MakeWorkFolder(const std::string& temp_root) {
-  const std::string root = temp_root.empty() ? std::string("/tmp") : temp_root;
-  std::string tmpl = JoinPath(root, ".picbook-XXXXXX");
-  if (!::mkdtemp(tmpl.data())) return {};
-  return tmpl;
 }
 
 // A second link to the picture under its book name, else a copy.
@@ -218,7 +209,9 @@ std::optional<std::string> KeptFileInTheWay(const PictureBookInput& in) {
 }
 
 bool MakePictureBook(AppState& state, const PictureBookInput& in, Dialogs& dialogs) {
-  const std::string work = MakeWorkFolder(state.TempDir);
+  // A private folder below TempDir, gone with everything in it when the book is made.
+  const OwnedFolder folder(state.TempDir.empty() ? std::string("/tmp") : state.TempDir);
+  const std::string& work = folder.path();
   if (work.empty()) return false;
   const std::size_t m = in.PicturePaths.size();
   const std::vector<std::string> names = BookPictureNames(in.PictureNames);
@@ -271,8 +264,6 @@ bool MakePictureBook(AppState& state, const PictureBookInput& in, Dialogs& dialo
       if (!SameFile(in.PicturePaths[i], target)) CopyFileExact(in.PicturePaths[i], target);
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(work, ec);
   return packed;
 }
 

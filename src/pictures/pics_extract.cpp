@@ -8,6 +8,7 @@
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "base/unique_fd.h"
+#include "base/unnamed_file.h"
 
 namespace mimkelv {
 namespace {
@@ -17,22 +18,29 @@ constexpr std::size_t kCopyBlock = 1 << 20;
 // Copies length bytes from offset of in into a new work file and puts it in place.
 bool WriteSlice(int in, std::uint64_t offset, std::uint64_t length, const std::string& target,
                 bool replace) {
-  const std::string work = TempSiblingPath(target);
-  UniqueFd out(::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (out.get() < 0) return false;
+  UnnamedFile out;
+  const std::string dir = SplitPath(target).dir;
+  if (!out.Create(dir.empty() ? std::string(".") : dir, 0644)) return false;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlock, length)));
   bool ok = true;
   for (std::uint64_t done = 0; ok && done < length;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
     const ssize_t got = ::pread(in, buffer.data(), want, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    ok = got > 0 && WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got));
+    ok = got > 0 && WriteAll(out.fd(), buffer.data(), static_cast<std::size_t>(got));
     done += static_cast<std::uint64_t>(std::max<ssize_t>(got, 0));
   }
-  ok = out.Close() && ok;
-  ok = ok && (replace ? ReplaceFile(work, target) : RenameNoReplace(work, target));
-  if (!ok) RemoveFile(work);
-  return ok;
+  ok = ok && out.Name(target, replace ? Overwrite::kReplace : Overwrite::kNever) ==
+                  CommitResult::kDone;
+  if (!ok) {
+    out.Abandon();
+    return false;
+  }
+  if (!out.Close()) {
+    if (!replace) RemoveFile(target);
+    return false;
+  }
+  return true;
 }
 
 class NameKeeper {

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "base/file_ops.h"
+#include "base/path_rules.h"
 #include "base/unique_fd.h"
+#include "base/unnamed_file.h"
 
 namespace mimkelv {
 namespace {
@@ -286,16 +288,17 @@ PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const
     if (!record) return fail(p.path, "its name is too long for a PICS record");
     records.push_back(std::move(*record));
   }
-  const std::string work = TempSiblingPath(output);
-  UniqueFd out(::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (out.get() < 0) return fail(output, std::strerror(errno));
+  // Written without a name (or under one that carries its owner) until it is complete.
+  UnnamedFile out;
+  const std::string out_dir = SplitPath(output).dir;
+  if (!out.Create(out_dir.empty() ? std::string(".") : out_dir, 0644))
+    return fail(output, std::strerror(errno));
   const auto write_at = [&](std::uint64_t offset, std::string_view bytes) {
-    return WriteAllAt(out.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+    return WriteAllAt(out.fd(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
                       offset);
   };
   const auto abandon = [&](const std::string& file, const std::string& reason) {
-    out.Close();
-    RemoveFile(work);
+    out.Abandon();
     return fail(file, reason);
   };
   const std::size_t n = pictures.size();
@@ -320,7 +323,7 @@ PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const
         // Large steps: the kernel copies a whole picture far faster than a block at a time.
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(kCopyStep, sizes[j] - done));
-        const ssize_t got = CopyRangeAt(in.get(), out.get(), at, want, buffer.data(), buffer.size());
+        const ssize_t got = CopyRangeAt(in.get(), out.fd(), at, want, buffer.data(), buffer.size());
         if (got < 0) return std::pair{output, std::string("cannot be written")};
         if (got != static_cast<ssize_t>(want))
           return std::pair{pictures[j].path, std::string("changed while read")};
@@ -371,14 +374,14 @@ PicsWriteResult WritePicsFile(const std::vector<PicsWriteInput>& pictures, const
   const bool placeholder = FileExists(output) && FileSize(output) == 0;
   // As the atomic writer does: only a replacement waits for the disk. A new name loses at most
   // the new file in a crash, and its pictures still exist.
-  const bool synced = !placeholder || ::fsync(out.get()) == 0 || errno == EINVAL;
-  if (!synced || !out.Close()) {
-    RemoveFile(work);
+  const bool synced = !placeholder || ::fsync(out.fd()) == 0 || errno == EINVAL;
+  if (!synced) return abandon(output, "cannot be written");
+  const CommitResult named = out.Name(output, placeholder ? Overwrite::kReplace : Overwrite::kNever);
+  if (named != CommitResult::kDone)
+    return abandon(output, named == CommitResult::kExists ? "exists already" : "cannot be written");
+  if (!out.Close()) {
+    if (!placeholder) RemoveFile(output);
     return fail(output, "cannot be written");
-  }
-  if (!(placeholder ? ReplaceFile(work, output) : RenameNoReplace(work, output))) {
-    RemoveFile(work);
-    return fail(output, "exists already");
   }
   result.ok = true;
   return result;

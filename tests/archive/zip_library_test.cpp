@@ -13,6 +13,7 @@
 
 #include "archive/zip/archive_files.h"
 #include "archive/zip_fixtures.h"
+#include "support/leftover_names.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -666,20 +667,28 @@ TEST(ZipLibrary, AKilledAddLeavesTheArchiveAndNoVisibleFile) {
         << name;
 }
 
-TEST(ZipLibrary, TheNextUpdateRemovesHiddenLeftoversOlderThanADay) {
+// What a killed run left goes at the next update, at once; only what is provably ours goes.
+TEST(ZipLibrary, TheNextUpdateRemovesTheLeftoversOfGoneRunsOnly) {
   TempDir dir;
-  const std::string stale = dir.File(std::string(kHiddenTempPrefix) + "old00000");
-  const std::string fresh = dir.File(std::string(kHiddenTempPrefix) + "new00000");
+  const OwnerStamp gone = testing::GoneOwner();
+  const std::string killed = dir.File(testing::LeftoverName(gone, "aaaaa", ".part"));
+  const std::string running =
+      dir.File(testing::LeftoverName(*ThisProcessStamp(), "bbbbb", ".part"));
+  const std::string lock = dir.File(std::string(kLockPrefix) + "0123456789abcdef");
+  const std::string old_form = dir.File(".mimkelv-zt-old00000");
   const std::string unrelated = dir.File(".hidden-of-the-user");
-  for (const std::string& p : {stale, fresh, unrelated}) WriteFile(p, "left over");
+  const std::string lock_like = dir.File(std::string(kLockPrefix) + "notes");
+  for (const std::string& p : {killed, running, old_form, unrelated, lock_like})
+    WriteFile(p, "left over");
+  WriteFile(lock, "");
   const std::time_t two_days_ago = std::time(nullptr) - 2 * 24 * 3600;
-  SetMtime(stale, two_days_ago);
-  SetMtime(unrelated, two_days_ago);
+  for (const std::string& p : {old_form, unrelated, lock_like}) SetMtime(p, two_days_ago);
   WriteFile(dir.File("f.txt"), "f");
   ASSERT_EQ(ZipAdd(dir.File("a.zip"), {dir.File("f.txt")}, {}), ZipCode::kOk);
-  EXPECT_FALSE(std::filesystem::exists(stale));
-  EXPECT_TRUE(std::filesystem::exists(fresh));
-  EXPECT_TRUE(std::filesystem::exists(unrelated));
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  for (const std::string& p : {running, old_form, unrelated, lock_like})
+    EXPECT_EQ(ReadFile(p), "left over") << p;
 }
 
 TEST(ZipLibrary, UpdatesThroughASymbolicLinkChangeTheFileItNames) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/file_ops.h"
+#include "base/leftovers.h"
+#include "base/owner_stamp.h"
+#include "base/unnamed_file.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -16,26 +19,48 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-TEST(AtomicFileWriter, NothingCarriesTheRealNameBeforeTheCommit) {
+// Every test runs twice: with unnamed temporaries, and with the hidden names a file system that
+// refuses them gets.
+class AtomicWriter : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ForceNamedTemporaries(GetParam()); }
+  void TearDown() override { ForceNamedTemporaries(false); }
+  bool named() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicWriter, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Named") : std::string("Unnamed");
+                         });
+
+TEST_P(AtomicWriter, NothingCarriesTheRealNameBeforeTheCommit) {
   TempDir t;
   AtomicFileWriter out(t.File("doc.txt"));
   ASSERT_TRUE(out.ok());
   ASSERT_TRUE(out.Write("half"));
   ASSERT_TRUE(out.Flush());
   EXPECT_FALSE(FileExists(t.File("doc.txt")));
-  // One short hidden temporary in the target's directory, holding what was written so far.
-  const auto names = DirNames(t.path());
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(names[0][0], '.');
-  EXPECT_EQ(t.File(names[0]), out.temp_path());
+  // What was written so far is in the temporary.
   EXPECT_EQ(ReadFile(out.temp_path()), "half");
+  const auto names = DirNames(t.path());
+  if (named()) {
+    // One short hidden temporary in the target's directory, named as this process's.
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(t.File(names[0]), out.temp_path());
+    const auto left = ParseLeftoverName(names[0]);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->kind, LeftoverKind::kFile);
+    EXPECT_EQ(ShortStamp(left->owner), ShortStamp(*ThisProcessStamp()));
+  } else {
+    EXPECT_EQ(names, std::vector<std::string>{});  // no name at all
+  }
   ASSERT_TRUE(out.Write(" and the rest"));
   ASSERT_EQ(out.Commit(Overwrite::kNever), CommitResult::kDone);
   EXPECT_EQ(DirNames(t.path()), std::vector<std::string>{"doc.txt"});
   EXPECT_EQ(ReadFile(t.File("doc.txt")), "half and the rest");
 }
 
-TEST(AtomicFileWriter, NeverReplacesUnlessAskedAndMayTryAnotherName) {
+TEST_P(AtomicWriter, NeverReplacesUnlessAskedAndMayTryAnotherName) {
   TempDir t;
   WriteFile(t.File("a"), "old");
   AtomicFileWriter out(t.File("a"));
@@ -48,7 +73,7 @@ TEST(AtomicFileWriter, NeverReplacesUnlessAskedAndMayTryAnotherName) {
   EXPECT_EQ(ReadFile(t.File("b")), "new");
 }
 
-TEST(AtomicFileWriter, ReplacesWhenAsked) {
+TEST_P(AtomicWriter, ReplacesWhenAsked) {
   TempDir t;
   WriteFile(t.File("a"), "a much longer old content");
   AtomicFileWriter out(t.File("a"));
@@ -59,7 +84,7 @@ TEST(AtomicFileWriter, ReplacesWhenAsked) {
 }
 
 // Only a replacement waits for the disk: the old content is at stake there.
-TEST(AtomicFileWriter, SyncsBeforeTheRenameOnlyWhenItReplacesAFile) {
+TEST_P(AtomicWriter, SyncsBeforeTheRenameOnlyWhenItReplacesAFile) {
   struct Case {
     const char* what;
     bool existing;
@@ -91,7 +116,7 @@ TEST(AtomicFileWriter, SyncsBeforeTheRenameOnlyWhenItReplacesAFile) {
   }
 }
 
-TEST(AtomicFileWriter, AnAbandonedOrFailedWriterLeavesNothing) {
+TEST_P(AtomicWriter, AnAbandonedOrFailedWriterLeavesNothing) {
   TempDir t;
   {
     AtomicFileWriter out(t.File("dropped"));
@@ -122,7 +147,7 @@ TEST(AtomicFileWriter, AnAbandonedOrFailedWriterLeavesNothing) {
   EXPECT_FALSE(FileExists(t.File("missing")));
 }
 
-TEST(AtomicFileWriter, AKeptTemporaryStaysUnderItsOwnName) {
+TEST_P(AtomicWriter, AKeptTemporaryStaysUnderItsOwnName) {
   TempDir t;
   std::string kept;
   {
@@ -135,7 +160,12 @@ TEST(AtomicFileWriter, AKeptTemporaryStaysUnderItsOwnName) {
   EXPECT_FALSE(FileExists(t.File("work")));
 }
 
+// Where the file system refuses unnamed files.
 TEST(AtomicFileWriter, TheTemporaryNameHasOneShortLengthWhateverTheTarget) {
+  struct Named {
+    Named() { ForceNamedTemporaries(true); }
+    ~Named() { ForceNamedTemporaries(false); }
+  } named;
   TempDir t;
   const std::string long_name(250, 'n');
   AtomicFileWriter a(t.File("a"));
@@ -150,7 +180,7 @@ TEST(AtomicFileWriter, TheTemporaryNameHasOneShortLengthWhateverTheTarget) {
   EXPECT_EQ(ReadFile(t.File(long_name)), "x");
 }
 
-TEST(AtomicFileWriter, PiecesOfEverySizeArriveInOrder) {
+TEST_P(AtomicWriter, PiecesOfEverySizeArriveInOrder) {
   TempDir t;
   std::string expected;
   AtomicFileWriter out(t.File("f"));
@@ -165,7 +195,7 @@ TEST(AtomicFileWriter, PiecesOfEverySizeArriveInOrder) {
   EXPECT_EQ(ReadFile(t.File("f")), expected);
 }
 
-TEST(AtomicFileWriter, RenameWithoutReplacingKeepsBothFilesWhenTheNameIsTaken) {
+TEST(RenameWithoutReplacing, KeepsBothFilesWhenTheNameIsTaken) {
   TempDir t;
   WriteFile(t.File("from"), "F");
   WriteFile(t.File("taken"), "T");

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/path_rules.h"
 #include "base/text.h"
 #include "decode/decode_fakes.h"
+#include "support/leftover_names.h"
 #include "support/temp_dir.h"
 
 namespace mimkelv {
@@ -321,20 +323,55 @@ TEST(CliDecodeTest, TheInputIsNotCopiedWhenNoRepairRewritesIt) {
   EXPECT_EQ(Names(out.path()), std::vector<std::string>{"a.bin"});
 }
 
-TEST(CliDecodeTest, WorkFoldersOfAKilledRunGoAfterADay) {
+// A Maildir's messages are read only where they really lie inside it: a link to a file
+// elsewhere is named and left unread, a link to a message of the Maildir itself is read.
+TEST(CliDecodeTest, AMaildirsLinksThatLeadOutsideItAreNamedAndNotRead) {
+  namespace fs = std::filesystem;
+  TempDir t;
+  for (const char* sub : {"box", "box/cur", "box/new", "box/tmp", "elsewhere"})
+    fs::create_directory(t.File(sub));
+  WriteFile(t.File("box/cur/1"), testing::MimeMessage("inside.bin", "mine"));
+  WriteFile(t.File("box/2"), testing::MimeMessage("linked.bin", "also mine"));
+  WriteFile(t.File("elsewhere/secret"), testing::MimeMessage("secret.bin", "not the Maildir's"));
+  fs::create_symlink(t.File("elsewhere/secret"), t.File("box/cur/3"));   // absolute
+  fs::create_symlink("../../elsewhere/secret", t.File("box/new/4"));     // relative
+  fs::create_symlink("../2", t.File("box/new/5"));                        // inside: read
+  fs::create_directory(t.File("out"));
+  const CliDecodeResult r = DecodeFolderForCli(t.File("box"), t.File("out"));
+  std::vector<std::string> written = r.written;
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{t.File("out/inside.bin"), t.File("out/linked.bin")}));
+  EXPECT_EQ(Names(t.File("out")), (std::vector<std::string>{"inside.bin", "linked.bin"}));
+  EXPECT_TRUE(r.rest_undecoded);
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_EQ(r.warnings[0], t.File("box/cur/3") + ": not read, it lies outside the Maildir");
+  EXPECT_EQ(r.warnings[1], t.File("box/new/4") + ": not read, it lies outside the Maildir");
+}
+
+// A work folder is removed only when it is provably ours and its run is gone, and then at once;
+// a folder of the user's that merely looks like ours is never touched, whatever its age.
+TEST(CliDecodeTest, OnlyWorkFoldersOfAGoneRunAreRemovedAndAtOnce) {
   TempDir dir;
   WriteFile(dir.File("post.mim"), testing::MimeMessage("a.bin", "payload"));
-  for (const char* name : {".mimkelv-old123", ".mimkelv-new456", ".mimkelv-decode-abc123"}) {
+  const OwnerStamp gone = testing::GoneOwner();
+  const std::string killed = testing::MakeLeftoverFolder(dir.path(), gone, "aaaaa");
+  const std::string running = testing::MakeLeftoverFolder(dir.path(), *ThisProcessStamp(), "bbbbb");
+  for (const char* name : {".mimkelv-my-notes", ".mimkelv-old123"}) {
     std::filesystem::create_directory(dir.File(name));
-    WriteFile(dir.File(name) + "/leftover", "half a file");
+    WriteFile(dir.File(name) + "/notes.txt", "the user's");
   }
   const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-  std::filesystem::last_write_time(dir.File(".mimkelv-old123"), two_days_ago);
-  std::filesystem::last_write_time(dir.File(".mimkelv-decode-abc123"), two_days_ago);
+  for (const char* name : {".mimkelv-my-notes", ".mimkelv-old123"})
+    std::filesystem::last_write_time(dir.File(name), two_days_ago);
   const CliDecodeResult r = DecodeFileForCli(dir.File("post.mim"), "");
   EXPECT_EQ(r.written, std::vector<std::string>{dir.File("a.bin")});
-  // A folder touched within the day may belong to a run still going.
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".mimkelv-new456", "a.bin", "post.mim"}));
+  std::vector<std::string> expected = {SplitPath(running).name, ".mimkelv-my-notes",
+                                       ".mimkelv-old123", "a.bin", "post.mim"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.path()), expected);
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  for (const char* name : {".mimkelv-my-notes", ".mimkelv-old123"})
+    EXPECT_EQ(ReadFile(dir.File(name) + "/notes.txt"), "the user's");
 }
 
 }  // namespace

@@ -215,6 +215,21 @@ TEST_F(DecodeRunTest, AMaildirMessageDecodesTheWholeMaildirIntoItsTopFolder) {
   EXPECT_EQ(view.lefts.back(), 5055);
 }
 
+// A link in the Maildir to a message elsewhere is not read: its files are not decoded.
+TEST_F(DecodeRunTest, AMaildirsLinkToAMessageElsewhereIsNotRead) {
+  for (const char* sub : {"Mail", "Mail/cur", "Mail/new", "Mail/tmp", "elsewhere"}) {
+    std::filesystem::create_directory(dir.File(sub));
+  }
+  WriteFile(dir.File("Mail/cur/1.host:2,S"), TwoParts("x.bin", "1", "y.bin", "2"));
+  WriteFile(dir.File("elsewhere/2.host"), TwoParts("s.bin", "3", "t.bin", "4"));
+  std::filesystem::create_symlink(dir.File("elsewhere/2.host"), dir.File("Mail/new/2.host"));
+  run.StartDecode(dir.File("Mail/cur/1.host:2,S"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"x.bin", "y.bin"}));
+  EXPECT_FALSE(FileExists(dir.File("Mail/s.bin")));
+  EXPECT_FALSE(FileExists(dir.File("Mail/t.bin")));
+  EXPECT_EQ(main.status_line, dir.File("Mail/new/2.host") + decode_texts::kOutsideMaildir);
+}
+
 // What a mail program cut off is kept under a name that says so and listed; the status line
 // tells of it, and the trouble assistant does not open for it.
 TEST_F(DecodeRunTest, ACutOffAttachmentIsKeptAsDamagedAndListed) {

@@ -122,11 +122,23 @@ TEST(PicsFormatTest, WriterGivesTheAbcLayoutWithThumbnailFieldsBeforeTheData) {
     // The thumbnails wait until the copy has put the data in the file being written, so that
     // its progress comes while they are still being made.
     const std::string data = "111112222222";
+    // The file being written has no name yet: it is found among this process's open files (or
+    // under its hidden name where the file system refuses unnamed files).
     const auto copied = [&] {
-      for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
-        const std::string bytes = ReadFile(e.path().string());
-        if (e.path().filename() != "one.jpg" && e.path().filename() != "two.gif" &&
-            bytes.size() >= 33 + 2 * 15238 + data.size() &&
+      std::vector<std::string> candidates;
+      for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+        if (e.path().filename() != "one.jpg" && e.path().filename() != "two.gif")
+          candidates.push_back(e.path().string());
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code link_ec;
+        const std::string target = std::filesystem::read_symlink(e.path(), link_ec).string();
+        if (!link_ec && target.rfind(tmp.path() + "/#", 0) == 0)
+          candidates.push_back(e.path().string());
+      }
+      for (const std::string& path : candidates) {
+        const std::string bytes = ReadFile(path);
+        if (bytes.size() >= 33 + 2 * 15238 + data.size() &&
             bytes.compare(33 + 2 * 15238, data.size(), data) == 0)
           return true;
       }

@@ -86,6 +86,44 @@ TEST(AssociationTest, TheSameEntryCollectsTheTypesBoundToIt) {
             (std::vector<std::string>{"text/plain", "application/zip"}));
 }
 
+// Config kept in a repository and linked into place: the links stay, their targets are
+// replaced (in their own folders, nothing left beside them) with the new content.
+TEST(AssociationTest, FilesBehindSymbolicLinksAreUpdatedThroughTheLinks) {
+  namespace fs = std::filesystem;
+  XdgDesk desk;
+  const std::string list_target =
+      desk.Write("dotfiles/mimeapps.list", "[Default Applications]\ntext/html=firefox.desktop;\n");
+  const std::string entry_target = desk.Write(
+      "dotfiles/apps/mimkelv-view.exe.desktop",
+      "[Desktop Entry]\nType=Application\nName=older\nExec=/bin/true %f\n"
+      "MimeType=application/zip;\nNoDisplay=true\n");
+  fs::permissions(list_target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(desk.tmp.File("config"));
+  fs::create_directories(desk.tmp.File("data/applications"));
+  // One link by an absolute path, one by a relative one through a second link.
+  fs::create_symlink(list_target, desk.tmp.File("config/mimeapps.list"));
+  fs::create_symlink("../../dotfiles/apps/mimkelv-view.exe.desktop",
+                     desk.tmp.File("data/applications/hop"));
+  fs::create_symlink("hop", desk.tmp.File("data/applications/mimkelv-view.exe.desktop"));
+  ASSERT_TRUE(SetAssociation(desk.program, "txt", "view.exe", "", desk.dirs, NoUpdate));
+  EXPECT_TRUE(fs::is_symlink(desk.tmp.File("config/mimeapps.list")));
+  EXPECT_TRUE(fs::is_symlink(desk.tmp.File("data/applications/mimkelv-view.exe.desktop")));
+  EXPECT_TRUE(fs::is_symlink(desk.tmp.File("data/applications/hop")));
+  EXPECT_EQ(desk.Read("dotfiles/mimeapps.list"),
+            "[Default Applications]\ntext/html=firefox.desktop;\n"
+            "text/plain=mimkelv-view.exe.desktop;\n");
+  EXPECT_EQ(fs::status(list_target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);  // a private list stays private
+  const auto entry = ReadDesktopEntry(entry_target);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->exec, (std::vector<std::string>{desk.program, "%f"}));
+  EXPECT_EQ(entry->mime_types, (std::vector<std::string>{"application/zip", "text/plain"}));
+  EXPECT_EQ(testing::DirNames(desk.tmp.File("dotfiles")),
+            (std::vector<std::string>{"apps", "mimeapps.list"}));
+  EXPECT_EQ(testing::DirNames(desk.tmp.File("dotfiles/apps")),
+            std::vector<std::string>{"mimkelv-view.exe.desktop"});
+}
+
 TEST(AssociationTest, AnExistingMimeappsListKeepsItsOtherEntries) {
   XdgDesk desk;
   const std::string before =

@@ -7,14 +7,17 @@
 
 #include <string>
 
+#include "base/file_ops.h"  // ResolveLinks
+#include "base/unnamed_file.h"
+
 namespace mimkelv {
 
-// Hidden temporaries start with this; RemoveStaleTemporaries removes only these.
-inline constexpr char kHiddenTempPrefix[] = ".mimkelv-zt-";
+// A lock file's name: this and 16 hexadecimal digits.
 inline constexpr char kLockPrefix[] = ".mimkelv-zl-";
 
 // A new file in a directory that has no visible name until Commit: an unnamed file where the
-// file system offers one (a killed run leaves nothing), else a short hidden name.
+// file system offers one (a killed run leaves nothing), else a short hidden name that carries
+// its owner (base/unnamed_file.h).
 class HiddenOutput {
  public:
   HiddenOutput() = default;
@@ -24,21 +27,19 @@ class HiddenOutput {
 
   // Opens the file for writing, created with mode (the umask applies); false on failure.
   bool Create(const std::string& dir, mode_t mode);
-  int fd() const { return fd_; }
+  int fd() const { return file_.fd(); }
   // Closes the file and gives it the name target. Without replace an existing target is kept
   // and Commit fails with errno EEXIST. On failure the file is removed.
   bool Commit(const std::string& target, bool replace);
   // Closes and removes the file.
-  void Abandon();
+  void Abandon() { file_.Abandon(); }
 
  private:
-  int fd_ = -1;
-  std::string dir_;
-  std::string temp_path_;  // empty for an unnamed file
+  UnnamedFile file_;
 };
 
-// Removes hidden temporaries and unused lock files of this code in dir whose last change is more
-// than a day old; younger ones may belong to a run that is still going.
+// Removes what killed runs of ours left in dir: temporaries and work folders whose owner is gone
+// (base/leftovers.h), and empty lock files of the exact form that nobody holds.
 void RemoveStaleTemporaries(const std::string& dir);
 
 // The update lock of one archive: a hidden lock file beside it, held with an advisory lock and
@@ -59,9 +60,5 @@ class ArchiveLock {
   int fd_ = -1;
   std::string path_;
 };
-
-// The file a path names once every symbolic link on its last part is followed (a link that
-// points nowhere gives the path it points to); the path itself when it is no link.
-std::string ResolveLinks(const std::string& path);
 
 }  // namespace mimkelv

@@ -1,10 +1,5 @@
 #include "htx/ui/htx_ui.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <system_error>
-
 #include "base/path_rules.h"
 #include "htx/book_format.h"
 #include "htx/htx_texts.h"
@@ -19,10 +14,6 @@ HtxUi::HtxUi(AppState& state, ViewerHost& host, Dialogs& dialogs, Shell& shell, 
 HtxUi::~HtxUi() {
   delete viewer_.data();
   delete wizard_.data();
-  if (!work_folder_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(work_folder_, ec);
-  }
 }
 
 HtxViewerWindow& HtxUi::Viewer() {
@@ -39,15 +30,12 @@ void HtxUi::OpenSizingViewer(const std::string& page_path) {
 }
 
 std::string HtxUi::WriteBookGeometry() {
-  if (work_folder_.empty()) {
-    const std::string root = state_.TempDir.empty() ? std::string("/tmp") : state_.TempDir;
-    std::string tmpl = JoinPath(root, ".htx-geometry-XXXXXX");
-    if (::mkdtemp(tmpl.data())) work_folder_ = tmpl;
-  }
-  if (work_folder_.empty()) return {};
+  if (work_folder_.path().empty())
+    work_folder_.Create(state_.TempDir.empty() ? std::string("/tmp") : state_.TempDir);
+  if (work_folder_.path().empty()) return {};
   const ViewerGeometryRecord& g = state_.ViewerGeometry;
-  mimkelv::WriteBookGeometry(work_folder_, g.Width, g.Height, g.Top, g.Left);
-  return JoinPath(work_folder_, htx_texts::kGeometryFile);
+  mimkelv::WriteBookGeometry(work_folder_.path(), g.Width, g.Height, g.Top, g.Left);
+  return JoinPath(work_folder_.path(), htx_texts::kGeometryFile);
 }
 
 void HtxUi::OpenPictureBookWizard(bool pics) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/archive_hooks.h"
+#include "base/owned_folder.h"
 #include "core/app_state.h"
 #include "htx/book_viewer.h"
 #include "htx/picture_wizard.h"
@@ -53,7 +54,7 @@ class HtxUi : public HtxBooks {
   QPointer<HtxViewerWindow> viewer_;
   QPointer<PictureBookWizardWindow> wizard_;
   PicsWriter pics_writer_;
-  std::string work_folder_;  // where "index.r29" is written for packing; removed at the end
+  OwnedFolder work_folder_;  // where "index.r29" is written for packing; removed at the end
 };
 
 }  // namespace mimkelv
