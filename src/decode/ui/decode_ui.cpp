@@ -27,7 +27,8 @@ class DecodeUi::Reset : public MainOptionsReset {
 // it has stopped, so no half-made file stays behind.
 class DecodeUi::CloseGuard : public QObject {
  public:
-  CloseGuard(QWidget* window, DecodeWorker& worker) : window_(window), worker_(worker) {
+  CloseGuard(QWidget* window, DecodeWorker& worker, std::function<void()> on_close)
+      : window_(window), worker_(worker), on_close_(std::move(on_close)) {
     window->installEventFilter(this);
     connect(&worker, &DecodeWorker::Finished, this, [this] {
       if (close_after_run_ && window_) {
@@ -40,6 +41,7 @@ class DecodeUi::CloseGuard : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Close && worker_.Running()) {
+      on_close_();
       close_after_run_ = true;
       worker_.Cancel();
       event->ignore();
@@ -51,6 +53,7 @@ class DecodeUi::CloseGuard : public QObject {
  private:
   QPointer<QWidget> window_;
   DecodeWorker& worker_;
+  std::function<void()> on_close_;
   bool close_after_run_ = false;
 };
 
@@ -71,7 +74,16 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
   run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_);
   run_->SetRepaintOnProgress(false);
   worker_ = std::make_unique<DecodeWorker>(jobs, *run_);
-  if (main_window) close_guard_ = std::make_unique<CloseGuard>(main_window, *worker_);
+  if (main_window)
+    close_guard_ = std::make_unique<CloseGuard>(main_window, *worker_, [this] { queued_.clear(); });
+  // The next of several files once a run has ended and its events are shown.
+  QObject::connect(worker_.get(), &DecodeWorker::Finished, worker_.get(), [this] {
+    while (!queued_.empty() && !worker_->Running()) {
+      const std::string next = queued_.front();
+      queued_.pop_front();
+      StartDecode(next);
+    }
+  });
   if (files_panel) {
     DecodedFilesPanelButtons buttons;
     buttons.open = [this] { panel_->OpenDecodedFile(); };
@@ -93,6 +105,15 @@ void DecodeUi::StartDecode(const std::string& path) {
   if (worker_->Running()) return;
   run_->PrepareRun(path);
   worker_->Start(run_->RequestFor(path));
+}
+
+void DecodeUi::DecodeFiles(const std::vector<std::string>& paths) {
+  queued_.insert(queued_.end(), paths.begin(), paths.end());
+  while (!queued_.empty() && !worker_->Running()) {
+    const std::string next = queued_.front();
+    queued_.pop_front();
+    StartDecode(next);
+  }
 }
 
 bool DecodeUi::DecodeRunning() const { return worker_->Running(); }
