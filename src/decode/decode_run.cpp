@@ -107,6 +107,8 @@ void DecodeRun::PrepareRun(const std::string& path) {
   std::filesystem::current_path(dir_, ec);
   in_yenc_ = false;
   kept_damaged_ = false;
+  message_line_shown_ = false;
+  problem_told_ = false;
   kept_names_.clear();
   progress_.ShowAndRepaint();
 }
@@ -147,6 +149,12 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
       progress_.SetBusyPointer(true);
     }
     total = p.total;
+    // A problem the run has told of keeps the status line.
+    if (p.stage == DecodeStage::kMailbox && !problem_told_) {
+      main_.SetStatusLine(decode_texts::kMessageOf1 + std::to_string(p.done) +
+                          decode_texts::kMessageOf2 + std::to_string(p.total));
+      message_line_shown_ = true;
+    }
   } else if (p.stage != DecodeStage::kYenc) {
     return;
   }
@@ -159,12 +167,18 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
   if (repaint_on_progress_) progress_.ShowAndRepaint();
 }
 
+void DecodeRun::SetStatusLine(const std::string& text) {
+  message_line_shown_ = false;
+  problem_told_ = !text.empty();
+  main_.SetStatusLine(text);
+}
+
 void DecodeRun::OnWarning(const DecodeWarning& w) {
   // The status line tells of the yEnc check only, in its own words.
   if (w.kind == WarningKind::kYencCrcMismatch) {
-    main_.SetStatusLine(decode_texts::kCrcError + w.file_name);
+    SetStatusLine(decode_texts::kCrcError + w.file_name);
   } else if (w.kind == WarningKind::kYencSizeMismatch) {
-    main_.SetStatusLine(decode_texts::kSizeError + w.file_name);
+    SetStatusLine(decode_texts::kSizeError + w.file_name);
   }
 }
 
@@ -179,9 +193,9 @@ void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus)
 void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
   // A file kept as damaged is told in the words of the yEnc check: its size or its checksum.
   if (why == decenc::DecodeStatus::kBadCrc) {
-    main_.SetStatusLine(decode_texts::kCrcError + name);
+    SetStatusLine(decode_texts::kCrcError + name);
   } else if (why == decenc::DecodeStatus::kTruncated || why == decenc::DecodeStatus::kWrongSize) {
-    main_.SetStatusLine(decode_texts::kSizeError + name);
+    SetStatusLine(decode_texts::kSizeError + name);
   }
 }
 
@@ -227,13 +241,15 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
 
 void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
   if (problems.empty()) return;
-  main_.SetStatusLine(problems.front());
+  SetStatusLine(problems.front());
   std::string text;
   for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
   c_.dialogs.Message(text);
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {
+  // The count of messages goes with the run; what the run found wrong stays.
+  if (message_line_shown_) SetStatusLine("");
   if (mailbox_strip_) {
     mailbox_strip_ = false;
     progress_.ShowProgressStrip(false);

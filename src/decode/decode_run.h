@@ -84,6 +84,7 @@ class DecodeRun : public DecodeDialogsObserver {
 
  private:
   void RenameSnapshots();
+  void SetStatusLine(const std::string& text);
 
   MainWindowParts& main_;
   DecodedFilesView& files_;
@@ -95,6 +96,8 @@ class DecodeRun : public DecodeDialogsObserver {
   int shown_left_ = 0;
   bool repaint_on_progress_ = true;
   bool mailbox_strip_ = false;           // the strip counts the messages of a mailbox
+  bool message_line_shown_ = false;      // the status line counts them: "message 3 of 120"
+  bool problem_told_ = false;            // the status line tells of a problem of this run
   bool in_yenc_ = false;                 // the yEnc decoder's own listing names what it keeps
   bool kept_damaged_ = false;            // a damaged file was kept and listed
   std::vector<std::string> kept_names_;  // listed as damaged: a later listing skips them

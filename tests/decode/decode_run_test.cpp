@@ -177,6 +177,9 @@ TEST_F(DecodeRunTest, AnMboxListsTheFilesOfEveryMessageWithTheStripCountingMessa
   EXPECT_EQ(ReadFile(dir.File("c.bin")), "three");
   // One step per message, the last at the strip's full width; shown once, hidden at the end.
   EXPECT_EQ(view.lefts, (std::vector<int>{0, 1685, 3370, 5055}));
+  // The status line counts the messages beside the strip, and is cleared at the end.
+  EXPECT_EQ(main.status_lines, (std::vector<std::string>{"message 1 of 3", "message 2 of 3",
+                                                         "message 3 of 3", ""}));
   EXPECT_EQ(view.strip_shows, 1);
   EXPECT_FALSE(view.strip_shown);
   EXPECT_FALSE(view.busy);
