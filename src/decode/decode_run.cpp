@@ -109,6 +109,7 @@ void DecodeRun::PrepareRun(const std::string& path) {
   kept_damaged_ = false;
   message_line_shown_ = false;
   problem_told_ = false;
+  listed_in_run_ = 0;
   kept_names_.clear();
   progress_.ShowAndRepaint();
 }
@@ -232,6 +233,7 @@ void DecodeRun::OnListed(ListedBy by, const std::vector<std::string>& names) {
       main_.SetFileLabel("");
     }
     files_.AddEntry(name);
+    ++listed_in_run_;
     // Showing a control raises it here, so the option panel goes first and the list on top.
     main_.ShowOptionPanel();
     files_.ShowPanelOnTop();
@@ -248,8 +250,18 @@ void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {
-  // The count of messages goes with the run; what the run found wrong stays.
-  if (message_line_shown_) SetStatusLine("");
+  // What the run found wrong stays on the status line; else it says how the run went, in place
+  // of the count of messages.
+  const std::size_t damaged = kept_names_.size();
+  const std::size_t decoded = listed_in_run_ > damaged ? listed_in_run_ - damaged : 0;
+  if (!problem_told_ && listed_in_run_ > 0 && (end == DecodeEnd::kDone || kept_damaged_)) {
+    std::string line = std::to_string(decoded) +
+                       (decoded == 1 ? decode_texts::kFileDecoded : decode_texts::kFilesDecoded);
+    if (damaged > 0) line += ", " + std::to_string(damaged) + decode_texts::kDamagedCount;
+    SetStatusLine(line);
+  } else if (message_line_shown_) {
+    SetStatusLine("");
+  }
   if (mailbox_strip_) {
     mailbox_strip_ = false;
     progress_.ShowProgressStrip(false);

@@ -98,6 +98,7 @@ class DecodeRun : public DecodeDialogsObserver {
   bool mailbox_strip_ = false;           // the strip counts the messages of a mailbox
   bool message_line_shown_ = false;      // the status line counts them: "message 3 of 120"
   bool problem_told_ = false;            // the status line tells of a problem of this run
+  std::size_t listed_in_run_ = 0;        // names this run put in the panel, damaged ones too
   bool in_yenc_ = false;                 // the yEnc decoder's own listing names what it keeps
   bool kept_damaged_ = false;            // a damaged file was kept and listed
   std::vector<std::string> kept_names_;  // listed as damaged: a later listing skips them
