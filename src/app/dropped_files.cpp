@@ -10,8 +10,8 @@ namespace {
 bool EndsWithAny(const std::string& lower, std::initializer_list<const char*> suffixes) {
   for (const char* s : suffixes) {
     const std::string suffix(s);
-    if (lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(),
-                                                      suffix) == 0)
+    if (lower.size() > suffix.size() &&
+        lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
       return true;
   }
   return false;

@@ -81,8 +81,8 @@ void MergePageLogic::MergeUueMimeParts() {
           const std::string question = OutOfOrderQuestion(names, numbers);
           const bool reorder = context.Ask<bool>(
               [this, question] {
-                return dialogs_.Ask(question, {}, Buttons::kYesNo, Icon::kQuestion,
-                                    Answer::kYes) == Answer::kYes;
+                return dialogs_.Ask(question, {}, Buttons::kYesNo, Icon::kQuestion, Answer::kYes) ==
+                       Answer::kYes;
               },
               false);
           if (reorder) {

@@ -6,8 +6,8 @@
 namespace mimkelv {
 namespace {
 
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap |
-                           Qt::TextShowMnemonic;
+constexpr int kTextFlags =
+    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
 }  // namespace
 
@@ -52,8 +52,8 @@ void WrappingRadioButton::paintEvent(QPaintEvent*) {
   QStyleOptionButton indicator = option;
   indicator.rect = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
   p.drawPrimitive(QStyle::PE_IndicatorRadioButton, indicator);
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::WindowText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   const QRect area = CaptionRect();
   p.drawText(area, kTextFlags, text());
   if (hasFocus()) {

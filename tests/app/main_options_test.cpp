@@ -159,7 +159,8 @@ TEST_F(MainOptionsTest, AMergedFileOffersItsContents) {
   EXPECT_TRUE(view_.Visible("apt(3)"));
   EXPECT_EQ(view_.Text("apt(3)"), "View contents of the file");
   dispatcher_.RunMainOption(3);
-  EXPECT_EQ(routes_.calls, (std::vector<std::string>{"ViewFileContents " + tmp_.File("merged.txt")}));
+  EXPECT_EQ(routes_.calls,
+            (std::vector<std::string>{"ViewFileContents " + tmp_.File("merged.txt")}));
 }
 
 // What is dropped on the window goes where the chooser would send it: encoded files, mailboxes

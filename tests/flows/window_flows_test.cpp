@@ -242,8 +242,8 @@ TEST(DropFlow, AMailAYencPostingAndAZipDroppedOnTheMainWindow) {
   const std::string picture = Bytes(3000, 71);
   fs::create_directories(t.File("src"));
   WriteFile(t.File("src/beach.jpg"), picture);
-  const ProcessRun yenc = Cli(t, {"encode", "--yenc", "-o", t.File("drop/beach.ync"),
-                                  t.File("src/beach.jpg")});
+  const ProcessRun yenc =
+      Cli(t, {"encode", "--yenc", "-o", t.File("drop/beach.ync"), t.File("src/beach.jpg")});
   ASSERT_EQ(yenc.code, 0) << Said(yenc);
   WriteFile(t.File("src/a.txt"), "inside the archive\n");
   const ProcessRun zip = Cli(t, {"zip", "add", t.File("drop/box.zip"), t.File("src/a.txt")});
