@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/app_texts.h"
+#include "app/dropped_files.h"
 #include "app/editions.h"
 #include "app/main_controls.h"
 #include "base/file_ops.h"
@@ -16,6 +17,12 @@ namespace {
 
 using main_controls::AptName;
 using main_controls::OptName;
+
+// The last three characters decide, as the option panel's captions were always made.
+bool IsArchiveName(const std::string& name) {
+  const std::string ext = ToLowerAscii(LastChars(name, 3));
+  return ext == "zip" || ext == "htx";
+}
 
 void ChangeDirectory(const std::string& dir) {
   std::error_code ec;
@@ -84,7 +91,13 @@ void MainDispatcher::RunMainOption(int i) {
       OpenCreatePanel();
       return;
     case 3:
-      if (shown_file_) routes_.ShowArchiveListing();
+      if (!shown_file_) return;
+      // A merged file is offered too: what is no archive is shown as the text it is.
+      if (IsArchiveName(*shown_file_)) {
+        routes_.ShowArchiveListing();
+      } else {
+        routes_.ViewFileContents(SelectedPath());
+      }
       return;
     case 4:
       view_.ShowAboutBox();
@@ -114,6 +127,20 @@ void MainDispatcher::SelectFileToDecode() {
   OpenFileChooser();
 }
 
+void MainDispatcher::DropFiles(const std::vector<std::string>& paths) {
+  const DroppedFiles dropped = SortDroppedFiles(paths);
+  if (!dropped.decode.empty()) routes_.DecodeFiles(dropped.decode);
+  if (!dropped.pictures.empty()) routes_.OpenPictureFiles(dropped.pictures);
+  if (!dropped.pics.empty()) routes_.OpenPicsFile(dropped.pics.front());
+  if (dropped.archives.empty()) return;
+  const SplitResult archive = SplitPath(dropped.archives.front());
+  state_.SelectedDir = archive.dir;
+  state_.SelectedName = archive.name;
+  if (!ShowSelectedFile()) return;  // an empty file opens nothing
+  state_.WorkDir = state_.TempDir;
+  routes_.OpenArchiveStep();
+}
+
 void MainDispatcher::OpenCreatePanel() {
   view_.SetVisible(main_controls::kOptionFrame, true);
   view_.CreatePanel().SetStep(CreateStep::kChooseDirectory, texts::kStepOneText);
@@ -140,16 +167,15 @@ void MainDispatcher::ResetMainOptions() {
   shown_file_.reset();
 }
 
-bool MainDispatcher::ShowSelectedFile() {
+bool MainDispatcher::ShowSelectedFile(bool offer_contents) {
   if (FileSize(SelectedPath()) <= 0) return false;
   shown_file_ = state_.SelectedName;
   view_.SetText(AptName(1), texts::kOption1FilePrefix + state_.SelectedName);
   view_.SetText(AptName(2), texts::kOption2FilePrefix + state_.SelectedName);
   view_.SetText(AptName(3), texts::kOption3Caption);
-  const std::string ext = ToLowerAscii(LastChars(state_.SelectedName, 3));
-  const bool archive = ext == "zip" || ext == "htx";
-  view_.SetVisible(OptName(3), archive);
-  view_.SetVisible(AptName(3), archive);
+  const bool shown = offer_contents || IsArchiveName(state_.SelectedName);
+  view_.SetVisible(OptName(3), shown);
+  view_.SetVisible(AptName(3), shown);
   return true;
 }
 

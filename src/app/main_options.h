@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/main_routes.h"
 #include "app/main_view.h"
@@ -28,11 +29,16 @@ class MainDispatcher {
   void RunMainOption(int i);
   // The menu item "Select a file to decode": the file chooser, whether or not a file is selected.
   void SelectFileToDecode();
+  // Files and folders dropped on the window: encoded files, mailboxes and folders decoded as
+  // the chooser's decode does, the first ZIP or HTX file opened as option 1 opens it (and made
+  // the selected file), pictures shown in the viewer, the first PICS file read into it.
+  void DropFiles(const std::vector<std::string>& paths);
   // The option panel back in its no-file state.
   void ResetMainOptions();
   // Puts the option panel into its file-selected state for SelectedDir and SelectedName when
-  // the file exists and is not empty; returns whether it did.
-  bool ShowSelectedFile();
+  // the file exists and is not empty; returns whether it did. Option 3 is offered for a ZIP or
+  // HTX file, and for any file with offer_contents (a merged file).
+  bool ShowSelectedFile(bool offer_contents = false);
   // The file that the option panel names, or none in its no-file state.
   const std::optional<std::string>& ShownFile() const { return shown_file_; }
   // The mouse over option i: every label its button's colour, label i its highlight colour.

@@ -39,6 +39,8 @@ class ChooserHost {
   virtual void ShowPickedFileCount(const std::string& text) = 0;
   // The option panel into its file-selected state; false (and nothing changed) for an empty file.
   virtual bool ShowSelectedFile() = 0;
+  // The same for a merge's output, with option 3 "View contents of the file" offered for it.
+  virtual bool ShowMergedFile() = 0;
   virtual void ResetMainOptions() = 0;
   virtual void ShowMainWindow() = 0;
 };

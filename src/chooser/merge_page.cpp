@@ -1,5 +1,7 @@
 #include "chooser/merge_page.h"
 
+#include <algorithm>
+
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "encode/merge_texts.h"
@@ -9,6 +11,35 @@ namespace mimkelv {
 namespace {
 
 namespace t = merge_texts;
+
+// The chosen names in the order of the numbers their files carry, or nothing when that is the
+// order they are in already, or when a file carries no number or two carry the same one.
+std::optional<std::vector<std::size_t>> OrderByNumbers(const PartNumberReader& reader,
+                                                       const std::string& dir,
+                                                       const std::vector<std::string>& names,
+                                                       std::vector<std::uint64_t>* numbers) {
+  for (const std::string& name : names) {
+    const auto n = reader.PartNumber(DirPrefix(dir) + name);
+    if (!n) return std::nullopt;
+    numbers->push_back(*n);
+  }
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return (*numbers)[a] < (*numbers)[b]; });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    if ((*numbers)[order[i]] == (*numbers)[order[i - 1]]) return std::nullopt;
+  if (std::is_sorted(order.begin(), order.end())) return std::nullopt;
+  return order;
+}
+
+std::string OutOfOrderQuestion(const std::vector<std::string>& names,
+                               const std::vector<std::uint64_t>& numbers) {
+  std::string text = t::kOutOfOrder1;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += "\n    " + names[i] + t::kOutOfOrderPart + std::to_string(numbers[i]);
+  return text + "\n\n" + t::kOutOfOrder2;
+}
 
 // The directory as the main window keeps it: without a trailing "/" unless it is the root.
 std::string PlainDir(std::string dir) {
@@ -30,7 +61,7 @@ MergePageLogic::~MergePageLogic() = default;
 
 void MergePageLogic::MergeUueMimeParts() {
   if (Merging()) return;
-  const auto names = page_.ChosenFiles();
+  std::vector<std::string> names = page_.ChosenFiles();
   if (names.size() < 2) {
     dialogs_.Message(t::kNotEnoughFiles);
     return;
@@ -39,7 +70,27 @@ void MergePageLogic::MergeUueMimeParts() {
   progress_.Show(false);
   auto result = std::make_shared<MergeResult>();
   job_ = jobs_.Start(
-      [this, result, dir = page_.MergeDirectory(), names](JobContext& context) {
+      [this, result, reader = numbers_, dir = page_.MergeDirectory(),
+       names](JobContext& context) mutable {
+        // Parts that say which they are, listed in another order, would give a file that fails
+        // its checks at the first part out of place: the user is told, and may have them put in
+        // their own order.
+        std::vector<std::uint64_t> numbers;
+        if (const auto order =
+                reader ? OrderByNumbers(*reader, dir, names, &numbers) : std::nullopt) {
+          const std::string question = OutOfOrderQuestion(names, numbers);
+          const bool reorder = context.Ask<bool>(
+              [this, question] {
+                return dialogs_.Ask(question, {}, Buttons::kYesNo, Icon::kQuestion, Answer::kYes) ==
+                       Answer::kYes;
+              },
+              false);
+          if (reorder) {
+            std::vector<std::string> ordered;
+            for (std::size_t i : *order) ordered.push_back(names[i]);
+            names = std::move(ordered);
+          }
+        }
         JobProgressPanel progress(context, progress_);
         *result = MergeUueMime(dir, names, [&progress](std::size_t i, std::size_t n) {
           progress.SetBar(0, n > 1 ? static_cast<int>(100 * i / (n - 1)) : 100);
@@ -100,7 +151,7 @@ void MergePageLogic::HandOverMerged(const std::string& merge_dir) {
   state_.SelectedName = t::kOutputName;
   MainWindowParts& main = host_.MainParts();
   main.SetFileLabel(MergedPath(merge_dir));
-  if (!host_.ShowSelectedFile()) {
+  if (!host_.ShowMergedFile()) {
     dialogs_.Message(t::kNoContents);
     main.SetFileLabel("");
     program_.EndProgramNow();

@@ -2,7 +2,9 @@
 // hand-over of "merged.txt" to the main window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ class MergePageView {
   virtual void SetWaitCursor(bool wait) = 0;
 };
 
+// The number a part file carries ("Part 2 of 4" or "(2/4)" in its Subject, a message/partial's
+// number=, a yEnc part's part=); nullopt when it carries none. Called on the merge's worker.
+class PartNumberReader {
+ public:
+  virtual ~PartNumberReader() = default;
+  virtual std::optional<std::uint64_t> PartNumber(const std::string& path) const = 0;
+};
+
 // The merges are jobs of the runner; a merge asked for while one runs is not begun.
 class MergePageLogic {
  public:
@@ -44,6 +54,10 @@ class MergePageLogic {
         progress_(progress),
         jobs_(jobs) {}
   ~MergePageLogic();
+
+  // With a reader, the plain merge checks the chosen order against the parts' own numbers and
+  // offers to join them in their numbers' order when the two disagree.
+  void SetPartNumberReader(const PartNumberReader* reader) { numbers_ = reader; }
 
   void AddFiles();
   void ClearList() { page_.ClearChosenFiles(); }
@@ -67,6 +81,7 @@ class MergePageLogic {
   ProgramControl& program_;
   ProgressPanel& progress_;
   JobRunner& jobs_;
+  const PartNumberReader* numbers_ = nullptr;
   std::unique_ptr<RunningJob> job_;  // last: let go before the rest
 };
 

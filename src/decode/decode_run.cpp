@@ -151,6 +151,9 @@ void DecodeRun::PrepareRun(const std::string& path) {
   repair_passes_ = 0;
   decoded_.clear();
   to_list_.clear();
+  message_line_shown_ = false;
+  problem_told_ = false;
+  damaged_in_run_ = 0;
   progress_.ShowAndRepaint();
 }
 
@@ -166,6 +169,12 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
       progress_.SetBusyPointer(true);
     }
     total = p.total;
+    // A problem the run has told of keeps the status line.
+    if (p.stage == DecodeStage::kMailbox && !problem_told_) {
+      main_.SetStatusLine(decode_texts::kMessageOf1 + std::to_string(p.done) +
+                          decode_texts::kMessageOf2 + std::to_string(p.total));
+      message_line_shown_ = true;
+    }
   } else if (p.stage != DecodeStage::kYenc) {
     return;
   }
@@ -177,20 +186,26 @@ void DecodeRun::OnProgress(const DecodeProgress& p) {
   progress_.SetProgressLeft(left);
 }
 
+void DecodeRun::SetStatusLine(const std::string& text) {
+  message_line_shown_ = false;
+  problem_told_ = !text.empty();
+  main_.SetStatusLine(text);
+}
+
 void DecodeRun::OnWarning(const DecodeWarning& w) {
   // The status line tells of the yEnc check in its own words, and names a Maildir's message
   // that was not read.
   if (w.kind == WarningKind::kYencCrcMismatch) {
-    main_.SetStatusLine(decode_texts::kCrcError + w.file_name);
+    SetStatusLine(decode_texts::kCrcError + w.file_name);
   } else if (w.kind == WarningKind::kYencSizeMismatch) {
-    main_.SetStatusLine(decode_texts::kSizeError + w.file_name);
+    SetStatusLine(decode_texts::kSizeError + w.file_name);
   } else if (w.kind == WarningKind::kCloseDelimiterMissing) {
-    main_.SetStatusLine(w.file_name + decode_texts::kCloseDelimiterMissing);
+    SetStatusLine(w.file_name + decode_texts::kCloseDelimiterMissing);
   } else if (w.kind == WarningKind::kUnknownNameCharset) {
-    main_.SetStatusLine(w.file_name + decode_texts::kUnknownCharset1 + w.detail +
+    SetStatusLine(w.file_name + decode_texts::kUnknownCharset1 + w.detail +
                         decode_texts::kUnknownCharset2);
   } else if (w.kind == WarningKind::kOutsideMaildir) {
-    main_.SetStatusLine(w.file_name + decode_texts::kOutsideMaildir);
+    SetStatusLine(w.file_name + decode_texts::kOutsideMaildir);
   }
 }
 
@@ -204,6 +219,7 @@ void DecodeRun::OnFileDecoded(const std::string& path) {
 void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus) {
   if (in_yenc_) return;
   kept_damaged_ = true;
+  ++damaged_in_run_;
   List([name = std::optional<std::string>(SplitPath(path).name)]() mutable {
     return std::exchange(name, std::nullopt);
   });
@@ -212,11 +228,11 @@ void DecodeRun::OnDamagedFileKept(const std::string& path, decenc::DecodeStatus)
 void DecodeRun::OnFailure(const std::string& name, decenc::DecodeStatus why) {
   // A file kept as damaged is told in the words of the yEnc check: its size or its checksum.
   if (why == decenc::DecodeStatus::kBadCrc) {
-    main_.SetStatusLine(decode_texts::kCrcError + name);
+    SetStatusLine(decode_texts::kCrcError + name);
   } else if (why == decenc::DecodeStatus::kTruncated || why == decenc::DecodeStatus::kWrongSize) {
-    main_.SetStatusLine(decode_texts::kSizeError + name);
+    SetStatusLine(decode_texts::kSizeError + name);
   } else if (why == decenc::DecodeStatus::kDamaged) {
-    main_.SetStatusLine(decode_texts::kDamagedError + name);
+    SetStatusLine(decode_texts::kDamagedError + name);
   }
 }
 
@@ -245,13 +261,25 @@ void DecodeRun::OnYencFinished() {
 
 void DecodeRun::OnPostingIncomplete(const std::vector<std::string>& problems) {
   if (problems.empty()) return;
-  main_.SetStatusLine(problems.front());
+  SetStatusLine(problems.front());
   std::string text;
   for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
   c_.dialogs.Message(text);
 }
 
 void DecodeRun::OnEnd(DecodeEnd end) {
+  // What the run found wrong stays on the status line; else it says how the run went, in place
+  // of the count of messages.
+  const std::size_t decoded = to_list_.size();
+  if (!problem_told_ && decoded + damaged_in_run_ > 0 &&
+      (end == DecodeEnd::kDone || kept_damaged_)) {
+    std::string line = std::to_string(decoded) +
+                       (decoded == 1 ? decode_texts::kFileDecoded : decode_texts::kFilesDecoded);
+    if (damaged_in_run_ > 0) line += ", " + std::to_string(damaged_in_run_) + decode_texts::kDamagedCount;
+    SetStatusLine(line);
+  } else if (message_line_shown_) {
+    SetStatusLine("");
+  }
   if (mailbox_strip_) {
     mailbox_strip_ = false;
     progress_.ShowProgressStrip(false);

@@ -82,6 +82,7 @@ class DecodeRun : public DecodeDialogsObserver {
   void ListDecoded();
   // names go into the panel, which comes up over the option panel.
   void List(DecodedFilesView::EntrySource names);
+  void SetStatusLine(const std::string& text);
 
   MainWindowParts& main_;
   DecodedFilesView& files_;
@@ -99,6 +100,9 @@ class DecodeRun : public DecodeDialogsObserver {
   bool from_yenc_ = false;      // the run's file was a yEnc posting
   bool kept_damaged_ = false;   // a damaged file was kept and listed
   int repair_passes_ = 0;
+  bool message_line_shown_ = false;  // the status line counts them: "message 3 of 120"
+  bool problem_told_ = false;        // the status line tells of a problem of this run
+  std::size_t damaged_in_run_ = 0;   // damaged files this run kept and listed
   std::vector<std::string> decoded_;
   std::set<std::string> to_list_;  // the names of decoded_, listed when the run is over
 };

@@ -36,6 +36,13 @@ inline constexpr char kEraseTitle[] = "Erase file";
 inline constexpr char kNothingToCheck[] = "You have not yet selected a file.";
 inline constexpr char kRenameFailed[] = "The file could not be renamed.";
 
+// A mailbox run's status line: "message 3 of 120".
+inline constexpr char kMessageOf1[] = "message ";
+inline constexpr char kMessageOf2[] = " of ";
+// How a run went, when it told of no problem of its own: "3 files decoded, 1 damaged".
+inline constexpr char kFileDecoded[] = " file decoded";
+inline constexpr char kFilesDecoded[] = " files decoded";
+inline constexpr char kDamagedCount[] = " damaged";
 inline constexpr char kCrcError[] = "CRC error in ";
 inline constexpr char kSizeError[] = "Size error in ";
 inline constexpr char kDamagedError[] = "Damaged data in ";

@@ -21,6 +21,12 @@ inline constexpr char kNoPartKept[] =
     "again.";
 inline constexpr char kWriteFailed[] =
     "The merged file could not be written in this directory; nothing was changed.";
+inline constexpr char kOutOfOrder1[] =
+    "The chosen files are not in the order of the part numbers they carry:";
+inline constexpr char kOutOfOrderPart[] = "    part ";
+inline constexpr char kOutOfOrder2[] =
+    "Joined in this order, the decoded file would be damaged. Join them in the order of their "
+    "part numbers instead?";
 inline constexpr char kHelp1[] =
     "    The way to add files to this list is to first select a file from the file list at the "
     "bottom left corner of the program, then click the button '<- Add file to the above list'. "

@@ -148,6 +148,50 @@ TEST_F(MainOptionsTest, OptionThreeOnlyWithAFileShown) {
   EXPECT_EQ(routes_.calls.size(), 1u) << "back in the no-file state";
 }
 
+// A merged file offers option 3 whatever its name; being no archive, it opens as text.
+TEST_F(MainOptionsTest, AMergedFileOffersItsContents) {
+  state_.SelectedDir = tmp_.path();
+  state_.SelectedName = "merged.txt";
+  testing::WriteFile(tmp_.File("merged.txt"), "begin 644 a\n");
+  ASSERT_TRUE(dispatcher_.ShowSelectedFile());
+  EXPECT_FALSE(view_.Visible("Opt(3)")) << "a plain selection of a text file";
+  ASSERT_TRUE(dispatcher_.ShowSelectedFile(/*offer_contents=*/true));
+  EXPECT_TRUE(view_.Visible("Opt(3)"));
+  EXPECT_TRUE(view_.Visible("apt(3)"));
+  EXPECT_EQ(view_.Text("apt(3)"), "View contents of the file");
+  dispatcher_.RunMainOption(3);
+  EXPECT_EQ(routes_.calls,
+            (std::vector<std::string>{"ViewFileContents " + tmp_.File("merged.txt")}));
+}
+
+// What is dropped on the window goes where the chooser would send it: encoded files, mailboxes
+// and folders to the decode, in the order dropped; pictures to the viewer; a ZIP or HTX file is
+// selected and opened as option 1 opens it.
+TEST_F(MainOptionsTest, DroppedFilesGoWhereTheChooserWouldSendThem) {
+  std::filesystem::create_directories(tmp_.File("Maildir"));
+  testing::WriteFile(tmp_.File("box.zip"), "PK");
+  const std::string m = tmp_.File("mail.eml"), y = tmp_.File("part.ync"), z = tmp_.File("box.zip");
+  const std::string d = tmp_.File("Maildir"), j = tmp_.File("Sea.JPG");
+  struct Case {
+    std::vector<std::string> dropped;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {{m, y, z}, {"DecodeFiles " + m + " " + y, "OpenArchiveStep"}},
+      {{d}, {"DecodeFiles " + d}},
+      {{j, m}, {"DecodeFiles " + m, "OpenPictureFiles " + j}},
+      {{tmp_.File("album.pics")}, {"OpenPicsFile " + tmp_.File("album.pics")}},
+  };
+  for (const Case& c : cases) {
+    routes_.calls.clear();
+    dispatcher_.DropFiles(c.dropped);
+    EXPECT_EQ(routes_.calls, c.calls) << c.dropped.front();
+  }
+  EXPECT_EQ(state_.SelectedDir, tmp_.path());
+  EXPECT_EQ(state_.SelectedName, "box.zip");
+  EXPECT_EQ(state_.WorkDir, state_.TempDir);
+  EXPECT_EQ(view_.Text("apt(1)"), "Decode/open box.zip");
+}
+
 // The options act on the panel's state, never on what their captions happen to say.
 TEST_F(MainOptionsTest, OptionsFollowThePanelStateNotTheirCaptions) {
   view_.SetText("apt(1)", "Decode/open a.zip");

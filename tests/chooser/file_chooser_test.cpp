@@ -51,6 +51,10 @@ class FakeHost : public ChooserHost {
     ++shown;
     return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
   }
+  bool ShowMergedFile() override {
+    ++merged_shown;
+    return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
+  }
   void ResetMainOptions() override { ++resets; }
   void ShowMainWindow() override { ++main_shown; }
   testing::FakeMainWindowParts main;
@@ -58,7 +62,7 @@ class FakeHost : public ChooserHost {
   std::vector<std::string> picked;
   std::string picked_count;
   AppState* state = nullptr;
-  int shown = 0, resets = 0, main_shown = 0;
+  int shown = 0, resets = 0, main_shown = 0, merged_shown = 0;
 };
 
 class RecordingChooserRoutes : public ChooserRoutes {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "base/file_ops.h"
 #include "base/path_rules.h"
 #include "chooser/chooser_controls.h"
@@ -53,6 +56,11 @@ class Host : public ChooserHost {
   int PickedFileCount() override { return 0; }
   void ShowPickedFileCount(const std::string&) override {}
   bool ShowSelectedFile() override {
+    ++selected_shown;
+    return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
+  }
+  bool ShowMergedFile() override {
+    ++merged_shown;
     return FileSize(JoinPath(state->SelectedDir, state->SelectedName)) > 0;
   }
   void ResetMainOptions() override {}
@@ -60,6 +68,7 @@ class Host : public ChooserHost {
   testing::FakeMainWindowParts main;
   AppState* state = nullptr;
   int shown = 0;
+  int selected_shown = 0, merged_shown = 0;
 };
 
 class Progress : public ProgressPanel {
@@ -69,6 +78,17 @@ class Progress : public ProgressPanel {
   void Hide() override { shown = false; }
   bool shown = false, with_file_bar = true;
   std::vector<int> steps;
+};
+
+// Each part's number as the test gives it, by file name.
+class Numbers : public PartNumberReader {
+ public:
+  std::optional<std::uint64_t> PartNumber(const std::string& path) const override {
+    const auto it = by_name.find(SplitPath(path).name);
+    if (it == by_name.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, std::uint64_t> by_name;
 };
 
 class MergePageTest : public ::testing::Test {
@@ -111,11 +131,46 @@ TEST_F(MergePageTest, MergedFileBecomesTheSelectedFile) {
   EXPECT_EQ(state_.WorkDir, dir_.path());
   EXPECT_EQ(state_.SelectedName, "merged.txt");
   EXPECT_EQ(host_.main.file_label, dir_.File("merged.txt"));
+  // Handed over as a merge's output, which offers "View contents of the file".
+  EXPECT_EQ(host_.merged_shown, 1);
+  EXPECT_EQ(host_.selected_shown, 0);
   EXPECT_TRUE(chooser_.closed);
   EXPECT_FALSE(progress_.shown);
   EXPECT_FALSE(progress_.with_file_bar);
   EXPECT_EQ(progress_.steps, (std::vector<int>{0, 50, 100}));
   EXPECT_EQ(program_.ended_now, 0);
+}
+
+// Parts whose numbers disagree with the list: the user is asked, and "Yes" joins them by number,
+// "No" as listed. Parts in order, or without numbers, are joined without a question.
+TEST_F(MergePageTest, PartsListedOutOfTheirOrderAreOfferedInTheirOwn) {
+  Numbers numbers;
+  numbers.by_name = {{"a1", 1}, {"a2", 2}, {"a3", 3}};
+  logic_.SetPartNumberReader(&numbers);
+  for (const char* n : {"a1", "a2", "a3"}) WriteFile(dir_.File(n), std::string(n) + "\n");
+  struct Case {
+    std::vector<std::string> chosen;
+    std::optional<Answer> answer;  // none: no question
+    std::string merged;
+  } cases[] = {
+      {{"a1", "a3", "a2"}, Answer::kYes, "a1\r\na2\r\na3\r\n"},
+      {{"a1", "a3", "a2"}, Answer::kNo, "a1\r\na3\r\na2\r\n"},
+      {{"a1", "a2", "a3"}, std::nullopt, "a1\r\na2\r\na3\r\n"},
+      {{"a2", "x", "a1"}, std::nullopt, "a2\r\nx\r\na1\r\n"},
+      {{"a2", "a2", "a1"}, std::nullopt, "a2\r\na2\r\na1\r\n"},
+  };
+  WriteFile(dir_.File("x"), "x\n");
+  for (const Case& c : cases) {
+    dialogs_.questions.clear();
+    if (c.answer) dialogs_.answers.push_back(*c.answer);
+    page_.chosen = c.chosen;
+    logic_.MergeUueMimeParts();
+    EXPECT_EQ(ReadFile(dir_.File("merged.txt")), c.merged) << c.chosen[1];
+    const bool asked = !dialogs_.questions.empty() &&
+                       dialogs_.questions.front().text.find("a3    part 3") != std::string::npos;
+    EXPECT_EQ(asked, c.answer.has_value()) << c.chosen[1];
+    EXPECT_TRUE(dialogs_.answers.empty());
+  }
 }
 
 TEST_F(MergePageTest, FailuresTheirMessagesAndTheEnds) {

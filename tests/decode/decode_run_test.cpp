@@ -180,6 +180,9 @@ TEST_F(DecodeRunTest, AnMboxListsTheFilesOfEveryMessageWithTheStripCountingMessa
   EXPECT_EQ(ReadFile(dir.File("c.bin")), "three");
   // One step per message, the last at the strip's full width; shown once, hidden at the end.
   EXPECT_EQ(view.lefts, (std::vector<int>{0, 1685, 3370, 5055}));
+  // The status line counts the messages beside the strip, then says how the run went.
+  EXPECT_EQ(main.status_lines, (std::vector<std::string>{"message 1 of 3", "message 2 of 3",
+                                                         "message 3 of 3", "4 files decoded"}));
   EXPECT_EQ(view.strip_shows, 1);
   EXPECT_FALSE(view.strip_shown);
   EXPECT_FALSE(view.busy);
@@ -197,6 +200,8 @@ TEST_F(DecodeRunTest, AnMboxListsADamagedFileOnce) {
   run.StartDecode(dir.File("Inbox"));
   // The damaged file is listed when it is kept, the others when the run ends.
   EXPECT_EQ(view.entries, (std::vector<std::string>{"d.bin.damaged", "a.bin", "b.bin", "c.bin"}));
+  // The size error names the damaged file; no count takes its place.
+  EXPECT_EQ(main.status_line, std::string(decode_texts::kSizeError) + "d.bin");
   EXPECT_FALSE(FileExists(dir.File("d.bin")));
   EXPECT_EQ(handovers.assistant, 0);
 }

@@ -59,8 +59,8 @@ TEST_F(YencRunTest, DecodesWithEitherLineEndListsAndChecksTheTrailer) {
     std::uint32_t crc;
     std::string status;
   } cases[] = {
-      {"\r\n", crc, ""},
-      {"\n", crc, ""},
+      {"\r\n", crc, "1 file decoded"},
+      {"\n", crc, "1 file decoded"},
       {"\r\n", crc ^ 1, std::string(decode_texts::kCrcError) + "pic.bin"},
   };
   for (const Case& c : cases) {

@@ -99,10 +99,21 @@ class RecordingRoutes : public MainRoutes {
     chooser = s;
   }
   void StartDecode(const std::string& p) override { calls.push_back("StartDecode " + p); }
+  void DecodeFiles(const std::vector<std::string>& paths) override {
+    std::string call = "DecodeFiles";
+    for (const std::string& p : paths) call += " " + p;
+    calls.push_back(call);
+  }
+  void OpenPictureFiles(const std::vector<std::string>& paths) override {
+    std::string call = "OpenPictureFiles";
+    for (const std::string& p : paths) call += " " + p;
+    calls.push_back(call);
+  }
   void OpenArchiveStep() override { calls.push_back("OpenArchiveStep"); }
   void OpenPicsFile(const std::string& p) override { calls.push_back("OpenPicsFile " + p); }
   void VirusCheckSelectedFile() override { calls.push_back("VirusCheckSelectedFile"); }
   void ShowArchiveListing() override { calls.push_back("ShowArchiveListing"); }
+  void ViewFileContents(const std::string& p) override { calls.push_back("ViewFileContents " + p); }
   void OpenPictures() override { calls.push_back("OpenPictures"); }
   void OpenFavoritesList() override { calls.push_back("OpenFavoritesList"); }
   void MakeZipDefault() override { calls.push_back("MakeZipDefault"); }

@@ -82,7 +82,10 @@ class FakeCreatePanelParts : public CreatePanelParts {
 class FakeMainWindowParts : public MainWindowParts {
  public:
   void SetFileLabel(const std::string& t) override { file_label = t; }
-  void SetStatusLine(const std::string& t) override { status_line = t; }
+  void SetStatusLine(const std::string& t) override {
+    status_line = t;
+    status_lines.push_back(t);
+  }
   void ShowOptionPanel() override { ++option_panel_shown; }
   void SetStarFieldRunning(bool r) override { star_running = r; }
   void ClearMainOptions() override { ++options_cleared; }
@@ -91,6 +94,7 @@ class FakeMainWindowParts : public MainWindowParts {
   CreatePanelParts& CreatePanel() override { return create; }
 
   std::string file_label, status_line;
+  std::vector<std::string> status_lines;  // every text the status line was given, in order
   int option_panel_shown = 0;
   bool star_running = true;
   int options_cleared = 0;

@@ -23,6 +23,7 @@
 #include "chooser/file_chooser.h"
 #include "chooser/ui/file_chooser_window.h"
 #include "decode/decode_fakes.h"
+#include "decode/part_number_reader.h"
 #include "decode/ui/decode_ui.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_shell.h"
@@ -105,14 +106,24 @@ class ProgramWindows : private MainRoutes,
       chooser_ = new FileChooserWindow(state, *this, *this, dialogs, shell, program,
                                        pictures.SavPicProgress(), jobs, &window);
       chooser_->setAttribute(Qt::WA_DeleteOnClose);
+      chooser_->merge().SetPartNumberReader(&part_numbers_);
     }
     chooser_->Open(setup);
   }
   void StartDecode(const std::string& path) override { decode.StartDecode(path); }
+  void DecodeFiles(const std::vector<std::string>& paths) override { decode.DecodeFiles(paths); }
+  void OpenPictureFiles(const std::vector<std::string>& paths) override {
+    for (const std::string& path : paths) {
+      const std::filesystem::path p(path);
+      pictures.OpenPictureWindow(path, p.filename().string(), p.parent_path().string(),
+                                 PictureOrigin::kOpenWindow);
+    }
+  }
   void OpenArchiveStep() override { archive.OpenArchiveStep(); }
   void OpenPicsFile(const std::string& path) override { pictures.OpenPicsFile(path); }
   void VirusCheckSelectedFile() override { unexpected_routes.push_back("VirusCheckSelectedFile"); }
   void ShowArchiveListing() override { archive.ShowArchiveListing(); }
+  void ViewFileContents(const std::string& path) override { shell.OpenTextEditor(path); }
   void OpenPictures() override { pictures.OpenPictures(); }
   void OpenFavoritesList() override { unexpected_routes.push_back("OpenFavoritesList"); }
   void MakeZipDefault() override { unexpected_routes.push_back("MakeZipDefault"); }
@@ -129,6 +140,7 @@ class ProgramWindows : private MainRoutes,
     archive.create_panel()->wizard().ShowFileCount(text);
   }
   bool ShowSelectedFile() override { return dispatcher.ShowSelectedFile(); }
+  bool ShowMergedFile() override { return dispatcher.ShowSelectedFile(true); }
   void ResetMainOptions() override { dispatcher.ResetMainOptions(); }
   void ShowMainWindow() override {
     window.show();
@@ -154,6 +166,7 @@ class ProgramWindows : private MainRoutes,
   void ShowAboutBox() override {}
 
   std::filesystem::path cwd_;
+  FilePartNumbers part_numbers_;
   QPointer<FileChooserWindow> chooser_;
 };
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -120,6 +121,11 @@ class SplitPostingWindows : public ::testing::Test {
       ASSERT_NE(at, std::string::npos) << part << " is not in its place in merged.txt";
       at += last.size();
     }
+    // Option 3 offers the merged file's contents.
+    auto* view_contents = Child<QLabel>(&p.window, "apt(3)");
+    EXPECT_TRUE(view_contents->isVisibleTo(&p.window));
+    EXPECT_TRUE(Child(&p.window, "Opt(3)")->isVisibleTo(&p.window));
+    EXPECT_EQ(view_contents->text(), "View contents of the file");
     p.ClickOption(1);
     EXPECT_EQ(DecodedFiles(p), std::vector<std::string>{"holiday.bin"}) << Messages(p.dialogs);
     EXPECT_TRUE(ReadFile(t_.File("parts/holiday.bin")) == data_) << "not the original's bytes";
@@ -146,6 +152,23 @@ TEST_P(SplitPostingWindowsFlow, TheMergePagesPlainMergeThenTheDecodeRunGiveTheOr
   ASSERT_NE(chooser, nullptr);
   ChooseParts(chooser, parts_);
   QTest::mouseClick(Child<QPushButton>(chooser, "Command9"), Qt::LeftButton);
+  ExpectMergedThenDecoded(p);
+}
+
+// Parts that carry their numbers, chosen out of order: the plain merge says so, and joins them in
+// their own order when the user agrees.
+TEST_P(SplitPostingWindowsFlow, ThePlainMergeOffersToJoinPartsChosenOutOfOrderInTheirOwn) {
+  ProgramWindows p(t_.File("app"));
+  p.Start("");
+  FileChooserWindow* chooser = OpenMergePage(p);
+  ASSERT_NE(chooser, nullptr);
+  ChooseParts(chooser, Shuffled(parts_));
+  p.dialogs.answers.push_back(Answer::kYes);
+  QTest::mouseClick(Child<QPushButton>(chooser, "Command9"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.state.SelectedName == "merged.txt"; }, kHangGuardMs));
+  ASSERT_EQ(p.dialogs.questions.size(), 1u) << Messages(p.dialogs);
+  EXPECT_NE(p.dialogs.questions[0].text.find("not in the order of the part numbers"),
+            std::string::npos);
   ExpectMergedThenDecoded(p);
 }
 
@@ -199,6 +222,66 @@ TEST_F(MergePageYencFlow, TheYencMergeOrdersThePartsThenTheDecodeRunGivesTheOrig
   ChooseParts(chooser, Shuffled(parts_));
   QTest::mouseClick(yenc, Qt::LeftButton);
   ExpectMergedThenDecoded(p);
+}
+
+// ---- Files dropped on the main window --------------------------------------------------------
+
+// A mail, a yEnc posting and a ZIP file dropped together: the mail and the posting are decoded
+// one after the other into the decoded-files panel, the ZIP file opens in the archive window.
+TEST(DropFlow, AMailAYencPostingAndAZipDroppedOnTheMainWindow) {
+  TempDir t;
+  fs::create_directories(t.File("drop"));
+  WriteFile(t.File("drop/mail.txt"),
+            "From: Anna <anna@example.org>\nSubject: notes\nMIME-Version: 1.0\n"
+            "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+            "Content-Type: text/plain\n\nSee the notes.\n--b\n"
+            "Content-Type: application/octet-stream; name=\"notes.bin\"\n"
+            "Content-Transfer-Encoding: base64\n"
+            "Content-Disposition: attachment; filename=\"notes.bin\"\n\n"
+            "U3Vubnku\n--b--\n");
+  const std::string picture = Bytes(3000, 71);
+  fs::create_directories(t.File("src"));
+  WriteFile(t.File("src/beach.jpg"), picture);
+  const ProcessRun yenc =
+      Cli(t, {"encode", "--yenc", "-o", t.File("drop/beach.ync"), t.File("src/beach.jpg")});
+  ASSERT_EQ(yenc.code, 0) << Said(yenc);
+  WriteFile(t.File("src/a.txt"), "inside the archive\n");
+  const ProcessRun zip = Cli(t, {"zip", "add", t.File("drop/box.zip"), t.File("src/a.txt")});
+  ASSERT_EQ(zip.code, 0) << Said(zip);
+
+  ProgramWindows p(t.File("app"));
+  p.Start("");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(t.File("drop/mail.txt"))),
+                QUrl::fromLocalFile(QString::fromStdString(t.File("drop/beach.ync"))),
+                QUrl::fromLocalFile(QString::fromStdString(t.File("drop/box.zip")))});
+  const QPoint at(Px(1800), Px(1200));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&p.window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&p.window, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !p.decode.DecodeRunning() &&
+               Items(p.window.findChild<QListWidget*>("List3")).size() >= 2;
+      },
+      kHangGuardMs))
+      << Messages(p.dialogs);
+  EXPECT_EQ(Items(p.window.findChild<QListWidget*>("List3")),
+            (std::vector<std::string>{"notes.bin", "beach.jpg"}))
+      << Messages(p.dialogs);
+  EXPECT_EQ(ReadFile(t.File("drop/notes.bin")), "Sunny.");
+  EXPECT_TRUE(ReadFile(t.File("drop/beach.jpg")) == picture) << "not the picture's bytes";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return p.archive.archive_window() && p.archive.archive_window()->isVisible(); },
+      kHangGuardMs))
+      << Messages(p.dialogs);
+  EXPECT_EQ(p.state.SelectedName, "box.zip");
+  EXPECT_EQ(p.handovers.assistant, 0) << "the trouble assistant was offered";
+  EXPECT_TRUE(p.unexpected_routes.empty());
 }
 
 // ---- A picture book: `htx album`, `htx pages`, the book viewer -----------------------------

@@ -106,6 +106,7 @@ void Application::OpenChooser(const ChooserSetup& setup) {
     chooser_ = new FileChooserWindow(state_, *this, *this, dialogs_, shell_, program_,
                                      pictures_->SavPicProgress(), jobs_, window_.get());
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
+    chooser_->merge().SetPartNumberReader(&part_numbers_);
   }
   chooser_->Open(setup);
 }
@@ -119,6 +120,16 @@ void Application::StartDecode(const std::string& path) { decode_->StartDecode(pa
 
 void Application::OpenArchiveStep() { archive_->OpenArchiveStep(); }
 void Application::ShowArchiveListing() { archive_->ShowArchiveListing(); }
+void Application::ViewFileContents(const std::string& path) { shell_.OpenTextEditor(path); }
+void Application::DecodeFiles(const std::vector<std::string>& paths) {
+  decode_->DecodeFiles(paths);
+}
+void Application::OpenPictureFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const SplitResult parts = SplitPath(path);
+    pictures_->OpenPictureWindow(path, parts.name, parts.dir, PictureOrigin::kOpenWindow);
+  }
+}
 
 void Application::ChooseEncodingOption(int i) {
   CreationRoutes& routes = *this;
@@ -226,6 +237,7 @@ void Application::ShowPickedFileCount(const std::string& text) {
   archive_->create_panel()->wizard().ShowFileCount(text);
 }
 bool Application::ShowSelectedFile() { return dispatcher_->ShowSelectedFile(); }
+bool Application::ShowMergedFile() { return dispatcher_->ShowSelectedFile(true); }
 void Application::ResetMainOptions() { dispatcher_->ResetMainOptions(); }
 
 void Application::ShowMainWindow() {

@@ -13,6 +13,7 @@
 #include "chooser/file_chooser.h"
 #include "core/app_state.h"
 #include "core/chooser_setup.h"
+#include "decode/part_number_reader.h"
 #include "encode/encode_choices.h"
 #include "encode/file_encoding.h"
 #include "htx/book_viewer.h"
@@ -54,6 +55,9 @@ class Application : private MainRoutes,
   void OpenArchiveStep() override;
   void StartDecode(const std::string& path) override;
   void ShowArchiveListing() override;
+  void ViewFileContents(const std::string& path) override;
+  void DecodeFiles(const std::vector<std::string>& paths) override;
+  void OpenPictureFiles(const std::vector<std::string>& paths) override;
   void ChooseEncodingOption(int i) override;
   // The picture viewer: PICS files and the F2 entry.
   void OpenPicsFile(const std::string& path) override;
@@ -107,6 +111,7 @@ class Application : private MainRoutes,
   int PickedFileCount() override;
   void ShowPickedFileCount(const std::string& text) override;
   bool ShowSelectedFile() override;
+  bool ShowMergedFile() override;
   void ResetMainOptions() override;
   void ShowMainWindow() override;
 
@@ -123,6 +128,7 @@ class Application : private MainRoutes,
   std::unique_ptr<DecodeUi> decode_;
   std::unique_ptr<HtxUi> htx_;
   QtPictureLoader picture_loader_{ReadJpegEighth};  // large JPEGs through the DC preview
+  FilePartNumbers part_numbers_;  // the merge page's check of the chosen order
   std::unique_ptr<PictureViewerUi> pictures_;
   Picked picked_;
   QPointer<HelpWindow> help_;

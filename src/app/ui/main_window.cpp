@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/app_texts.h"
 #include "app/help_actions.h"
@@ -28,6 +32,7 @@
 #include "widgets/drive_list.h"
 #include "widgets/eliding_label.h"
 #include "widgets/twips.h"
+#include "widgets/wrapping_radio_button.h"
 
 namespace mimkelv {
 namespace {
@@ -118,6 +123,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, Shell& shell, MainRout
   setObjectName("swit");
   setWindowTitle("ZIP Kelvora 2002");
   setWindowIcon(ProgramIcon(64));
+  setAcceptDrops(true);
   form_ = new FormSurface(this);
   form_->setObjectName("form");
   form_->setMouseTracking(true);
@@ -410,9 +416,13 @@ void MainWindow::BuildCreatePanel() {
       {"Opti(4)", texts::kOpti4Caption, 1680},
   };
   for (const Choice& c : opti) {
-    auto* b = new QRadioButton(c.caption, frame1);
+    // Opti(2)'s caption is longer than the frame is wide and wraps onto the two lines its height
+    // has room for; a caption that does not fit its one line (Opti(5), made narrower when the
+    // options are cleared) takes a smaller font.
+    auto* b = new WrappingRadioButton(c.caption, frame1);
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 3135, c.name == std::string("Opti(2)") ? 435 : 285));
+    b->FitCaption(6);
     const int index = c.name[5] - '0';
     connect(b, &QRadioButton::clicked, this, [this, index] {
       if (Wizard()) create_actions_->ChooseOption(index);
@@ -615,6 +625,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+namespace {
+
+std::vector<std::string> LocalPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  return paths;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (!LocalPaths(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  const std::vector<std::string> paths = LocalPaths(e->mimeData());
+  if (paths.empty() || !dispatcher_) return;
+  e->acceptProposedAction();
+  dispatcher_->DropFiles(paths);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -84,6 +84,9 @@ class MainWindow : public QMainWindow, public MainView, public CreatePanelParts,
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // Files dropped from a file manager go to the dispatcher as local paths.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void changeEvent(QEvent* e) override;
 

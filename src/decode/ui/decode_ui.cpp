@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/help_actions.h"
@@ -26,13 +27,15 @@ class DecodeUi::Reset : public MainOptionsReset {
 // it has stopped, so no half-made file stays behind.
 class DecodeUi::CloseGuard : public QObject {
  public:
-  CloseGuard(QWidget* window, DecodeRun& run) : window_(window), run_(run) {
+  CloseGuard(QWidget* window, DecodeRun& run, std::function<void()> on_close)
+      : window_(window), run_(run), on_close_(std::move(on_close)) {
     window->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Close && run_.Running()) {
+      on_close_();
       if (!close_after_run_) {
         close_after_run_ = true;
         run_.WhenOver([this] {
@@ -50,6 +53,7 @@ class DecodeUi::CloseGuard : public QObject {
  private:
   QPointer<QWidget> window_;
   DecodeRun& run_;
+  std::function<void()> on_close_;
   bool close_after_run_ = false;
 };
 
@@ -68,7 +72,8 @@ DecodeUi::DecodeUi(AppState& state, Dialogs& dialogs, Shell& shell, ProgramContr
     });
   });
   run_ = std::make_unique<DecodeRun>(*context_, main_view, *widgets_, *widgets_, *reset_, jobs);
-  if (main_window) close_guard_ = std::make_unique<CloseGuard>(main_window, *run_);
+  if (main_window)
+    close_guard_ = std::make_unique<CloseGuard>(main_window, *run_, [this] { queued_.clear(); });
   if (files_panel) {
     DecodedFilesPanelButtons buttons;
     buttons.open = [this] { panel_->OpenDecodedFile(); };
@@ -87,6 +92,24 @@ DecodeUi::~DecodeUi() {
 }
 
 void DecodeUi::StartDecode(const std::string& path) { run_->StartDecode(path); }
+
+void DecodeUi::DecodeFiles(const std::vector<std::string>& paths) {
+  queued_.insert(queued_.end(), paths.begin(), paths.end());
+  StartQueued();
+}
+
+void DecodeUi::StartQueued() {
+  while (!queued_.empty() && !run_->Running()) {
+    const std::string next = queued_.front();
+    queued_.pop_front();
+    StartDecode(next);
+  }
+  // The next of several files once this run has ended and its events are shown; started from
+  // the event loop, not from inside the ending run.
+  if (!queued_.empty()) {
+    run_->WhenOver([this] { QTimer::singleShot(0, &queue_events_, [this] { StartQueued(); }); });
+  }
+}
 
 bool DecodeUi::DecodeRunning() const { return run_->Running(); }
 

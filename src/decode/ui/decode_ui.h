@@ -2,9 +2,12 @@
 // window and the decoded-files panel in its Picture2.
 #pragma once
 
+#include <QObject>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_options.h"
 #include "app/main_view.h"
@@ -39,6 +42,10 @@ class DecodeUi {
   // shows its events as they come. A second start while one runs is ignored. Closing the main
   // window during a run stops the run first.
   void StartDecode(const std::string& path);
+  // Several files (dropped on the main window): one run after the other, in this order, each
+  // as StartDecode runs it, their files gathered in the one panel. Files asked for while a run
+  // is under way follow it. Closing the main window drops the files not begun.
+  void DecodeFiles(const std::vector<std::string>& paths);
   bool DecodeRunning() const;
   // then runs once no run is under way: at once, or when the one under way has ended and its
   // events are shown.
@@ -55,6 +62,9 @@ class DecodeUi {
   class Reset;
   class CloseGuard;
 
+  // Starts the queued files one after the other, each once the run before it is over.
+  void StartQueued();
+
   AppState& state_;
   Dialogs& dialogs_;
   Shell& shell_;
@@ -65,6 +75,8 @@ class DecodeUi {
   std::unique_ptr<DecodeRun> run_;
   std::unique_ptr<CloseGuard> close_guard_;
   std::function<void(const ChooserSetup&)> open_chooser_;
+  std::deque<std::string> queued_;  // DecodeFiles' files not begun yet
+  QObject queue_events_;            // the queue's next start comes through the event loop
 };
 
 }  // namespace mimkelv

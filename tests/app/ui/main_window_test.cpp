@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <filesystem>
 
@@ -25,6 +26,7 @@
 #include "support/temp_dir.h"
 #include "widgets/directory_list.h"
 #include "widgets/twips.h"
+#include "widgets/wrapping_radio_button.h"
 
 namespace mimkelv {
 namespace {
@@ -295,6 +297,32 @@ TEST_F(MainWindowTest, TheOptionFrameUnderTheEncodingFrameCanBeReached) {
     EXPECT_TRUE(b->isVisibleTo(&window_)) << name;
     EXPECT_LE(b->geometry().right(), Child("Picture4")->width()) << name;
   }
+}
+
+// Back from the encoding frame, each choice shows its whole caption: one line where it fits,
+// wrapped within the button's height where it is longer.
+TEST_F(MainWindowTest, EveryChoiceOfTheCreatePanelShowsItsWholeCaption) {
+  Start("");
+  window_.show();
+  QTest::mouseClick(Child("apt(2)"), Qt::LeftButton);
+  QTest::mouseClick(Child("Option5"), Qt::LeftButton, {}, QPoint(6, 6));
+  ASSERT_TRUE(Child("Frame1")->isVisibleTo(&window_));
+  for (const char* frame : {"Frame1", "Frame2"}) {
+    for (QRadioButton* b : Child(frame)->findChildren<QRadioButton*>()) {
+      if (b->text().isEmpty()) continue;
+      if (auto* wrapping = qobject_cast<WrappingRadioButton*>(b)) {
+        EXPECT_TRUE(wrapping->CaptionFits()) << b->objectName().toStdString();
+        EXPECT_GE(b->font().pointSizeF(), 6.0) << b->objectName().toStdString();
+        continue;
+      }
+      const int indicator = b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b);
+      const int spacing = b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+      EXPECT_LE(indicator + spacing + b->fontMetrics().horizontalAdvance(b->text()), b->width())
+          << b->objectName().toStdString() << " cut off: " << b->text().toStdString();
+    }
+  }
+  EXPECT_EQ(Child<QRadioButton>("Opti(2)")->text(),
+            "Create a PICS or HTX file of pictures and/or html documents");
 }
 
 TEST_F(MainWindowTest, HoverHighlightsTheLabelUnderTheMouse) {

@@ -37,6 +37,7 @@ class Host : public ChooserHost {
   int PickedFileCount() override { return 0; }
   void ShowPickedFileCount(const std::string&) override {}
   bool ShowSelectedFile() override { return ++shown > 0; }
+  bool ShowMergedFile() override { return ++shown > 0; }
   void ResetMainOptions() override {}
   void ShowMainWindow() override {}
   testing::FakeMainWindowParts main;

@@ -45,10 +45,13 @@ int main(int argc, char** argv) {
   struct NoRoutes : mimkelv::MainRoutes {
     void OpenChooser(const mimkelv::ChooserSetup&) override {}
     void StartDecode(const std::string&) override {}
+    void DecodeFiles(const std::vector<std::string>&) override {}
+    void OpenPictureFiles(const std::vector<std::string>&) override {}
     void OpenArchiveStep() override {}
     void OpenPicsFile(const std::string&) override {}
     void VirusCheckSelectedFile() override {}
     void ShowArchiveListing() override {}
+    void ViewFileContents(const std::string&) override {}
     void OpenPictures() override {}
     void OpenFavoritesList() override {}
     void MakeZipDefault() override {}
