@@ -159,19 +159,23 @@ std::string FitFileName(std::string_view name, std::size_t max_bytes) {
          std::string(extension);
 }
 
-std::string FreeFileName(const std::string& dir, const std::string& name) {
-  const std::string prefix = dir.empty() ? std::string() : DirPrefix(dir);
-  if (!FileExists(prefix + name)) return name;
+std::string NumberedFileName(const std::string& name, int i) {
   const auto dot = name.rfind('.');
   std::size_t ext_start = dot != std::string::npos && dot > 0 ? dot : name.size();
   // An extension that leaves no room for the number is no extension.
   if (name.size() - ext_start + 16 > kMaxFileNameBytes) ext_start = name.size();
   const std::string_view stem = std::string_view(name).substr(0, ext_start);
   const std::string_view ext = std::string_view(name).substr(ext_start);
+  const std::string number = "(" + std::to_string(i) + ")";
+  const std::size_t room = kMaxFileNameBytes - number.size() - ext.size();
+  return std::string(CutUtf8(stem, room)) + number + std::string(ext);
+}
+
+std::string FreeFileName(const std::string& dir, const std::string& name) {
+  const std::string prefix = dir.empty() ? std::string() : DirPrefix(dir);
+  if (!FileExists(prefix + name)) return name;
   for (int i = 2;; ++i) {
-    const std::string number = "(" + std::to_string(i) + ")";
-    const std::size_t room = kMaxFileNameBytes - number.size() - ext.size();
-    std::string candidate = std::string(CutUtf8(stem, room)) + number + std::string(ext);
+    std::string candidate = NumberedFileName(name, i);
     if (!FileExists(prefix + candidate)) return candidate;
   }
 }

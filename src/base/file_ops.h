@@ -55,6 +55,9 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // so that stem and extension fit; an extension longer than 16 bytes is not kept as one.
 std::string FitFileName(std::string_view name, std::size_t max_bytes = kMaxFileNameBytes);
 
+// name with "(i)" before its extension, as free names are made: "a.jpg" and 3 give "a(3).jpg".
+std::string NumberedFileName(const std::string& name, int i);
+
 // name itself when no file of that name is in dir, else "stem(2).ext", "stem(3).ext", ...; a
 // variant that would be too long has its stem cut first.
 std::string FreeFileName(const std::string& dir, const std::string& name);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/file_ops.h"
@@ -68,21 +69,24 @@ class NameKeeper {
   bool Taken(const std::string& name) const {
     return used_.count(name) || FileExists(JoinPath(dir_, name));
   }
-  std::string FreeName(const std::string& name) const {
-    std::string candidate = FreeFileName(dir_, name);
-    // FreeFileName knows the directory; names of failed writes are remembered here only.
-    for (int k = 2; used_.count(candidate); ++k) {
-      const auto dot = name.rfind('.');
-      const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-      const std::string ext = stem.size() == name.size() ? "" : name.substr(dot);
-      candidate = FreeFileName(dir_, stem + "(" + std::to_string(k) + ")" + ext);
+  // The next numbered name that neither this run nor the directory has; each name's count
+  // goes on from where it stopped, so that many pictures of one name cost no more than one each.
+  std::string FreeName(const std::string& name) {
+    int& k = next_number_[name];
+    if (k < 2) k = 2;
+    for (;; ++k) {
+      std::string candidate = NumberedFileName(name, k);
+      if (!Taken(candidate)) {
+        ++k;
+        return candidate;
+      }
     }
-    return candidate;
   }
 
   std::string dir_;
   ExistingFiles existing_;
   std::set<std::string> used_;
+  std::map<std::string, int> next_number_;
 };
 
 }  // namespace
