@@ -163,6 +163,13 @@ void FileChooserLogic::CopyRoute() {
   view_.DeselectAllFiles();
 }
 
+void FileChooserLogic::AddLinkedFiles(const std::string& dir,
+                                      const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  routes_.AddPickedFiles(dir, names);
+  host_.ShowPickedFileCount(std::to_string(host_.PickedFileCount()) + t::kFilesSuffix);
+}
+
 void FileChooserLogic::EncodeRoute(bool yenc) {
   const auto name = view_.CursorName();
   if (!name) {

@@ -77,6 +77,9 @@ class FileChooserLogic {
   ChooserMode Mode() const { return mode_; }
   // "Select" (and a double-click on the file list).
   void ChooserSelect();
+  // The link finder's "Add valid images" and "Add valid pages": names of dir onto the create
+  // panel's list, and its count below it follows.
+  void AddLinkedFiles(const std::string& dir, const std::vector<std::string>& names);
   void Cancel();
 
  private:

@@ -237,6 +237,19 @@ TEST_F(FileChooserTest, AntiVirusRouteStoresTheProgramAndScansTheSelectedFile) {
   EXPECT_TRUE(view_.closed);
 }
 
+// What the link finder adds goes on the create panel's list, and the count below it says so.
+TEST_F(FileChooserTest, FilesTheLinkFinderAddsAreCounted) {
+  Open(ChooserMode::kCopy, kCaptionCopyHtx);
+  view_.selected = {"index.htm"};
+  logic_.ChooserSelect();
+  EXPECT_EQ(host_.picked_count, "1 files");
+  logic_.AddLinkedFiles(files_.path(), {"a.jpg", "b.gif"});
+  logic_.AddLinkedFiles(files_.path(), {"next.htm", "more.htm"});
+  EXPECT_EQ(host_.picked, (std::vector<std::string>{"index.htm", "a.jpg", "b.gif", "next.htm",
+                                                    "more.htm"}));
+  EXPECT_EQ(host_.picked_count, "5 files");
+}
+
 TEST_F(FileChooserTest, CopyRouteAddsNewNamesOnly) {
   Open(ChooserMode::kCopy, kCaptionCopyZip);
   view_.selected = {"a.txt"};

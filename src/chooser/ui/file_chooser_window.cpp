@@ -107,8 +107,8 @@ FileChooserWindow::FileChooserWindow(AppState& state, ChooserHost& host, Chooser
       std::make_unique<MergePageLogic>(state, *this, *this, host, dialogs, program, progress, jobs);
   link_finder_ = std::make_unique<LinkFinder>(
       *this, dialogs,
-      [&routes](const std::string& dir, const std::vector<std::string>& names) {
-        routes.AddPickedFiles(dir, names);
+      [this](const std::string& dir, const std::vector<std::string>& names) {
+        logic_->AddLinkedFiles(dir, names);
       },
       jobs);
 
