@@ -31,6 +31,11 @@ void WrappingRadioButton::FitCaption(double min_points) {
   Fit();
 }
 
+void WrappingRadioButton::SetCaption(const QString& caption) {
+  setText(caption);
+  if (natural_points_ > 0) Fit();
+}
+
 void WrappingRadioButton::Fit() {
   QFont f = font();
   for (double p = natural_points_; p >= min_points_; p -= 0.5) {

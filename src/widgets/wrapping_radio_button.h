@@ -19,6 +19,8 @@ class WrappingRadioButton : public QRadioButton {
   // The font from its size now down to min_points, in half points, until the caption fits;
   // fitted again from that size whenever the button is resized.
   void FitCaption(double min_points);
+  // A new caption, fitted as FitCaption fitted the first, from the button's own size.
+  void SetCaption(const QString& caption);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -312,7 +312,12 @@ std::string MainWindow::EncodingChoiceCaption(int i) const {
 }
 
 void MainWindow::SetEncodingChoiceCaption(int i, const std::string& caption) {
-  SetText(main_controls::EncodingChoiceName(i), caption);
+  const QString name = QString::fromStdString(main_controls::EncodingChoiceName(i));
+  if (auto* b = findChild<WrappingRadioButton*>(name)) {
+    b->SetCaption(QString::fromStdString(caption));
+  } else {
+    SetText(main_controls::EncodingChoiceName(i), caption);
+  }
 }
 
 void MainWindow::ClearEncodingChoice(int i) {
@@ -441,9 +446,11 @@ void MainWindow::BuildCreatePanel() {
       {"Option2(4)", texts::kOption2_4Caption, 1260},
   };
   for (const Choice& c : encodings) {
-    auto* b = new QRadioButton(c.caption, frame2);
+    // The HTX and PICS variants' captions are longer: they take a smaller font where they must.
+    auto* b = new WrappingRadioButton(c.caption, frame2);
     b->setObjectName(c.name);
     b->setGeometry(TwipsRect(120, c.top, 2895, 285));
+    b->FitCaption(6);
     const int index = c.name[8] - '0';
     connect(b, &QRadioButton::clicked, this,
             [this, index] { routes_.ChooseEncodingOption(index); });

@@ -307,6 +307,9 @@ TEST_F(MainWindowTest, EveryChoiceOfTheCreatePanelShowsItsWholeCaption) {
   QTest::mouseClick(Child("apt(2)"), Qt::LeftButton);
   QTest::mouseClick(Child("Option5"), Qt::LeftButton, {}, QPoint(6, 6));
   ASSERT_TRUE(Child("Frame1")->isVisibleTo(&window_));
+  // The captions the picture-book route gives the encoding choices are the longest.
+  window_.SetEncodingChoiceCaption(1, "Make a PICS file from pictures only");
+  window_.SetEncodingChoiceCaption(2, "Make an HTX file from pictures only");
   for (const char* frame : {"Frame1", "Frame2"}) {
     for (QRadioButton* b : Child(frame)->findChildren<QRadioButton*>()) {
       if (b->text().isEmpty()) continue;
