@@ -42,6 +42,20 @@ inline bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
   return true;
 }
 
+// Writes all n bytes at offset (the file's own position is left alone); false on an error.
+inline bool WriteAllAt(int fd, const void* data, std::size_t n, std::uint64_t offset) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    offset += static_cast<std::uint64_t>(w);
+  }
+  return true;
+}
+
 // Reads until n bytes or the end; the count read, or -1 on an error.
 inline ssize_t ReadFull(int fd, std::uint8_t* buf, std::size_t n) {
   std::size_t got = 0;

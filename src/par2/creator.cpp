@@ -14,6 +14,7 @@
 #include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/unique_fd.h"
 #include "par2/gf16.h"
 #include "par2/packet_format.h"
 #include "par2/packet_reader.h"
@@ -31,18 +32,6 @@ int Digits(std::uint32_t v) {
   int d = 1;
   for (; v >= 10; v /= 10) ++d;
   return d;
-}
-
-bool PwriteAll(int fd, const void* data, std::size_t n, std::uint64_t at) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-    at += static_cast<std::uint64_t>(w);
-  }
-  return true;
 }
 
 struct InputFile {
@@ -397,7 +386,7 @@ bool SetCreator::ComputeRecovery() {
       [&](std::size_t out, std::uint64_t begin, const std::uint8_t* data, std::size_t n) {
         Volume& vol = volumes_[exponent_volume_[out]];
         const std::size_t k = static_cast<std::size_t>(exponent_index_[out]);
-        if (!PwriteAll(vol.writer->fd(), data, n, vol.packet_at[k] + kHeaderSize + 4 + begin))
+        if (!WriteAllAt(vol.writer->fd(), data, n, vol.packet_at[k] + kHeaderSize + 4 + begin))
           return false;
         if (begin == 0 && n == s_) {
           Md5Stream md5;
@@ -482,15 +471,15 @@ bool SetCreator::WriteVolumePackets() {
         const std::uint32_t k = static_cast<std::uint32_t>(item);
         std::string head = MakeHeader(set_id_, PacketType::kRecoverySlice, 4 + s_, vol.md5[k]);
         Append32(head, vol.first + k);
-        ok = ok && PwriteAll(vol.writer->fd(), head.data(), head.size(), at);
+        ok = ok && WriteAllAt(vol.writer->fd(), head.data(), head.size(), at);
         at += head.size() + s_;
       } else {
         const std::string& p = critical_[static_cast<std::size_t>(~item)];
-        ok = ok && PwriteAll(vol.writer->fd(), p.data(), p.size(), at);
+        ok = ok && WriteAllAt(vol.writer->fd(), p.data(), p.size(), at);
         at += p.size();
       }
     }
-    ok = ok && PwriteAll(vol.writer->fd(), creator_.data(), creator_.size(), at);
+    ok = ok && WriteAllAt(vol.writer->fd(), creator_.data(), creator_.size(), at);
     if (!ok) return Fail(vol.writer->target() + ": cannot be written");
   }
   return true;

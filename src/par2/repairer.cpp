@@ -12,6 +12,7 @@
 #include "base/atomic_file.h"
 #include "base/file_ops.h"
 #include "base/path_rules.h"
+#include "base/unique_fd.h"
 #include "par2/gf16.h"
 #include "par2/gf16_matrix.h"
 #include "par2/packet_reader.h"
@@ -22,17 +23,6 @@ namespace mimkelv::par2 {
 namespace {
 
 constexpr std::size_t kReadBlock = 4u << 20;
-
-bool PwriteAll(int fd, const std::uint8_t* p, std::size_t n, std::uint64_t at) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-    at += static_cast<std::uint64_t>(w);
-  }
-  return true;
-}
 
 std::uint64_t SliceLength(const SetFile& f, std::uint32_t i, std::uint64_t s) {
   return std::min<std::uint64_t>(s, f.desc.length - static_cast<std::uint64_t>(i) * s);
@@ -291,7 +281,7 @@ bool SetRepairer::Solve() {
           std::memcpy(solved_[j].data() + begin, data, keep);
           return true;
         }
-        return PwriteAll(writers_[f]->fd(), data, keep, static_cast<std::uint64_t>(i) * s_ + begin);
+        return WriteAllAt(writers_[f]->fd(), data, keep, static_cast<std::uint64_t>(i) * s_ + begin);
       },
       [&](std::uint64_t done, std::uint64_t total) {
         if (progress_) progress_("solving", done, total);

@@ -36,19 +36,6 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t n, std::string& out) {
   return got == n;
 }
 
-// Writes all n bytes at offset (the file's own position is left alone); false on an error.
-bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t n, std::uint64_t offset) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, data, n, static_cast<off_t>(offset));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-    offset += static_cast<std::uint64_t>(w);
-  }
-  return true;
-}
-
 // The copy's progress events, held until Release and then passed on in their order.
 class HeldProgress {
  public:

@@ -26,17 +26,6 @@ std::string Now() {
   return buf;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool MoveToTrash(const std::string& path, const XdgDirs& dirs) {
@@ -64,7 +53,7 @@ bool MoveToTrash(const std::string& path, const XdgDirs& dirs) {
       ::unlink(info_path.c_str());
       continue;
     }
-    if (!WriteAll(fd.get(), record) || ::rename(absolute.c_str(), target.c_str()) != 0) {
+    if (!WriteAll(fd.get(), reinterpret_cast<const std::uint8_t*>(record.data()), record.size()) || ::rename(absolute.c_str(), target.c_str()) != 0) {
       ::unlink(info_path.c_str());
       return false;
     }
